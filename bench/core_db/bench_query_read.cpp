@@ -1,0 +1,73 @@
+// Reading 100,000 rows through Query against a plain libpq loop over the same
+// rows. Prints one figure per line; the goal is a ratio within 2.
+//
+// Needs a database with the schema (PGDATABASE), e.g. through scripts/bench.
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "host/host_connection.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kRounds = 5;
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace
+
+int main()
+{
+    kf::host::Conn conn = kf::host::connect("");
+    kf::host::exec(conn.get(), "DROP TABLE IF EXISTS kepra.bench_rows");
+    kf::host::exec(conn.get(),
+                   "CREATE TABLE kepra.bench_rows AS SELECT g::numeric(10) id, 'nome ' || g nome, "
+                   "(g * 1.25)::numeric(15,2) valor, timestamp '2024-01-01' + g * interval '1 minute' quando "
+                   "FROM generate_series(1, 100000) g");
+    const char* sql = "select id, nome, valor, quando from kepra.bench_rows";
+
+    double best_libpq = 1e9, best_query = 1e9;
+    long long check1 = 0, check2 = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        PGresult* r = PQexec(conn.get(), sql);
+        int n = PQntuples(r);
+        for (int i = 0; i < n; ++i) {
+            check1 += std::atoll(PQgetvalue(r, i, 0));
+            check1 += PQgetlength(r, i, 1);
+            check1 += (long long)(std::atof(PQgetvalue(r, i, 2)) * 100);
+            check1 += PQgetlength(r, i, 3);
+        }
+        PQclear(r);
+        best_libpq = std::min(best_libpq, seconds(t0));
+
+        kf::db::Database db;
+        db.attachHandle(conn.get());
+        auto t1 = std::chrono::steady_clock::now();
+        kf::db::Query q;
+        q.SetSQLText(QString::fromLatin1(sql));
+        q.Open();
+        kf::db::Field& id = q.FieldByName("id");
+        kf::db::Field& nome = q.FieldByName("nome");
+        kf::db::Field& valor = q.FieldByName("valor");
+        kf::db::Field& quando = q.FieldByName("quando");
+        for (; !q.Eof(); q.Next()) {
+            check2 += id.AsLargeInt();
+            check2 += nome.AsString().size();
+            check2 += valor.AsCents();
+            check2 += quando.AsDateTime().isValid() ? 19 : 0;
+        }
+        best_query = std::min(best_query, seconds(t1));
+    }
+    kf::host::exec(conn.get(), "DROP TABLE kepra.bench_rows");
+    std::printf("rows %d\n", kRows);
+    std::printf("libpq_seconds %.4f\n", best_libpq);
+    std::printf("query_seconds %.4f\n", best_query);
+    std::printf("query_to_libpq_ratio %.2f\n", best_query / best_libpq);
+    return check1 > 0 && check2 > 0 ? 0 : 1;
+}

@@ -1,0 +1,141 @@
+#include "core/app/data_module.h"
+
+#include "core/app/errors.h"
+#include "core/app/settings.h"
+#include "core/db/query.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace kf {
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+bool GridLocalizer::loadFromFile(const QString& path, int languageIndex)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QSettings ini(path, QSettings::IniFormat);
+    QStringList languages = ini.childGroups();
+    if (languages.isEmpty())
+        return false;
+    int index = std::clamp(languageIndex, 0, int(languages.size()) - 1);
+    language_ = languages[index];
+    texts_.clear();
+    ini.beginGroup(language_);
+    for (const QString& key : ini.childKeys())
+        texts_.insert(key, ini.value(key).toString());
+    ini.endGroup();
+    active_ = true;
+    return true;
+}
+
+QString GridLocalizer::text(const QString& key, const QString& builtIn) const
+{
+    if (!active_)
+        return builtIn;
+    auto it = texts_.constFind(key);
+    return it == texts_.constEnd() ? builtIn : *it;
+}
+
+TDataModule_Library::TDataModule_Library(QObject* parent)
+    : QObject(parent), database1_(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
+      dispatcher_(new TsiLangDispatcher(this))
+{
+    setObjectName(QStringLiteral("DataModule_Library"));
+    database1_->setParams(defaultParams());
+    database1_->afterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library() = default;
+
+QStringList TDataModule_Library::defaultParams()
+{
+    return {
+        QStringLiteral("SERVER NAME=") + setting(QString::fromLatin1(settings::ServerAlias)),
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("USER NAME=") + setting(QString::fromLatin1(settings::LoginName)),
+        QStringLiteral("PASSWORD=") + setting(QString::fromLatin1(settings::LoginPassword)),
+        QStringLiteral("DEFAULT COMPANY=1"),
+    };
+}
+
+QString TDataModule_Library::hostProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    QString path = hostProgramFolder() + QStringLiteral("/traducaodevexpress.ini");
+    // A missing file is not an error: the grid keeps its built-in texts.
+    localizer_.loadFromFile(path, 1);
+}
+
+void TDataModule_Library::Database1AfterConnect(db::Database& sender)
+{
+    db::Query q(sender.databaseName());
+    // PostgreSQL grants the role by membership; the configured role password
+    // is checked by the database before the role is taken, and travels only
+    // as a bound value.
+    q.SetSQLText(QStringLiteral("SELECT kepra.check_role_password('KEPRA_USER', :senha) ok FROM dual"));
+    q.ParamByName(QStringLiteral("senha")).SetAsString(setting(QString::fromLatin1(settings::RolePassword)));
+    q.Open();
+    bool ok = q.FieldByName(QStringLiteral("ok")).AsBoolean();
+    q.Close();
+    if (!ok)
+        throw Error(QStringLiteral("Senha do papel KEPRA_USER inválida"));
+    q.SetSQLText(QStringLiteral("SET ROLE KEPRA_USER"));
+    q.ExecSQL();
+    q.SetSQLText(QStringLiteral("BEGIN KEPRA.SET_NLS_PARAMETERS; END;"));
+    q.ExecSQL();
+    q.SetSQLText(QStringLiteral("BEGIN KEPRA.PKG_KEPRA.SET_EMPRESA(:empresa); END;"));
+    q.ParamByName(QStringLiteral("empresa")).SetAsFloat(paramAsFloat(sender, QStringLiteral("DEFAULT COMPANY"), 1));
+    q.ExecSQL();
+}
+
+void TDataModule_Library::SetEmpresa(double codigoEmpresa)
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    q.SetSQLText(QStringLiteral("BEGIN KEPRA.PKG_KEPRA.SET_EMPRESA(:empresa); END;"));
+    q.ParamByName(QStringLiteral("empresa")).SetAsFloat(codigoEmpresa);
+    q.ExecSQL();
+}
+
+int paramAsInteger(const db::Database& database, const QString& name, int defaultValue)
+{
+    bool ok = false;
+    int v = database.paramValue(name).trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+double paramAsFloat(const db::Database& database, const QString& name, double defaultValue)
+{
+    QString t = database.paramValue(name).trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    double v = t.toDouble(&ok);
+    return ok ? v : defaultValue;
+}
+
+} // namespace kf

@@ -1,0 +1,107 @@
+#include "core/app/session.h"
+
+#include "core/app/application.h"
+#include "core/app/data_module.h"
+#include "core/db/query.h"
+#include "core/forms/global_dialogs.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace kf {
+
+namespace {
+
+// Windows need the host's QApplication; a host that loads the library before
+// making one gets the dialogs at its first DBSync.
+bool canMakeWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+template <class T> void create(T*& variable)
+{
+    if (variable)
+        return;
+    variable = new T();
+    Application::instance().adopt(variable);
+}
+
+template <class T> void release(T*& variable)
+{
+    T* object = variable;
+    variable = nullptr;
+    delete object;
+}
+
+} // namespace
+
+void IniciaBiblioteca()
+{
+    if (canMakeWindows()) {
+        create(F_PesquisaGlobal);
+        create(F_PesquisaGlobal2);
+        create(F_PesquisaGlobal5);
+        create(F_PesquisaGlobal5Report);
+        create(F_Erro);
+    }
+    if (!DataModule_Library)
+        DataModule_Library = new TDataModule_Library();
+}
+
+QString LeParametrosSessao()
+{
+    db::Query q(QStringLiteral("data_base"));
+    q.SetSQLText(QStringLiteral("select * from kepra.kepra_session where name like '*BDE*%' order by n_value"));
+    q.Open();
+    QString lines;
+    for (; !q.Eof(); q.Next()) {
+        QString name = q.FieldByName(QStringLiteral("NAME")).AsString();
+        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        lines += name + QLatin1Char('=') + q.FieldByName(QStringLiteral("C_VALUE")).AsString() + QStringLiteral("\r\n");
+    }
+    q.Close();
+    q.SetSQLText(QStringLiteral("delete kepra.kepra_session where name like '*BDE*%'"));
+    q.ExecSQL();
+    return lines;
+}
+
+void DBSyncImpl(PGconn* handle)
+{
+    IniciaBiblioteca();
+    Application::instance().setExceptionHandler([](std::exception_ptr error) {
+        if (F_Erro)
+            F_Erro->Translate(error);
+        else
+            std::fprintf(stderr, "%s\n", exceptionText(error).toUtf8().constData());
+    });
+    db::Database& db = DataModule_Library->Database1();
+    db.closeDataSets();
+    db.close();
+    db.attachHandle(handle);
+    QString text = LeParametrosSessao();
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    db.attachHandle(nullptr);
+    db.setParams(lines);
+    db.attachHandle(handle);
+    int language = paramAsInteger(db, QStringLiteral("LANGUAGE"), 1);
+    if (language < 1 || language > 3)
+        language = 1;
+    DataModule_Library->siLangDispatcher_Main()->SetActiveLanguage(language);
+}
+
+void LibExitImpl()
+{
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_Erro);
+    release(DataModule_Library);
+    Application::instance().setExceptionHandler(nullptr);
+}
+
+void FinalizaBiblioteca()
+{
+    F_PesquisaGlobal5Report = nullptr;
+    Application::instance().freeWindows();
+}
+
+} // namespace kf

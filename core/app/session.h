@@ -1,0 +1,30 @@
+// The library's life cycle: start-up when the host loads it, DBSync binding it
+// to the host's session and reading the session rows the host left for it,
+// and LibExit taking it down.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <QString>
+
+namespace kf {
+
+// The start-up block: module initialisation in a fixed order, the global
+// dialogs and the data module, the short date format.
+void IniciaBiblioteca();
+// Attaches the library to the host's session (PGconn*).
+void DBSyncImpl(PGconn* handle);
+// Reads and deletes this session's "*BDE*" rows; lines name=value, CR LF ended.
+QString LeParametrosSessao();
+void LibExitImpl();
+// At unload: frees what the application object still keeps.
+void FinalizaBiblioteca();
+
+// The library-wide short date format.
+inline const QString& ShortDateFormat()
+{
+    static const QString format = QStringLiteral("dd/mm/yyyy");
+    return format;
+}
+
+} // namespace kf

@@ -1,0 +1,164 @@
+#include "core/db/connection.h"
+
+#include "core/db/errors.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstring>
+
+namespace kf::db {
+
+namespace {
+std::atomic<unsigned long> statementSerial{0};
+
+// Statements that manage the transaction itself cannot run under a savepoint.
+bool isTransactionControl(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t j = i;
+    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+        ++j;
+    std::string word = text.substr(i, j - i);
+    for (auto& c : word)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return word == "BEGIN" || word == "START" || word == "COMMIT" || word == "END" || word == "ROLLBACK"
+        || word == "SAVEPOINT" || word == "RELEASE" || word == "ABORT";
+}
+
+QString serverMessage(const PGresult* r, PGconn* conn)
+{
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary)
+        return QString::fromUtf8(primary);
+    QString m = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return m.isEmpty() ? QStringLiteral("Erro de comunicação com o banco de dados") : m;
+}
+} // namespace
+
+Result checked(Result result, PGconn* conn)
+{
+    ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
+        return result;
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    throw DatabaseError(serverMessage(result.get(), conn), state ? QString::fromLatin1(state) : QString());
+}
+
+Connection::Connection(PGconn* handle, bool owns) : conn_(handle), owns_(owns) {}
+
+Connection::~Connection()
+{
+    if (owns_ && conn_)
+        PQfinish(conn_);
+}
+
+std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords)
+{
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : keywords) {
+        keys.push_back(k.c_str());
+        values.push_back(v.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        // libpq's message names host and user, never the password.
+        QString msg = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("sem memória");
+        if (conn)
+            PQfinish(conn);
+        throw DatabaseError(msg);
+    }
+    return std::make_unique<Connection>(conn, true);
+}
+
+bool Connection::inTransaction() const
+{
+    PGTransactionStatusType st = PQtransactionStatus(conn_);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+void Connection::executeCommand(const char* sql)
+{
+    checked(Result(PQexec(conn_, sql)), conn_);
+}
+
+void Connection::applySessionDefaults(const QString& timeZone)
+{
+    executeCommand("SET search_path = oracle, pg_catalog, public");
+    executeCommand("SET DateStyle = 'ISO, DMY'");
+    std::string tz = timeZone.toStdString();
+    const char* values[1] = {tz.c_str()};
+    checked(Result(PQexecParams(conn_, "SELECT pg_catalog.set_config('TimeZone', $1, false)", 1, nullptr, values,
+                                nullptr, nullptr, 0)),
+            conn_);
+}
+
+const std::string& Connection::preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+{
+    std::string key = statement.text;
+    key.push_back('\0');
+    for (const auto& v : values) {
+        key += std::to_string(v.type);
+        key.push_back(',');
+    }
+    auto it = prepared_.find(key);
+    if (it != prepared_.end())
+        return it->second;
+    if (prepared_.size() >= 512) {
+        // A session that runs ever new statements: forget the old ones.
+        for (const auto& [k, name] : prepared_) {
+            std::string sql = "DEALLOCATE " + name;
+            PQclear(PQexec(conn_, sql.c_str()));
+        }
+        prepared_.clear();
+    }
+    std::string name = "kf_s" + std::to_string(++statementSerial);
+    std::vector<Oid> types;
+    types.reserve(values.size());
+    for (const auto& v : values)
+        types.push_back(v.type);
+    checked(Result(PQprepare(conn_, name.c_str(), statement.text.c_str(), int(types.size()), types.data())), conn_);
+    return prepared_.emplace(std::move(key), std::move(name)).first->second;
+}
+
+Result Connection::run(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+{
+    if (isTransactionControl(statement.text)) {
+        if (!values.empty())
+            throw DatabaseError(QStringLiteral("Comando de transação não aceita parâmetros"));
+        return checked(Result(PQexec(conn_, statement.text.c_str())), conn_);
+    }
+    std::vector<const char*> texts;
+    std::vector<int> lengths;
+    texts.reserve(values.size());
+    lengths.reserve(values.size());
+    for (const auto& v : values) {
+        texts.push_back(v.text ? v.text->constData() : nullptr);
+        lengths.push_back(v.text ? int(v.text->size()) : 0);
+    }
+    const std::string& name = preparedName(statement, values);
+    return checked(Result(PQexecPrepared(conn_, name.c_str(), int(values.size()), texts.data(), lengths.data(),
+                                         nullptr, 0)),
+                   conn_);
+}
+
+Result Connection::execute(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+{
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS || isTransactionControl(statement.text))
+        return run(statement, values);
+    executeCommand("SAVEPOINT kf_statement");
+    try {
+        Result r = run(statement, values);
+        executeCommand("RELEASE SAVEPOINT kf_statement");
+        return r;
+    } catch (...) {
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_statement"));
+        PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_statement"));
+        throw;
+    }
+}
+
+} // namespace kf::db

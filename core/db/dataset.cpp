@@ -1,0 +1,675 @@
+#include "core/db/dataset.h"
+
+#include "core/db/database.h"
+#include "core/db/dialect.h"
+#include "core/db/errors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kf::db {
+
+namespace {
+const char* const kNotActive = "Operação não permitida em um conjunto de dados fechado";
+const char* const kNotEditing = "O conjunto de dados não está em modo de edição ou inserção";
+const char* const kEmpty = "Operação não permitida em um conjunto de dados vazio";
+const char* const kReadOnly = "Não é possível modificar um conjunto de dados somente leitura";
+} // namespace
+
+// ---- Field -------------------------------------------------------------
+
+const QString& Field::FieldName() const { return dataset_->fieldDefs_[index_].name; }
+FieldType Field::DataType() const { return dataset_->fieldDefs_[index_].type; }
+
+QString Field::DisplayLabel() const
+{
+    const auto& def = dataset_->fieldDefs_[index_];
+    return def.displayLabel.isEmpty() ? def.name : def.displayLabel;
+}
+
+void Field::SetDisplayLabel(const QString& label) { dataset_->fieldDefs_[index_].displayLabel = label; }
+
+bool Field::IsNull() const { return dataset_->cell(index_).text == nullptr; }
+
+QString Field::AsString() const
+{
+    auto c = dataset_->cell(index_);
+    return c.text ? wireToString(c.text, c.length, DataType()) : QString();
+}
+
+double Field::AsFloat() const
+{
+    auto c = dataset_->cell(index_);
+    if (!c.text)
+        return 0;
+    if (DataType() == FieldType::Integer || DataType() == FieldType::LargeInt)
+        return double(wireToInt64(c.text, DataType(), FieldName()));
+    if (DataType() == FieldType::String || DataType() == FieldType::Memo) {
+        QString t = QString::fromUtf8(c.text, c.length).trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        return wireToDouble(t.toUtf8().constData(), FieldName());
+    }
+    return wireToDouble(c.text, FieldName());
+}
+
+int Field::AsInteger() const { return int(AsLargeInt()); }
+
+qint64 Field::AsLargeInt() const
+{
+    auto c = dataset_->cell(index_);
+    if (!c.text)
+        return 0;
+    return wireToInt64(c.text, DataType(), FieldName());
+}
+
+qint64 Field::AsCents() const
+{
+    auto c = dataset_->cell(index_);
+    if (!c.text)
+        return 0;
+    return wireToCents(c.text, FieldName());
+}
+
+QDateTime Field::AsDateTime() const
+{
+    auto c = dataset_->cell(index_);
+    if (!c.text)
+        return {};
+    if (DataType() == FieldType::String || DataType() == FieldType::Memo) {
+        QString t = QString::fromUtf8(c.text, c.length);
+        for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+            QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
+            if (dt.isValid())
+                return toNaive(dt);
+        }
+    }
+    return wireToDateTime(c.text, FieldName());
+}
+
+QDate Field::AsDate() const { return AsDateTime().date(); }
+
+bool Field::AsBoolean() const
+{
+    auto c = dataset_->cell(index_);
+    if (!c.text)
+        return false;
+    if (DataType() == FieldType::Boolean)
+        return wireToBool(c.text);
+    return AsLargeInt() != 0;
+}
+
+QByteArray Field::AsBytes() const
+{
+    auto c = dataset_->cell(index_);
+    if (!c.text)
+        return {};
+    if (DataType() == FieldType::Blob)
+        return wireToBytes(c.text);
+    return QByteArray(c.text, c.length);
+}
+
+QVariant Field::Value() const
+{
+    auto c = dataset_->cell(index_);
+    return c.text ? wireToVariant(c.text, c.length, DataType(), FieldName()) : QVariant();
+}
+
+QVariant Field::OldValue() const
+{
+    dataset_->checkCurrent();
+    const auto& row = dataset_->rows_[dataset_->current_];
+    auto c = dataset_->cellOf(row, index_, true);
+    return c.text ? wireToVariant(c.text, c.length, DataType(), FieldName()) : QVariant();
+}
+
+bool Field::Modified() const
+{
+    return (dataset_->state_ == DataSetState::Edit || dataset_->state_ == DataSetState::Insert)
+        && dataset_->editModified_[index_];
+}
+
+void Field::SetValue(const QVariant& value)
+{
+    dataset_->checkEditing();
+    dataset_->setCell(index_, toWire(value, DataType()));
+}
+
+// ---- Dataset -----------------------------------------------------------
+
+Dataset::Dataset(QString databaseName) : databaseName_(std::move(databaseName)) {}
+
+Dataset::~Dataset()
+{
+    if (Database* db = Database::find(databaseName_))
+        db->unregisterDataset(this);
+}
+
+void Dataset::SetDatabaseName(const QString& name)
+{
+    Close();
+    databaseName_ = name;
+}
+
+template <class F> void Dataset::notify(F f)
+{
+    for (DatasetObserver* o : observers_)
+        f(o);
+}
+
+void Dataset::addObserver(DatasetObserver* observer) { observers_.push_back(observer); }
+
+void Dataset::removeObserver(DatasetObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void Dataset::Open()
+{
+    if (Active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    Result result;
+    std::vector<FieldDef> defs;
+    doOpen(result, defs);
+    result_ = std::move(result);
+    fieldDefs_ = std::move(defs);
+    fields_.clear();
+    fieldIndex_.clear();
+    for (int i = 0; i < int(fieldDefs_.size()); ++i) {
+        fields_.push_back(std::make_unique<Field>(this, i));
+        fieldIndex_.insert(fieldDefs_[i].name.toLower(), i);
+    }
+    int n = result_ ? PQntuples(result_.get()) : 0;
+    rows_.assign(size_t(n), Row{});
+    for (int i = 0; i < n; ++i)
+        rows_[size_t(i)].source = i;
+    deleted_.clear();
+    current_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    state_ = DataSetState::Browse;
+    Database::require(databaseName_).registerDataset(this);
+    notify([](DatasetObserver* o) { o->datasetReset(); });
+    if (AfterOpen)
+        AfterOpen(*this);
+    scrolled();
+}
+
+void Dataset::Close()
+{
+    if (!Active())
+        return;
+    result_.reset();
+    rows_.clear();
+    deleted_.clear();
+    fields_.clear();
+    fieldDefs_.clear();
+    fieldIndex_.clear();
+    editBuf_.clear();
+    state_ = DataSetState::Inactive;
+    bof_ = eof_ = true;
+    current_ = 0;
+    if (Database* db = Database::find(databaseName_))
+        db->unregisterDataset(this);
+    notify([](DatasetObserver* o) { o->datasetReset(); });
+}
+
+void Dataset::checkActive() const
+{
+    if (!Active())
+        throw DatabaseError(QString::fromUtf8(kNotActive));
+}
+
+void Dataset::checkCurrent() const
+{
+    checkActive();
+    if (rows_.empty())
+        throw DatabaseError(QString::fromUtf8(kEmpty));
+}
+
+void Dataset::checkEditing() const
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DatabaseError(QString::fromUtf8(kNotEditing));
+}
+
+void Dataset::scrolled()
+{
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void Dataset::First()
+{
+    checkActive();
+    CheckBrowseMode();
+    current_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    scrolled();
+}
+
+void Dataset::Last()
+{
+    checkActive();
+    CheckBrowseMode();
+    current_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
+    eof_ = true;
+    bof_ = rows_.empty();
+    scrolled();
+}
+
+void Dataset::Next()
+{
+    checkActive();
+    CheckBrowseMode();
+    bof_ = false;
+    if (current_ + 1 < int(rows_.size())) {
+        ++current_;
+        eof_ = false;
+        scrolled();
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::Prior()
+{
+    checkActive();
+    CheckBrowseMode();
+    eof_ = false;
+    if (current_ > 0) {
+        --current_;
+        bof_ = false;
+        scrolled();
+    } else {
+        bof_ = true;
+    }
+}
+
+int Dataset::RecNo() const { return rows_.empty() ? 0 : current_ + 1; }
+
+void Dataset::SetRecNo(int recNo)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > int(rows_.size()))
+        return;
+    current_ = recNo - 1;
+    bof_ = eof_ = false;
+    scrolled();
+}
+
+Field& Dataset::Fields(int index)
+{
+    checkActive();
+    if (index < 0 || index >= int(fields_.size()))
+        throw DatabaseError(QStringLiteral("Índice de campo fora dos limites: %1").arg(index));
+    return *fields_[size_t(index)];
+}
+
+Field* Dataset::FindField(const QString& name)
+{
+    auto it = fieldIndex_.constFind(name.toLower());
+    return it == fieldIndex_.constEnd() ? nullptr : fields_[size_t(*it)].get();
+}
+
+Field& Dataset::FieldByName(const QString& name)
+{
+    checkActive();
+    Field* f = FindField(name);
+    if (!f)
+        throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
+    return *f;
+}
+
+QStringList Dataset::FieldNames() const
+{
+    QStringList names;
+    for (const auto& d : fieldDefs_)
+        names << d.name;
+    return names;
+}
+
+Dataset::Cell Dataset::wireCell(const WireValue& v) const
+{
+    if (!v)
+        return {};
+    return {v->constData(), int(v->size())};
+}
+
+Dataset::Cell Dataset::cellOf(const Row& row, int column, bool old) const
+{
+    if (!old && row.cur)
+        return wireCell((*row.cur)[size_t(column)]);
+    if (row.base)
+        return wireCell((*row.base)[size_t(column)]);
+    if (row.source < 0 || PQgetisnull(result_.get(), row.source, column))
+        return {};
+    return {PQgetvalue(result_.get(), row.source, column), PQgetlength(result_.get(), row.source, column)};
+}
+
+Dataset::Cell Dataset::cell(int column) const
+{
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return wireCell(editBuf_[size_t(column)]);
+    if (rows_.empty() || state_ == DataSetState::Inactive)
+        return {};
+    return cellOf(rows_[size_t(current_)], column, false);
+}
+
+Dataset::RowBuf Dataset::materialize(const Row& row) const
+{
+    RowBuf buf(fieldDefs_.size());
+    for (size_t c = 0; c < buf.size(); ++c) {
+        Cell cl = cellOf(row, int(c), false);
+        if (cl.text)
+            buf[c] = QByteArray(cl.text, cl.length);
+    }
+    return buf;
+}
+
+void Dataset::setCell(int column, WireValue value)
+{
+    editBuf_[size_t(column)] = std::move(value);
+    editModified_[size_t(column)] = true;
+}
+
+void Dataset::Edit()
+{
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (!cachedUpdates_ && !updateObject_)
+        throw DatabaseError(QString::fromUtf8(kReadOnly));
+    if (rows_.empty()) {
+        Insert();
+        return;
+    }
+    editBuf_ = materialize(rows_[size_t(current_)]);
+    editModified_.assign(fieldDefs_.size(), false);
+    state_ = DataSetState::Edit;
+}
+
+void Dataset::Insert()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (!cachedUpdates_ && !updateObject_)
+        throw DatabaseError(QString::fromUtf8(kReadOnly));
+    editBuf_.assign(fieldDefs_.size(), std::nullopt);
+    editModified_.assign(fieldDefs_.size(), false);
+    insertAt_ = rows_.empty() ? 0 : current_;
+    state_ = DataSetState::Insert;
+    if (OnNewRecord)
+        OnNewRecord(*this);
+}
+
+void Dataset::Append()
+{
+    Insert();
+    insertAt_ = int(rows_.size());
+}
+
+void Dataset::CheckBrowseMode()
+{
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        Post();
+}
+
+void Dataset::Post()
+{
+    checkEditing();
+    if (BeforePost)
+        BeforePost(*this);
+    auto values = std::make_shared<const RowBuf>(editBuf_);
+    if (state_ == DataSetState::Insert) {
+        Row row;
+        row.cur = values;
+        row.status = UpdateStatus::Inserted;
+        if (!cachedUpdates_) {
+            applyRow(UpdateKind::Insert, row);
+            row.base = row.cur;
+            row.cur.reset();
+            row.status = UpdateStatus::Unmodified;
+        }
+        rows_.insert(rows_.begin() + insertAt_, std::move(row));
+        current_ = insertAt_;
+        state_ = DataSetState::Browse;
+        bof_ = eof_ = false;
+        notify([this](DatasetObserver* o) { o->rowInserted(current_); });
+    } else {
+        Row& row = rows_[size_t(current_)];
+        Row updated = row;
+        updated.cur = values;
+        if (updated.status != UpdateStatus::Inserted)
+            updated.status = UpdateStatus::Modified;
+        if (!cachedUpdates_) {
+            applyRow(UpdateKind::Modify, updated);
+            updated.base = updated.cur;
+            updated.cur.reset();
+            updated.status = UpdateStatus::Unmodified;
+        }
+        row = std::move(updated);
+        state_ = DataSetState::Browse;
+        notify([this](DatasetObserver* o) { o->rowChanged(current_); });
+    }
+    editBuf_.clear();
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void Dataset::Cancel()
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    editBuf_.clear();
+    state_ = DataSetState::Browse;
+}
+
+void Dataset::Delete()
+{
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    checkCurrent();
+    if (!cachedUpdates_ && !updateObject_)
+        throw DatabaseError(QString::fromUtf8(kReadOnly));
+    Row row = rows_[size_t(current_)];
+    if (!cachedUpdates_)
+        applyRow(UpdateKind::Delete, row);
+    else if (row.status != UpdateStatus::Inserted) {
+        row.status = UpdateStatus::Deleted;
+        row.position = current_;
+        deleted_.push_back(row);
+    }
+    int removed = current_;
+    rows_.erase(rows_.begin() + current_);
+    if (current_ >= int(rows_.size()))
+        current_ = std::max(0, int(rows_.size()) - 1);
+    eof_ = rows_.empty();
+    bof_ = rows_.empty();
+    notify([removed](DatasetObserver* o) { o->rowRemoved(removed); });
+    scrolled();
+}
+
+void Dataset::applyRow(UpdateKind kind, const Row& row)
+{
+    if (!updateObject_)
+        throw DatabaseError(QStringLiteral("Nenhum objeto de atualização definido para o conjunto de dados"));
+    updateObject_->applyRow(kind, *this, row);
+}
+
+void Dataset::ApplyUpdates()
+{
+    checkActive();
+    CheckBrowseMode();
+    for (const Row& row : deleted_)
+        applyRow(UpdateKind::Delete, row);
+    for (const Row& row : rows_) {
+        if (row.status == UpdateStatus::Modified)
+            applyRow(UpdateKind::Modify, row);
+        else if (row.status == UpdateStatus::Inserted)
+            applyRow(UpdateKind::Insert, row);
+    }
+}
+
+void Dataset::CommitUpdates()
+{
+    for (Row& row : rows_) {
+        if (row.cur) {
+            row.base = row.cur;
+            row.cur.reset();
+        }
+        row.status = UpdateStatus::Unmodified;
+    }
+    deleted_.clear();
+}
+
+void Dataset::CancelUpdates()
+{
+    Cancel();
+    std::vector<Row> kept;
+    kept.reserve(rows_.size() + deleted_.size());
+    for (Row& row : rows_) {
+        if (row.status == UpdateStatus::Inserted)
+            continue;
+        row.cur.reset();
+        row.status = UpdateStatus::Unmodified;
+        kept.push_back(std::move(row));
+    }
+    // Deleted rows go back where they stood, the latest deletion last.
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        Row row = *it;
+        row.status = UpdateStatus::Unmodified;
+        row.cur.reset();
+        size_t at = std::min(size_t(row.position), kept.size());
+        kept.insert(kept.begin() + long(at), std::move(row));
+    }
+    deleted_.clear();
+    rows_ = std::move(kept);
+    current_ = std::min(current_, std::max(0, int(rows_.size()) - 1));
+    eof_ = bof_ = rows_.empty();
+    notify([](DatasetObserver* o) { o->datasetReset(); });
+}
+
+bool Dataset::UpdatesPending() const
+{
+    if (!deleted_.empty())
+        return true;
+    return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != UpdateStatus::Unmodified; });
+}
+
+UpdateStatus Dataset::RecordUpdateStatus() const
+{
+    if (rows_.empty() || !Active())
+        return UpdateStatus::Unmodified;
+    return rows_[size_t(current_)].status;
+}
+
+namespace {
+bool sameValue(const QVariant& a, const QString& aText, const QVariant& b, LocateOptions options)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    int ta = a.typeId(), tb = b.typeId();
+    auto numeric = [](int t) {
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt
+            || t == QMetaType::ULongLong;
+    };
+    if (numeric(ta) && numeric(tb))
+        return a.toDouble() == b.toDouble();
+    if (ta == QMetaType::QDateTime && (tb == QMetaType::QDateTime || tb == QMetaType::QDate))
+        return tb == QMetaType::QDate ? a.toDateTime().date() == b.toDate() && a.toDateTime().time() == QTime(0, 0)
+                                      : a.toDateTime() == toNaive(b.toDateTime());
+    QString bt = b.toString();
+    Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return options.partialKey ? aText.startsWith(bt, cs) : aText.compare(bt, cs) == 0;
+}
+} // namespace
+
+bool Dataset::Locate(const QString& keyFields, const QVariantList& values, LocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DatabaseError(QStringLiteral("Número de valores diferente do número de campos em Locate"));
+    std::vector<int> cols;
+    for (const QString& n : names)
+        cols.push_back(FieldByName(n.trimmed()).Index());
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        bool all = true;
+        for (size_t k = 0; k < cols.size() && all; ++k)
+            all = sameValue(valueAt(r, cols[k]), displayTextAt(r, cols[k]), values[int(k)], options);
+        if (all) {
+            current_ = r;
+            bof_ = eof_ = false;
+            scrolled();
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row == current_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert)) {
+        Cell c = wireCell(editBuf_[size_t(column)]);
+        return c.text ? wireToVariant(c.text, c.length, fieldDefs_[size_t(column)].type, fieldDefs_[size_t(column)].name)
+                      : QVariant();
+    }
+    Cell c = cellOf(rows_[size_t(row)], column, false);
+    return c.text ? wireToVariant(c.text, c.length, fieldDefs_[size_t(column)].type, fieldDefs_[size_t(column)].name)
+                  : QVariant();
+}
+
+QString Dataset::displayTextAt(int row, int column) const
+{
+    Cell c = (row == current_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+        ? wireCell(editBuf_[size_t(column)])
+        : cellOf(rows_[size_t(row)], column, false);
+    return c.text ? wireToString(c.text, c.length, fieldDefs_[size_t(column)].type) : QString();
+}
+
+// ---- UpdateSQL ---------------------------------------------------------
+
+void UpdateSQL::Apply(UpdateKind kind, Dataset& dataset)
+{
+    dataset.checkCurrent();
+    applyRow(kind, dataset, dataset.rows_[size_t(dataset.current_)]);
+}
+
+void UpdateSQL::applyRow(UpdateKind kind, Dataset& dataset, const Dataset::Row& row)
+{
+    const QStringList& lines = kind == UpdateKind::Modify ? ModifySQL : kind == UpdateKind::Insert ? InsertSQL : DeleteSQL;
+    if (lines.isEmpty())
+        throw DatabaseError(QStringLiteral("Nenhum comando de atualização definido"));
+    Connection& conn = Database::require(dataset.databaseName_).connection();
+    for (const auto& statement : dialect::translate(lines.join(QLatin1Char('\n')))) {
+        std::vector<BoundValue> values;
+        for (const QString& p : statement.parameters) {
+            bool old = p.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+            QString fieldName = old ? p.mid(4) : p;
+            Field* f = dataset.FindField(fieldName);
+            if (!f)
+                throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(fieldName));
+            Dataset::Cell c = dataset.cellOf(row, f->Index(), old);
+            BoundValue v;
+            v.type = pgTypeOf(f->DataType());
+            if (c.text)
+                v.text = QByteArray(c.text, c.length);
+            values.push_back(std::move(v));
+        }
+        Result r = conn.execute(statement, values);
+        const char* affected = PQcmdTuples(r.get());
+        if (affected && *affected && std::atoll(affected) != 1)
+            throw DatabaseError(QStringLiteral("Falha na atualização"));
+    }
+}
+
+} // namespace kf::db

@@ -1,0 +1,216 @@
+// A dataset: the rows of a result, a cursor over them, typed field access and
+// editing with cached updates. Rows are read straight from the database's
+// result until edited; an edited row keeps its new values beside the old ones
+// until the cached updates are applied through an update object and
+// committed, or cancelled.
+#pragma once
+
+#include "core/db/connection.h"
+#include "core/db/value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kf::db {
+
+class Dataset;
+class UpdateSQL;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+class Field {
+public:
+    Field(Dataset* dataset, int index) : dataset_(dataset), index_(index) {}
+
+    const QString& FieldName() const;
+    FieldType DataType() const;
+    int Index() const { return index_; }
+    QString DisplayLabel() const;
+    void SetDisplayLabel(const QString& label);
+
+    bool IsNull() const;
+    QString AsString() const;
+    double AsFloat() const;
+    int AsInteger() const;
+    qint64 AsLargeInt() const;
+    // Exact amount in cents (half away from zero), for money.
+    qint64 AsCents() const;
+    QDateTime AsDateTime() const;
+    QDate AsDate() const;
+    bool AsBoolean() const;
+    QByteArray AsBytes() const;
+    QVariant Value() const;
+    QVariant OldValue() const;
+    QVariant NewValue() const { return Value(); }
+    // Set in the current edit or insert.
+    bool Modified() const;
+
+    // Only in edit or insert state.
+    void SetValue(const QVariant& value);
+    void SetAsString(const QString& value) { SetValue(value); }
+    void SetAsFloat(double value) { SetValue(value); }
+    void SetAsInteger(qint64 value) { SetValue(value); }
+    void SetAsDateTime(const QDateTime& value) { SetValue(value); }
+    void Clear() { SetValue(QVariant()); }
+
+private:
+    Dataset* dataset_;
+    int index_;
+};
+
+// Notified of changes, so that views over a dataset follow it.
+class DatasetObserver {
+public:
+    virtual ~DatasetObserver() = default;
+    virtual void datasetReset() = 0;
+    virtual void rowChanged(int row) = 0;
+    virtual void rowInserted(int row) = 0;
+    virtual void rowRemoved(int row) = 0;
+};
+
+class Dataset {
+public:
+    explicit Dataset(QString databaseName);
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    const QString& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const QString& name);
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != DataSetState::Inactive; }
+    DataSetState State() const { return state_; }
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return rows_.empty(); }
+    int RecordCount() const { return int(rows_.size()); }
+    int RecNo() const; // 1-based; 0 when empty
+    void SetRecNo(int recNo);
+    bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
+
+    // Fields.
+    int FieldCount() const { return int(fields_.size()); }
+    Field& Fields(int index);
+    Field& FieldByName(const QString& name); // raises when missing
+    Field* FindField(const QString& name);   // ignoring case; nullptr when missing
+    QStringList FieldNames() const;
+
+    // Editing.
+    bool CachedUpdates() const { return cachedUpdates_; }
+    void SetCachedUpdates(bool on) { cachedUpdates_ = on; }
+    UpdateSQL* UpdateObject() const { return updateObject_; }
+    void SetUpdateObject(UpdateSQL* object) { updateObject_ = object; }
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode(); // posts a pending edit or insert
+    void ApplyUpdates();
+    void CommitUpdates();
+    void CancelUpdates();
+    bool UpdatesPending() const;
+    UpdateStatus RecordUpdateStatus() const;
+
+    // Hooks.
+    std::function<void(Dataset&)> BeforeOpen, AfterOpen, AfterScroll, BeforePost, AfterPost, OnNewRecord;
+
+    void addObserver(DatasetObserver* observer);
+    void removeObserver(DatasetObserver* observer);
+
+    // Row access for views, without moving the cursor.
+    QVariant valueAt(int row, int column) const;
+    QString displayTextAt(int row, int column) const;
+
+protected:
+    struct FieldDef {
+        QString name;
+        FieldType type = FieldType::Unknown;
+        QString displayLabel;
+    };
+    // Runs the dataset's statement; fills result and field definitions.
+    virtual void doOpen(Result& result, std::vector<FieldDef>& fields) = 0;
+
+private:
+    friend class Field;
+    friend class UpdateSQL;
+    using RowBuf = std::vector<WireValue>;
+    struct Row {
+        int source = -1;                     // row of the result, -1 for an inserted one
+        std::shared_ptr<const RowBuf> base;  // values after the last commit (else the result's)
+        std::shared_ptr<const RowBuf> cur;   // values posted since then
+        UpdateStatus status = UpdateStatus::Unmodified;
+        int position = 0;                    // where a deleted row stood
+    };
+    struct Cell {
+        const char* text = nullptr; // nullptr is NULL
+        int length = 0;
+    };
+
+    Cell cell(int column) const;
+    Cell cellOf(const Row& row, int column, bool old) const;
+    Cell wireCell(const WireValue& v) const;
+    void checkActive() const;
+    void checkCurrent() const;
+    void checkEditing() const;
+    RowBuf materialize(const Row& row) const;
+    void setCell(int column, WireValue value);
+    void applyRow(UpdateKind kind, const Row& row);
+    void scrolled();
+    template <class F> void notify(F f);
+
+    QString databaseName_;
+    Result result_;
+    std::vector<FieldDef> fieldDefs_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    QHash<QString, int> fieldIndex_; // lower-case name -> index
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;
+    int current_ = 0;
+    bool bof_ = true;
+    bool eof_ = true;
+    DataSetState state_ = DataSetState::Inactive;
+    RowBuf editBuf_;
+    std::vector<bool> editModified_;
+    int insertAt_ = 0;
+    bool cachedUpdates_ = false;
+    UpdateSQL* updateObject_ = nullptr;
+    std::vector<DatasetObserver*> observers_;
+};
+
+// The statements that write a dataset's changes: ModifySQL, InsertSQL and
+// DeleteSQL, whose parameters name the dataset's fields (new values) or
+// "OLD_" + a field (the value before the change).
+class UpdateSQL {
+public:
+    QStringList ModifySQL, InsertSQL, DeleteSQL;
+    void Apply(UpdateKind kind, Dataset& dataset);
+
+private:
+    friend class Dataset;
+    void applyRow(UpdateKind kind, Dataset& dataset, const Dataset::Row& row);
+};
+
+} // namespace kf::db

@@ -1,0 +1,39 @@
+// A Qt item model over a dataset, so that a grid (QTableView) shows it and
+// edits it: one row per record, one column per field, edits posted to the
+// dataset (cached updates apply them later).
+#pragma once
+
+#include "core/db/dataset.h"
+
+#include <QAbstractTableModel>
+
+namespace kf::db {
+
+class DatasetModel : public QAbstractTableModel, private DatasetObserver {
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    Dataset* dataset() const { return dataset_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+private:
+    void datasetReset() override;
+    void rowChanged(int row) override;
+    void rowInserted(int row) override;
+    void rowRemoved(int row) override;
+
+    Dataset* dataset_;
+    bool readOnly_ = false;
+};
+
+} // namespace kf::db

@@ -1,0 +1,24 @@
+// The library's entry points, called by the host with the C calling
+// convention. Each hands its arguments on unchanged; exceptions are not caught
+// here, they reach the host.
+#include "core/app/session.h"
+#include "core/export.h"
+
+namespace {
+// The start-up block runs when the host loads the library, the finalisation
+// when it unloads it.
+__attribute__((constructor)) void libraryLoaded() { kf::IniciaBiblioteca(); }
+__attribute__((destructor)) void libraryUnloaded() { kf::FinalizaBiblioteca(); }
+} // namespace
+
+extern "C" {
+
+// The first and third arguments are not read; the second is the host's PGconn*.
+KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
+{
+    kf::DBSyncImpl(static_cast<PGconn*>(handle));
+}
+
+KF_EXPORT void LibExit() { kf::LibExitImpl(); }
+
+} // extern "C"

@@ -1,0 +1,52 @@
+// The global dialogs that live from start-up to LibExit: the lookup dialogs
+// and the error dialog. Their windows grow with the features that use them;
+// here they are created, owned and freed in the order the library's life
+// cycle needs.
+#pragma once
+
+#include <QDialog>
+
+#include <exception>
+
+namespace kf {
+
+class TF_PesquisaGlobal : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
+};
+
+class TF_PesquisaGlobal2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
+};
+
+class TF_PesquisaGlobal5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
+};
+
+class TF_PesquisaGlobal5Report : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+};
+
+// The application-wide error dialog.
+class TF_Erro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget* parent = nullptr);
+    // Shows the error of an exception that reached the library's event handling.
+    void Translate(std::exception_ptr error);
+};
+
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+extern TF_Erro* F_Erro;
+
+} // namespace kf

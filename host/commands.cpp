@@ -1,0 +1,168 @@
+#include "host/commands.h"
+
+#include "host/host_connection.h"
+#include "host/library_loader.h"
+#include "host/schema_loader.h"
+
+#include <QMap>
+
+#include <functional>
+
+namespace kf::host {
+
+namespace {
+
+const char* const kUsage =
+    "usage: kepra-host <command> ...\n"
+    "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
+    "  db demo\n"
+    "  session [--language N] [--company N]\n";
+
+// Options of the form --name value; flags of the form --name.
+struct Options {
+    QMap<QString, QString> values;
+    QStringList flags;
+    QStringList rest;
+};
+
+bool parse(const QStringList& args, const QStringList& valued, const QStringList& flags, Options& o, QTextStream& err)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--"))) {
+            QString name = a.mid(2);
+            if (valued.contains(name)) {
+                if (i + 1 >= args.size()) {
+                    err << "missing value for " << a << Qt::endl;
+                    return false;
+                }
+                o.values.insert(name, args[++i]);
+            } else if (flags.contains(name)) {
+                o.flags << name;
+            } else {
+                err << "unknown option " << a << Qt::endl;
+                return false;
+            }
+        } else {
+            o.rest << a;
+        }
+    }
+    return true;
+}
+
+std::string quoteIdent(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return ('"' + q + '"').toStdString();
+}
+
+int dbInit(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Options o;
+    if (!parse(args, {QStringLiteral("database"), QStringLiteral("schema-dir")},
+               {QStringLiteral("create"), QStringLiteral("if-missing")}, o, err) || !o.rest.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    QString database = o.values.value(QStringLiteral("database"), qEnvironmentVariable("PGDATABASE"));
+    QString schemaDir = o.values.value(QStringLiteral("schema-dir"), QStringLiteral(KF_SCHEMA_DIR));
+    if (o.flags.contains(QStringLiteral("create"))) {
+        if (database.isEmpty()) {
+            err << "db init --create needs --database" << Qt::endl;
+            return 2;
+        }
+        Conn admin = connect("dbname=postgres");
+        bool exists = !scalar(admin.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {database.toStdString()}).empty();
+        if (exists && o.flags.contains(QStringLiteral("if-missing"))) {
+            out << "Banco " << database << " já existe" << Qt::endl;
+            return 0;
+        }
+        if (exists)
+            exec(admin.get(), "DROP DATABASE " + quoteIdent(database));
+        exec(admin.get(), "CREATE DATABASE " + quoteIdent(database));
+    }
+    std::string dsn;
+    // A libpq keyword value is quoted with single quotes.
+    if (!database.isEmpty()) {
+        QString v = database;
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        dsn = "dbname='" + v.toStdString() + "'";
+    }
+    Conn conn = connect(dsn);
+    loadSchema(conn.get(), schemaDir);
+    out << "Banco " << QString::fromUtf8(PQdb(conn.get())) << " criado a partir de " << schemaDir << Qt::endl;
+    return 0;
+}
+
+int dbDemo(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (!args.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    Conn conn = connect("");
+    exec(conn.get(), "BEGIN");
+    exec(conn.get(),
+         "INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, ramo_atividade) "
+         "VALUES (1, 'Frigorífico Demonstração Ltda', 'Abate de bovinos') ON CONFLICT DO NOTHING");
+    exec(conn.get(), "COMMIT");
+    out << "Dados de demonstração gravados em " << QString::fromUtf8(PQdb(conn.get())) << Qt::endl;
+    return 0;
+}
+
+// Plays one host session: writes the session rows, loads the library, hands it
+// the session through DBSync, and ends it with LibExit.
+int session(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Options o;
+    if (!parse(args, {QStringLiteral("language"), QStringLiteral("company")}, {}, o, err) || !o.rest.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    Conn conn = connect("");
+    std::string company = o.values.value(QStringLiteral("company"), QStringLiteral("1")).toStdString();
+    scalar(conn.get(), "SELECT kepra.pkg_kepra__set_empresa($1::numeric)", {company});
+    scalar(conn.get(), "SELECT kepra.kepra_session_purge()");
+    std::string language = o.values.value(QStringLiteral("language"), QStringLiteral("1")).toStdString();
+    scalar(conn.get(), "INSERT INTO kepra.kepra_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', $1, 1)",
+           {language});
+    scalar(conn.get(),
+           "INSERT INTO kepra.kepra_session (name, c_value, n_value) VALUES ('*BDE*DEFAULT COMPANY', $1, 2)",
+           {company});
+    LoadedLibrary lib;
+    lib.DBSync(conn.get());
+    std::string left = scalar(conn.get(), "SELECT count(*) FROM kepra.kepra_session WHERE name LIKE '*BDE*%'");
+    std::string empresa = scalar(conn.get(), "SELECT kepra.pkg_kepra__get_empresa()");
+    lib.LibExit();
+    lib.unload();
+    out << "Biblioteca " << LoadedLibrary::defaultPath() << " carregada; DBSync na sessão de "
+        << QString::fromUtf8(PQdb(conn.get())) << "; linhas de sessão restantes: " << QString::fromStdString(left)
+        << "; empresa da sessão: " << QString::fromStdString(empresa) << "; LibExit concluído" << Qt::endl;
+    return left == "0" ? 0 : 1;
+}
+
+} // namespace
+
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString cmd = args[0];
+    QStringList rest = args.mid(1);
+    if (cmd == QLatin1String("db") && !rest.isEmpty()) {
+        QString sub = rest.takeFirst();
+        if (sub == QLatin1String("init"))
+            return dbInit(rest, out, err);
+        if (sub == QLatin1String("demo"))
+            return dbDemo(rest, out, err);
+    }
+    if (cmd == QLatin1String("session"))
+        return session(rest, out, err);
+    err << kUsage;
+    return 2;
+}
+
+} // namespace kf::host

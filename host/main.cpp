@@ -1,0 +1,38 @@
+// kepra-host: the reference host. It plays the ERP program that loads the
+// finance library: it opens the database session, writes the session rows,
+// loads the library, calls DBSync, the operations and LibExit. It also sets up
+// the database and offers the library's pure functions on the command line.
+//
+// Exit codes: 0 done, 1 the operation refused or failed (with its message),
+// 2 bad usage.
+#include "host/commands.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")
+        && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The host owns the one QApplication; the library's windows live in it.
+    QApplication app(argc, argv);
+    int code = 2;
+    try {
+        code = kf::host::runCommand(args, out, err);
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        code = 1;
+    }
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,133 @@
+// The library's life cycle in-process: DBSync reading the session rows into
+// Database1's parameters and the language, the after-connect handler of a
+// connection of the library's own, and LibExit.
+#include "core/app/data_module.h"
+#include "core/app/session.h"
+#include "core/db/errors.h"
+#include "core/db/query.h"
+#include "db_fixture.h"
+#include "qt_print.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SessionTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        kf::IniciaBiblioteca();
+    }
+    void TearDown() override
+    {
+        kf::LibExitImpl();
+        DatabaseTest::TearDown();
+    }
+    void row(const std::string& name, const std::string& value, int order)
+    {
+        scalar("insert into kepra.kepra_session (name, c_value, n_value) values ($1, $2, $3::numeric)",
+               {name, value, std::to_string(order)});
+    }
+    kf::db::Database& db() { return kf::DataModule_Library->Database1(); }
+    int language() { return kf::DataModule_Library->siLangDispatcher_Main()->ActiveLanguage(); }
+};
+
+TEST_F(SessionTest, RowsBecomeParametersInTheirOrderAndAreConsumed)
+{
+    row("*BDE*SERVER NAME", "X", 2);
+    row("*BDE*LANGUAGE", "2", 1);
+    row("*bde*LANGUAGE", "3", 0);
+    row("*BDE*SENHA", "a=b=c", 3);
+    row("*BDE*LANGUAGE", "3", 4);
+    kf::DBSyncImpl(conn());
+    EXPECT_EQ(db().params(), QStringList({"LANGUAGE=2", "SERVER NAME=X", "SENHA=a=b=c", "LANGUAGE=3"}));
+    EXPECT_EQ(db().paramValue("SENHA"), "a=b=c");
+    EXPECT_EQ(language(), kf::Spanish);
+    EXPECT_EQ(scalar("select string_agg(name, ',') from kepra.kepra_session"), "*bde*LANGUAGE");
+    EXPECT_EQ(db().handle(), conn());
+}
+
+TEST_F(SessionTest, WithoutRowsTheParametersEmptyAndTheLanguageIsPortuguese)
+{
+    row("*BDE*LANGUAGE", "2", 1);
+    kf::DBSyncImpl(conn());
+    ASSERT_EQ(language(), kf::Spanish);
+    kf::DBSyncImpl(conn());
+    EXPECT_TRUE(db().params().isEmpty());
+    EXPECT_EQ(language(), kf::Portuguese);
+}
+
+TEST_F(SessionTest, LanguageThatIsNoNumberGivesPortuguese)
+{
+    row("*BDE*LANGUAGE", "abc", 1);
+    kf::DBSyncImpl(conn());
+    EXPECT_EQ(language(), kf::Portuguese);
+}
+
+TEST_F(SessionTest, DbSyncKeepsTheHostsCompanyRoleAndTransaction)
+{
+    scalar("select kepra.pkg_kepra__set_empresa(7)");
+    exec("SET ROLE kepra_user");
+    exec("BEGIN");
+    exec("insert into kepra.clausula_in (chave, numero) values (5, 1)");
+    row("*BDE*DEFAULT COMPANY", "3", 1);
+    kf::DBSyncImpl(conn());
+    EXPECT_EQ(scalar("select kepra.pkg_kepra__get_empresa()"), "7");
+    EXPECT_EQ(scalar("select current_user"), "kepra_user");
+    EXPECT_EQ(PQtransactionStatus(conn()), PQTRANS_INTRANS);
+    exec("COMMIT");
+    EXPECT_EQ(scalar("select count(*) from kepra.clausula_in where chave = 5"), "1");
+}
+
+TEST_F(SessionTest, AFailedReadKeepsThePreviousParametersAndLanguage)
+{
+    row("*BDE*LANGUAGE", "3", 1);
+    kf::DBSyncImpl(conn());
+    ASSERT_EQ(language(), kf::English);
+    exec("ALTER VIEW kepra.kepra_session RENAME TO kepra_session_gone");
+    EXPECT_THROW(kf::DBSyncImpl(conn()), kf::db::DatabaseError);
+    EXPECT_EQ(db().params(), QStringList({"LANGUAGE=3"}));
+    EXPECT_EQ(language(), kf::English);
+    EXPECT_EQ(db().handle(), conn());
+}
+
+TEST_F(SessionTest, OwnConnectionRunsTheAfterConnectHandler)
+{
+    kf::db::Database& d = db();
+    d.setParams({QString::fromStdString("SERVER NAME=" + db_->dsn()), "DEFAULT COMPANY=12"});
+    d.open();
+    kf::db::Query q;
+    q.SetSQLText("select kepra.pkg_kepra.get_empresa empresa, current_user papel from dual");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("empresa").AsInteger(), 12);
+    EXPECT_EQ(q.FieldByName("papel").AsString(), "kepra_user");
+    q.Close();
+    d.close();
+}
+
+TEST_F(SessionTest, AWrongRolePasswordFailsTheConnection)
+{
+    exec("insert into kepra.role_secret values ('kepra_user', sha256('certa'))");
+    qputenv("KF_ROLE_PASSWORD", "errada");
+    kf::db::Database& d = db();
+    d.setParams({QString::fromStdString("SERVER NAME=" + db_->dsn())});
+    EXPECT_THROW(d.open(), std::exception);
+    EXPECT_FALSE(d.connected());
+    qputenv("KF_ROLE_PASSWORD", "certa");
+    d.open();
+    EXPECT_TRUE(d.connected());
+    d.close();
+    qunsetenv("KF_ROLE_PASSWORD");
+}
+
+TEST_F(SessionTest, LibExitClearsTheDataModule)
+{
+    kf::DBSyncImpl(conn());
+    kf::LibExitImpl();
+    EXPECT_EQ(kf::DataModule_Library, nullptr);
+    EXPECT_EQ(kf::db::Database::find("Data_Base"), nullptr);
+    EXPECT_EQ(PQstatus(conn()), CONNECTION_OK);
+}
+
+} // namespace
