@@ -4,6 +4,8 @@
 #include "host/library_loader.h"
 #include "host/schema_loader.h"
 
+#include "core/util/check_digit_cli.h"
+
 #include <QMap>
 
 #include <functional>
@@ -16,7 +18,9 @@ const char* const kUsage =
     "usage: kepra-host <command> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
-    "  session [--language N] [--company N]\n";
+    "  session [--language N] [--company N]\n"
+    "  codigo-barras <44 digits>\n"
+    "  linha-digitavel <47 digits>\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -161,6 +165,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     if (cmd == QLatin1String("session"))
         return session(rest, out, err);
+    if (cmd == QLatin1String("codigo-barras"))
+        return kf::runCodigoBarrasCommand(rest, out, err);
+    if (cmd == QLatin1String("linha-digitavel"))
+        return kf::runLinhaDigitavelCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

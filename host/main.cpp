@@ -8,7 +8,12 @@
 #include "host/commands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -20,11 +25,25 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")
-        && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The host owns the one QApplication; the library's windows live in it.
-    QApplication app(argc, argv);
+    // Commands that only compute need no windows.
+    const QString command = args.value(0);
+    const bool pure = command == QLatin1String("db") || command == QLatin1String("codigo-barras")
+        || command == QLatin1String("linha-digitavel") || command == QLatin1String("boleto");
+    std::unique_ptr<QCoreApplication> app;
+    if (pure) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")
+            && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+            QByteArray dir = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(getuid());
+            mkdir(dir.constData(), 0700);
+            qputenv("XDG_RUNTIME_DIR", dir);
+        }
+        // The host owns the one QApplication; the library's windows live in it.
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     int code = 2;
     try {
         code = kf::host::runCommand(args, out, err);

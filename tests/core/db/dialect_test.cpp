@@ -52,7 +52,7 @@ void check(const std::vector<Case>& cases)
     }
 }
 
-TEST(Dialect, Parameters)
+TEST(DialectTranslate, Parameters)
 {
     check({
         {"named and numeric names in order", "select a from t where b = :empresa and c = :1",
@@ -76,7 +76,7 @@ TEST(Dialect, Parameters)
     });
 }
 
-TEST(Dialect, OracleFunctionsAndNames)
+TEST(DialectTranslate, OracleFunctionsAndNames)
 {
     check({
         {"SYSDATE", "SELECT SYSDATE \"Data\" FROM DUAL", {{"SELECT " SYSDATE_PG " \"Data\" FROM DUAL", {}}}},
@@ -121,7 +121,7 @@ TEST(Dialect, OracleFunctionsAndNames)
     });
 }
 
-TEST(Dialect, DerivedTables)
+TEST(DialectTranslate, DerivedTables)
 {
     check({
         {"alias added", "SELECT * FROM (SELECT a FROM t)", {{"SELECT * FROM (SELECT a FROM t) kf_dt1", {}}}},
@@ -149,7 +149,7 @@ TEST(Dialect, DerivedTables)
     });
 }
 
-TEST(Dialect, Rownum)
+TEST(DialectTranslate, Rownum)
 {
     check({
         {"the only condition", "select a from t where rownum = 1", {{"select a from t LIMIT 1", {}}}},
@@ -172,7 +172,7 @@ TEST(Dialect, Rownum)
     });
 }
 
-TEST(Dialect, PlsqlBlocks)
+TEST(DialectTranslate, PlsqlBlocks)
 {
     check({
         {"one package procedure", "BEGIN KEPRA.PKG_KEPRA.SET_EMPRESA(:empresa); END;",
@@ -196,7 +196,7 @@ struct Refused {
     const char* message;  // part of the message
 };
 
-TEST(Dialect, RefusesWhatItCannotRewrite)
+TEST(DialectTranslate, RefusesWhatItCannotRewrite)
 {
     const Refused cases[] = {
         {"outer join marker", "select * from a, b where a.id = b.id(+)",
