@@ -24,6 +24,7 @@ double seconds(std::chrono::steady_clock::time_point since)
 int main()
 {
     kf::host::Conn conn = kf::host::connect("");
+    kf::host::exec(conn.get(), "SET client_min_messages = warning");
     kf::host::exec(conn.get(), "DROP TABLE IF EXISTS kepra.bench_rows");
     kf::host::exec(conn.get(),
                    "CREATE TABLE kepra.bench_rows AS SELECT g::numeric(10) id, 'nome ' || g nome, "

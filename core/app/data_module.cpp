@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
+#include <QFile>
 
 namespace kf {
 
@@ -14,19 +14,28 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 bool GridLocalizer::loadFromFile(const QString& path, int languageIndex)
 {
-    if (!QFileInfo::exists(path))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QSettings ini(path, QSettings::IniFormat);
-    QStringList languages = ini.childGroups();
+    // Sections are languages, in the order the file holds them.
+    QList<QPair<QString, QHash<QString, QString>>> languages;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            languages.append({line.mid(1, line.size() - 2), {}});
+            continue;
+        }
+        int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && !languages.isEmpty())
+            languages.last().second.insert(line.left(eq).trimmed(), line.mid(eq + 1));
+    }
     if (languages.isEmpty())
         return false;
-    int index = std::clamp(languageIndex, 0, int(languages.size()) - 1);
-    language_ = languages[index];
-    texts_.clear();
-    ini.beginGroup(language_);
-    for (const QString& key : ini.childKeys())
-        texts_.insert(key, ini.value(key).toString());
-    ini.endGroup();
+    const auto& chosen = languages[std::clamp(languageIndex, 0, int(languages.size()) - 1)];
+    language_ = chosen.first;
+    texts_ = chosen.second;
     active_ = true;
     return true;
 }

@@ -139,10 +139,24 @@ Result Connection::run(const dialect::Statement& statement, const std::vector<Bo
         texts.push_back(v.text ? v.text->constData() : nullptr);
         lengths.push_back(v.text ? int(v.text->size()) : 0);
     }
-    const std::string& name = preparedName(statement, values);
-    return checked(Result(PQexecPrepared(conn_, name.c_str(), int(values.size()), texts.data(), lengths.data(),
-                                         nullptr, 0)),
-                   conn_);
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = preparedName(statement, values);
+        try {
+            return checked(Result(PQexecPrepared(conn_, name.c_str(), int(values.size()), texts.data(),
+                                                 lengths.data(), nullptr, 0)),
+                           conn_);
+        } catch (const DatabaseError& e) {
+            // The host discarded the session's prepared statements (DISCARD ALL):
+            // prepare again, once.
+            if (e.sqlState() != QLatin1String("26000") || attempt > 0)
+                throw;
+            for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+                if (it->second == name) {
+                    prepared_.erase(it);
+                    break;
+                }
+        }
+    }
 }
 
 Result Connection::execute(const dialect::Statement& statement, const std::vector<BoundValue>& values)

@@ -8,6 +8,9 @@
 #include "db_fixture.h"
 #include "qt_print.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +131,29 @@ TEST_F(SessionTest, LibExitClearsTheDataModule)
     EXPECT_EQ(kf::DataModule_Library, nullptr);
     EXPECT_EQ(kf::db::Database::find("Data_Base"), nullptr);
     EXPECT_EQ(PQstatus(conn()), CONNECTION_OK);
+}
+
+TEST(GridLocalizer, ReadsTheSecondLanguageOfTheFileClampedAndIgnoresAMissingFile)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    };
+    kf::GridLocalizer two;
+    EXPECT_TRUE(two.loadFromFile(write("two.ini", "[Zulu]\nsFilter=Z\n[Alpha]\nsFilter=Filtrar\n"), 1));
+    EXPECT_EQ(two.languageName(), "Alpha");
+    EXPECT_EQ(two.text("sFilter", "Filter"), "Filtrar");
+    EXPECT_EQ(two.text("sOther", "Other"), "Other");
+    kf::GridLocalizer one;
+    EXPECT_TRUE(one.loadFromFile(write("one.ini", "[Only]\nsFilter=F\n"), 1));
+    EXPECT_EQ(one.languageName(), "Only");
+    kf::GridLocalizer none;
+    EXPECT_FALSE(none.loadFromFile(dir.filePath("missing.ini"), 1));
+    EXPECT_FALSE(none.active());
+    EXPECT_EQ(none.text("sFilter", "Filter"), "Filter");
 }
 
 } // namespace

@@ -61,6 +61,19 @@ TEST_F(DataLayerTest, AttachDetachAndReattachNeverCloseTheHostSession)
     EXPECT_EQ(scalar("select 4"), "4");
 }
 
+TEST_F(DataLayerTest, StatementsSurviveTheHostDiscardingPreparedStatements)
+{
+    Query q;
+    q.SetSQLText("select :v v from dual");
+    q.ParamByName("v").SetAsInteger(1);
+    q.Open();
+    q.Close();
+    exec("DEALLOCATE ALL");
+    q.ParamByName("v").SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("v").AsInteger(), 2);
+}
+
 TEST_F(DataLayerTest, ClosingTheDatabaseClosesItsDatasets)
 {
     Query q;
