@@ -4,6 +4,7 @@
 #include "host/library_loader.h"
 #include "host/schema_loader.h"
 
+#include "boleto_engine/cli/boleto_cli.h"
 #include "core/util/check_digit_cli.h"
 
 #include <QMap>
@@ -20,7 +21,8 @@ const char* const kUsage =
     "  db demo\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
-    "  linha-digitavel <47 digits>\n";
+    "  linha-digitavel <47 digits>\n"
+    "  boleto [Path=value ...]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -169,6 +171,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))
         return kf::runLinhaDigitavelCommand(rest, out, err);
+    if (cmd == QLatin1String("boleto"))
+        return kf::boleto::runBoletoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,0 +1,130 @@
+// Bank rule classes: the registry that finds a class by "TblBanco" + the
+// three-digit code, the table of each class's published operations (looked
+// up by name), the dispatch with its messages, and the rules several banks
+// share.
+//
+// A rule class keeps no state, so the registry holds one record per class
+// with plain function pointers; a null pointer is an operation the class
+// does not publish. The fast path indexes the records by numeric code, which
+// finds exactly the class that the name lookup would.
+#pragma once
+
+#include "boleto_engine/blDigitos.h"
+#include "boleto_engine/blModelo.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace kf::boleto {
+
+class TblCobranca; // the collection-file container (collection-file work)
+
+// A nosso-número check digit: one character, two for bank 021, "P" possible.
+struct TblDigito {
+    char c[2] = {'0', '0'};
+    int n = 1;
+    std::string_view v() const { return std::string_view(c, size_t(n)); }
+    QString str() const { return QString::fromLatin1(c, n); }
+};
+
+struct TblOperacoesBanco {
+    QString (*GetNomeBanco)() = nullptr;
+    TblDigito (*CalcularDigitoNossoNumero)(const TblTitulo& ATitulo) = nullptr;
+    // Writes the 25 characters of the free field.
+    void (*GetCampoLivreCodigoBarra)(const TblTitulo& ATitulo, char* campo25) = nullptr;
+    void (*FormatarBoleto)(const TblTitulo& ATitulo, QString& AAgenciaCodigoCedente, QString& ANossoNumero,
+                           QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) = nullptr;
+    bool (*GerarRemessa)(TblCobranca* ACobranca, QStringList& Remessa) = nullptr;
+    bool (*LerRetorno)(TblCobranca* ACobranca, const QStringList& Retorno) = nullptr;
+    qint32 (*DataJuliano)(const QDate& DT) = nullptr; // bank 399 only
+};
+
+struct TblClasseBanco {
+    QString nome; // "TblBanco" + three-digit code
+    QString codigo; // the class's own code
+    TblOperacoesBanco ops;
+
+    // Whether the class publishes the operation of that name.
+    bool publica(QStringView operacao) const;
+};
+
+class TblRegistroBancos {
+public:
+    // The registry with the 28 banks registered (once, on first use).
+    static TblRegistroBancos& instancia();
+
+    // Registers a class once; a second registration of a name is ignored.
+    void registrar(const TblClasseBanco& classe);
+    const TblClasseBanco* localizar(QStringView nome) const;
+    // Class "TblBanco" + F(codigo, 3).
+    const TblClasseBanco* localizarPorCodigo(QStringView codigo) const;
+    // Registered names in registration order.
+    QStringList nomes() const;
+
+private:
+    TblRegistroBancos() = default;
+    std::vector<const TblClasseBanco*> m_ordem;
+    QHash<QString, const TblClasseBanco*> m_porNome;
+    const TblClasseBanco* m_porNumero[1000] = {};
+};
+
+// Dispatch with the messages of each site (%s: the three-digit code).
+QString NomeBanco(QStringView codigo);
+TblDigito DigitoNossoNumeroDe(const TblTitulo& t);
+// The class of the title's bank, checked for the free-field operation (the
+// bar code's messages).
+const TblClasseBanco& ClasseCodigoBarra(const TblTitulo& t);
+// Checks class and operation, then writes the free field.
+void CampoLivreDe(const TblTitulo& t, char* campo25);
+// Layout fillers: skipped silently when the bank has no class or operation.
+void FormatarBoletoDe(const TblTitulo& t, QString& AAgenciaCodigoCedente, QString& ANossoNumero,
+                      QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco);
+// Collection container dispatch, with the container's own messages.
+bool GerarRemessaDe(QStringView codigo, TblCobranca* cobranca, QStringList& remessa);
+bool LerRetornoDe(QStringView codigo, TblCobranca* cobranca, const QStringList& retorno);
+
+// Rules several banks share.
+namespace regras {
+
+// Shorthands for the title's fields.
+inline const TblContaBancaria& conta(const TblTitulo& t) { return t.Cedente.ContaBancaria; }
+
+// The P rule: remainder 1 gives "P", 0 gives "0", otherwise 11 - r.
+TblDigito regraP(int resto);
+TblDigito digito(int v);
+
+// Year (last two digits) that bank 237 through 422 puts into its numbers:
+// the title's document date, today only when the title has none.
+int anoDocumento(const TblTitulo& t);
+QString anoDocumentoTexto(const TblTitulo& t);
+
+// Right-aligned zero fill into a buffer: F(x, n) without a string.
+inline void fz(char* o, QStringView x, int n) { detail::formatarDireto(x, n, false, '0', o); }
+// Without blanks and control characters at both ends.
+QString aparar(const QString& s);
+
+// w: 7 when the beneficiary code has fewer than 8 characters, else its length.
+int larguraCedente(const TblTitulo& t);
+
+QString digitoTexto(const TblTitulo& t);
+
+// Refusals of the banks without collection files.
+bool recusarRemessa(QStringView codigo, const QString& nome);
+bool recusarRetorno(QStringView codigo, const QString& nome);
+
+// Rules of the family 707, 246, 212, 643, 224 and 604.
+TblDigito digitoFamilia707(const TblTitulo& t);
+void campoLivreFamilia707(const TblTitulo& t, char* campo25);
+// Rules of 329 and 457 (094 shares the digit scheme over 10 digits).
+TblDigito digitoFamilia329(const TblTitulo& t, int largura);
+void campoLivreFamilia329(const TblTitulo& t, char* campo25);
+
+// Document kinds of banks 104 and 347.
+QString especie104(TEspecieDocumento e);
+QString especie347(TEspecieDocumento e);
+
+} // namespace regras
+} // namespace kf::boleto

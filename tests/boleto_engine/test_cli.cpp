@@ -1,0 +1,129 @@
+// The command-line front: JSON on success, exit 1 for the engine's refusals,
+// exit 2 for a wrong path, value or option.
+#include "boleto_engine/cli/boleto_cli.h"
+#include "qt_print.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace kf::boleto;
+
+namespace {
+
+struct Resultado {
+    int codigo;
+    QString out;
+    QString err;
+};
+
+Resultado rodar(const QStringList& args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int c = runBoletoCommand(args, o, e);
+    o.flush();
+    e.flush();
+    return {c, out, err};
+}
+
+const QStringList kExemplo{"Cedente.ContaBancaria.Banco.Codigo=237", "Cedente.ContaBancaria.CodigoAgencia=1234",
+                           "Cedente.ContaBancaria.NumeroConta=12345", "Carteira=09", "NossoNumero=12345678901",
+                           "ValorDocumento=123,45", "DataVencimento=25/07/2024"};
+
+TEST(Cli, ImprimeUmObjetoJson)
+{
+    const Resultado r = rodar(kExemplo);
+    ASSERT_EQ(r.codigo, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty());
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o.value("banco").toString(), "237");
+    EXPECT_EQ(o.value("digitoBanco").toString(), "2");
+    // Modulo11 of 09 + 12345678901 with weights 2-7: sum 275, r = 0 -> 0
+    EXPECT_EQ(o.value("digitoNossoNumero").toString(), "0");
+    EXPECT_EQ(o.value("nossoNumero").toString(), "09/12345678901-0");
+    EXPECT_EQ(o.value("campoLivre").toString(), "1234091234567890100123450");
+    EXPECT_EQ(o.value("fatorVencimento").toString(), "9788");
+    const QString codigo = o.value("codigoBarras").toString();
+    EXPECT_EQ(codigo.size(), 44);
+    EXPECT_TRUE(codigo.startsWith(u"2379"));
+    EXPECT_EQ(codigo.mid(5, 14), "97880000012345");
+    EXPECT_EQ(o.value("linhaDigitavel").toString().size(), 47);
+    EXPECT_EQ(o.value("linhaDigitavelFormatada").toString().size(), 54);
+}
+
+TEST(Cli, ConverteTiposDoModelo)
+{
+    QStringList args = kExemplo;
+    args << "EspecieDocumento=edFatura" << "AceiteDocumento=0" << "Cedente.Cedente7posicoes=true"
+         << "CobrancaRegistrada=1" << "Instrucoes=linha" << "Sacado.Endereco.Estado=SPX"
+         << "DataDocumento=2024-07-01";
+    EXPECT_EQ(rodar(args).codigo, 0) << rodar(args).err.toStdString();
+}
+
+TEST(Cli, RecusasDoMotorSaoCodigo1)
+{
+    const struct {
+        QString arg;
+        QString mensagem;
+    } casos[] = {
+        {"Cedente.ContaBancaria.Banco.Codigo=999", "Os boletos para o banco 999 não estão disponíveis"},
+        {"DataVencimento=01/01/1990", "DataVencimento:"},
+        {"ValorDocumento=100000000,00", "ValorDocumento:"},
+        {"ValorDocumento=-1", "ValorDocumento:"},
+        {"NossoNumero=12A", "'A' is not a valid integer value"},
+    };
+    for (const auto& c : casos) {
+        QStringList args = kExemplo;
+        args << c.arg;
+        const Resultado r = rodar(args);
+        EXPECT_EQ(r.codigo, 1) << c.arg.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.mensagem)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    // A title with no due date at all.
+    const Resultado r = rodar({"Cedente.ContaBancaria.Banco.Codigo=001"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.err.startsWith(u"DataVencimento:")) << r.err.toStdString();
+}
+
+TEST(Cli, CaminhoOuValorErradoECodigo2)
+{
+    const struct {
+        QString arg;
+        QString citado; // the path or value the message must name
+    } casos[] = {
+        {"Cedente.Foo=1", "Cedente.Foo"},
+        {"NossoNumero.X=1", "NossoNumero.X"},
+        {"Cedente..Nome=1", "Cedente..Nome"},
+        {"Cedente=1", "Cedente"},
+        {"Cedente.ContaBancaria.Banco.Digito=1", "Cedente.ContaBancaria.Banco.Digito"},
+        {"ValorDocumento=12,3a", "12,3a"},
+        {"DataVencimento=31/02/2024", "31/02/2024"},
+        {"EspecieDocumento=edNada", "edNada"},
+        {"EspecieDocumento=31", "31"},
+        {"CobrancaRegistrada=um", "um"},
+        {"Cedente.Cedente7posicoes=talvez", "talvez"},
+        {"semigual", "semigual"},
+    };
+    for (const auto& c : casos) {
+        QStringList args = kExemplo;
+        args << c.arg;
+        const Resultado r = rodar(args);
+        EXPECT_EQ(r.codigo, 2) << c.arg.toStdString();
+        EXPECT_TRUE(r.err.contains(c.citado)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST(Cli, PdfNaoDisponivel)
+{
+    QStringList args = kExemplo;
+    args << "--pdf" << "/tmp/x.pdf";
+    const Resultado r = rodar(args);
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.err.contains(u"PDF")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+} // namespace
