@@ -5,6 +5,7 @@
 #include "host/schema_loader.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
+#include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
 #include <QMap>
@@ -22,7 +23,8 @@ const char* const kUsage =
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
-    "  boleto [Path=value ...]\n";
+    "  boleto [Path=value ...]\n"
+    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -173,6 +175,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::runLinhaDigitavelCommand(rest, out, err);
     if (cmd == QLatin1String("boleto"))
         return kf::boleto::runBoletoCommand(rest, out, err);
+    if (cmd == QLatin1String("listagem"))
+        return kf::report::runListagemCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,0 +1,609 @@
+// The band engine: lays bands out page by page (page header, title on the
+// first page, column headers, groups and details, summary, page footer at the
+// bottom of each page) and paints them straight onto the device, so no page
+// is kept once it is finished.
+//
+// Painting is done in device units without a painter transform: positions are
+// multiplied by dpi/96 and fonts keep their point sizes, which the device
+// turns into its own pixels; text metrics then stay exact at any resolution.
+#include "core/report/renderer.h"
+
+#include "core/app/errors.h"
+#include "core/db/dataset.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+namespace kf::report {
+
+namespace {
+
+struct StopRun {};
+
+QPageLayout layoutOf(const PageFormat& page)
+{
+    const bool a4 = std::abs(page.widthMm - 210.0) < 0.01 && std::abs(page.heightMm - 297.0) < 0.01;
+    QPageSize size = a4 ? QPageSize(QPageSize::A4)
+                        : QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter);
+    return QPageLayout(size,
+                       page.orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Where pages go. beginPage opens the next page and gives the painter for it.
+class Target {
+public:
+    virtual ~Target() = default;
+    virtual double dpi() const = 0;
+    virtual QPainter& beginPage() = 0;
+    virtual void endPage(int pageNumber) = 0;
+    virtual void finish() = 0;
+    // A vector device scales pictures itself: it gets the picture as it is.
+    virtual bool vector() const = 0;
+};
+
+class PdfTarget : public Target {
+public:
+    PdfTarget(const PageFormat& page, const QString& fileName, const QString& title)
+        : page_(page), fileName_(fileName), title_(title)
+    {
+    }
+    double dpi() const override { return kDpi; }
+    QPainter& beginPage() override
+    {
+        if (!writer_) {
+            // Created at the first page: a run that prints nothing leaves no file.
+            writer_ = std::make_unique<QPdfWriter>(fileName_);
+            writer_->setResolution(int(kDpi));
+            writer_->setPageLayout(layoutOf(page_));
+            writer_->setTitle(title_);
+            writer_->setCreator(QStringLiteral("Kepra"));
+            if (!painter_.begin(writer_.get()))
+                throw Error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName_));
+        } else {
+            writer_->newPage();
+        }
+        return painter_;
+    }
+    void endPage(int) override {}
+    void finish() override
+    {
+        if (painter_.isActive() && !painter_.end())
+            throw Error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName_));
+    }
+    bool vector() const override { return true; }
+    // After a failure: closes and removes the unfinished file.
+    void abandon()
+    {
+        if (!writer_)
+            return;
+        if (painter_.isActive())
+            painter_.end();
+        writer_.reset();
+        QFile::remove(fileName_);
+    }
+
+private:
+    static constexpr double kDpi = 600;
+    PageFormat page_;
+    QString fileName_, title_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+};
+
+class PrinterTarget : public Target {
+public:
+    PrinterTarget(const PageFormat& page, QPrinter& printer) : printer_(printer)
+    {
+        printer_.setFullPage(true);
+        printer_.setPageLayout(layoutOf(page));
+    }
+    double dpi() const override { return printer_.resolution(); }
+    QPainter& beginPage() override
+    {
+        if (!painter_.isActive()) {
+            if (!painter_.begin(&printer_))
+                throw Error(QStringLiteral("Não foi possível imprimir em %1").arg(printer_.printerName()));
+        } else {
+            printer_.newPage();
+        }
+        return painter_;
+    }
+    void endPage(int) override {}
+    void finish() override
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
+    bool vector() const override { return printer_.outputFormat() == QPrinter::PdfFormat; }
+
+private:
+    QPrinter& printer_;
+    QPainter painter_;
+};
+
+class ImageTarget : public Target {
+public:
+    ImageTarget(const PageFormat& page, double dpi, const std::function<bool(int, const QImage&)>& sink)
+        : dpi_(dpi), sink_(sink)
+    {
+        image_ = QImage(int(std::lround(page.pageWidthMm() / 25.4 * dpi)),
+                        int(std::lround(page.pageHeightMm() / 25.4 * dpi)), QImage::Format_RGB32);
+        image_.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image_.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    }
+    double dpi() const override { return dpi_; }
+    QPainter& beginPage() override
+    {
+        image_.fill(Qt::white);
+        painter_.begin(&image_);
+        return painter_;
+    }
+    void endPage(int pageNumber) override
+    {
+        painter_.end();
+        if (!sink_(pageNumber, image_))
+            throw StopRun{};
+    }
+    void finish() override {}
+    bool vector() const override { return false; }
+
+private:
+    double dpi_;
+    std::function<bool(int, const QImage&)> sink_;
+    QImage image_;
+    QPainter painter_;
+};
+
+// "#,##0.00"-style number formats: decimals after the point, thousands
+// separators when the format has a comma; Brazilian separators.
+QString formatNumber(const db::Field& field, const QString& format)
+{
+    const int point = format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(format.size()) - point - 1;
+    const bool thousands = format.contains(QLatin1Char(','));
+    qint64 scaled;
+    if (decimals == 2) {
+        scaled = field.AsCents(); // money stays exact
+    } else {
+        scaled = qint64(std::llround(field.AsFloat() * std::pow(10.0, decimals)));
+    }
+    const bool negative = scaled < 0;
+    QString digits = QString::number(negative ? -scaled : scaled);
+    while (digits.size() <= decimals)
+        digits.prepend(QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - decimals);
+    const QString frac = digits.right(decimals);
+    if (thousands)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    QString out = whole;
+    if (decimals > 0)
+        out += QLatin1Char(',') + frac;
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+class Engine {
+public:
+    Engine(Report& report, Target& target) : r_(report), t_(target) {}
+
+    int run()
+    {
+        installFontSubstitutions();
+        bool print = true;
+        if (r_.beforePrint)
+            r_.beforePrint(r_, print);
+        if (!print)
+            return 0;
+        db::Dataset* ds = r_.dataset;
+        if (ds && !ds->Active())
+            ds->Open();
+        if (ds && ds->IsEmpty() && !r_.printIfEmpty)
+            return 0;
+        ctx_.dataset = ds;
+        ctx_.printedAt = r_.clock ? r_.clock() : QDateTime::currentDateTime();
+        s_ = t_.dpi() / 96.0;
+        originX_ = mmToPx(r_.page.marginsMm.left());
+        originY_ = mmToPx(r_.page.marginsMm.top());
+        bandWidth_ = r_.page.bandWidth();
+        areaHeight_ = r_.page.bandAreaHeight();
+
+        try {
+            startPage();
+            if (ds) {
+                ds->First();
+                const int n = ds->RecordCount();
+                for (int row = 0; row < n; ++row) {
+                    ctx_.recordNumber = row + 1;
+                    groupHeaders(row);
+                    for (auto& b : r_.bands())
+                        if (b.type == BandType::Detail)
+                            printBand(b);
+                    groupFooters(row, n);
+                    ds->Next();
+                }
+                ctx_.recordNumber = 0;
+            } else {
+                for (auto& b : r_.bands())
+                    if (b.type == BandType::Detail)
+                        printBand(b);
+            }
+            for (auto& b : r_.bands())
+                if (b.type == BandType::Summary)
+                    printBand(b);
+            finishPage(r_.lastPageFooter);
+            t_.finish();
+        } catch (const StopRun&) {
+            t_.finish();
+        }
+        return ctx_.pageNumber;
+    }
+
+private:
+    QString groupKey(const Band& b, int row)
+    {
+        db::Field& f = ctx_.dataset->FieldByName(b.groupField);
+        return ctx_.dataset->displayTextAt(row, f.Index());
+    }
+
+    void groupHeaders(int row)
+    {
+        bool outerChanged = row == 0;
+        for (auto& b : r_.bands()) {
+            if (b.type != BandType::GroupHeader || !b.enabled)
+                continue;
+            if (!outerChanged && !b.groupField.isEmpty() && groupKey(b, row) != groupKey(b, row - 1))
+                outerChanged = true;
+            if (outerChanged)
+                printBand(b);
+        }
+    }
+
+    void groupFooters(int row, int rows)
+    {
+        std::vector<Band*> footers;
+        for (auto& b : r_.bands())
+            if (b.type == BandType::GroupFooter && b.enabled)
+                footers.push_back(&b);
+        // A group ends when its key or an outer group's key changes next.
+        std::vector<bool> ends(footers.size(), row == rows - 1);
+        bool outer = row == rows - 1;
+        for (size_t i = 0; i < footers.size(); ++i) {
+            if (!outer && !footers[i]->groupField.isEmpty() && groupKey(*footers[i], row) != groupKey(*footers[i], row + 1))
+                outer = true;
+            ends[i] = outer;
+        }
+        for (size_t i = footers.size(); i-- > 0;)
+            if (ends[i])
+                printBand(*footers[i]);
+    }
+
+    double footerHeight() const
+    {
+        double h = 0;
+        for (const auto& b : r_.bands())
+            if (b.type == BandType::PageFooter && b.enabled)
+                h += b.height;
+        return h;
+    }
+
+    void startPage()
+    {
+        p_ = &t_.beginPage();
+        p_->setRenderHint(QPainter::Antialiasing, true);
+        p_->setRenderHint(QPainter::TextAntialiasing, true);
+        p_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        ++ctx_.pageNumber;
+        y_ = 0;
+        limit_ = areaHeight_ - footerHeight();
+        bodyPrinted_ = false;
+        for (auto& b : r_.bands())
+            if (b.type == BandType::PageHeader && (ctx_.pageNumber > 1 || r_.firstPageHeader))
+                printBand(b);
+        if (ctx_.pageNumber == 1)
+            for (auto& b : r_.bands())
+                if (b.type == BandType::Title)
+                    printBand(b);
+        for (auto& b : r_.bands())
+            if (b.type == BandType::ColumnHeader)
+                printBand(b);
+        bodyPrinted_ = false;
+    }
+
+    void finishPage(bool withFooter)
+    {
+        if (withFooter) {
+            y_ = areaHeight_ - footerHeight();
+            for (auto& b : r_.bands())
+                if (b.type == BandType::PageFooter)
+                    printBand(b);
+        }
+        t_.endPage(ctx_.pageNumber);
+    }
+
+    void printBand(Band& b)
+    {
+        if (!b.enabled)
+            return;
+        bool print = true;
+        if (b.beforePrint)
+            b.beforePrint(b, ctx_, print);
+        if (!print || !b.enabled)
+            return;
+        const bool pageBand = b.type == BandType::PageHeader || b.type == BandType::PageFooter ||
+            b.type == BandType::ColumnHeader || b.type == BandType::Title;
+        if (!pageBand && bodyPrinted_ && y_ + b.height > limit_) {
+            finishPage(true);
+            startPage();
+        }
+        drawBand(b, y_);
+        y_ += b.height;
+        if (!pageBand)
+            bodyPrinted_ = true;
+    }
+
+    QRectF dev(double x, double y, double w, double h) const
+    {
+        return QRectF((originX_ + x) * s_, (originY_ + y) * s_, w * s_, h * s_);
+    }
+
+    void drawBand(Band& b, double y)
+    {
+        if (b.color.alpha() > 0)
+            p_->fillRect(dev(0, y, bandWidth_, b.height), b.color);
+        std::vector<size_t> order(b.elements.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t c) { return b.elements[a].z < b.elements[c].z; });
+        for (size_t i : order) {
+            Element& e = b.elements[i];
+            if (e.visible && e.enabled)
+                drawElement(e, y);
+        }
+    }
+
+    const QFont& fontOf(const Element& e)
+    {
+        const QString key = e.font.key();
+        auto it = fonts_.find(key);
+        if (it == fonts_.end())
+            it = fonts_.insert(key, QFont(e.font, p_->device()));
+        return it.value();
+    }
+
+    QString textOf(Element& e)
+    {
+        switch (e.kind) {
+        case ElementKind::Label: return e.text;
+        case ElementKind::Memo:
+        case ElementKind::RichText: return e.lines.join(QLatin1Char('\n'));
+        case ElementKind::DBText: {
+            if (!ctx_.dataset || !ctx_.dataset->Active() || ctx_.dataset->IsEmpty())
+                return {};
+            db::Field& f = ctx_.dataset->FieldByName(e.field);
+            if (f.IsNull())
+                return {};
+            if (!e.displayFormat.isEmpty()) {
+                switch (f.DataType()) {
+                case db::FieldType::Integer:
+                case db::FieldType::LargeInt:
+                case db::FieldType::Float:
+                case db::FieldType::Currency: return formatNumber(f, e.displayFormat);
+                case db::FieldType::Date:
+                case db::FieldType::DateTime: return f.AsDateTime().toString(e.displayFormat);
+                default: break;
+                }
+            }
+            return f.AsString();
+        }
+        case ElementKind::SysData: {
+            QString v;
+            switch (e.sysData) {
+            case SysDataKind::Date: v = ctx_.printedAt.toString(QStringLiteral("dd/MM/yyyy")); break;
+            case SysDataKind::Time: v = ctx_.printedAt.toString(QStringLiteral("HH:mm:ss")); break;
+            case SysDataKind::DateTime: v = ctx_.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); break;
+            case SysDataKind::PageNumber: v = QString::number(ctx_.pageNumber); break;
+            case SysDataKind::DetailNumber: v = QString::number(ctx_.recordNumber); break;
+            case SysDataKind::ReportTitle: v = r_.title; break;
+            }
+            return e.text + v;
+        }
+        default: return {};
+        }
+    }
+
+    // The element's box in layout pixels within the band, after auto-size and band alignment.
+    QRectF boxOf(const Element& e, const QString& text)
+    {
+        double left = e.left, width = e.width, height = e.height;
+        if (e.autoSize && !e.wordWrap && (e.kind == ElementKind::Label || e.kind == ElementKind::DBText ||
+                                          e.kind == ElementKind::SysData)) {
+            QFontMetricsF fm(fontOf(e), p_->device());
+            const double w = std::ceil(fm.horizontalAdvance(text) / s_) + 1;
+            if (e.alignment & Qt::AlignRight)
+                left = e.left + e.width - w;
+            else if (e.alignment & Qt::AlignHCenter)
+                left = e.left + (e.width - w) / 2;
+            width = w;
+            height = std::max(height, std::ceil(fm.height() / s_));
+        }
+        if (e.alignToBand) {
+            if (e.alignment & Qt::AlignRight)
+                left = bandWidth_ - width;
+            else if (e.alignment & Qt::AlignHCenter)
+                left = (bandWidth_ - width) / 2;
+            else
+                left = 0;
+        }
+        return QRectF(left, e.top, width, height);
+    }
+
+    const QImage& prepared(const Element& e, const QSize& deviceSize)
+    {
+        // Raster devices get the picture scaled once to its printed size; a
+        // vector device gets the same picture object each page, which it then
+        // stores once.
+        const qint64 key = e.image.cacheKey() ^ (qint64(deviceSize.width()) << 40) ^ (qint64(deviceSize.height()) << 20);
+        auto it = images_.find(key);
+        if (it != images_.end())
+            return it.value();
+        QImage img;
+        if (t_.vector() || !e.stretch) {
+            img = e.image;
+        } else {
+            img = e.image.scaled(deviceSize, e.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                                 e.kind == ElementKind::Barcode ? Qt::FastTransformation : Qt::SmoothTransformation);
+        }
+        return images_.insert(key, img).value();
+    }
+
+    void drawElement(Element& e, double bandY)
+    {
+        QString text = textOf(e);
+        if (e.onPrint)
+            e.onPrint(e, ctx_, text);
+        if (!e.visible || !e.enabled)
+            return;
+        const QRectF box = boxOf(e, text);
+        const QRectF r = dev(box.left(), bandY + box.top(), box.width(), box.height());
+        p_->save();
+        p_->setClipRect(r, Qt::IntersectClip); // nothing leaves its box
+        if (e.background.alpha() > 0 && e.kind != ElementKind::Shape)
+            p_->fillRect(r, e.background);
+        switch (e.kind) {
+        case ElementKind::Label:
+        case ElementKind::DBText:
+        case ElementKind::SysData:
+        case ElementKind::Memo: {
+            p_->setFont(fontOf(e));
+            p_->setPen(e.color);
+            int flags = int(e.alignment);
+            flags |= e.wordWrap ? Qt::TextWordWrap : 0;
+            if (e.kind != ElementKind::Memo && !e.wordWrap)
+                flags |= Qt::TextSingleLine;
+            p_->drawText(r, flags, text);
+            break;
+        }
+        case ElementKind::RichText: {
+            QTextDocument doc;
+            doc.documentLayout()->setPaintDevice(p_->device());
+            doc.setDefaultFont(fontOf(e));
+            doc.setDocumentMargin(0);
+            if (Qt::mightBeRichText(text))
+                doc.setHtml(e.lines.join(QStringLiteral("<br>")));
+            else
+                doc.setPlainText(text);
+            doc.setTextWidth(r.width());
+            p_->translate(r.topLeft());
+            doc.drawContents(p_, QRectF(0, 0, r.width(), r.height()));
+            break;
+        }
+        case ElementKind::Shape: {
+            QPen pen(e.penColor, std::max(e.penWidth * s_, 1.0));
+            pen.setCapStyle(Qt::FlatCap);
+            p_->setPen(pen);
+            p_->setBrush(e.brushColor.alpha() > 0 ? QBrush(e.brushColor) : Qt::NoBrush);
+            const double hw = pen.widthF() / 2;
+            const QRectF in = r.adjusted(hw, hw, -hw, -hw);
+            switch (e.shape) {
+            case ShapeKind::Rectangle: p_->drawRect(in); break;
+            case ShapeKind::Circle: p_->drawEllipse(in); break;
+            case ShapeKind::HorizontalLine:
+                p_->drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+                break;
+            case ShapeKind::VerticalLine:
+                p_->drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+                break;
+            case ShapeKind::TopAndBottomLines:
+                p_->drawLine(QPointF(r.left(), in.top()), QPointF(r.right(), in.top()));
+                p_->drawLine(QPointF(r.left(), in.bottom()), QPointF(r.right(), in.bottom()));
+                break;
+            case ShapeKind::RightAndLeftLines:
+                p_->drawLine(QPointF(in.left(), r.top()), QPointF(in.left(), r.bottom()));
+                p_->drawLine(QPointF(in.right(), r.top()), QPointF(in.right(), r.bottom()));
+                break;
+            }
+            break;
+        }
+        case ElementKind::Image:
+        case ElementKind::Barcode: {
+            if (e.image.isNull())
+                break;
+            const QImage& img = prepared(e, r.size().toSize());
+            if (!e.stretch) {
+                const QSizeF natural(e.image.width() * s_, e.image.height() * s_);
+                p_->drawImage(QRectF(r.topLeft(), natural), img);
+            } else if (e.keepAspect) {
+                QSizeF fit = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                p_->drawImage(QRectF(r.topLeft(), fit), img);
+            } else {
+                p_->drawImage(r, img);
+            }
+            break;
+        }
+        }
+        p_->restore();
+    }
+
+    Report& r_;
+    Target& t_;
+    QPainter* p_ = nullptr;
+    PrintContext ctx_;
+    double s_ = 1, originX_ = 0, originY_ = 0, bandWidth_ = 0, areaHeight_ = 0;
+    double y_ = 0, limit_ = 0;
+    bool bodyPrinted_ = false;
+    QHash<QString, QFont> fonts_;
+    QHash<qint64, QImage> images_;
+};
+
+} // namespace
+
+int renderToPdf(Report& report, const QString& fileName)
+{
+    PdfTarget target(report.page, fileName, report.title);
+    try {
+        return Engine(report, target).run();
+    } catch (...) {
+        target.abandon();
+        throw;
+    }
+}
+
+int renderToPrinter(Report& report, QPrinter& printer)
+{
+    PrinterTarget target(report.page, printer);
+    return Engine(report, target).run();
+}
+
+int renderToImages(Report& report, double dpi, const std::function<bool(int, const QImage&)>& sink)
+{
+    ImageTarget target(report.page, dpi, sink);
+    return Engine(report, target).run();
+}
+
+QImage renderPageImage(Report& report, int pageNumber, double dpi)
+{
+    QImage result;
+    renderToImages(report, dpi, [&](int n, const QImage& page) {
+        if (n != pageNumber)
+            return true;
+        result = page.copy();
+        return false;
+    });
+    return result;
+}
+
+} // namespace kf::report

@@ -1,0 +1,41 @@
+// Rendering of a report: to a PDF file, to a printer, or page by page to
+// images (for a viewer). Pages are produced one at a time and handed to the
+// device as they are finished, so memory does not grow with the page count;
+// fonts and pictures are prepared once per run.
+//
+// A run walks the dataset from its first record (opening it when closed),
+// runs the report's and the bands' before-print hooks and the elements'
+// print hooks, and leaves the dataset on its last record.
+#pragma once
+
+#include "core/report/report.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace kf::report {
+
+// Writes the report to a PDF file; returns the number of pages. When nothing
+// prints (an empty dataset with printIfEmpty off, or a before-print hook
+// saying no) no file is written and 0 is returned. Raises kf::Error when the
+// file cannot be written.
+int renderToPdf(Report& report, const QString& fileName);
+
+// Prints the report on a printer set up by the caller (paper and orientation
+// are taken from the report); returns the number of pages.
+int renderToPrinter(Report& report, QPrinter& printer);
+
+// Renders each page to an image at `dpi` dots per inch (96 is the layout's
+// own size) and hands it to `sink` with its 1-based number; the image is
+// reused for the next page, so a sink that keeps it must copy it. The sink
+// returns false to stop. Returns the number of pages rendered.
+int renderToImages(Report& report, double dpi, const std::function<bool(int pageNumber, const QImage& page)>& sink);
+
+// One page as an image (null when the report has fewer pages).
+QImage renderPageImage(Report& report, int pageNumber, double dpi = 96);
+
+} // namespace kf::report

@@ -1,0 +1,21 @@
+// Reading rendered PDFs back through poppler's command-line tools.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kf::test {
+
+struct PdfInfo {
+    int pages = 0;
+    double widthPt = 0, heightPt = 0;
+    QString sizeName; // "A4" when poppler recognises it
+};
+
+PdfInfo pdfInfo(const QString& file);
+// Text of one page (1-based), or of all pages with page 0, in layout mode.
+QString pdfText(const QString& file, int page = 0);
+// Object numbers of the images drawn, one entry per drawing (pdfimages -list).
+QStringList pdfImageObjects(const QString& file);
+
+} // namespace kf::test

@@ -1,0 +1,166 @@
+// The band engine without a database: text kept inside its box, hooks, page
+// formats, nothing printed when the report says so, the font fallbacks.
+#include "core/report/renderer.h"
+#include "pdf_tools.h"
+#include "qt_print.h"
+
+#include "core/app/errors.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QFontInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kf::report;
+
+namespace {
+
+// Dark pixels of an image inside / outside a rectangle (96-dpi pixels).
+struct Ink {
+    int inside = 0, outside = 0;
+};
+
+Ink inkAround(const QImage& page, const QRect& box)
+{
+    Ink ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 160)
+                (box.contains(x, y) ? ink.inside : ink.outside)++;
+    return ink;
+}
+
+Report& oneBand(Report& r, Element e)
+{
+    r.page.marginsMm = QMarginsF(0, 0, 0, 0);
+    r.addBand(BandType::Detail, "DetailBand1", 400).add(std::move(e));
+    return r;
+}
+
+struct CutCase {
+    const char* what;
+    Element element;
+    bool grows; // auto-size: the text keeps its whole width
+};
+
+TEST(ReportRender, TextThatDoesNotFitIsCutToItsBox)
+{
+    const QString longText = "Fornecedor com razão social muito comprida que não cabe na coluna";
+    Element single = label("QRLabel1", 100, 100, 80, 20, longText);
+    Element wrapped = memo("QRMemo1", 100, 100, 80, 20, {longText, longText, longText});
+    Element data = sysData("QRSysData1", 100, 100, 30, 20, SysDataKind::DateTime, "Emissão: ");
+    Element sized = label("QRLabel2", 100, 100, 80, 20, longText);
+    sized.autoSize = true;
+    const CutCase cases[] = {
+        {"single line", single, false},
+        {"word-wrapped lines", wrapped, false},
+        {"system data", data, false},
+        {"auto-size", sized, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        r.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
+        oneBand(r, c.element);
+        const QImage page = renderPageImage(r, 1, 96);
+        ASSERT_FALSE(page.isNull());
+        const Ink ink = inkAround(page, QRect(100, 100, 80, 20));
+        EXPECT_GT(ink.inside, 50);
+        if (c.grows)
+            EXPECT_GT(ink.outside, 50);
+        else
+            EXPECT_EQ(ink.outside, 0);
+    }
+}
+
+TEST(ReportRender, HooksChangeTextsAndSkipBands)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("hooks.pdf");
+    Report r;
+    Band& title = r.addBand(BandType::Title, "QRBand1", 30);
+    title.add(label("QRLabel1", 0, 0, 400, 20, "Titulo original"));
+    title.elements.back().onPrint = [](Element&, const PrintContext& c, QString& text) {
+        text = QString("Titulo trocado na pagina %1").arg(c.pageNumber);
+    };
+    Band& skipped = r.addBand(BandType::Summary, "QRBand3", 30);
+    skipped.add(label("QRLabel3", 0, 0, 400, 20, "Resumo escondido"));
+    skipped.beforePrint = [](Band&, const PrintContext&, bool& print) { print = false; };
+    Band& hidden = r.addBand(BandType::Detail, "DetailBand1", 50);
+    hidden.add(label("QRLabel2", 0, 0, 400, 20, "Rotulo invisivel"));
+    hidden.elements.back().visible = false;
+    hidden.add(label("QRLabel4", 0, 0, 400, 20, "Rotulo visivel"));
+    hidden.add(richText("QRRichText1", 0, 25, 400, 20, {"<b>Negrito</b> e <i>italico</i>"}));
+
+    ASSERT_EQ(renderToPdf(r, pdf), 1);
+    const QString text = kf::test::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Titulo trocado na pagina 1")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Titulo original"));
+    EXPECT_FALSE(text.contains("Resumo escondido"));
+    EXPECT_FALSE(text.contains("Rotulo invisivel"));
+    EXPECT_TRUE(text.contains("Rotulo visivel"));
+    EXPECT_TRUE(text.contains("Negrito e italico"));
+    EXPECT_FALSE(text.contains("<b>"));
+}
+
+TEST(ReportRender, PrinterAndUnwritableFile)
+{
+    QTemporaryDir dir;
+    Report r;
+    r.page.orientation = Orientation::Landscape;
+    r.addBand(BandType::Detail, "DetailBand1", 20).add(label("QRLabel1", 0, 0, 200, 17, "Impresso"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printer.pdf"));
+    ASSERT_EQ(renderToPrinter(r, printer), 1);
+    const auto info = kf::test::pdfInfo(dir.filePath("printer.pdf"));
+    EXPECT_GT(info.widthPt, info.heightPt);
+    EXPECT_TRUE(kf::test::pdfText(dir.filePath("printer.pdf")).contains("Impresso"));
+
+    EXPECT_THROW(renderToPdf(r, dir.filePath("no/such/folder/x.pdf")), kf::Error);
+}
+
+TEST(ReportRender, NothingPrintedLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("none.pdf");
+    Report r;
+    r.addBand(BandType::Detail, "DetailBand1", 20).add(label("QRLabel1", 0, 0, 100, 17, "x"));
+    r.beforePrint = [](Report&, bool& print) { print = false; };
+    EXPECT_EQ(renderToPdf(r, pdf), 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(ReportRender, PageFormatOfTheFile)
+{
+    struct Case {
+        Orientation orientation;
+        double width, height, bandWidth;
+    } cases[] = {{Orientation::Portrait, 595, 842, 718.1}, {Orientation::Landscape, 842, 595, 1046.9}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("page.pdf");
+        Report r;
+        r.page.orientation = c.orientation;
+        EXPECT_NEAR(r.page.bandWidth(), c.bandWidth, 0.1);
+        r.addBand(BandType::Detail, "DetailBand1", 20).add(label("QRLabel1", 0, 0, 100, 17, "x"));
+        ASSERT_EQ(renderToPdf(r, pdf), 1);
+        const auto info = kf::test::pdfInfo(pdf);
+        EXPECT_EQ(info.sizeName, "A4");
+        EXPECT_NEAR(info.widthPt, c.width, 1);
+        EXPECT_NEAR(info.heightPt, c.height, 1);
+    }
+}
+
+TEST(ReportRender, LayoutFontsFallBackToTheInstalledOnes)
+{
+    installFontSubstitutions();
+    const std::pair<const char*, const char*> cases[] = {
+        {"Arial", "Liberation Sans"}, {"Verdana", "DejaVu Sans"}, {"MS Sans Serif", "DejaVu Sans"}};
+    for (const auto& [named, installed] : cases)
+        EXPECT_EQ(QFontInfo(QFont(named, 10)).family(), installed) << named;
+}
+
+} // namespace
