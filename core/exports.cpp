@@ -3,11 +3,18 @@
 // here, they reach the host.
 #include "core/app/session.h"
 #include "core/export.h"
+#include "core/forms/form.h"
+#include "core/forms/inconsistency_window.h"
 
 namespace {
 // The start-up block runs when the host loads the library, the finalisation
 // when it unloads it.
-__attribute__((constructor)) void libraryLoaded() { kf::IniciaBiblioteca(); }
+__attribute__((constructor)) void libraryLoaded()
+{
+    kf::forms::InstalaLiberacaoDeFormularios();
+    kf::InstalaJanelaInconsistencias();
+    kf::IniciaBiblioteca();
+}
 __attribute__((destructor)) void libraryUnloaded() { kf::FinalizaBiblioteca(); }
 } // namespace
 

@@ -8,6 +8,26 @@
 
 namespace kf {
 
+namespace {
+WindowFreer& windowFreer()
+{
+    static WindowFreer freer;
+    return freer;
+}
+} // namespace
+
+void setWindowFreer(WindowFreer freer) { windowFreer() = std::move(freer); }
+
+void freeWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (windowFreer())
+        windowFreer()(window);
+    else
+        delete window;
+}
+
 Application& Application::instance()
 {
     static Application app;
@@ -27,7 +47,7 @@ void Application::freeWindows()
     if (!QCoreApplication::instance())
         return;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        delete it->data();
+        freeWindow(it->data());
 }
 
 int Application::windowCount() const

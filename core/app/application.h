@@ -39,6 +39,13 @@ private:
     ExceptionHandler handler_;
 };
 
+// Frees a window the library made. The window layer installs the way its
+// forms are freed (their destroy handler runs first); any other widget is
+// deleted.
+using WindowFreer = std::function<void(QWidget*)>;
+void setWindowFreer(WindowFreer freer);
+void freeWindow(QWidget* window);
+
 // Runs f; an exception it raises goes to the application's handler.
 template <class F> void guarded(F&& f) noexcept
 {

@@ -50,7 +50,7 @@ void MostraFormulario(QWidget* form, bool modal, const FormClocks& clocks)
         local = clocks.local();
     } catch (...) {
         // The window was made for this call only: it goes with the failure.
-        delete form;
+        freeWindow(form);
         throw;
     }
     if (!modal) {
@@ -67,11 +67,11 @@ void MostraFormulario(QWidget* form, bool modal, const FormClocks& clocks)
         try {
             showModal(form);
         } catch (...) {
-            delete form;
+            freeWindow(form);
             throw;
         }
     }
-    delete form;
+    freeWindow(form);
 }
 
 } // namespace kf

@@ -18,11 +18,5 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
 }
-TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("F_Erro")); }
-
-void TF_Erro::Translate(std::exception_ptr error)
-{
-    MessageDlg(exceptionText(error), MsgType::Error, mbOK);
-}
 
 } // namespace kf

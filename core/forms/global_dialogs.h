@@ -4,9 +4,9 @@
 // cycle needs.
 #pragma once
 
-#include <QDialog>
+#include "core/forms/error_dialog.h"
 
-#include <exception>
+#include <QDialog>
 
 namespace kf {
 
@@ -32,15 +32,6 @@ class TF_PesquisaGlobal5Report : public QDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
-};
-
-// The application-wide error dialog.
-class TF_Erro : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_Erro(QWidget* parent = nullptr);
-    // Shows the error of an exception that reached the library's event handling.
-    void Translate(std::exception_ptr error);
 };
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
