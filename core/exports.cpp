@@ -5,6 +5,7 @@
 #include "core/export.h"
 #include "core/forms/form.h"
 #include "core/forms/inconsistency_window.h"
+#include "payment_remittance/cnab240.h"
 
 namespace {
 // The start-up block runs when the host loads the library, the finalisation
@@ -27,5 +28,12 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
 }
 
 KF_EXPORT void LibExit() { kf::LibExitImpl(); }
+
+// Remittance: a reference to the host's sending dialog and its password dialog.
+KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                     TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
+}
 
 } // extern "C"

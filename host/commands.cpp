@@ -2,12 +2,14 @@
 
 #include "host/host_connection.h"
 #include "host/library_loader.h"
+#include "host/remessa_command.h"
 #include "host/schema_loader.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
+#include <QFile>
 #include <QMap>
 
 #include <functional>
@@ -20,6 +22,7 @@ const char* const kUsage =
     "usage: kepra-host <command> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
+    "  remessa cnab240 --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
@@ -110,10 +113,13 @@ int dbDemo(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     Conn conn = connect("");
+    QFile demo(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
+    if (!demo.open(QIODevice::ReadOnly)) {
+        err << "Não foi possível ler " << demo.fileName() << Qt::endl;
+        return 1;
+    }
     exec(conn.get(), "BEGIN");
-    exec(conn.get(),
-         "INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, ramo_atividade) "
-         "VALUES (1, 'Frigorífico Demonstração Ltda', 'Abate de bovinos') ON CONFLICT DO NOTHING");
+    exec(conn.get(), demo.readAll().toStdString());
     exec(conn.get(), "COMMIT");
     out << "Dados de demonstração gravados em " << QString::fromUtf8(PQdb(conn.get())) << Qt::endl;
     return 0;
@@ -169,6 +175,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     if (cmd == QLatin1String("session"))
         return session(rest, out, err);
+    if (cmd == QLatin1String("remessa"))
+        return kf::remittance::runRemessaCommand(rest, out, err);
     if (cmd == QLatin1String("codigo-barras"))
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))

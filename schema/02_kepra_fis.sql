@@ -3,7 +3,16 @@ CREATE TABLE kepra_fis.empresa (
   codigo_empresa numeric(5) PRIMARY KEY,
   razao_social   varchar(100),
   logotipo       bytea,
-  ramo_atividade varchar(100)
+  ramo_atividade varchar(100),
+  -- Registration and address, as remittance files carry them.
+  cnpj           varchar(18),
+  tipo_pessoa    varchar(1) DEFAULT 'J',
+  endereco       varchar(60),
+  numero         varchar(10),
+  bairro         varchar(40),
+  cidade         varchar(60),
+  uf             varchar(2),
+  cep            varchar(9)
 );
 GRANT SELECT ON kepra_fis.empresa TO kepra_user;
 

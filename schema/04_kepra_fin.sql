@@ -46,3 +46,170 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 GRANT SELECT ON kepra_fin.homologacao_boleto, kepra_fin.liberacao_vencimento_pagar TO kepra_user;
+
+-- ---------------------------------------------------------------------------
+-- Electronic payments: banks, paying accounts and their remittance
+-- parameters, payable titles with their payment modality, payment batches
+-- with their items and own-account transfers, and the remittance
+-- inconsistency log.
+
+CREATE TABLE kepra_fin.banco (
+  codigo_banco                   numeric(5) PRIMARY KEY,
+  nome                           varchar(60),
+  codigo_compensacao             numeric(3),
+  codigo_ispb                    varchar(8),
+  leiaute_pagfor                 varchar(20),
+  versao_leiaute_arquivo_pagfor  varchar(3),
+  densidade_gravacao_pagfor      varchar(5),
+  remessa_pagamento_eletronico   varchar(100)
+);
+
+CREATE TABLE kepra_fin.conta_corrente (
+  sequencial_conta_corrente  numeric(10) PRIMARY KEY,
+  codigo_empresa             numeric(5) NOT NULL,
+  codigo_banco               numeric(5) NOT NULL REFERENCES kepra_fin.banco,
+  codigo_agencia             varchar(10),
+  digito_agencia             varchar(2),
+  numero_conta               varchar(20),
+  digito_conta               varchar(2),
+  identificacao_empresa      varchar(20),
+  codigo_convenio_pagamento  varchar(30),
+  conta_complementar         varchar(20),
+  cnpj                       varchar(18)
+);
+
+CREATE TABLE kepra_fin.parametro_pagamento_eletronico (
+  sequencial_conta_corrente   numeric(10) PRIMARY KEY REFERENCES kepra_fin.conta_corrente,
+  diretorio_arquivo_remessa   varchar(255),
+  diretorio_arquivo_retorno   varchar(255),
+  sequencial_paga_eletronico  numeric(10)
+);
+
+CREATE TABLE kepra_fin.titulo_pagar (
+  sequencial_titulo_pagar   numeric(12) PRIMARY KEY,
+  codigo_empresa            numeric(5) NOT NULL,
+  codigo_fornecedor         numeric(10) NOT NULL,
+  numero_titulo             varchar(30) NOT NULL,
+  data_emissao              timestamp(0),
+  data_vencimento           timestamp(0),
+  data_vencimento_original  timestamp(0),
+  data_baixa                timestamp(0),
+  valor_titulo              numeric(15,2),
+  abatimento                numeric(15,2) DEFAULT 0,
+  desconto                  numeric(15,2) DEFAULT 0,
+  tipo_desconto             varchar(1),
+  data_desconto1            timestamp(0),
+  desconto_diario           numeric(15,2) DEFAULT 0,
+  despesas                  numeric(15,2) DEFAULT 0,
+  taxa_boleto               numeric(15,2) DEFAULT 0,
+  multa                     numeric(15,2) DEFAULT 0,
+  mora_diaria               numeric(15,2) DEFAULT 0
+);
+
+-- How a payable title is paid: modality, favoured party and bank data,
+-- boleto bar-code parts, tax fields.
+CREATE TABLE kepra_fin.titulo_pagar_modalidade (
+  sequencial_titulo_pagar        numeric(12) PRIMARY KEY REFERENCES kepra_fin.titulo_pagar,
+  modalidade_pagamento           varchar(3),
+  finalidade_doc                 varchar(5),
+  tipo_documento                 varchar(2),
+  comp_tipo_servico              varchar(2),
+  codigo_banco                   numeric(5),
+  codigo_agencia                 varchar(10),
+  digito_agencia                 varchar(2),
+  conta_corrente                 varchar(20),
+  digito_conta_corrente          varchar(2),
+  tipo_conta                     varchar(2),
+  razao_social_favorecido        varchar(100),
+  tipo_pessoa_favorecido         varchar(1),
+  cnpj_favorecido                varchar(18),
+  valor_pagamento                numeric(15,2),
+  codigo_moeda                   numeric(2),
+  digito_codigo_barra            varchar(1),
+  fator_vencimento               varchar(4),
+  valor_documento                numeric(15,2) DEFAULT 0,
+  campo_livre                    varchar(25),
+  carteira                       varchar(3),
+  nosso_numero                   varchar(20),
+  tipo_pessoa_pagador            varchar(1),
+  cnpj_cpf_pagador               varchar(18),
+  razao_social_pagador           varchar(100),
+  tipo_pessoa_sacador            varchar(1),
+  cnpj_cpf_sacador               varchar(18),
+  razao_social_sacador           varchar(100),
+  nome_contribuinte              varchar(100),
+  codigo_receita_tributo         varchar(6),
+  tipo_contribuinte              varchar(2),
+  id_contribuinte                varchar(20),
+  exercicio                      varchar(8),
+  numero_referencia_tributo      varchar(20),
+  valor_receita_bruta_acumulada  numeric(15,2),
+  valor_outras_entidades         numeric(15,2) DEFAULT 0,
+  codigo_barra_boleto            varchar(48),
+  data_vencimento_boleto         timestamp(0),
+  data_pagamento_boleto          timestamp(0),
+  pagamento_fgts                 numeric(1) DEFAULT 0,
+  numero_lacre_conect_social     varchar(9),
+  digito_lacre_conect_social     varchar(2),
+  chave_pix                      varchar(100)
+);
+
+CREATE TABLE kepra_fin.pagamento_eletronico (
+  sequencial_pagamento       numeric(12) PRIMARY KEY,
+  codigo_empresa             numeric(5) NOT NULL,
+  sequencial_conta_corrente  numeric(10) NOT NULL REFERENCES kepra_fin.conta_corrente,
+  numero_pagamento           numeric(10),
+  data_pagamento             timestamp(0) NOT NULL,
+  tipo                       varchar(1) DEFAULT 'E',
+  situacao                   varchar(1) DEFAULT 'A',
+  nome_arquivo               varchar(100),
+  remessa_pix                numeric(1) DEFAULT 0
+);
+
+CREATE TABLE kepra_fin.item_pagamento_eletronico (
+  sequencial_item_pagamento  numeric(12) PRIMARY KEY,
+  sequencial_pagamento       numeric(12) NOT NULL REFERENCES kepra_fin.pagamento_eletronico,
+  sequencial_titulo_pagar    numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar
+);
+CREATE INDEX item_pagamento_eletronico_pag ON kepra_fin.item_pagamento_eletronico (sequencial_pagamento);
+
+-- Transfers between the company's own accounts inside a payment batch.
+CREATE TABLE kepra_fin.item_pagamento_transferencia (
+  sequencial_item_pagamento   numeric(12) PRIMARY KEY,
+  sequencial_pagamento        numeric(12) NOT NULL REFERENCES kepra_fin.pagamento_eletronico,
+  sequencial_conta_destino    numeric(10) NOT NULL REFERENCES kepra_fin.conta_corrente,
+  modalidade_pagamento        varchar(3),
+  finalidade_doc              varchar(5),
+  tipo_documento              varchar(25),
+  valor                       numeric(15,2) NOT NULL
+);
+CREATE INDEX item_pagamento_transferencia_pag ON kepra_fin.item_pagamento_transferencia (sequencial_pagamento);
+
+-- The inconsistency log: one table for all users; every run writes, counts,
+-- reports and empties only the rows of its own run id.
+CREATE SEQUENCE kepra_fin.sq_log_remessa_pagfor;
+CREATE TABLE kepra_fin.log_remessa_pagfor (
+  id_execucao              numeric(12) NOT NULL,
+  sequencial_titulo_pagar  numeric(12),
+  codigo_fornecedor        numeric(10),
+  observacao               varchar(4000)
+);
+CREATE INDEX log_remessa_pagfor_execucao ON kepra_fin.log_remessa_pagfor (id_execucao);
+
+CREATE VIEW kepra_fin.v_pagamento_eletronico AS
+SELECT p.sequencial_pagamento, p.codigo_empresa, p.sequencial_conta_corrente, p.numero_pagamento,
+       p.data_pagamento, p.tipo, p.situacao, p.nome_arquivo, p.remessa_pix,
+       e.razao_social AS razao_social_empresa, c.codigo_banco, b.nome AS banco, b.leiaute_pagfor,
+       b.remessa_pagamento_eletronico, c.codigo_agencia, c.numero_conta
+  FROM kepra_fin.pagamento_eletronico p
+  JOIN kepra_fin.conta_corrente c ON c.sequencial_conta_corrente = p.sequencial_conta_corrente
+  JOIN kepra_fin.banco b ON b.codigo_banco = c.codigo_banco
+  LEFT JOIN kepra_fis.empresa e ON e.codigo_empresa = p.codigo_empresa;
+
+GRANT SELECT ON kepra_fin.banco, kepra_fin.conta_corrente, kepra_fin.titulo_pagar_modalidade,
+  kepra_fin.item_pagamento_eletronico, kepra_fin.item_pagamento_transferencia, kepra_fin.v_pagamento_eletronico
+  TO kepra_user;
+GRANT SELECT, UPDATE ON kepra_fin.parametro_pagamento_eletronico, kepra_fin.pagamento_eletronico,
+  kepra_fin.titulo_pagar TO kepra_user;
+GRANT SELECT, INSERT, DELETE ON kepra_fin.log_remessa_pagfor TO kepra_user;
+GRANT USAGE ON SEQUENCE kepra_fin.sq_log_remessa_pagfor TO kepra_user;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace kf::db {
@@ -115,7 +117,15 @@ const std::string& Connection::preparedName(const dialect::Statement& statement,
         }
         prepared_.clear();
     }
-    std::string name = "kf_s" + std::to_string(++statementSerial);
+    // The host and the library each carry this code and may share one
+    // session: the address of this copy's counter keeps their names apart.
+    static const std::string prefix = [] {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "kf_%llx_", static_cast<unsigned long long>(
+                                                        reinterpret_cast<std::uintptr_t>(&statementSerial)));
+        return std::string(buf);
+    }();
+    std::string name = prefix + std::to_string(++statementSerial);
     std::vector<Oid> types;
     types.reserve(values.size());
     for (const auto& v : values)

@@ -4,7 +4,11 @@
 #include "db_fixture.h"
 #include "host/library_loader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,39 @@ TEST_F(HostLibraryTest, BadUsageExitsWithTwo)
     p.start(KF_HOST_PROGRAM, {"no-such-command"});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The main road through the real host: demo batch, library loaded, file
+// written, payments marked as sent.
+TEST_F(HostLibraryTest, RemittanceOfTheDemoBatchThroughTheHost)
+{
+    QTemporaryDir out;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+    env.insert("KF_DEMO_OUT", out.path());
+    p.setProcessEnvironment(env);
+    p.start(KF_HOST_PROGRAM, {"remessa", "cnab240", "--demo"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString stdoutText = QString::fromUtf8(p.readAllStandardOutput());
+    const QString stderrText = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << stderrText.toStdString();
+    EXPECT_TRUE(stderrText.contains(" gerado !")) << stderrText.toStdString();
+    const QStringList files = QDir(out.path()).entryList({"*.REM"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(stdoutText.contains(QFileInfo(files[0]).completeBaseName())) << stdoutText.toStdString();
+    QFile f(QDir(out.path()).filePath(files[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GT(lines.size(), 4);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].size(), 241) << "line " << i + 1; // 240 columns and the CR
+    EXPECT_TRUE(lines.last().isEmpty());
+    EXPECT_EQ(scalar("select situacao from kepra_fin.pagamento_eletronico where sequencial_pagamento = 1"), "E");
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+// A whole CNAB 240 run of N payment items (segments A and B) against the
+// database in PGDATABASE: seconds, peak memory, and the statements the run
+// sent (from the server's per-session statement counter when
+// pg_stat_statements is not available: the session's prepared statements).
+// Usage: bench_remessa_run [items...] (default 1000 10000).
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "host/host_connection.h"
+#include "host/host_windows.h"
+#include "payment_remittance/cnab240.h"
+#include "payment_remittance/remittance_run.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace kf;
+
+namespace {
+
+void prepara(PGconn* c, int itens, const QString& dir)
+{
+    QFile f(QStringLiteral(KF_DEMO_SQL));
+    f.open(QIODevice::ReadOnly);
+    host::exec(c, f.readAll().toStdString());
+    host::exec(c, "DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento = 1");
+    host::exec(c, "DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 1");
+    host::exec(c, "DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar >= 100000");
+    host::exec(c, "DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar >= 100000");
+    const std::string n = std::to_string(itens);
+    host::exec(c, "INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
+                  "numero_titulo, data_vencimento, data_vencimento_original, valor_titulo) "
+                  "SELECT 100000 + g, 1, 100, 'NF' || g, '2025-03-14', '2025-03-14', 10 + g FROM generate_series(1, " + n + ") g");
+    host::exec(c, "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
+                  "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
+                  "SELECT 100000 + g, '01', '01', '02', 341, 10 + g FROM generate_series(1, " + n + ") g");
+    host::exec(c, "INSERT INTO kepra_fin.item_pagamento_eletronico SELECT 100000 + g, 1, 100000 + g "
+                  "FROM generate_series(1, " + n + ") g");
+    host::scalar(c, "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 RETURNING 1",
+                 {dir.toStdString()});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {1000, 10000};
+    RecordingMessageService messages;
+    setMessageService(&messages);
+    for (int itens : sizes) {
+        QTemporaryDir dir;
+        host::Conn conn = host::connect("");
+        prepara(conn.get(), itens, dir.path());
+        db::Database database;
+        database.attachHandle(conn.get());
+        TF_Enviar_Pagamento_Banco envio;
+        TF_Enviar_Pagamento_Banco_Senha senha;
+        envio.FormCreate();
+        envio.AbrePagamento(1);
+        const std::string antes = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
+        TF_Enviar_Pagamento_Banco* variavel = &envio;
+        QElapsedTimer t;
+        t.start();
+        remittance::GeraPagamentoEletronicoCNAB240(&variavel, &senha);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        const std::string depois = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
+        struct rusage ru;
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("cnab240_run_%d_items_s %.3f\n", itens, s);
+        std::printf("cnab240_run_%d_items_distinct_statements %d\n", itens, std::stoi(depois) - std::stoi(antes));
+        std::printf("cnab240_run_%d_items_peak_rss_kib %ld\n", itens, ru.ru_maxrss);
+        std::printf("cnab240_run_%d_items_messages %s\n", itens,
+                    messages.shown.empty() ? "-" : messages.shown.back().text.toUtf8().constData());
+        messages.shown.clear();
+        envio.Q_Pagamento.Close();
+        envio.Q_Parametro.Close();
+        envio.Q_Arquivo.Close();
+        envio.Q_Remessa.Close();
+        envio.Q_Lote.Close();
+        database.attachHandle(nullptr);
+    }
+    setMessageService(nullptr);
+    return 0;
+}

@@ -1,0 +1,89 @@
+// Lines per second of the CNAB 240 record writer alone (segments A and B of
+// one item, over and over, into a buffer flushed every 64 KiB).
+#include "payment_remittance/cnab240_records.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace kf::remittance;
+using namespace kf::remittance::cnab240;
+
+int main()
+{
+    ContaPagadora c;
+    c.CODIGO_BANCO = "1";
+    Lote l;
+    l.NUMERO_LOTE = 1;
+    l.MODALIDADE_PAGAMENTO = "01";
+    l.FINALIDADE_DOC = "01";
+    PagamentoEnviado p;
+    p.DATA_PAGAMENTO = QDate(2025, 3, 14);
+    ItemRemessa i;
+    i.TIPO = "D";
+    i.SEQUENCIAL_ITEM_PAGAMENTO = "123456";
+    i.CODIGO_BANCO_FORNECEDOR = "341";
+    i.CODIGO_AGENCIA_FORNECEDOR = "1234";
+    i.DIGITO_AGENCIA_FORNECEDOR = "0";
+    i.CONTA_CORRENTE = "56789";
+    i.DIGITO_CONTA_CORRENTE = "12";
+    i.RAZAO_SOCIAL_FAVORECIDO = QString::fromUtf8("Açougue São João Ltda");
+    i.CNPJ_FAVORECIDO = "11.222.333/0001-81";
+    i.ENDERECO_FORNECEDOR = QString::fromUtf8("Rua Getúlio Vargas 1200");
+    i.BAIRRO_FORNECEDOR = "Centro";
+    i.CIDADE_FORNECEDOR = QString::fromUtf8("Xanxerê");
+    i.CEP_FORNECEDOR = "89820-000";
+    i.UF_FORNECEDOR = "SC";
+    i.DATA_VENCIMENTO_SEM_FORMATO = QDate(2025, 3, 14);
+    i.VALOR_BRUTO = 150000;
+    const ValoresItem v = valoresDoItem(i, p, QDate(2025, 3, 13));
+    constexpr int kItems = 500000;
+    QByteArray out;
+    out.reserve(1 << 17);
+    qint64 bytes = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int n = 0; n < kItems; ++n) {
+        segmentA(out, c, l, 2 * n + 1, i, p, v);
+        segmentB(out, c, l, 2 * n + 2, i, v);
+        if (out.size() > (1 << 16)) {
+            bytes += out.size();
+            out.clear();
+        }
+    }
+    bytes += out.size();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    std::printf("cnab240_writer_lines_per_s %.0f\n", 2.0 * kItems / s);
+    std::printf("cnab240_writer_bytes %lld\n", static_cast<long long>(bytes));
+
+    // The fixed-width writer alone: a 240-column record of prepared values.
+    using namespace kf::fixedwidth;
+    static constexpr Field kRec[] = {
+        {1, 3, Kind::Numeric, "BANCO"},       {4, 4, Kind::Numeric, "LOTE"},
+        {8, 1, Kind::Constant, "", "3"},     {9, 5, Kind::Numeric, "REGISTRO"},
+        {14, 4, Kind::Constant, "", "A000"}, {18, 26, Kind::Numeric, "CONTA"},
+        {44, 30, Kind::Alpha, "NOME", {}, Fit::Cut}, {74, 20, Kind::Alpha, "REFERENCIA"},
+        {94, 8, Kind::Date, "DATA"},         {102, 18, Kind::Blank, ""},
+        {120, 15, Kind::Amount, "VALOR"},    {135, 106, Kind::Blank, ""},
+    };
+    static_assert(coversExactly(kRec, 240));
+    static constexpr Layout kL{"bench", 240, kRec};
+    const QString nome = QString::fromUtf8("ACOUGUE SAO JOAO LTDA"), ref = QStringLiteral("D123456"),
+                  conta = QStringLiteral("34101234000000005678912");
+    const QDate d(2025, 3, 14);
+    constexpr int kLines = 5000000;
+    out.clear();
+    bytes = 0;
+    t.restart();
+    for (int n = 0; n < kLines; ++n) {
+        RecordWriter(kL, out).number(qint64(1)).number(qint64(1)).number(qint64(n % 99999)).text(conta).text(nome)
+            .text(ref).date(d).amount(150000 + n).end();
+        if (out.size() > (1 << 16)) {
+            bytes += out.size();
+            out.clear();
+        }
+    }
+    const double s2 = double(t.nsecsElapsed()) / 1e9;
+    std::printf("fixedwidth_writer_lines_per_s %.0f\n", kLines / s2);
+    return 0;
+}

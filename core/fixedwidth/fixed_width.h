@@ -1,0 +1,147 @@
+// Fixed-width records of the bank files (payment remittance, payment return,
+// collection files). A record layout is a declarative table of fields, with
+// 1-based start and length as the bank's manual prints them; a layout is
+// checked (at compile time through static_assert, and again in tests) to
+// cover its width exactly, field after field.
+//
+// Writing: fields are given their values in table order; constants and blank
+// fields fill themselves. Numeric fields are zero-filled on the left, text
+// fields blank-filled on the right, dates written DDMMYYYY ("00000000" when
+// empty), amounts in cents. A value longer than its field is cut only when
+// the table says so (Fit::Cut, "first n" in the manuals); otherwise it is
+// written whole and the line grows, so that the file check rejects it.
+//
+// Text goes to the file in Windows-1252. A character with no byte there, and
+// any control character (a CR or LF inside a value among them), is replaced
+// by one character, so a line's length never depends on what a value holds.
+// Every line ends with CR LF.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kf::fixedwidth {
+
+enum class Kind : std::uint8_t {
+    Numeric,  // "9": right-aligned, zero-filled
+    Alpha,    // "X": left-aligned, blank-filled
+    Date,     // "D": DDMMYYYY; empty date "00000000"
+    Amount,   // "V": cents, zero-filled; a negative amount carries its minus sign in front
+    Constant, // "K": the field's constant text
+    Blank,    // "B": blanks
+};
+
+// Whether a longer value is cut to the field or written whole.
+enum class Fit : std::uint8_t { Keep, Cut };
+
+struct Field {
+    int start = 0;           // 1-based, as printed in the manual
+    int length = 0;
+    Kind kind = Kind::Blank;
+    std::string_view source; // what fills it (column or rule), for readers and messages
+    std::string_view constant = {};
+    Fit fit = Fit::Keep;
+};
+
+struct Layout {
+    std::string_view name;
+    int width;
+    std::span<const Field> fields;
+};
+
+// True when the fields follow each other from column 1 without gap or
+// overlap, end exactly at the width, and constants have the field's length.
+constexpr bool coversExactly(std::span<const Field> fields, int width)
+{
+    int next = 1;
+    for (const Field& f : fields) {
+        if (f.start != next || f.length <= 0)
+            return false;
+        if (f.kind == Kind::Constant && int(f.constant.size()) != f.length)
+            return false;
+        if (f.kind == Kind::Date && f.length != 8)
+            return false;
+        next += f.length;
+    }
+    return next == width + 1;
+}
+
+// A table made of two parts (a common prefix and a variant), for layouts
+// that share their first fields.
+template <size_t A, size_t B>
+constexpr std::array<Field, A + B> join(const std::array<Field, A>& a, const std::array<Field, B>& b)
+{
+    std::array<Field, A + B> r{};
+    for (size_t i = 0; i < A; ++i)
+        r[i] = a[i];
+    for (size_t i = 0; i < B; ++i)
+        r[A + i] = b[i];
+    return r;
+}
+
+// The first fault of a layout as text (empty when it covers its width).
+QString layoutFault(const Layout& layout);
+
+// Windows-1252 byte of a Unicode code point; '?' for one with no byte there,
+// a blank for a control character.
+char toWindows1252(char32_t codePoint);
+// Encodes text one byte per code point (see toWindows1252).
+QByteArray encodeWindows1252(QStringView text);
+QString decodeWindows1252(QByteArrayView bytes);
+
+// Writes one record into a line buffer, field by field in table order.
+class RecordWriter {
+public:
+    // The buffer is appended to; it may hold earlier lines.
+    RecordWriter(const Layout& layout, QByteArray& out);
+
+    RecordWriter& text(QStringView value);         // next Alpha field (Numeric takes it too)
+    RecordWriter& text(std::string_view ascii);
+    RecordWriter& number(QStringView digits);      // next Numeric field, from text
+    RecordWriter& number(qint64 value);            // next Numeric field
+    RecordWriter& date(const QDate& value);        // next Date field
+    RecordWriter& amount(qint64 cents);            // next Amount field
+    // Ends the record with CR LF; every field must have had its value.
+    void end();
+
+    const Layout& layout() const { return layout_; }
+
+private:
+    const Field& next(Kind expected);
+    void skipFilled();
+    void putSigned(qint64 value, const Field& f);
+    void putAscii(std::string_view bytes, const Field& f, bool leftFill, char fill);
+
+    const Layout& layout_;
+    QByteArray& out_;
+    size_t index_ = 0;
+};
+
+// Slices a line by a layout (positions of the table; a shorter line gives
+// empty or partial fields). Values are decoded from Windows-1252.
+class LineReader {
+public:
+    LineReader(const Layout& layout, QByteArrayView line) : layout_(layout), line_(line) {}
+    // The field at that table index, untrimmed.
+    QString field(size_t index) const;
+    // The first field whose source is that name; throws std::out_of_range when none.
+    QString field(std::string_view source) const;
+    QByteArrayView raw(size_t index) const;
+
+private:
+    const Layout& layout_;
+    QByteArrayView line_;
+};
+
+// Text of the field in a raw line at 1-based columns (used by checks that
+// name columns, not fields). Missing columns give a shorter result.
+QByteArrayView columns(QByteArrayView line, int first, int last);
+
+} // namespace kf::fixedwidth

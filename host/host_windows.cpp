@@ -1,0 +1,182 @@
+// The host's side of the sending dialog: the SQL of its queries as the
+// dialog defines them, and opening the batch to send. Q_Arquivo's rows come
+// in a fixed order (kind, then item key) inside the union, so that a file is
+// the same on every run; the filters the generators append after
+// SQL_Inicial_Arquivo keep that order.
+#include "host/host_windows.h"
+
+namespace {
+
+const char* const kPagamento =
+    "SELECT V.*, TO_CHAR(V.DATA_PAGAMENTO, 'YYYYMMDD') DATA_PAGAMENTO_ARQUIVO\n"
+    "  FROM KEPRA_FIN.V_PAGAMENTO_ELETRONICO V\n"
+    " WHERE V.TIPO = 'E'\n"
+    "   AND V.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO";
+
+const char* const kParametro =
+    "SELECT P.DIRETORIO_ARQUIVO_REMESSA, P.SEQUENCIAL_PAGA_ELETRONICO,\n"
+    "       C.IDENTIFICACAO_EMPRESA, C.CODIGO_CONVENIO_PAGAMENTO, C.CONTA_COMPLEMENTAR,\n"
+    "       CASE WHEN NVL(E.TIPO_PESSOA, 'J') = 'F' THEN '01' ELSE '02' END TIPO_INSCRICAO_EMPRESA,\n"
+    "       C.CNPJ CNPJ_EMPRESA, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
+    "       TRIM(NVL(E.ENDERECO, ' ') || ' ' || NVL(E.NUMERO, ' ')) ENDERECO, E.CIDADE, E.UF,\n"
+    "       SUBSTR(REPLACE(E.CEP, '-', ''), 1, 5) CEP, SUBSTR(REPLACE(E.CEP, '-', ''), 6, 3) COMPLEMENTO_CEP,\n"
+    "       C.CODIGO_BANCO, B.NOME BANCO, C.CODIGO_AGENCIA, C.DIGITO_AGENCIA, C.NUMERO_CONTA, C.DIGITO_CONTA,\n"
+    "       CASE WHEN LENGTH(C.DIGITO_CONTA) > 1\n"
+    "            THEN C.NUMERO_CONTA || SUBSTR(C.DIGITO_CONTA, 1, LENGTH(C.DIGITO_CONTA) - 1)\n"
+    "            ELSE C.NUMERO_CONTA END NUMERO_CONTA_HSBC,\n"
+    "       CASE WHEN LENGTH(C.DIGITO_CONTA) > 1 THEN SUBSTR(C.DIGITO_CONTA, LENGTH(C.DIGITO_CONTA), 1)\n"
+    "            ELSE C.DIGITO_CONTA END DIGITO_CONTA_HSBC,\n"
+    "       SUBSTR(TO_CHAR(C.CODIGO_BANCO), 1, 3) || SUBSTR(C.CODIGO_AGENCIA, 1, 5)\n"
+    "         || LPAD(NVL(C.IDENTIFICACAO_EMPRESA, ' '), 12, '0') CODIGO_CONVENIO_SANTANDER,\n"
+    "       B.VERSAO_LEIAUTE_ARQUIVO_PAGFOR, B.DENSIDADE_GRAVACAO_PAGFOR\n"
+    "  FROM KEPRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P\n"
+    "  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE\n"
+    "  JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = C.CODIGO_BANCO\n"
+    "  LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
+    " WHERE P.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE";
+
+// Days late: from the initial due date to the payment date; paid on a Monday,
+// a due date on the weekend just before is not late.
+#define KF_DIAS_ATRASO                                                                                          \
+    "CASE WHEN T.DATA_VENCIMENTO_ORIGINAL IS NULL THEN 0\n"                                                     \
+    "     WHEN TO_CHAR(:DATA_PAGAMENTO, 'D') = '2'\n"                                                           \
+    "      AND CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE) <= 2 THEN 0\n" \
+    "     ELSE ROUND(CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE)) END"
+
+const char* const kArquivo =
+    "SELECT V.*, CASE WHEN V.DIAS_ATRASO > 0 THEN V.DIAS_ATRASO * V.MORA_DIARIA ELSE 0 END VALOR_MORA\n"
+    "  FROM (SELECT X.*, COUNT(*) OVER () QTD_PAGAMENTOS, SUM(X.VALOR_BRUTO) OVER () VALOR_TOTAL\n"
+    "          FROM (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_FORNECEDOR,\n"
+    "                       T.NUMERO_TITULO, F.CGC_FORNECEDOR, F.TIPO_PESSOA, M.MODALIDADE_PAGAMENTO,\n"
+    "                       M.FINALIDADE_DOC, M.TIPO_DOCUMENTO, M.COMP_TIPO_SERVICO,\n"
+    "                       BF.CODIGO_COMPENSACAO, M.CODIGO_BANCO CODIGO_BANCO_MODALIDADE,\n"
+    "                       NVL(M.CODIGO_BANCO, F.CODIGO_BANCO) CODIGO_BANCO_FORNECEDOR,\n"
+    "                       NVL(M.CODIGO_AGENCIA, F.CODIGO_AGENCIA) CODIGO_AGENCIA_FORNECEDOR,\n"
+    "                       NVL(M.DIGITO_AGENCIA, F.DIGITO_AGENCIA) DIGITO_AGENCIA_FORNECEDOR,\n"
+    "                       NVL(M.CONTA_CORRENTE, F.CONTA_CORRENTE) CONTA_CORRENTE,\n"
+    "                       NVL(M.DIGITO_CONTA_CORRENTE, F.DIGITO_CONTA_CORRENTE) DIGITO_CONTA_CORRENTE,\n"
+    "                       M.TIPO_CONTA TIPO_CONTA_TITULO_PAGAR,\n"
+    "                       CASE WHEN M.CODIGO_BANCO = 33 THEN M.TIPO_CONTA\n"
+    "                            WHEN M.TIPO_CONTA = 'CC' THEN '1' WHEN M.TIPO_CONTA = 'PP' THEN '2'\n"
+    "                            ELSE M.TIPO_CONTA END TIPO_CONTA,\n"
+    "                       NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FAVORECIDO,\n"
+    "                       NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA) TIPO_PESSOA_FAVORECIDO,\n"
+    "                       NVL(M.CNPJ_FAVORECIDO, F.CGC_FORNECEDOR) CNPJ_FAVORECIDO,\n"
+    "                       TRIM(NVL(F.ENDERECO, ' ') || ' ' || NVL(F.NUMERO, ' ')) ENDERECO_FORNECEDOR,\n"
+    "                       F.BAIRRO BAIRRO_FORNECEDOR, F.CIDADE CIDADE_FORNECEDOR, F.CEP CEP_FORNECEDOR,\n"
+    "                       F.UF UF_FORNECEDOR,\n"
+    "                       TO_CHAR(T.DATA_EMISSAO, 'YYYYMMDD') DATA_EMISSAO, T.DATA_EMISSAO DATA_EMISSAO_SEM_FORMATO,\n"
+    "                       CASE WHEN M.CODIGO_BANCO = 399 THEN TO_CHAR(T.DATA_VENCIMENTO, 'DDMMYYYY')\n"
+    "                            ELSE TO_CHAR(T.DATA_VENCIMENTO, 'YYYYMMDD') END DATA_VENCIMENTO,\n"
+    "                       T.DATA_VENCIMENTO DATA_VENCIMENTO_SEM_FORMATO, T.DATA_VENCIMENTO_ORIGINAL,\n"
+    "                       " KF_DIAS_ATRASO " DIAS_ATRASO,\n"
+    "                       T.MORA_DIARIA, M.VALOR_PAGAMENTO VALOR_BRUTO, M.VALOR_DOCUMENTO,\n"
+    "                       T.ABATIMENTO, T.DESCONTO, T.TIPO_DESCONTO, TO_CHAR(T.DATA_DESCONTO1, 'YYYYMMDD') DATA_DESCONTO,\n"
+    "                       T.DATA_DESCONTO1, T.DESCONTO_DIARIO, T.DESPESAS, T.TAXA_BOLETO, T.MULTA,\n"
+    "                       M.CODIGO_MOEDA, CASE WHEN M.CODIGO_MOEDA = 1 THEN 9 ELSE M.CODIGO_MOEDA END CODIGO_INDICE,\n"
+    "                       M.DIGITO_CODIGO_BARRA, M.FATOR_VENCIMENTO, M.CAMPO_LIVRE, M.CARTEIRA, M.NOSSO_NUMERO,\n"
+    "                       M.TIPO_PESSOA_PAGADOR, M.CNPJ_CPF_PAGADOR, M.RAZAO_SOCIAL_PAGADOR,\n"
+    "                       M.TIPO_PESSOA_SACADOR, M.CNPJ_CPF_SACADOR, M.RAZAO_SOCIAL_SACADOR,\n"
+    "                       M.NOME_CONTRIBUINTE, M.CODIGO_RECEITA_TRIBUTO, M.TIPO_CONTRIBUINTE, M.ID_CONTRIBUINTE,\n"
+    "                       M.EXERCICIO, M.NUMERO_REFERENCIA_TRIBUTO, M.VALOR_RECEITA_BRUTA_ACUMULADA,\n"
+    "                       M.VALOR_OUTRAS_ENTIDADES, M.CODIGO_BARRA_BOLETO, M.DATA_VENCIMENTO_BOLETO,\n"
+    "                       M.DATA_PAGAMENTO_BOLETO, M.PAGAMENTO_FGTS, M.NUMERO_LACRE_CONECT_SOCIAL,\n"
+    "                       M.DIGITO_LACRE_CONECT_SOCIAL,\n"
+    "                       CASE WHEN M.MODALIDADE_PAGAMENTO IN ('45', '47') THEN 1 ELSE 0 END REMESSA_PIX,\n"
+    "                       :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO\n"
+    "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+    "                  JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
+    "                  LEFT JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    "                  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+    "                  LEFT JOIN KEPRA_FIN.BANCO BF ON BF.CODIGO_BANCO = NVL(M.CODIGO_BANCO, F.CODIGO_BANCO)\n"
+    "                 WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+    "                UNION ALL\n"
+    "                SELECT 'T' TIPO, R.SEQUENCIAL_ITEM_PAGAMENTO, 0 SEQUENCIAL_TITULO_PAGAR,\n"
+    "                       C.CODIGO_EMPRESA CODIGO_FORNECEDOR, NULL NUMERO_TITULO, E.CNPJ CGC_FORNECEDOR,\n"
+    "                       NVL(E.TIPO_PESSOA, 'J') TIPO_PESSOA, R.MODALIDADE_PAGAMENTO, R.FINALIDADE_DOC,\n"
+    "                       '01' TIPO_DOCUMENTO, NULL COMP_TIPO_SERVICO, BC.CODIGO_COMPENSACAO,\n"
+    "                       C.CODIGO_BANCO CODIGO_BANCO_MODALIDADE, C.CODIGO_BANCO CODIGO_BANCO_FORNECEDOR,\n"
+    "                       C.CODIGO_AGENCIA CODIGO_AGENCIA_FORNECEDOR, C.DIGITO_AGENCIA DIGITO_AGENCIA_FORNECEDOR,\n"
+    "                       C.NUMERO_CONTA CONTA_CORRENTE, C.DIGITO_CONTA DIGITO_CONTA_CORRENTE,\n"
+    "                       'CC' TIPO_CONTA_TITULO_PAGAR, '1' TIPO_CONTA,\n"
+    "                       E.RAZAO_SOCIAL RAZAO_SOCIAL_FAVORECIDO, NVL(E.TIPO_PESSOA, 'J') TIPO_PESSOA_FAVORECIDO,\n"
+    "                       E.CNPJ CNPJ_FAVORECIDO,\n"
+    "                       TRIM(NVL(E.ENDERECO, ' ') || ' ' || NVL(E.NUMERO, ' ')) ENDERECO_FORNECEDOR,\n"
+    "                       E.BAIRRO BAIRRO_FORNECEDOR, E.CIDADE CIDADE_FORNECEDOR, E.CEP CEP_FORNECEDOR,\n"
+    "                       E.UF UF_FORNECEDOR,\n"
+    "                       '00000000' DATA_EMISSAO, NULL DATA_EMISSAO_SEM_FORMATO,\n"
+    "                       TO_CHAR(:DATA_PAGAMENTO, 'YYYYMMDD') DATA_VENCIMENTO,\n"
+    "                       :DATA_PAGAMENTO DATA_VENCIMENTO_SEM_FORMATO, :DATA_PAGAMENTO DATA_VENCIMENTO_ORIGINAL,\n"
+    "                       0 DIAS_ATRASO, 0 MORA_DIARIA, R.VALOR VALOR_BRUTO, R.VALOR VALOR_DOCUMENTO,\n"
+    "                       0 ABATIMENTO, 0 DESCONTO, NULL TIPO_DESCONTO, '00000000' DATA_DESCONTO,\n"
+    "                       NULL DATA_DESCONTO1, 0 DESCONTO_DIARIO, 0 DESPESAS, 0 TAXA_BOLETO, 0 MULTA,\n"
+    "                       9 CODIGO_MOEDA, 9 CODIGO_INDICE,\n"
+    "                       NULL DIGITO_CODIGO_BARRA, NULL FATOR_VENCIMENTO, R.TIPO_DOCUMENTO CAMPO_LIVRE,\n"
+    "                       NULL CARTEIRA, NULL NOSSO_NUMERO,\n"
+    "                       NULL TIPO_PESSOA_PAGADOR, NULL CNPJ_CPF_PAGADOR, NULL RAZAO_SOCIAL_PAGADOR,\n"
+    "                       NULL TIPO_PESSOA_SACADOR, NULL CNPJ_CPF_SACADOR, NULL RAZAO_SOCIAL_SACADOR,\n"
+    "                       NULL NOME_CONTRIBUINTE, NULL CODIGO_RECEITA_TRIBUTO, NULL TIPO_CONTRIBUINTE,\n"
+    "                       NULL ID_CONTRIBUINTE, NULL EXERCICIO, NULL NUMERO_REFERENCIA_TRIBUTO,\n"
+    "                       NULL VALOR_RECEITA_BRUTA_ACUMULADA, 0 VALOR_OUTRAS_ENTIDADES, NULL CODIGO_BARRA_BOLETO,\n"
+    "                       NULL DATA_VENCIMENTO_BOLETO, NULL DATA_PAGAMENTO_BOLETO, 0 PAGAMENTO_FGTS,\n"
+    "                       NULL NUMERO_LACRE_CONECT_SOCIAL, NULL DIGITO_LACRE_CONECT_SOCIAL,\n"
+    "                       0 REMESSA_PIX, :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO\n"
+    "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA R\n"
+    "                  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_DESTINO\n"
+    "                  LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
+    "                  LEFT JOIN KEPRA_FIN.BANCO BC ON BC.CODIGO_BANCO = C.CODIGO_BANCO\n"
+    "                 WHERE R.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) X\n"
+    "         ORDER BY X.TIPO, X.SEQUENCIAL_ITEM_PAGAMENTO) V";
+
+const char* const kRemessa =
+    "SELECT NVL(MAX(TO_NUMBER(SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 2))), -1) + 1 REMESSA\n"
+    "  FROM KEPRA_FIN.PAGAMENTO_ELETRONICO\n"
+    " WHERE TRUNC(DATA_PAGAMENTO) = TRUNC(:data)\n"
+    "   AND LENGTH(NOME_ARQUIVO) >= 2\n"
+    "   AND TRANSLATE(SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 2), '0123456789', '0000000000') = '00'";
+
+const char* const kLote =
+    "SELECT L.MODALIDADE_PAGAMENTO, L.FINALIDADE_DOC,\n"
+    "       ROW_NUMBER() OVER (ORDER BY L.MODALIDADE_PAGAMENTO, L.FINALIDADE_DOC) NUMERO_LOTE,\n"
+    "       COUNT(*) OVER () QTDE_LOTES\n"
+    "  FROM (SELECT M.MODALIDADE_PAGAMENTO, M.FINALIDADE_DOC\n"
+    "          FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+    "          JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
+    "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+    "           AND LENGTH(TRIM(M.FINALIDADE_DOC)) > 0\n"
+    "        UNION\n"
+    "        SELECT R.MODALIDADE_PAGAMENTO, R.FINALIDADE_DOC\n"
+    "          FROM KEPRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA R\n"
+    "         WHERE R.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+    "           AND LENGTH(TRIM(R.FINALIDADE_DOC)) > 0) L\n"
+    " ORDER BY 3";
+
+const char* const kTitulo =
+    "SELECT T.* FROM KEPRA_FIN.TITULO_PAGAR T\n"
+    "  JOIN KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I ON I.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    " WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO";
+
+} // namespace
+
+void TF_Enviar_Pagamento_Banco::FormCreate()
+{
+    Q_Pagamento.SetSQLText(QString::fromUtf8(kPagamento));
+    Q_Parametro.SetSQLText(QString::fromUtf8(kParametro));
+    Q_Titulo.SetSQLText(QString::fromUtf8(kTitulo));
+    SQL_Inicial_Arquivo = QString::fromUtf8(kArquivo);
+    Q_Arquivo.SetSQLText(SQL_Inicial_Arquivo);
+    Q_Remessa.SetSQLText(QString::fromUtf8(kRemessa));
+    Q_Lote.SetSQLText(QString::fromUtf8(kLote));
+}
+
+void TF_Enviar_Pagamento_Banco::AbrePagamento(qint64 sequencialPagamento)
+{
+    Q_Pagamento.Close();
+    Q_Pagamento.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).SetAsInteger(sequencialPagamento);
+    Q_Pagamento.Open();
+    Q_Parametro.Close();
+    Q_Parametro.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
+        .SetAsInteger(Q_Pagamento.IsEmpty() ? 0
+                                            : Q_Pagamento.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsLargeInt());
+    Q_Parametro.Open();
+}

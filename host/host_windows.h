@@ -1,0 +1,133 @@
+// The host's electronic-payment sending dialog and its password dialog, as
+// host and library share them: the host builds and opens them (queries in
+// host_windows.cpp, compiled into the host), the library receives them across
+// the library boundary and reads their members. The classes have no virtual
+// functions of their own and their methods are inline, so each side uses
+// its own copy of the code on the one object layout.
+#pragma once
+
+#include "core/app/messages.h"
+#include "core/db/query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+// The file-open dialog of the password window (default extension "REM").
+class TOpenDialog {
+public:
+    QString FileName;
+    QString DefaultExt = QStringLiteral("REM");
+    QString Title;
+    // Shows the dialog; true when the user chose a file (FileName holds it).
+    bool Execute()
+    {
+        kf::FileDialogRequest r;
+        r.caption = Title;
+        const QFileInfo fi(FileName);
+        r.directory = fi.path();
+        r.fileName = fi.fileName();
+        r.filter = QStringLiteral("*.") + DefaultExt;
+        std::optional<QString> chosen = kf::messages().chooseFile(r);
+        if (!chosen)
+            return false;
+        QString path = *chosen;
+        if (QFileInfo(path).isRelative())
+            path = QDir(r.directory).filePath(path);
+        FileName = path;
+        return true;
+    }
+};
+
+namespace kf::hostcheck {
+// Published check digits of CPF (11 digits) and CNPJ (14 digits).
+inline QString digits(const QString& s)
+{
+    QString d;
+    for (QChar c : s)
+        if (c.isDigit())
+            d.append(c);
+    return d;
+}
+inline bool cpfValido(const QString& numero)
+{
+    const QString d = digits(numero);
+    if (d.size() != 11 || d == QString(11, d[0]))
+        return false;
+    for (int n = 9; n <= 10; ++n) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += (d[i].unicode() - '0') * (n + 1 - i);
+        int dv = (sum * 10) % 11 % 10;
+        if (dv != d[n].unicode() - '0')
+            return false;
+    }
+    return true;
+}
+inline bool cnpjValido(const QString& numero)
+{
+    const QString d = digits(numero);
+    if (d.size() != 14 || d == QString(14, d[0]))
+        return false;
+    static const int w1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int w2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    for (int n = 12; n <= 13; ++n) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += (d[i].unicode() - '0') * (n == 12 ? w1[i] : w2[i]);
+        int r = sum % 11;
+        int dv = r < 2 ? 0 : 11 - r;
+        if (dv != d[n].unicode() - '0')
+            return false;
+    }
+    return true;
+}
+} // namespace kf::hostcheck
+
+// CNPJ and CPF check components: assign the number, read Valid().
+class TCheckCGC {
+public:
+    QString CGC;
+    bool Valid() const { return kf::hostcheck::cnpjValido(CGC); }
+};
+class TCheckCPF {
+public:
+    QString CPF;
+    bool Valid() const { return kf::hostcheck::cpfValido(CPF); }
+};
+
+// The sending dialog F_Enviar_Pagamento_Banco.
+class TF_Enviar_Pagamento_Banco {
+public:
+    TF_Enviar_Pagamento_Banco() = default;
+    TF_Enviar_Pagamento_Banco(const TF_Enviar_Pagamento_Banco&) = delete;
+    TF_Enviar_Pagamento_Banco& operator=(const TF_Enviar_Pagamento_Banco&) = delete;
+
+    kf::db::Query Q_Pagamento;
+    kf::db::Query Q_Parametro;
+    kf::db::Query Q_Titulo;
+    kf::db::Query Q_Arquivo;
+    kf::db::Query Q_Remessa;
+    kf::db::Query Q_Lote;
+    // The SQL text with which the host built Q_Arquivo.
+    QString SQL_Inicial_Arquivo;
+
+    // The host's side (host_windows.cpp): the queries' SQL as the dialog
+    // defines it, and the opening of the batch to send with its account's
+    // parameters.
+    void FormCreate();
+    void AbrePagamento(qint64 sequencialPagamento);
+};
+
+// The password dialog F_Enviar_Pagamento_Banco_Senha, with the running totals
+// the generators keep for the file check (amounts in cents).
+class TF_Enviar_Pagamento_Banco_Senha {
+public:
+    TOpenDialog OpenDialog1;
+    TCheckCGC CheckCGC1;
+    TCheckCPF CheckCPF1;
+    qint64 ValorTotalGerado = 0;
+    qint64 ValorTotalArquivo = 0;
+    int QtdeRegistrosGerados = 0;
+    int QtdeLancamentosGerados = 0;
+};

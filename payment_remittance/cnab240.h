@@ -1,0 +1,22 @@
+// The generic CNAB 240 electronic-payment remittance generator, behind the
+// export ex_gera_pagamento_eletronico_cnab240.
+#pragma once
+
+#include "payment_remittance/remittance_common.h"
+#include "payment_remittance/remittance_data.h"
+
+class TF_Enviar_Pagamento_Banco;
+class TF_Enviar_Pagamento_Banco_Senha;
+
+namespace kf::remittance {
+
+// formEnvio: the address of the host's variable that holds its sending
+// dialog; formSenha: the host's password dialog.
+void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_Banco_Senha* formSenha);
+
+namespace cnab240 {
+// The generator's own checks of one item, each failure one log row.
+void verificaItem(const ItemRemessa& item, const ContaPagadora& conta, LogRemessa& log);
+} // namespace cnab240
+
+} // namespace kf::remittance

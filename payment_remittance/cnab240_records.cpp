@@ -1,0 +1,692 @@
+// Field tables and writers of the generic CNAB 240 payment remittance file.
+// Each table lists the record's fields as the layout prints them (start,
+// length, kind); static_assert checks that it covers 240 columns exactly.
+//
+// Text conventions of the layout: "upper" turns only a-z into A-Z; "plain"
+// is RemoveAcentos. Headers, segment A and segment J's favoured name are cut,
+// made upper and then plain; segments B and J-52 are made plain first and
+// then upper, so that accented small letters end as capitals there.
+#include "payment_remittance/cnab240_records.h"
+
+#include "boleto_engine/blDigitos.h"
+#include "core/util/check_digit.h"
+#include "core/util/string_utils.h"
+#include "payment_remittance/remittance_common.h"
+
+#include <array>
+
+namespace kf::remittance::cnab240 {
+
+using fixedwidth::Field;
+using fixedwidth::Fit;
+using fixedwidth::Kind;
+using fixedwidth::Layout;
+using fixedwidth::RecordWriter;
+
+namespace {
+
+constexpr Kind N = Kind::Numeric, X = Kind::Alpha, D = Kind::Date, V = Kind::Amount, K = Kind::Constant,
+               B = Kind::Blank;
+constexpr Fit CUT = Fit::Cut;
+
+constexpr Field kFileHeader[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, K, "lote", "0000"},
+    {8, 1, K, "tipo de registro", "0"},
+    {9, 9, B, ""},
+    {18, 1, N, "TIPO_INSCRICAO_EMPRESA"},
+    {19, 14, N, "CNPJ_EMPRESA", {}, CUT},
+    {33, 20, X, "CODIGO_CONVENIO_PAGAMENTO"},
+    {53, 5, N, "CODIGO_AGENCIA", {}, CUT},
+    {58, 1, X, "DIGITO_AGENCIA", {}, CUT},
+    {59, 12, N, "NUMERO_CONTA", {}, CUT},
+    {71, 1, X, "DIGITO_CONTA 1"},
+    {72, 1, X, "DIGITO_CONTA 2"},
+    {73, 30, X, "RAZAO_SOCIAL_EMPRESA", {}, CUT},
+    {103, 30, X, "BANCO", {}, CUT},
+    {133, 10, B, ""},
+    {143, 1, K, "remessa", "1"},
+    {144, 8, D, "data de geração"},
+    {152, 6, N, "hora de geração"},
+    {158, 6, N, "NUMERO_PAGAMENTO"},
+    {164, 3, N, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR"},
+    {167, 5, N, "DENSIDADE_GRAVACAO_PAGFOR"},
+    {172, 20, X, "PIX"},
+    {192, 20, B, ""},
+    {212, 29, B, ""},
+};
+
+constexpr Field kBatchHeader[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "1"},
+    {9, 1, K, "operação", "C"},
+    {10, 2, N, "FINALIDADE_DOC"},
+    {12, 2, N, "MODALIDADE_PAGAMENTO"},
+    {14, 3, N, "versão do leiaute do lote"},
+    {17, 1, B, ""},
+    {18, 1, N, "TIPO_INSCRICAO_EMPRESA"},
+    {19, 14, N, "CNPJ_EMPRESA", {}, CUT},
+    {33, 20, X, "CODIGO_CONVENIO_PAGAMENTO"},
+    {53, 5, N, "CODIGO_AGENCIA", {}, CUT},
+    {58, 1, X, "DIGITO_AGENCIA", {}, CUT},
+    {59, 12, N, "NUMERO_CONTA", {}, CUT},
+    {71, 1, X, "DIGITO_CONTA 1"},
+    {72, 1, X, "DIGITO_CONTA 2"},
+    {73, 30, X, "RAZAO_SOCIAL_EMPRESA", {}, CUT},
+    {103, 40, B, ""},
+    {143, 30, X, "ENDERECO", {}, CUT},
+    {173, 5, B, ""},
+    {178, 15, B, ""},
+    {193, 20, X, "CIDADE", {}, CUT},
+    {213, 5, N, "CEP"},
+    {218, 3, N, "COMPLEMENTO_CEP"},
+    {221, 2, X, "UF", {}, CUT},
+    {223, 2, X, "forma de lançamento"},
+    {225, 16, B, ""},
+};
+
+constexpr Field kSegmentA[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "A"},
+    {15, 1, K, "tipo de movimento", "0"},
+    {16, 2, K, "instrução", "00"},
+    {18, 3, N, "CODIGO_COMPENSACAO"},
+    {21, 3, N, "CODIGO_BANCO_FORNECEDOR"},
+    {24, 5, N, "CODIGO_AGENCIA_FORNECEDOR"},
+    {29, 1, X, "DIGITO_AGENCIA_FORNECEDOR", {}, CUT},
+    {30, 12, N, "CONTA_CORRENTE"},
+    {42, 1, X, "DIGITO_CONTA_CORRENTE 1"},
+    {43, 1, X, "DIGITO_CONTA_CORRENTE 2"},
+    {44, 30, X, "RAZAO_SOCIAL_FAVORECIDO", {}, CUT},
+    {74, 20, X, "TIPO + SEQUENCIAL_ITEM_PAGAMENTO"},
+    {94, 8, D, "DATA_PAGAMENTO"},
+    {102, 3, K, "moeda", "BRL"},
+    {105, 15, K, "quantidade de moeda", "000000000000000"},
+    {120, 15, V, "VALOR_BRUTO"},
+    {135, 20, B, ""},
+    {155, 8, K, "data real", "00000000"},
+    {163, 15, K, "valor real", "000000000000000"},
+    {178, 40, B, ""},
+    {218, 2, N, "COMP_TIPO_SERVICO"},
+    {220, 5, N, "FINALIDADE_DOC"},
+    {225, 2, X, "tipo de conta"},
+    {227, 3, B, ""},
+    {230, 1, K, "aviso", "0"},
+    {231, 10, B, ""},
+};
+
+constexpr Field kSegmentB[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "B"},
+    {15, 3, B, ""},
+    {18, 1, N, "TIPO_PESSOA_FAVORECIDO"},
+    {19, 14, N, "CNPJ_FAVORECIDO", {}, CUT},
+    {33, 30, X, "ENDERECO_FORNECEDOR", {}, CUT},
+    {63, 5, B, ""},
+    {68, 15, B, ""},
+    {83, 15, X, "BAIRRO_FORNECEDOR", {}, CUT},
+    {98, 20, X, "CIDADE_FORNECEDOR", {}, CUT},
+    {118, 5, N, "CEP_FORNECEDOR", {}, CUT},
+    {123, 3, X, "complemento do CEP_FORNECEDOR"},
+    {126, 2, X, "UF_FORNECEDOR"},
+    {128, 8, D, "DATA_VENCIMENTO_SEM_FORMATO"},
+    {136, 15, V, "VALOR_BRUTO"},
+    {151, 15, V, "ABATIMENTO"},
+    {166, 15, V, "descontos"},
+    {181, 15, V, "VALOR_MORA"},
+    {196, 15, K, "multa", "000000000000000"},
+    {211, 15, B, ""},
+    {226, 1, K, "aviso", "0"},
+    {227, 6, K, "código UG", "000000"},
+    {233, 8, B, ""},
+};
+
+constexpr Field kSegmentJ[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "J"},
+    {15, 1, K, "tipo de movimento", "0"},
+    {16, 2, K, "instrução", "00"},
+    {18, 44, N, "código de barras"},
+    {62, 30, X, "RAZAO_SOCIAL_FAVORECIDO", {}, CUT},
+    {92, 8, D, "DATA_VENCIMENTO_ORIGINAL"},
+    {100, 15, V, "valor do título"},
+    {115, 15, V, "descontos"},
+    {130, 15, V, "acréscimos"},
+    {145, 8, D, "DATA_PAGAMENTO"},
+    {153, 15, V, "VALOR_BRUTO"},
+    {168, 15, K, "quantidade de moeda", "000000000000000"},
+    {183, 20, X, "TIPO + SEQUENCIAL_ITEM_PAGAMENTO"},
+    {203, 20, B, ""},
+    {223, 2, N, "CODIGO_INDICE"},
+    {225, 6, B, ""},
+    {231, 10, B, ""},
+};
+
+constexpr Field kSegmentJ52[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "J"},
+    {15, 1, B, ""},
+    {16, 2, K, "instrução", "00"},
+    {18, 2, K, "registro opcional", "52"},
+    {20, 1, N, "TIPO_PESSOA_PAGADOR"},
+    {21, 15, N, "CNPJ_CPF_PAGADOR", {}, CUT},
+    {36, 40, X, "RAZAO_SOCIAL_PAGADOR", {}, CUT},
+    {76, 1, N, "TIPO_PESSOA_FAVORECIDO"},
+    {77, 15, N, "CNPJ_FAVORECIDO", {}, CUT},
+    {92, 40, X, "RAZAO_SOCIAL_FAVORECIDO", {}, CUT},
+    {132, 1, N, "TIPO_PESSOA_SACADOR"},
+    {133, 15, N, "CNPJ_CPF_SACADOR", {}, CUT},
+    {148, 40, X, "RAZAO_SOCIAL_SACADOR", {}, CUT},
+    {188, 53, B, ""},
+};
+
+constexpr std::array<Field, 12> kSegmentNCommon = {{
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "N"},
+    {15, 1, K, "tipo de movimento", "0"},
+    {16, 2, K, "instrução", "00"},
+    {18, 20, X, "TIPO + SEQUENCIAL_ITEM_PAGAMENTO"},
+    {38, 20, B, ""},
+    {58, 30, X, "NOME_CONTRIBUINTE", {}, CUT},
+    {88, 8, D, "DATA_PAGAMENTO"},
+    {96, 15, V, "VALOR_BRUTO"},
+}};
+
+constexpr auto kSegmentN16 = fixedwidth::join(kSegmentNCommon, std::array<Field, 12>{{
+    {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
+    {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
+    {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
+    {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
+    {135, 8, N, "EXERCICIO", {}, CUT},
+    {143, 17, X, "NUMERO_REFERENCIA_TRIBUTO", {}, CUT},
+    {160, 15, V, "VALOR_BRUTO"},
+    {175, 15, V, "MULTA"},
+    {190, 15, V, "VALOR_MORA + VALOR_OUTRAS_ENTIDADES"},
+    {205, 8, D, "DATA_VENCIMENTO_SEM_FORMATO"},
+    {213, 18, B, ""},
+    {231, 10, B, ""},
+}});
+
+constexpr auto kSegmentN17 = fixedwidth::join(kSegmentNCommon, std::array<Field, 10>{{
+    {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
+    {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
+    {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
+    {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
+    {135, 6, N, "EXERCICIO", {}, CUT},
+    {141, 15, V, "VALOR_BRUTO"},
+    {156, 15, V, "VALOR_OUTRAS_ENTIDADES"},
+    {171, 15, K, "zeros", "000000000000000"},
+    {186, 45, B, ""},
+    {231, 10, B, ""},
+}});
+
+constexpr auto kSegmentN18 = fixedwidth::join(kSegmentNCommon, std::array<Field, 12>{{
+    {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
+    {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
+    {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
+    {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
+    {135, 8, N, "EXERCICIO", {}, CUT},
+    {143, 15, V, "VALOR_RECEITA_BRUTA_ACUMULADA"},
+    {158, 7, N, "percentual"},
+    {165, 15, V, "VALOR_BRUTO"},
+    {180, 15, V, "MULTA"},
+    {195, 15, V, "VALOR_MORA + VALOR_OUTRAS_ENTIDADES"},
+    {210, 21, B, ""},
+    {231, 10, B, ""},
+}});
+
+constexpr Field kSegmentO[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "O"},
+    {15, 1, K, "tipo de movimento", "0"},
+    {16, 2, K, "instrução", "00"},
+    {18, 44, X, "CODIGO_BARRA_BOLETO", {}, CUT},
+    {62, 30, X, "RAZAO_SOCIAL_FAVORECIDO", {}, CUT},
+    {92, 8, D, "DATA_VENCIMENTO_BOLETO"},
+    {100, 8, D, "DATA_PAGAMENTO_BOLETO"},
+    {108, 15, V, "VALOR_BRUTO"},
+    {123, 20, X, "TIPO + SEQUENCIAL_ITEM_PAGAMENTO"},
+    {143, 20, X, "NOSSO_NUMERO", {}, CUT},
+    {163, 68, B, ""},
+    {231, 10, B, ""},
+};
+
+constexpr Field kSegmentW[] = {
+    {1, 3, N, "CODIGO_BANCO do pagamento", {}, CUT},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "3"},
+    {9, 5, N, "registro no lote"},
+    {14, 1, K, "segmento", "W"},
+    {15, 1, K, "complemento", "1"},
+    {16, 1, K, "uso das informações", "1"},
+    {17, 80, B, ""},
+    {97, 80, B, ""},
+    {177, 2, K, "identificador FGTS", "01"},
+    {179, 9, N, "NUMERO_LACRE_CONECT_SOCIAL", {}, CUT},
+    {188, 2, N, "DIGITO_LACRE_CONECT_SOCIAL", {}, CUT},
+    {190, 41, B, ""},
+    {231, 10, B, ""},
+};
+
+constexpr Field kBatchTrailer[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, N, "NUMERO_LOTE"},
+    {8, 1, K, "tipo de registro", "5"},
+    {9, 9, B, ""},
+    {18, 6, N, "registros do lote"},
+    {24, 18, V, "total do lote"},
+    {42, 18, K, "quantidade de moedas", "000000000000000000"},
+    {60, 6, K, "aviso de débito", "000000"},
+    {66, 165, B, ""},
+    {231, 10, B, ""},
+};
+
+constexpr Field kFileTrailer[] = {
+    {1, 3, N, "CODIGO_BANCO"},
+    {4, 4, K, "lote", "9999"},
+    {8, 1, K, "tipo de registro", "9"},
+    {9, 9, B, ""},
+    {18, 6, N, "QTDE_LOTES"},
+    {24, 6, N, "registros do arquivo"},
+    {30, 6, K, "contas", "000000"},
+    {36, 205, B, ""},
+};
+
+static_assert(fixedwidth::coversExactly(kFileHeader, 240));
+static_assert(fixedwidth::coversExactly(kBatchHeader, 240));
+static_assert(fixedwidth::coversExactly(kSegmentA, 240));
+static_assert(fixedwidth::coversExactly(kSegmentB, 240));
+static_assert(fixedwidth::coversExactly(kSegmentJ, 240));
+static_assert(fixedwidth::coversExactly(kSegmentJ52, 240));
+static_assert(fixedwidth::coversExactly(kSegmentN16, 240));
+static_assert(fixedwidth::coversExactly(kSegmentN17, 240));
+static_assert(fixedwidth::coversExactly(kSegmentN18, 240));
+static_assert(fixedwidth::coversExactly(kSegmentO, 240));
+static_assert(fixedwidth::coversExactly(kSegmentW, 240));
+static_assert(fixedwidth::coversExactly(kBatchTrailer, 240));
+static_assert(fixedwidth::coversExactly(kFileTrailer, 240));
+
+constexpr Layout kFileHeaderL{"CNAB 240 header de arquivo", 240, kFileHeader};
+constexpr Layout kBatchHeaderL{"CNAB 240 header de lote", 240, kBatchHeader};
+constexpr Layout kSegmentAL{"CNAB 240 segmento A", 240, kSegmentA};
+constexpr Layout kSegmentBL{"CNAB 240 segmento B", 240, kSegmentB};
+constexpr Layout kSegmentJL{"CNAB 240 segmento J", 240, kSegmentJ};
+constexpr Layout kSegmentJ52L{"CNAB 240 segmento J-52", 240, kSegmentJ52};
+constexpr Layout kSegmentN16L{"CNAB 240 segmento N (16)", 240, kSegmentN16};
+constexpr Layout kSegmentN17L{"CNAB 240 segmento N (17)", 240, kSegmentN17};
+constexpr Layout kSegmentN18L{"CNAB 240 segmento N (18)", 240, kSegmentN18};
+constexpr Layout kSegmentOL{"CNAB 240 segmento O", 240, kSegmentO};
+constexpr Layout kSegmentWL{"CNAB 240 segmento W", 240, kSegmentW};
+constexpr Layout kBatchTrailerL{"CNAB 240 trailer de lote", 240, kBatchTrailer};
+constexpr Layout kFileTrailerL{"CNAB 240 trailer de arquivo", 240, kFileTrailer};
+
+// a-z to A-Z only.
+QString upper(QString s)
+{
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return s;
+}
+QString plain(const QString& s) { return RemoveAcentos(s); }
+// Cut, upper, plain (headers, segment A, segment J's favoured name, N, O).
+QString upperPlain(const QString& s, int n) { return plain(upper(s.left(n))); }
+// Plain, cut, upper (segments B and J-52).
+QString plainUpper(const QString& s, int n) { return upper(plain(s).left(n)); }
+
+QString referencia(const ItemRemessa& item) { return (item.TIPO + item.SEQUENCIAL_ITEM_PAGAMENTO).trimmed(); }
+
+QString charAt(const QString& s, int i) { return i < s.size() ? s.mid(i, 1) : QString(); }
+
+QString pessoa(const QString& tipo) { return tipo.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
+
+// "02" read as a number: "2".
+QString comoNumero(const QString& s)
+{
+    bool ok = false;
+    qint64 n = s.trimmed().toLongLong(&ok);
+    return ok ? QString::number(n) : s.trimmed();
+}
+
+qint64 roundHalfAway(qint64 num, qint64 den)
+{
+    const bool neg = (num < 0) != (den < 0);
+    qint64 a = num < 0 ? -num : num, b = den < 0 ? -den : den;
+    qint64 q = (a + b / 2) / b;
+    return neg ? -q : q;
+}
+
+// The batch's and item's leading columns, common to every detail segment.
+RecordWriter detail(const fixedwidth::Layout& l, QByteArray& out, const ContaPagadora& conta, const Lote& lote,
+                    int registro)
+{
+    RecordWriter w(l, out);
+    w.number(conta.CODIGO_BANCO).number(qint64(lote.NUMERO_LOTE)).number(qint64(registro));
+    return w;
+}
+
+} // namespace
+
+std::vector<const Layout*> layouts()
+{
+    return {&kFileHeaderL, &kBatchHeaderL, &kSegmentAL,   &kSegmentBL,   &kSegmentJL,
+            &kSegmentJ52L, &kSegmentN16L,  &kSegmentN17L, &kSegmentN18L, &kSegmentOL,
+            &kSegmentWL,   &kBatchTrailerL, &kFileTrailerL};
+}
+
+Segmentos segmentosDaModalidade(const QString& m)
+{
+    static const QStringList ab = {"01", "03", "05", "41", "43"};
+    if (ab.contains(m))
+        return Segmentos::AB;
+    if (m == QLatin1String("30") || m == QLatin1String("31"))
+        return Segmentos::JJ52;
+    if (m == QLatin1String("11"))
+        return Segmentos::O;
+    if (m == QLatin1String("16") || m == QLatin1String("17") || m == QLatin1String("18"))
+        return Segmentos::N;
+    return Segmentos::Nenhum;
+}
+
+ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagamento, const QDate& today)
+{
+    ValoresItem v;
+    v.valor = item.VALOR_BRUTO;
+    if (item.TIPO.trimmed() != QLatin1String("D"))
+        return v;
+    v.acrescimos = item.DESPESAS + item.TAXA_BOLETO + item.VALOR_MORA + item.MULTA;
+    v.descontos = item.ABATIMENTO;
+    if (item.DATA_DESCONTO1.isValid() && item.DATA_DESCONTO1 >= pagamento.DATA_PAGAMENTO) {
+        if (item.TIPO_DESCONTO.trimmed() == QLatin1String("P"))
+            v.descontos += roundHalfAway(item.VALOR_BRUTO * item.DESCONTO, 10000);
+        else
+            v.descontos += item.DESCONTO;
+    }
+    const QDate& venc = item.DATA_VENCIMENTO_ORIGINAL;
+    if (venc.isValid() && venc >= pagamento.DATA_PAGAMENTO && venc > today)
+        v.descontos += item.DESCONTO_DIARIO * today.daysTo(venc);
+    return v;
+}
+
+QString codigoBarrasSegmentoJ(const ItemRemessa& item)
+{
+    const QString banco = PreencheZeros(item.CODIGO_BANCO_FORNECEDOR, 3);
+    const QString livre = PreencheBrancos(upper(plain(item.CAMPO_LIVRE)), 25);
+    QString codigo;
+    if (item.VALOR_DOCUMENTO != 0) {
+        codigo = banco + QLatin1Char('9') + PreencheZeros(item.DIGITO_CODIGO_BARRA.left(1), 1) +
+                 PreencheZeros(item.FATOR_VENCIMENTO, 4) +
+                 PreencheZeros(QString::number(item.VALOR_DOCUMENTO), 10) + livre;
+    } else {
+        const QDate& venc = item.DATA_VENCIMENTO_ORIGINAL;
+        if (!venc.isValid() || venc < QDate(1997, 10, 7))
+            return {};
+        codigo = banco + QStringLiteral("90") + PreencheZeros(boleto::CalcularFatorVencimento(venc), 4) +
+                 PreencheZeros(QString::number(item.VALOR_BRUTO), 10) + livre;
+        codigo[4] = QChar(char16_t(u'0' + DigitoCodigoBarras(codigo)));
+    }
+    return PreencheZeros(upper(plain(codigo)), 44);
+}
+
+qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta)
+{
+    // Exact: valor * 10000 / receita, the remainder deciding; a half goes to the even quotient.
+    __int128 num = __int128(valor) * 10000;
+    __int128 den = receitaBruta;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den, r = num % den;
+    if (r < 0) {
+        q -= 1;
+        r += den;
+    }
+    if (2 * r > den || (2 * r == den && (q % 2 != 0)))
+        q += 1;
+    return qint64(q);
+}
+
+QString versaoLeiauteLote(const QString& m, const ContaPagadora& conta, const QString& fgtsUltimoItem)
+{
+    static const QStringList credito = {"01", "02", "03", "05", "41", "43", "44", "45", "47"};
+    static const QStringList tributo = {"11", "16", "17", "18", "21", "22", "23", "24"};
+    if (credito.contains(m))
+        return comoNumero(conta.CODIGO_BANCO) == QLatin1String("41")
+                   ? PreencheZeros(conta.VERSAO_LEIAUTE_ARQUIVO_PAGFOR, 3)
+                   : QStringLiteral("045");
+    if (m == QLatin1String("30") || m == QLatin1String("31"))
+        return QStringLiteral("040");
+    if (tributo.contains(m) || fgtsUltimoItem.trimmed() == QLatin1String("1"))
+        return QStringLiteral("012");
+    return QStringLiteral("000");
+}
+
+void fileHeader(QByteArray& out, const ContaPagadora& c, const PagamentoEnviado& p, const QDateTime& now)
+{
+    const QString dc = upper(c.DIGITO_CONTA);
+    RecordWriter(kFileHeaderL, out)
+        .number(c.CODIGO_BANCO)
+        .number(comoNumero(c.TIPO_INSCRICAO_EMPRESA))
+        .number(SoNumeros(c.CNPJ_EMPRESA))
+        .text(c.CODIGO_CONVENIO_PAGAMENTO)
+        .number(c.CODIGO_AGENCIA)
+        .text(c.DIGITO_AGENCIA)
+        .number(c.NUMERO_CONTA)
+        .text(charAt(dc, 0))
+        .text(charAt(dc, 1))
+        .text(upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
+        .text(upperPlain(c.BANCO, 30))
+        .date(now.date())
+        .number(now.time().toString(QStringLiteral("HHmmss")))
+        .number(p.NUMERO_PAGAMENTO)
+        .number(c.VERSAO_LEIAUTE_ARQUIVO_PAGFOR)
+        .number(c.DENSIDADE_GRAVACAO_PAGFOR)
+        .text(p.REMESSA_PIX ? u"PIX" : u"")
+        .end();
+}
+
+void batchHeader(QByteArray& out, const ContaPagadora& c, const Lote& l, const QString& versao)
+{
+    static const QStringList formaLancamento = {"01", "02", "03", "05", "41", "43", "44", "45", "47"};
+    const QString m = modalidadeNormalizada(l.MODALIDADE_PAGAMENTO);
+    const QString dc = upper(c.DIGITO_CONTA);
+    RecordWriter(kBatchHeaderL, out)
+        .number(c.CODIGO_BANCO)
+        .number(qint64(l.NUMERO_LOTE))
+        .number(l.FINALIDADE_DOC)
+        .number(l.MODALIDADE_PAGAMENTO.trimmed())
+        .number(versao)
+        .number(comoNumero(c.TIPO_INSCRICAO_EMPRESA))
+        .number(SoNumeros(c.CNPJ_EMPRESA))
+        .text(PreencheZeros(c.CODIGO_CONVENIO_PAGAMENTO, 9).left(9))
+        .number(c.CODIGO_AGENCIA)
+        .text(c.DIGITO_AGENCIA)
+        .number(c.NUMERO_CONTA)
+        .text(charAt(dc, 0))
+        .text(charAt(dc, 1))
+        .text(upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
+        .text(upperPlain(c.ENDERECO, 30))
+        .text(upperPlain(c.CIDADE, 20))
+        .number(c.CEP)
+        .number(c.COMPLEMENTO_CEP)
+        .text(upperPlain(c.UF, 2))
+        .text(formaLancamento.contains(m) ? u"01" : u"")
+        .end();
+}
+
+void segmentA(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
+              const PagamentoEnviado& p, const ValoresItem& v)
+{
+    const QString m = modalidadeNormalizada(l.MODALIDADE_PAGAMENTO);
+    const QString dc = i.DIGITO_CONTA_CORRENTE.trimmed();
+    QString tipoConta;
+    if (m == QLatin1String("41") || m == QLatin1String("43")) {
+        const QString t = i.TIPO_CONTA_TITULO_PAGAR.trimmed();
+        tipoConta = (t == QLatin1String("02") || t == QLatin1String("12")) ? QStringLiteral("PP") : QStringLiteral("CC");
+    }
+    detail(kSegmentAL, out, c, l, registro)
+        .number(i.CODIGO_COMPENSACAO)
+        .number(i.CODIGO_BANCO_FORNECEDOR)
+        .number(i.CODIGO_AGENCIA_FORNECEDOR)
+        .text(i.DIGITO_AGENCIA_FORNECEDOR)
+        .number(i.CONTA_CORRENTE)
+        .text(charAt(dc, 0))
+        .text(charAt(dc, 1))
+        .text(upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
+        .text(referencia(i))
+        .date(p.DATA_PAGAMENTO)
+        .amount(v.valor)
+        .number(i.COMP_TIPO_SERVICO)
+        .number(i.FINALIDADE_DOC)
+        .text(tipoConta)
+        .end();
+}
+
+void segmentB(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
+              const ValoresItem& v)
+{
+    const QString cep = SoNumerosFormatado8(i.CEP_FORNECEDOR);
+    detail(kSegmentBL, out, c, l, registro)
+        .number(pessoa(i.TIPO_PESSOA_FAVORECIDO))
+        .number(SoNumeros(i.CNPJ_FAVORECIDO))
+        .text(plainUpper(i.ENDERECO_FORNECEDOR, 30))
+        .text(plainUpper(i.BAIRRO_FORNECEDOR, 15))
+        .text(plainUpper(i.CIDADE_FORNECEDOR, 20))
+        .number(cep)
+        .text(cep.mid(5, 3))
+        .text(upper(i.UF_FORNECEDOR))
+        .date(i.DATA_VENCIMENTO_SEM_FORMATO)
+        .amount(v.valor)
+        .amount(i.ABATIMENTO)
+        .amount(v.descontos)
+        .amount(i.VALOR_MORA)
+        .end();
+}
+
+void segmentJ(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
+              const PagamentoEnviado& p, const ValoresItem& v)
+{
+    detail(kSegmentJL, out, c, l, registro)
+        .number(codigoBarrasSegmentoJ(i))
+        .text(upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
+        .date(i.DATA_VENCIMENTO_ORIGINAL)
+        .amount(v.valor - v.acrescimos + v.descontos)
+        .amount(v.descontos)
+        .amount(v.acrescimos)
+        .date(p.DATA_PAGAMENTO)
+        .amount(v.valor)
+        .text(referencia(i))
+        .number(i.CODIGO_INDICE)
+        .end();
+}
+
+void segmentJ52(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i)
+{
+    detail(kSegmentJ52L, out, c, l, registro)
+        .number(pessoa(i.TIPO_PESSOA_PAGADOR))
+        .number(SoNumeros(i.CNPJ_CPF_PAGADOR))
+        .text(plainUpper(i.RAZAO_SOCIAL_PAGADOR, 40))
+        .number(pessoa(i.TIPO_PESSOA_FAVORECIDO))
+        .number(SoNumeros(i.CNPJ_FAVORECIDO))
+        .text(plainUpper(i.RAZAO_SOCIAL_FAVORECIDO, 40))
+        .number(pessoa(i.TIPO_PESSOA_SACADOR))
+        .number(SoNumeros(i.CNPJ_CPF_SACADOR))
+        .text(plainUpper(i.RAZAO_SOCIAL_SACADOR, 40))
+        .end();
+}
+
+void segmentN(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
+              const PagamentoEnviado& p)
+{
+    const QString m = modalidadeNormalizada(l.MODALIDADE_PAGAMENTO);
+    const Layout& layout = m == QLatin1String("16") ? kSegmentN16L : m == QLatin1String("17") ? kSegmentN17L : kSegmentN18L;
+    RecordWriter w = detail(layout, out, c, l, registro);
+    w.text(referencia(i))
+        .text(upperPlain(i.NOME_CONTRIBUINTE, 30))
+        .date(p.DATA_PAGAMENTO)
+        .amount(i.VALOR_BRUTO)
+        .text(i.CODIGO_RECEITA_TRIBUTO)
+        .number(i.TIPO_CONTRIBUINTE)
+        .number(SoNumeros(i.ID_CONTRIBUINTE))
+        .text(l.MODALIDADE_PAGAMENTO.trimmed())
+        .number(i.EXERCICIO);
+    if (m == QLatin1String("16")) {
+        w.text(i.NUMERO_REFERENCIA_TRIBUTO)
+            .amount(i.VALOR_BRUTO)
+            .amount(i.MULTA)
+            .amount(i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES)
+            .date(i.DATA_VENCIMENTO_SEM_FORMATO);
+    } else if (m == QLatin1String("17")) {
+        w.amount(i.VALOR_BRUTO).amount(i.VALOR_OUTRAS_ENTIDADES);
+    } else {
+        // The run refuses a modality 18 item without gross revenue before writing.
+        const qint64 pct = i.VALOR_RECEITA_BRUTA_ACUMULADA ? percentualReceitaBruta(i.VALOR_BRUTO, i.VALOR_RECEITA_BRUTA_ACUMULADA) : 0;
+        w.amount(i.VALOR_RECEITA_BRUTA_ACUMULADA)
+            .number(pct)
+            .amount(i.VALOR_BRUTO)
+            .amount(i.MULTA)
+            .amount(i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES);
+    }
+    w.end();
+}
+
+void segmentO(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i)
+{
+    detail(kSegmentOL, out, c, l, registro)
+        .text(upper(plain(i.CODIGO_BARRA_BOLETO.left(44))))
+        .text(upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
+        .date(i.DATA_VENCIMENTO_BOLETO)
+        .date(i.DATA_PAGAMENTO_BOLETO)
+        .amount(i.VALOR_BRUTO)
+        .text(referencia(i))
+        .text(i.NOSSO_NUMERO)
+        .end();
+}
+
+void segmentW(QByteArray& out, const PagamentoEnviado& p, const Lote& l, int registro, const ItemRemessa& i)
+{
+    RecordWriter(kSegmentWL, out)
+        .number(p.CODIGO_BANCO.trimmed())
+        .number(qint64(l.NUMERO_LOTE))
+        .number(qint64(registro))
+        .number(i.NUMERO_LACRE_CONECT_SOCIAL)
+        .number(i.DIGITO_LACRE_CONECT_SOCIAL)
+        .end();
+}
+
+void batchTrailer(QByteArray& out, const ContaPagadora& c, const Lote& l, int registrosLote, qint64 totalLote)
+{
+    RecordWriter(kBatchTrailerL, out)
+        .number(c.CODIGO_BANCO)
+        .number(qint64(l.NUMERO_LOTE))
+        .number(qint64(registrosLote))
+        .amount(totalLote)
+        .end();
+}
+
+void fileTrailer(QByteArray& out, const ContaPagadora& c, const QString& qtdeLotes, int qtdeRegistros)
+{
+    RecordWriter(kFileTrailerL, out).number(c.CODIGO_BANCO).number(qtdeLotes.trimmed()).number(qint64(qtdeRegistros)).end();
+}
+
+} // namespace kf::remittance::cnab240

@@ -1,0 +1,95 @@
+// The remittance run shared by every generator: rebuild the items query,
+// pre-check every item into the run's inconsistency log, stop with the
+// inconsistency report, name the file (asking for another name while it
+// exists), write it through a temporary file renamed when complete, check it
+// and mark the batch as sent in one transaction. A generator supplies only
+// its profile: its SQL tag, extension, its own item checks and its records.
+//
+// Decisions a reader might question:
+// - The log rows carry the run's id, so another run's rows neither stop this
+//   run nor get deleted by it, and the report shows this run's rows only.
+// - A batch without items gives no file and a message of its own.
+// - Any error while writing leaves no file behind (the temporary file is
+//   dropped) and reaches the caller with the path in its message; a file that
+//   fails the check stays on disk and nothing is marked.
+// - Marking the batch as sent is one transaction; if it fails the file is
+//   removed, so a valid file never exists for an unmarked batch.
+// - The file goes to the path as given (no upper-casing); a directory stored
+//   without its closing separator gets one.
+// - In the existing-file loop, a chosen file that is again the existing file
+//   stops the run (a batch answer cannot make the loop endless).
+#pragma once
+
+#include "host/host_windows.h"
+#include "payment_remittance/remittance_common.h"
+#include "payment_remittance/remittance_data.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QIODevice>
+
+#include <functional>
+
+namespace kf::remittance {
+
+// The clock of the runs (file name, header date and time); tests set a fixed one.
+using Relogio = std::function<QDateTime()>;
+void setRelogio(Relogio relogio); // empty restores the local clock
+QDateTime agora();
+
+// What the generator's writer works with: the records go to `linhas`, which
+// the run hands on to the file whenever it grows large (commit()).
+struct EscritaRemessa {
+    TF_Enviar_Pagamento_Banco** formEnvio;
+    TF_Enviar_Pagamento_Banco_Senha* formSenha;
+    const ContaPagadora& conta;
+    const PagamentoEnviado& pagamento;
+    QDateTime momento;
+    QByteArray linhas;
+    QIODevice* arquivo;
+    qint64 gravados = 0; // bytes handed to the file
+    // Writes the buffered lines to the file.
+    void commit();
+};
+
+struct PerfilGerador {
+    QString tag = QStringLiteral("/*PRG #7863*/");
+    QString extensao = QStringLiteral(".REM");
+    QString mensagemGerado = QStringLiteral(" gerado !");
+    bool esvaziaLog = false;
+    bool verificaCnpjCpf = false; // under CONFIG_KEPRA.VALIDAR_CNPJ_CPF
+    // The generator's own checks of one item (after the common ones).
+    std::function<void(const ItemRemessa&, const ContaPagadora&, LogRemessa&)> verificaItem;
+    // Writes the records, keeping the totals of the password dialog and
+    // estado().QtdeDetalhesGerados.
+    std::function<void(EscritaRemessa&)> escreve;
+};
+
+// The run. Ends normally (file generated and marked, or rejected by the
+// check), with kf::Abort after a message of its own, or with an error.
+void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_Banco_Senha* formSenha,
+                    const PerfilGerador& perfil);
+
+// Restores Q_Arquivo's SQL, optionally with a batch filter, sets its
+// parameters from Q_Pagamento and opens it.
+void abreItens(TF_Enviar_Pagamento_Banco& envio, const QString* modalidade = nullptr, const QString* finalidade = nullptr);
+
+// The inconsistency report of a run: labels and rows.
+struct RelatorioInconsistencias {
+    QString titulo = QStringLiteral("Inconsistências Arquivo Remessa Pag-For");
+    QString QRLabel2, QRLabel3, QRLabel11;
+    struct Linha {
+        QString chave, titulo, fornecedor, razaoSocial, observacao;
+    };
+    std::vector<Linha> linhas;
+    QString diretorio; // where a batch preview writes its PDF
+    qint64 idExecucao = 0;
+};
+// The preview of the report; the default writes a PDF in batch mode.
+using PreviewRelatorio = std::function<void(const RelatorioInconsistencias&)>;
+void setPreviewRelatorio(PreviewRelatorio preview); // empty restores the default
+
+// The path the default batch preview wrote last (empty when none).
+QString ultimoRelatorioPdf();
+
+} // namespace kf::remittance

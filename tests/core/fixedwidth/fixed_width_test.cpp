@@ -1,0 +1,104 @@
+// The fixed-width writer and reader: filling, cutting only where the table
+// says, dates, amounts, the Windows-1252 mapping that keeps a line's length,
+// CR LF, the layout width check and slicing a line by the same table.
+#include "core/fixedwidth/fixed_width.h"
+#include "qt_print.h"
+
+#include <gtest/gtest.h>
+
+using namespace kf::fixedwidth;
+
+namespace {
+
+constexpr Field kSample[] = {
+    {1, 3, Kind::Numeric, "BANCO"},
+    {4, 1, Kind::Constant, "", "0"},
+    {5, 6, Kind::Alpha, "NOME"},
+    {11, 4, Kind::Alpha, "CIDADE", {}, Fit::Cut},
+    {15, 2, Kind::Blank, ""},
+    {17, 8, Kind::Date, "DATA"},
+    {25, 6, Kind::Amount, "VALOR"},
+};
+static_assert(coversExactly(kSample, 30));
+constexpr Layout kSampleLayout{"amostra", 30, kSample};
+
+QByteArray write(QStringView banco, QStringView nome, QStringView cidade, QDate data, qint64 valor)
+{
+    QByteArray out;
+    RecordWriter(kSampleLayout, out).number(banco).text(nome).text(cidade).date(data).amount(valor).end();
+    return out;
+}
+
+TEST(FixedWidth, FillsEachKindToItsWidthAndEndsWithCrLf)
+{
+    struct Case {
+        QString banco, nome, cidade;
+        QDate data;
+        qint64 valor;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {"1", "Ana", "Rio", QDate(2025, 3, 7), 12345, "0010Ana   Rio   07032025012345\r\n"},
+        // empty date, zero amount, empty texts
+        {"", "", "", QDate(), 0, "0000            00000000000000\r\n"},
+        // a text field marked Cut keeps its first characters
+        {"341", "Bruno", "Curitiba", QDate(1999, 12, 31), 1, "3410Bruno Curi  31121999000001\r\n"},
+        // values that do not fit and are not cut make the line longer
+        {"1234", "Beatriz", "Ijuí", QDate(2025, 1, 1), -5, "12340BeatrizIju\xED  01012025-000005\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(write(c.banco, c.nome, c.cidade, c.data, c.valor), c.line) << c.nome.toStdString();
+}
+
+TEST(FixedWidth, MapsTextToWindows1252OneByteForEachCharacter)
+{
+    // é and € have bytes of their own; ☃ and the emoji have none; CR and LF become blanks.
+    QByteArray line = write(u"1", u"é€☃\r\n😀", u"x", QDate(2025, 1, 2), 0);
+    EXPECT_EQ(line, QByteArray("0010\xE9\x80?  ?x   ") + "  02012025000000\r\n");
+    EXPECT_EQ(line.size(), 32);
+    EXPECT_EQ(decodeWindows1252(QByteArray("\xE9\x80\x8A")), QString::fromUtf8("é€Š"));
+    EXPECT_EQ(encodeWindows1252(u"ação Ü"), QByteArray("a\xE7\xE3o \xDC"));
+}
+
+TEST(FixedWidth, RefusesAValueOfTheWrongKindOrAMissingValue)
+{
+    QByteArray out;
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).date(QDate()), std::logic_error);
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").text(u"a").text(u"b").end(), std::logic_error);
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").number(u"2"), std::logic_error);
+}
+
+TEST(FixedWidth, LayoutCheckFindsGapsOverlapsAndWrongWidths)
+{
+    constexpr Field gap[] = {{1, 2, Kind::Alpha, "A"}, {4, 2, Kind::Alpha, "B"}};
+    constexpr Field overlap[] = {{1, 3, Kind::Alpha, "A"}, {3, 3, Kind::Alpha, "B"}};
+    constexpr Field badConst[] = {{1, 2, Kind::Constant, "A", "0"}, {3, 3, Kind::Alpha, "B"}};
+    constexpr Field good[] = {{1, 2, Kind::Constant, "A", "00"}, {3, 3, Kind::Alpha, "B"}};
+    static_assert(!coversExactly(gap, 5) && !coversExactly(overlap, 5) && !coversExactly(badConst, 5));
+    static_assert(coversExactly(good, 5) && !coversExactly(good, 6));
+    EXPECT_FALSE(layoutFault(Layout{"gap", 5, gap}).isEmpty());
+    EXPECT_FALSE(layoutFault(Layout{"overlap", 5, overlap}).isEmpty());
+    EXPECT_FALSE(layoutFault(Layout{"const", 5, badConst}).isEmpty());
+    EXPECT_TRUE(layoutFault(Layout{"good", 5, good}).isEmpty());
+    EXPECT_FALSE(layoutFault(Layout{"good", 6, good}).isEmpty());
+}
+
+TEST(FixedWidth, ReaderSlicesALineByTheSameTable)
+{
+    QByteArray line = write(u"237", u"Zé", u"Lages", QDate(2024, 2, 29), 990);
+    line.chop(2);
+    LineReader r(kSampleLayout, line);
+    EXPECT_EQ(r.field(0), "237");
+    EXPECT_EQ(r.field("NOME"), QString::fromUtf8("Zé    "));
+    EXPECT_EQ(r.field("CIDADE"), "Lage");
+    EXPECT_EQ(r.field("DATA"), "29022024");
+    EXPECT_EQ(r.field("VALOR"), "000990");
+    EXPECT_THROW(r.field("NADA"), std::out_of_range);
+    // a short line gives what it has
+    LineReader shortLine(kSampleLayout, QByteArrayView("0010Ana"));
+    EXPECT_EQ(shortLine.field("NOME"), "Ana");
+    EXPECT_EQ(shortLine.field("DATA"), "");
+    EXPECT_EQ(columns("abcdef", 2, 3), QByteArrayView("bc"));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The whole CNAB 240 run against the database, through the host's dialogs
+// built as the host builds them: the file, the log and the sent marks, and
+// the faults the run must not have (another run's log rows, a write error,
+// an unsupported modality, an empty batch, a failed marking, a second run
+// with the same dialog).
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "db_fixture.h"
+#include "host/host_windows.h"
+#include "payment_remittance/cnab240.h"
+#include "payment_remittance/remittance_run.h"
+#include "qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::remittance;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RunTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        exec(readFile(QStringLiteral(KF_DEMO_SQL)).toStdString());
+        scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
+               {dir_.path().toStdString()}); // no closing separator: the run adds it
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        setRelogio([] { return QDateTime(QDate(2025, 3, 13), QTime(9, 5, 7)); });
+        setPreviewRelatorio([this](const RelatorioInconsistencias& r) { report_ = r; });
+        envio_.FormCreate();
+    }
+    void TearDown() override
+    {
+        setPreviewRelatorio({});
+        setRelogio({});
+        setMessageService(nullptr);
+        envio_.Q_Pagamento.Close();
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    // Runs the generator as the host does: its queries opened on the batch.
+    void run(qint64 pagamento = 1)
+    {
+        envio_.AbrePagamento(pagamento);
+        TF_Enviar_Pagamento_Banco* variavel = &envio_;
+        GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto& m : messages_.shown)
+            t << m.text;
+        return t;
+    }
+    QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    std::string situacao() { return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"); }
+    std::string enviados() { return scalar("SELECT sequencial_paga_eletronico FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente = 10"); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    std::optional<RelatorioInconsistencias> report_;
+    TF_Enviar_Pagamento_Banco envio_;
+    TF_Enviar_Pagamento_Banco_Senha senha_;
+};
+
+TEST_F(RunTest, CleanBatchWritesTheFileAndMarksItSent)
+{
+    run();
+    const QString file = path("PG130300.REM");
+    EXPECT_EQ(texts(), QStringList{"Arquivo " + file + " gerado !"});
+    const QByteArray content = readFile(file);
+    const QList<QByteArray> lines = content.split('\n');
+    ASSERT_EQ(lines.size(), 19); // 18 lines and the empty rest after the last CR LF
+    QStringList kinds;
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(lines[i].size(), 241) << i;
+        EXPECT_TRUE(lines[i].endsWith('\r')) << i;
+        kinds << QString::fromLatin1(lines[i].mid(3, 5) + (lines[i][7] == '3' ? lines[i].mid(13, 1) : ""));
+    }
+    // Batches in the batch query's order: 01 (the title and the transfer), 11, 16, 31.
+    EXPECT_EQ(kinds.join(' '), "00000 00011 00013A 00013B 00013A 00013B 00015 00021 00023O 00025 00031 00033N 00035 "
+                               "00041 00043J 00043J 00045 99999");
+    EXPECT_EQ(lines[0].mid(143, 14), "13032025090507");                       // injected clock
+    EXPECT_EQ(lines[2].mid(73, 20), "D501                ");                  // the item's reference
+    EXPECT_EQ(lines[4].mid(73, 20), "T505                ");
+    EXPECT_EQ(lines[6].mid(17, 24), "000006000000000002000000");              // 6 records, 20,000.00
+    EXPECT_EQ(lines[14].mid(17, 44), "23791102000002560401234090000000012345678900");
+    EXPECT_EQ(lines[17].mid(17, 12), "000004000018");                        // 4 batches, 18 records
+    EXPECT_EQ(situacao(), "E/PG130300");
+    EXPECT_EQ(enviados(), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"PG130300.REM"});
+}
+
+TEST_F(RunTest, AnotherRunsLogRowsNeitherStopThisRunNorAreDeleted)
+{
+    exec("INSERT INTO kepra_fin.log_remessa_pagfor VALUES (999999, 1, 1, 'de outra execução')");
+    run();
+    EXPECT_EQ(situacao(), "E/PG130300");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor WHERE id_execucao = 999999"), "1");
+}
+
+TEST_F(RunTest, InconsistenciesStopTheRunWithThisRunsReport)
+{
+    exec("INSERT INTO kepra_fin.log_remessa_pagfor VALUES (999999, 1, 1, 'de outra execução')");
+    struct Case {
+        const char* name;
+        const char* sql;
+        QString message;
+    };
+    const Case cases[] = {
+        {"settled", "UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001",
+         "Título já está liquidado!"},
+        {"unsupported modality", "UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = '02', "
+                                 "codigo_agencia = '1', digito_agencia = '1' WHERE sequencial_titulo_pagar = 1001",
+         "Modalidade de pagamento 02 não é gerada no arquivo CNAB 240 (título 4521/1)!"},
+        {"no purpose", "UPDATE kepra_fin.titulo_pagar_modalidade SET finalidade_doc = NULL WHERE sequencial_titulo_pagar = 1003",
+         "Finalidade DOC não preenchida: o título DARF-0225 da modalidade de pagamento 16 ficaria fora do arquivo!"},
+        {"modality 18 without revenue", "UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = '18' "
+                                        "WHERE sequencial_titulo_pagar = 1003",
+         "O campo \"Valor Receita Bruta Acumulada\" não pode ser zero, para títulos com modalidade pagamento 18 (título DARF-0225)!"},
+        {"wrong bar code digit", "UPDATE kepra_fin.titulo_pagar_modalidade SET digito_codigo_barra = '2' WHERE sequencial_titulo_pagar = 1002",
+         "O código de barras do título NF88123 não confere com o seu dígito verificador!"},
+        {"no due date for a rebuilt bar code",
+         "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_documento = 0 WHERE sequencial_titulo_pagar = 1002; "
+         "UPDATE kepra_fin.titulo_pagar SET data_vencimento_original = NULL WHERE sequencial_titulo_pagar = 1002",
+         "A data de vencimento do título NF88123 não permite calcular o fator de vencimento do código de barras!"},
+        {"no layout version", "UPDATE kepra_fin.banco SET versao_leiaute_arquivo_pagfor = NULL WHERE codigo_banco = 1",
+         "Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos corretamente no Cadastro do Banco 1"},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        exec(c.sql);
+        messages_.shown.clear();
+        report_.reset();
+        EXPECT_THROW(run(), kf::Abort) << c.name;
+        EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"}) << c.name;
+        ASSERT_TRUE(report_) << c.name;
+        ASSERT_FALSE(report_->linhas.empty()) << c.name;
+        EXPECT_EQ(report_->linhas.front().observacao, c.message) << c.name;
+        EXPECT_EQ(report_->QRLabel11, "Número Pagamento: 1");
+        for (const auto& l : report_->linhas)
+            EXPECT_NE(l.observacao, "de outra execução");
+        exec("ROLLBACK");
+        EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty()) << c.name;
+    }
+    EXPECT_EQ(situacao(), "A/-");
+}
+
+TEST_F(RunTest, EmptyBatchGivesNoFile)
+{
+    exec("INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, "
+         "numero_pagamento, data_pagamento) VALUES (2, 1, 10, 2, '2025-03-14')");
+    EXPECT_THROW(run(2), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{"O pagamento 2 não possui títulos nem transferências. Nenhum arquivo foi gerado!"});
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RunTest, AWriteErrorLeavesNoFileAndMarksNothing)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    try {
+        run();
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Erro ao gerar o arquivo " + path("PG130300.REM"))) << e.message().toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(enviados(), "0");
+}
+
+TEST_F(RunTest, AFailedMarkingRemovesTheFileAndUndoesTheCount)
+{
+    exec("CREATE FUNCTION kepra_fin.recusa() RETURNS trigger LANGUAGE plpgsql AS "
+         "$$ BEGIN RAISE EXCEPTION 'marcação recusada'; END $$");
+    exec("CREATE TRIGGER recusa BEFORE UPDATE OF situacao ON kepra_fin.pagamento_eletronico "
+         "FOR EACH ROW EXECUTE FUNCTION kepra_fin.recusa()");
+    EXPECT_ANY_THROW(run());
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(enviados(), "0");
+}
+
+TEST_F(RunTest, ASecondRunWithTheSameDialogCountsFromZero)
+{
+    run();
+    messages_.shown.clear();
+    run();
+    EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130301.REM") + " gerado !"});
+    EXPECT_EQ(senha_.QtdeRegistrosGerados, 10);
+    EXPECT_EQ(situacao(), "E/PG130301");
+    EXPECT_EQ(enviados(), "2");
+}
+
+TEST_F(RunTest, ExistingFileAsksForAnotherNameAndStopsOnCancelOrTheSameName)
+{
+    QFile existing(path("PG130300.REM"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QString warning = "O arquivo " + path("PG130300.REM") + " já existe no diretório! Por favor, digite outro nome!";
+    messages_.files = {std::nullopt};
+    EXPECT_THROW(run(), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{warning});
+    messages_.shown.clear();
+    messages_.files = {path("PG130300.REM")};
+    EXPECT_THROW(run(), kf::Abort);
+    messages_.shown.clear();
+    messages_.files = {QStringLiteral("outro.rem")};
+    run();
+    EXPECT_EQ(texts(), (QStringList{warning, "Arquivo " + path("outro.rem") + " gerado !"}));
+    EXPECT_EQ(situacao(), "E/outro");
+}
+
+} // namespace
