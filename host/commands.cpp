@@ -9,6 +9,7 @@
 #include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
 
@@ -68,6 +69,28 @@ std::string quoteIdent(const QString& name)
     return ('"' + q + '"').toStdString();
 }
 
+// A libpq connection string for a database name (empty: libpq's environment).
+std::string dsnOf(const QString& database)
+{
+    if (database.isEmpty())
+        return {};
+    QString v = database;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return "dbname='" + v.toStdString() + "'";
+}
+
+// What the schema files hold, so that a kept database made from other files is made again.
+QString schemaFingerprint(const QString& schemaDir)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& path : schemaFiles(schemaDir)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(f.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 int dbInit(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     Options o;
@@ -86,22 +109,26 @@ int dbInit(const QStringList& args, QTextStream& out, QTextStream& err)
         Conn admin = connect("dbname=postgres");
         bool exists = !scalar(admin.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {database.toStdString()}).empty();
         if (exists && o.flags.contains(QStringLiteral("if-missing"))) {
-            out << "Banco " << database << " já existe" << Qt::endl;
-            return 0;
+            // Kept as it is while it was made from the same schema files.
+            std::string stored;
+            try {
+                Conn existing = connect(dsnOf(database));
+                stored = scalar(existing.get(), "SELECT fingerprint FROM kepra.schema_fingerprint");
+            } catch (const std::exception&) {
+            }
+            if (stored == schemaFingerprint(schemaDir).toStdString()) {
+                out << "Banco " << database << " já existe" << Qt::endl;
+                return 0;
+            }
         }
         if (exists)
             exec(admin.get(), "DROP DATABASE " + quoteIdent(database));
         exec(admin.get(), "CREATE DATABASE " + quoteIdent(database));
     }
-    std::string dsn;
-    // A libpq keyword value is quoted with single quotes.
-    if (!database.isEmpty()) {
-        QString v = database;
-        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
-        dsn = "dbname='" + v.toStdString() + "'";
-    }
-    Conn conn = connect(dsn);
+    Conn conn = connect(dsnOf(database));
     loadSchema(conn.get(), schemaDir);
+    exec(conn.get(), "CREATE TABLE kepra.schema_fingerprint (fingerprint text)");
+    scalar(conn.get(), "INSERT INTO kepra.schema_fingerprint VALUES ($1)", {schemaFingerprint(schemaDir).toStdString()});
     out << "Banco " << QString::fromUtf8(PQdb(conn.get())) << " criado a partir de " << schemaDir << Qt::endl;
     return 0;
 }
