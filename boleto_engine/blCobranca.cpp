@@ -196,27 +196,36 @@ void FormatarBoletoDe(const TblTitulo& t, QString& AAgenciaCodigoCedente, QStrin
     c->ops.FormatarBoleto(t, AAgenciaCodigoCedente, ANossoNumero, ACarteira, AEspecieDocumento, AUsoBanco);
 }
 
-bool GerarRemessaDe(QStringView codigo, TblCobranca* cobranca, QStringList& remessa)
+namespace {
+
+// The class found for a collection-file operation; none is the container's
+// refusal for the bank.
+const TblClasseBanco& classeDeArquivos(const TblClasseBanco* c, QStringView codigo)
 {
-    const TblClasseBanco* c = TblRegistroBancos::instancia().localizarPorCodigo(codigo);
     if (!c)
         throw EblErro(QStringLiteral("Processamento de arquivos remessa / retorno para o banco %1 não está disponível")
                           .arg(codigo));
-    if (!c->ops.GerarRemessa)
+    return *c;
+}
+
+} // namespace
+
+bool GerarRemessaDe(QStringView codigo, TblCobranca* cobranca, QStringList& remessa)
+{
+    const TblClasseBanco& c = classeDeArquivos(TblRegistroBancos::instancia().localizarPorCodigo(codigo), codigo);
+    if (!c.ops.GerarRemessa)
         throw EblErro(QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível").arg(codigo));
-    return c->ops.GerarRemessa(cobranca, remessa);
+    return c.ops.GerarRemessa(cobranca, remessa);
 }
 
 bool LerRetornoDe(QStringView codigo, TblCobranca* cobranca, const QStringList& retorno)
 {
     // A return file's bank field is looked up exactly as read.
-    const TblClasseBanco* c = TblRegistroBancos::instancia().localizar(QStringLiteral("TblBanco") + codigo.toString());
-    if (!c)
-        throw EblErro(QStringLiteral("Processamento de arquivos remessa / retorno para o banco %1 não está disponível")
-                          .arg(codigo));
-    if (!c->ops.LerRetorno)
+    const TblClasseBanco& c = classeDeArquivos(
+        TblRegistroBancos::instancia().localizar(QStringLiteral("TblBanco") + codigo.toString()), codigo);
+    if (!c.ops.LerRetorno)
         throw EblErro(QStringLiteral("O processamento de arquivo retorno do banco %1 não está disponível").arg(codigo));
-    return c->ops.LerRetorno(cobranca, retorno);
+    return c.ops.LerRetorno(cobranca, retorno);
 }
 
 namespace regras {
@@ -267,6 +276,45 @@ int larguraCedente(const TblTitulo& t)
 
 QString digitoTexto(const TblTitulo& t) { return DigitoNossoNumeroDe(t).str(); }
 
+QString agenciaCedente(const TblTitulo& t, int largura)
+{
+    return F(conta(t).CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, largura) + "-"
+        + t.Cedente.DigitoCodigoCedente;
+}
+
+QString agenciaDigitoCedente(const TblTitulo& t, int largura)
+{
+    return F(conta(t).CodigoAgencia, 4) + "-" + conta(t).DigitoAgencia + "/" + F(t.Cedente.CodigoCedente, largura)
+        + "-" + t.Cedente.DigitoCodigoCedente;
+}
+
+TblDigito digitoModulo11(QStringView x, int largura, int pesoMaximo)
+{
+    detail::Texto<17> b;
+    b.F(x, largura);
+    return digito(detail::modulo11(b.v(), pesoMaximo));
+}
+
+void textosPadrao(const TblTitulo& t, TblTextosBoleto& b, int larguraCarteira)
+{
+    b.cart = F(t.Carteira, larguraCarteira);
+    b.esp = QStringLiteral("DM");
+    b.uso = aparar(conta(t).UsoBanco);
+}
+
+void textosUsoInformado(const TblTitulo& t, TblTextosBoleto& b, int larguraCarteira)
+{
+    b.cart = F(t.Carteira, larguraCarteira);
+    b.esp = QStringLiteral("DM");
+    usoSeInformado(t, b);
+}
+
+void usoSeInformado(const TblTitulo& t, TblTextosBoleto& b)
+{
+    if (!aparar(conta(t).UsoBanco).isEmpty())
+        b.uso = F(conta(t).UsoBanco, 7);
+}
+
 bool recusarRemessa(QStringView codigo, const QString& nome)
 {
     throw EblErro(QStringLiteral("Geração de arquivo remessa não está disponível para o banco %1 - %2")
@@ -309,6 +357,20 @@ void campoLivreFamilia329(const TblTitulo& t, char* o)
     detail::formatarDireto(t.NossoNumero, 11, false, '0', o + 6);
     detail::formatarDireto(conta(t).NumeroConta, 7, false, '0', o + 17);
     o[24] = '0';
+}
+
+TblDigito digitoFamiliaReal(const TblTitulo& t)
+{
+    detail::Texto<26> x;
+    x.F(t.NossoNumero, 15).F(conta(t).CodigoAgencia, 4).F(conta(t).NumeroConta, 7);
+    return digito(detail::modulo10(x.v()));
+}
+
+void campoLivreFamiliaReal(const TblTitulo& t, char* o)
+{
+    fz(o, conta(t).CodigoAgencia, 4);
+    fz(o + 4, conta(t).NumeroConta, 7);
+    fz(o + 12, t.NossoNumero, 13);
 }
 
 QString especie104(TEspecieDocumento e)

@@ -30,6 +30,16 @@ struct TblDigito {
     QString str() const { return QString::fromLatin1(c, n); }
 };
 
+// The five texts a bank's FormatarBoleto fills: the caller's strings. A text
+// the bank does not print is left as the caller had it.
+struct TblTextosBoleto {
+    QString& ag; // agency / beneficiary code
+    QString& nn; // nosso número
+    QString& cart; // wallet
+    QString& esp; // document kind
+    QString& uso; // bank use
+};
+
 struct TblOperacoesBanco {
     QString (*GetNomeBanco)() = nullptr;
     TblDigito (*CalcularDigitoNossoNumero)(const TblTitulo& ATitulo) = nullptr;
@@ -111,6 +121,22 @@ int larguraCedente(const TblTitulo& t);
 
 QString digitoTexto(const TblTitulo& t);
 
+// The printed agency and beneficiary code: «F(agency, 4)/F(code, largura)-code
+// digit», and the same with the agency digit: «F(agency, 4)-agency digit/...».
+QString agenciaCedente(const TblTitulo& t, int largura);
+QString agenciaDigitoCedente(const TblTitulo& t, int largura);
+
+// digito(modulo11(F(x, largura), pesoMaximo)): largura at most 17.
+TblDigito digitoModulo11(QStringView x, int largura, int pesoMaximo = 9);
+
+// Wallet F(larguraCarteira), kind "DM" and the bank use trimmed: the closing
+// texts of most banks.
+void textosPadrao(const TblTitulo& t, TblTextosBoleto& b, int larguraCarteira);
+// The bank use as F(use, 7) when it is not blank; otherwise the caller's.
+void usoSeInformado(const TblTitulo& t, TblTextosBoleto& b);
+// Wallet F(larguraCarteira), kind "DM" and usoSeInformado.
+void textosUsoInformado(const TblTitulo& t, TblTextosBoleto& b, int larguraCarteira);
+
 // Refusals of the banks without collection files.
 bool recusarRemessa(QStringView codigo, const QString& nome);
 bool recusarRetorno(QStringView codigo, const QString& nome);
@@ -121,6 +147,11 @@ void campoLivreFamilia707(const TblTitulo& t, char* campo25);
 // Rules of 329 and 457 (094 shares the digit scheme over 10 digits).
 TblDigito digitoFamilia329(const TblTitulo& t, int largura);
 void campoLivreFamilia329(const TblTitulo& t, char* campo25);
+
+// Rules of 275 and 356: the digit over F(nosso número, 15), agency and
+// account; the free field but its position 12 (agency, account, nosso número).
+TblDigito digitoFamiliaReal(const TblTitulo& t);
+void campoLivreFamiliaReal(const TblTitulo& t, char* campo25);
 
 // Document kinds of banks 104 and 347.
 QString especie104(TEspecieDocumento e);

@@ -58,7 +58,7 @@ void formatar(QStringView texto, int largura, bool esquerda, char fill, char* ou
 
 void erroInteiroInvalido(QChar c)
 {
-    throw EblErro(QStringLiteral("'%1' is not a valid integer value").arg(c));
+    throw EblErro(QStringLiteral("'%1' não é um valor inteiro válido").arg(c));
 }
 
 

@@ -2,70 +2,46 @@
 // texts the boleto prints.
 // An agreement code of exactly seven characters selects the 17-digit
 // nosso número.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco001 {
-public:
+struct TblBanco001 {
+    static constexpr char codigo[] = "001";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Banco do Brasil SA"); }
+
+    static int larguraNossoNumero(const TblTitulo& t) { return t.Cedente.CodigoConvenio.size() == 7 ? 17 : 11; }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<17> x;
-        if (t.Cedente.CodigoConvenio.size() == 7)
-            x.F(t.NossoNumero, 17);
-        else
-            x.F(t.NossoNumero, 11);
-        return digito(detail::modulo11(x.v(), 9));
+        return digitoModulo11(t.NossoNumero, larguraNossoNumero(t));
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        const auto& c = conta(t);
         if (t.Cedente.CodigoConvenio.size() == 7) {
             for (int i = 0; i < 6; ++i)
                 o[i] = '0';
             fz(o + 6, t.NossoNumero, 17);
         } else {
             fz(o, t.NossoNumero, 11);
-            fz(o + 11, c.CodigoAgencia, 4);
+            fz(o + 11, conta(t).CodigoAgencia, 4);
             fz(o + 15, t.Cedente.CodigoCedente, 8);
         }
         fz(o + 23, t.Carteira, 2);
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "-" + c.DigitoAgencia + "/" + F(t.Cedente.CodigoCedente, 8) + "-"
-            + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.NossoNumero, t.Cedente.CodigoConvenio.size() == 7 ? 17 : 11);
-        if (c.ImprimirDigitoBoleto == 1)
-            nn += QStringLiteral("-") + digitoTexto(t);
-        cart = F(t.Carteira, 2);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.ag = agenciaDigitoCedente(t, 8);
+        b.nn = F(t.NossoNumero, larguraNossoNumero(t));
+        if (conta(t).ImprimirDigitoBoleto == 1)
+            b.nn += QStringLiteral("-") + digitoTexto(t);
+        textosPadrao(t, b, 2);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"001", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"001", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco001(TblRegistroBancos& r) { registrar<TblBanco001>(r); }
 
-void registrarTblBanco001(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco001"), QStringLiteral("001"),
-        {&TblBanco001::GetNomeBanco, &TblBanco001::CalcularDigitoNossoNumero,
-         &TblBanco001::GetCampoLivreCodigoBarra, &TblBanco001::FormatarBoleto, &TblBanco001::GerarRemessa, &TblBanco001::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

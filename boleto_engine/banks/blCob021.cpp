@@ -2,15 +2,13 @@
 // texts the boleto prints.
 // The free field is the ASBACE key, ending in its two digits; the nosso
 // número has a two-digit check.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco021 {
-public:
+struct TblBanco021 {
+    static constexpr char codigo[] = "021";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("BANESTES"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -51,31 +49,14 @@ public:
         o[24] = char('0' + segundo);
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, 11) + "-" + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.NossoNumero, 8) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 2);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.ag = agenciaCedente(t, 11);
+        b.nn = F(t.NossoNumero, 8) + "-" + digitoTexto(t);
+        textosPadrao(t, b, 2);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"021", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"021", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco021(TblRegistroBancos& r) { registrar<TblBanco021>(r); }
 
-void registrarTblBanco021(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco021"), QStringLiteral("021"),
-        {&TblBanco021::GetNomeBanco, &TblBanco021::CalcularDigitoNossoNumero,
-         &TblBanco021::GetCampoLivreCodigoBarra, &TblBanco021::FormatarBoleto, &TblBanco021::GerarRemessa, &TblBanco021::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

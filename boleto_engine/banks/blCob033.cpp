@@ -2,25 +2,20 @@
 // texts the boleto prints.
 // A nosso número of more than seven characters (as stored) selects the
 // 12-digit form.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco033 {
-public:
+struct TblBanco033 {
+    static constexpr char codigo[] = "033";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Santander"); }
+
+    static int larguraNossoNumero(const TblTitulo& t) { return t.NossoNumero.size() > 7 ? 12 : 7; }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<12> x;
-        if (t.NossoNumero.size() > 7)
-            x.F(t.NossoNumero, 12);
-        else
-            x.F(t.NossoNumero, 7);
-        return digito(detail::modulo11(x.v(), 9));
+        return digitoModulo11(t.NossoNumero, larguraNossoNumero(t));
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
@@ -39,31 +34,15 @@ public:
         fz(o + 22, t.Carteira, 3);
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, t.Cedente.CodigoCedente.size() > 7 ? 9 : 7);
-        nn = F(t.NossoNumero, t.NossoNumero.size() > 7 ? 12 : 7) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.ag = F(conta(t).CodigoAgencia, 4) + "/"
+            + F(t.Cedente.CodigoCedente, t.Cedente.CodigoCedente.size() > 7 ? 9 : 7);
+        b.nn = F(t.NossoNumero, larguraNossoNumero(t)) + "-" + digitoTexto(t);
+        textosPadrao(t, b, 3);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"033", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"033", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco033(TblRegistroBancos& r) { registrar<TblBanco033>(r); }
 
-void registrarTblBanco033(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco033"), QStringLiteral("033"),
-        {&TblBanco033::GetNomeBanco, &TblBanco033::CalcularDigitoNossoNumero,
-         &TblBanco033::GetCampoLivreCodigoBarra, &TblBanco033::FormatarBoleto, &TblBanco033::GerarRemessa, &TblBanco033::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

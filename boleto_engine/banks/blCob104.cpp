@@ -2,23 +2,16 @@
 // texts the boleto prints.
 // Its CNAB 240 and CNAB 400 collection files come with the collection-file
 // work; until then the class publishes no file operations.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco104 {
-public:
+struct TblBanco104 {
+    static constexpr char codigo[] = "104";
+    static constexpr auto arquivos = ArquivosCobranca::NaoPublica;
     static QString GetNomeBanco() { return QStringLiteral("Caixa Econ. Federal"); }
 
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
-    {
-        Texto<17> x;
-        x.F(t.NossoNumero, 17);
-        return digito(detail::modulo11(x.v(), 9));
-    }
+    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 17); }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
@@ -40,30 +33,16 @@ public:
         o[24] = char('0' + detail::modulo11(std::string_view(o, 24), 9));
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, t.Cedente.Cedente7posicoes ? 7 : 6) + "-"
-            + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.NossoNumero, 17) + "-" + digitoTexto(t);
-        cart = BL(t.Carteira, 2);
-        esp = especie104(t.EspecieDocumento);
-        uso = aparar(c.UsoBanco);
+        b.ag = agenciaCedente(t, t.Cedente.Cedente7posicoes ? 7 : 6);
+        b.nn = F(t.NossoNumero, 17) + "-" + digitoTexto(t);
+        b.cart = BL(t.Carteira, 2);
+        b.esp = especie104(t.EspecieDocumento);
+        b.uso = aparar(conta(t).UsoBanco);
     }
 };
 
-namespace bancos {
+void registrarTblBanco104(TblRegistroBancos& r) { registrar<TblBanco104>(r); }
 
-void registrarTblBanco104(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco104"), QStringLiteral("104"),
-        {&TblBanco104::GetNomeBanco, &TblBanco104::CalcularDigitoNossoNumero,
-         &TblBanco104::GetCampoLivreCodigoBarra, &TblBanco104::FormatarBoleto, nullptr, nullptr, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -4,15 +4,13 @@
 // 422 the year of the title's document date (today only when there is none)
 // enters the digit, the free field and the printed number alike, so a reprint
 // in another year gives the same bar code.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco237 {
-public:
+struct TblBanco237 {
+    static constexpr char codigo[] = "237";
+    static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("BRADESCO S.A."); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -53,47 +51,30 @@ public:
         o[24] = '0';
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
         const QString d = digitoTexto(t);
-        ag = F(c.CodigoAgencia, 4) + "-" + c.DigitoAgencia + "/" + F(t.Cedente.CodigoCedente, larguraCedente(t)) + "-"
-            + t.Cedente.DigitoCodigoCedente;
-        esp = QStringLiteral("DM");
+        b.ag = agenciaDigitoCedente(t, larguraCedente(t));
+        b.esp = QStringLiteral("DM");
         if (c.BancoCorrespondente.isEmpty() && c.NossoNumeroRegraPadrao == 1) {
-            nn = F(t.Carteira, 3) + "/" + F(t.NossoNumero.left(4), 4) + "/" + F(t.NossoNumero, 7) + "-" + d;
-            cart = F(t.Carteira, 3);
-            if (!aparar(c.UsoBanco).isEmpty())
-                uso = F(c.UsoBanco, 7);
+            b.nn = F(t.Carteira, 3) + "/" + F(t.NossoNumero.left(4), 4) + "/" + F(t.NossoNumero, 7) + "-" + d;
+            b.cart = F(t.Carteira, 3);
+            usoSeInformado(t, b);
         } else if (c.BancoCorrespondente == u"422") {
-            nn = F(t.Carteira, 2) + "/" + F(anoDocumentoTexto(t), 2) + F(t.NossoNumero, 8)
+            b.nn = F(t.Carteira, 2) + "/" + F(anoDocumentoTexto(t), 2) + F(t.NossoNumero, 8)
                 + Modulo11Variante(t.NossoNumero, 9) + "-" + d;
-            cart = F(t.Carteira, 2);
+            b.cart = F(t.Carteira, 2);
             const QString u = aparar(c.UsoBanco);
-            uso = u.isEmpty() ? QStringLiteral("CIP130") : u;
+            b.uso = u.isEmpty() ? QStringLiteral("CIP130") : u;
         } else {
-            nn = F(t.Carteira, 2) + "/" + F(t.NossoNumero, 11) + "-" + d;
-            cart = F(t.Carteira, 2);
-            uso = c.UsoBanco;
+            b.nn = F(t.Carteira, 2) + "/" + F(t.NossoNumero, 11) + "-" + d;
+            b.cart = F(t.Carteira, 2);
+            b.uso = c.UsoBanco;
         }
     }
-    // No collection files: nothing is produced and nothing is read.
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return false; }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return false; }
 };
 
-namespace bancos {
+void registrarTblBanco237(TblRegistroBancos& r) { registrar<TblBanco237>(r); }
 
-void registrarTblBanco237(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco237"), QStringLiteral("237"),
-        {&TblBanco237::GetNomeBanco, &TblBanco237::CalcularDigitoNossoNumero,
-         &TblBanco237::GetCampoLivreCodigoBarra, &TblBanco237::FormatarBoleto, &TblBanco237::GerarRemessa, &TblBanco237::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -1,58 +1,33 @@
 // Bank 275 ("Banco Real S.A."): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-#include "boleto_engine/blCobranca.h"
+// Digit and free field are shared with bank 356 (see blCobranca.cpp); this
+// bank carries the account digit in position 12 of the free field.
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco275 {
-public:
+struct TblBanco275 : FamiliaReal {
+    static constexpr char codigo[] = "275";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Banco Real S.A."); }
-
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
-    {
-        const auto& c = conta(t);
-        Texto<26> x;
-        x.F(t.NossoNumero, 15).F(c.CodigoAgencia, 4).F(c.NumeroConta, 7);
-        return digito(detail::modulo10(x.v()));
-    }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        const auto& c = conta(t);
-        fz(o, c.CodigoAgencia, 4);
-        fz(o + 4, c.NumeroConta, 7);
-        fz(o + 11, c.DigitoConta, 1);
-        fz(o + 12, t.NossoNumero, 13);
+        campoLivreFamiliaReal(t, o);
+        fz(o + 11, conta(t).DigitoConta, 1);
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 7) + "-" + c.DigitoConta;
-        nn = F(t.NossoNumero, 15) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 1);
-        esp = QString();
-        uso = aparar(c.UsoBanco);
+        b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 7) + "-" + c.DigitoConta;
+        b.nn = F(t.NossoNumero, 15) + "-" + digitoTexto(t);
+        b.cart = F(t.Carteira, 1);
+        b.esp = QString();
+        b.uso = aparar(c.UsoBanco);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"275", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"275", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco275(TblRegistroBancos& r) { registrar<TblBanco275>(r); }
 
-void registrarTblBanco275(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco275"), QStringLiteral("275"),
-        {&TblBanco275::GetNomeBanco, &TblBanco275::CalcularDigitoNossoNumero,
-         &TblBanco275::GetCampoLivreCodigoBarra, &TblBanco275::FormatarBoleto, &TblBanco275::GerarRemessa, &TblBanco275::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

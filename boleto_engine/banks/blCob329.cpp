@@ -1,54 +1,23 @@
 // Bank 329 ("QI SCD"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-// Digit and free field are shared with bank 457 (see blCobranca.cpp).
-#include "boleto_engine/blCobranca.h"
+// Digit and free field are shared with bank 457 (see blBanco.h).
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco329 {
-public:
+struct TblBanco329 : Familia329 {
+    static constexpr char codigo[] = "329";
+    static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("QI SCD"); }
 
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        return digitoFamilia329(t, 11);
+        b.ag = agenciaCedente(t, larguraCedente(t));
+        b.nn = F(t.NossoNumero.left(11), 11) + "-" + digitoTexto(t);
+        textosUsoInformado(t, b, 3);
     }
-
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        campoLivreFamilia329(t, o);
-    }
-
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
-    {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, larguraCedente(t)) + "-" + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.NossoNumero.left(11), 11) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        if (!aparar(c.UsoBanco).isEmpty())
-            uso = F(c.UsoBanco, 7);
-    }
-    // No collection files: nothing is produced and nothing is read.
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return false; }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return false; }
 };
 
-namespace bancos {
+void registrarTblBanco329(TblRegistroBancos& r) { registrar<TblBanco329>(r); }
 
-void registrarTblBanco329(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco329"), QStringLiteral("329"),
-        {&TblBanco329::GetNomeBanco, &TblBanco329::CalcularDigitoNossoNumero,
-         &TblBanco329::GetCampoLivreCodigoBarra, &TblBanco329::FormatarBoleto, &TblBanco329::GerarRemessa, &TblBanco329::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -2,15 +2,13 @@
 // texts the boleto prints.
 // Its CNAB 400 collection files come with the collection-file work; until
 // then the class publishes no file operations.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco341 {
-public:
+struct TblBanco341 {
+    static constexpr char codigo[] = "341";
+    static constexpr auto arquivos = ArquivosCobranca::NaoPublica;
     static QString GetNomeBanco() { return QStringLiteral("Banco Itaú S.A."); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -33,29 +31,14 @@ public:
         o[22] = o[23] = o[24] = '0';
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, 5) + "-" + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.Carteira, 3) + "/" + F(t.NossoNumero, 8) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.ag = agenciaCedente(t, 5);
+        b.nn = F(t.Carteira, 3) + "/" + F(t.NossoNumero, 8) + "-" + digitoTexto(t);
+        textosPadrao(t, b, 3);
     }
 };
 
-namespace bancos {
+void registrarTblBanco341(TblRegistroBancos& r) { registrar<TblBanco341>(r); }
 
-void registrarTblBanco341(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco341"), QStringLiteral("341"),
-        {&TblBanco341::GetNomeBanco, &TblBanco341::CalcularDigitoNossoNumero,
-         &TblBanco341::GetCampoLivreCodigoBarra, &TblBanco341::FormatarBoleto, nullptr, nullptr, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -2,15 +2,13 @@
 // texts the boleto prints.
 // The nosso-número digit is not part of the free field; position 12 is the
 // free field's own modulo-10 digit.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco347 {
-public:
+struct TblBanco347 {
+    static constexpr char codigo[] = "347";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("SUDAMERIS"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -22,8 +20,7 @@ public:
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        const auto& c = conta(t);
-        fz(o, c.CodigoAgencia, 4);
+        fz(o, conta(t).CodigoAgencia, 4);
         fz(o + 4, t.Cedente.CodigoCedente, 7);
         Texto<24> x;
         x.F(t.NossoNumero, 13).add(std::string_view(o, 11));
@@ -31,32 +28,18 @@ public:
         fz(o + 12, t.NossoNumero, 13);
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "." + F(t.Cedente.CodigoCedente, 7) + "."
+        b.ag = F(c.CodigoAgencia, 4) + "." + F(t.Cedente.CodigoCedente, 7) + "."
             + Modulo10(F(t.NossoNumero, 13) + F(c.CodigoAgencia, 4) + F(t.Cedente.CodigoCedente, 7));
-        nn = F(t.NossoNumero, 13);
-        cart = BL(t.Carteira, 2);
-        esp = especie347(t.EspecieDocumento);
-        uso = aparar(c.UsoBanco);
+        b.nn = F(t.NossoNumero, 13);
+        b.cart = BL(t.Carteira, 2);
+        b.esp = especie347(t.EspecieDocumento);
+        b.uso = aparar(c.UsoBanco);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"347", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"347", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco347(TblRegistroBancos& r) { registrar<TblBanco347>(r); }
 
-void registrarTblBanco347(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco347"), QStringLiteral("347"),
-        {&TblBanco347::GetNomeBanco, &TblBanco347::CalcularDigitoNossoNumero,
-         &TblBanco347::GetCampoLivreCodigoBarra, &TblBanco347::FormatarBoleto, &TblBanco347::GerarRemessa, &TblBanco347::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

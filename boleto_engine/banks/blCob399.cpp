@@ -4,24 +4,19 @@
 // unregistered free field takes the caller's four-character Julian date.
 // DataJuliano gives that form for a date: day of the year (three digits)
 // followed by the last digit of the year.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco399 {
-public:
+struct TblBanco399 {
+    static constexpr char codigo[] = "399";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("HSBC"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        if (t.CobrancaRegistrada != 0) {
-            Texto<10> x;
-            x.F(t.NossoNumero, 10);
-            return digito(detail::modulo11(x.v(), 7));
-        }
+        if (t.CobrancaRegistrada != 0)
+            return digitoModulo11(t.NossoNumero, 10, 7);
         const QByteArray nn = t.NossoNumero.toLatin1();
         return digito(detail::modulo11(std::string_view(nn.constData(), size_t(nn.size())), 9));
     }
@@ -54,23 +49,19 @@ public:
         }
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        esp = QString();
+        b.esp = QString();
         if (t.CobrancaRegistrada != 1)
             return;
         if (c.BancoCorrespondente == u"637" && c.DigitoConta.size() == 1)
-            ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 6) + "-" + c.DigitoConta;
+            b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 6) + "-" + c.DigitoConta;
         else
-            ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 5) + "-" + F(c.DigitoConta, 2);
-        nn = F(t.NossoNumero, 10) + "-" + digitoTexto(t);
-        uso = aparar(c.UsoBanco);
+            b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 5) + "-" + F(c.DigitoConta, 2);
+        b.nn = F(t.NossoNumero, 10) + "-" + digitoTexto(t);
+        b.uso = aparar(c.UsoBanco);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"399", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"399", GetNomeBanco()); }
 
     static qint32 DataJuliano(const QDate& DT)
     {
@@ -78,16 +69,6 @@ public:
     }
 };
 
-namespace bancos {
+void registrarTblBanco399(TblRegistroBancos& r) { registrar<TblBanco399>(r); }
 
-void registrarTblBanco399(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco399"), QStringLiteral("399"),
-        {&TblBanco399::GetNomeBanco, &TblBanco399::CalcularDigitoNossoNumero,
-         &TblBanco399::GetCampoLivreCodigoBarra, &TblBanco399::FormatarBoleto, &TblBanco399::GerarRemessa, &TblBanco399::LerRetorno, &TblBanco399::DataJuliano}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -1,22 +1,15 @@
 // Bank 409 ("UNIBANCO"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco409 {
-public:
+struct TblBanco409 {
+    static constexpr char codigo[] = "409";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("UNIBANCO"); }
 
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
-    {
-        Texto<10> x;
-        x.F(t.NossoNumero, 10);
-        return digito(detail::modulo11(x.v(), 9));
-    }
+    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 10); }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
@@ -38,33 +31,19 @@ public:
         o[24] = char('0' + detail::modulo11(x.v(), 9));
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = B(c.CodigoAgencia, 4) + "-" + F(c.DigitoAgencia, 1) + "/" + F(t.Cedente.CodigoCedente, 6) + "-"
+        b.ag = B(c.CodigoAgencia, 4) + "-" + F(c.DigitoAgencia, 1) + "/" + F(t.Cedente.CodigoCedente, 6) + "-"
             + F(t.Cedente.DigitoCodigoCedente, 1);
         const QString base = F(t.NossoNumero, 10) + digitoTexto(t);
-        nn = QStringLiteral("1/") + base + "/" + Modulo11(QStringLiteral("1") + base, 9);
-        cart = BL(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.nn = QStringLiteral("1/") + base + "/" + Modulo11(QStringLiteral("1") + base, 9);
+        b.cart = BL(t.Carteira, 3);
+        b.esp = QStringLiteral("DM");
+        b.uso = aparar(c.UsoBanco);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"409", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"409", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco409(TblRegistroBancos& r) { registrar<TblBanco409>(r); }
 
-void registrarTblBanco409(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco409"), QStringLiteral("409"),
-        {&TblBanco409::GetNomeBanco, &TblBanco409::CalcularDigitoNossoNumero,
-         &TblBanco409::GetCampoLivreCodigoBarra, &TblBanco409::FormatarBoleto, &TblBanco409::GerarRemessa, &TblBanco409::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

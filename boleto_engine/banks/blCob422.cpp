@@ -1,14 +1,12 @@
 // Bank 422 ("Banco Safra"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco422 {
-public:
+struct TblBanco422 {
+    static constexpr char codigo[] = "422";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Banco Safra"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -30,31 +28,15 @@ public:
         o[24] = '2';
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 5) + "/" + F(t.Cedente.CodigoCedente, 8) + "-" + F(t.Cedente.DigitoCodigoCedente, 1);
-        nn = F(t.NossoNumero, 8) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 2);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.ag = F(conta(t).CodigoAgencia, 5) + "/" + F(t.Cedente.CodigoCedente, 8) + "-"
+            + F(t.Cedente.DigitoCodigoCedente, 1);
+        b.nn = F(t.NossoNumero, 8) + "-" + digitoTexto(t);
+        textosPadrao(t, b, 2);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"422", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"422", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco422(TblRegistroBancos& r) { registrar<TblBanco422>(r); }
 
-void registrarTblBanco422(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco422"), QStringLiteral("422"),
-        {&TblBanco422::GetNomeBanco, &TblBanco422::CalcularDigitoNossoNumero,
-         &TblBanco422::GetCampoLivreCodigoBarra, &TblBanco422::FormatarBoleto, &TblBanco422::GerarRemessa, &TblBanco422::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -1,14 +1,12 @@
 // Bank 453 ("BANCO RURAL"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco453 {
-public:
+struct TblBanco453 {
+    static constexpr char codigo[] = "453";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("BANCO RURAL"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -33,31 +31,17 @@ public:
         o[22] = o[23] = o[24] = '0';
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + " " + F(c.TipoConta, 2) + "." + F(c.NumeroConta, 7) + "-" + c.DigitoConta;
-        nn = F(t.NossoNumero, 7) + "-" + digitoTexto(t);
-        cart = QStringLiteral("CV");
-        esp = QStringLiteral("DM");
-        uso = F(c.UsoBanco, 10);
+        b.ag = F(c.CodigoAgencia, 4) + " " + F(c.TipoConta, 2) + "." + F(c.NumeroConta, 7) + "-" + c.DigitoConta;
+        b.nn = F(t.NossoNumero, 7) + "-" + digitoTexto(t);
+        b.cart = QStringLiteral("CV");
+        b.esp = QStringLiteral("DM");
+        b.uso = F(c.UsoBanco, 10);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"453", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"453", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco453(TblRegistroBancos& r) { registrar<TblBanco453>(r); }
 
-void registrarTblBanco453(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco453"), QStringLiteral("453"),
-        {&TblBanco453::GetNomeBanco, &TblBanco453::CalcularDigitoNossoNumero,
-         &TblBanco453::GetCampoLivreCodigoBarra, &TblBanco453::FormatarBoleto, &TblBanco453::GerarRemessa, &TblBanco453::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

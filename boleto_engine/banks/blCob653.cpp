@@ -3,15 +3,13 @@
 // The nosso-número digit is not part of the free field. Its CNAB 400
 // collection files come with the collection-file work; until then the class
 // publishes no file operations.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco653 {
-public:
+struct TblBanco653 {
+    static constexpr char codigo[] = "653";
+    static constexpr auto arquivos = ArquivosCobranca::NaoPublica;
     static QString GetNomeBanco() { return QStringLiteral("Banco Indusval S. A. - Voiter"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -30,29 +28,14 @@ public:
         o[21] = o[22] = o[23] = o[24] = '0';
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoCedente, 9) + "-" + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.NossoNumero, 8);
-        cart = F(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+        b.ag = agenciaCedente(t, 9);
+        b.nn = F(t.NossoNumero, 8);
+        textosPadrao(t, b, 3);
     }
 };
 
-namespace bancos {
+void registrarTblBanco653(TblRegistroBancos& r) { registrar<TblBanco653>(r); }
 
-void registrarTblBanco653(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco653"), QStringLiteral("653"),
-        {&TblBanco653::GetNomeBanco, &TblBanco653::CalcularDigitoNossoNumero,
-         &TblBanco653::GetCampoLivreCodigoBarra, &TblBanco653::FormatarBoleto, nullptr, nullptr, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

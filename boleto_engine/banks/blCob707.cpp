@@ -1,55 +1,26 @@
 // Bank 707 ("DAYCOVAL"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-// Digit and free field are those shared by banks 707, 246, 212, 643, 224
-// and 604 (see blCobranca.cpp); only the printed fields differ.
-#include "boleto_engine/blCobranca.h"
+// Digit and free field are those of the family of 707 (see blBanco.h); the
+// printed texts are its own, with the agency digit as stored and the bank
+// use as stored.
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco707 {
-public:
+struct TblBanco707 : Familia707 {
+    static constexpr char codigo[] = "707";
+    static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("DAYCOVAL"); }
 
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
-    {
-        return digitoFamilia707(t);
-    }
-
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        campoLivreFamilia707(t, o);
-    }
-
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "-" + c.DigitoAgencia + "/" + F(t.Cedente.CodigoCedente, 7) + "-"
-            + t.Cedente.DigitoCodigoCedente;
-        nn = F(c.CodigoAgencia, 4) + c.DigitoAgencia + "/" + F(t.Carteira, 3) + "/" + F(t.NossoNumero, 10) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        uso = c.UsoBanco;
+        b.ag = agenciaDigitoCedente(t, 7);
+        b.nn = nossoNumero(t, F(c.CodigoAgencia, 4) + c.DigitoAgencia, "-");
+        textosFinais(t, b, false);
     }
-    // No collection files: nothing is produced and nothing is read.
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return false; }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return false; }
 };
 
-namespace bancos {
+void registrarTblBanco707(TblRegistroBancos& r) { registrar<TblBanco707>(r); }
 
-void registrarTblBanco707(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco707"), QStringLiteral("707"),
-        {&TblBanco707::GetNomeBanco, &TblBanco707::CalcularDigitoNossoNumero,
-         &TblBanco707::GetCampoLivreCodigoBarra, &TblBanco707::FormatarBoleto, &TblBanco707::GerarRemessa, &TblBanco707::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -1,22 +1,17 @@
 // Bank 745 ("CITIBANK"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-#include "boleto_engine/blCobranca.h"
+// The wallet is not printed, and the document kind only for the two kinds of
+// duplicata; otherwise the caller's texts stay.
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco745 {
-public:
+struct TblBanco745 {
+    static constexpr char codigo[] = "745";
+    static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("CITIBANK"); }
 
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
-    {
-        Texto<11> x;
-        x.F(t.NossoNumero, 11);
-        return digito(detail::modulo11(x.v(), 9));
-    }
+    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 11); }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
@@ -27,33 +22,18 @@ public:
         o[24] = DigitoNossoNumeroDe(t).c[0];
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
-        const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoConvenio.trimmed(), 9);
-        nn = F(t.NossoNumero, 10) + "-" + digitoTexto(t);
+        b.ag = F(conta(t).CodigoAgencia, 4) + "/" + F(t.Cedente.CodigoConvenio.trimmed(), 9);
+        b.nn = F(t.NossoNumero, 10) + "-" + digitoTexto(t);
         if (t.EspecieDocumento == edDuplicataMercantil)
-            esp = QStringLiteral("DM");
+            b.esp = QStringLiteral("DM");
         else if (t.EspecieDocumento == edDuplicataMercantialIndicacao)
-            esp = QStringLiteral("DMI");
-        uso = aparar(c.UsoBanco);
+            b.esp = QStringLiteral("DMI");
+        b.uso = aparar(conta(t).UsoBanco);
     }
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return recusarRemessa(u"745", GetNomeBanco()); }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return recusarRetorno(u"745", GetNomeBanco()); }
 };
 
-namespace bancos {
+void registrarTblBanco745(TblRegistroBancos& r) { registrar<TblBanco745>(r); }
 
-void registrarTblBanco745(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco745"), QStringLiteral("745"),
-        {&TblBanco745::GetNomeBanco, &TblBanco745::CalcularDigitoNossoNumero,
-         &TblBanco745::GetCampoLivreCodigoBarra, &TblBanco745::FormatarBoleto, &TblBanco745::GerarRemessa, &TblBanco745::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -2,15 +2,13 @@
 // texts the boleto prints.
 // A beneficiary code of zeros gives way to the account number in the digit
 // and in the free field.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 
-using namespace regras;
-using detail::Texto;
-
-class TblBanco748 {
-public:
+struct TblBanco748 {
+    static constexpr char codigo[] = "748";
+    static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("SICREDI"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -49,33 +47,15 @@ public:
         o[24] = char('0' + detail::modulo11(std::string_view(o, 24), 9));
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "." + c.PostoAgencia + "." + F(t.Cedente.CodigoCedente, 5);
-        nn = F(t.NossoNumero.left(2), 2) + "/" + F(t.NossoNumero.mid(2, 6), 6) + "-" + digitoTexto(t);
-        cart = F(t.Carteira, 3);
-        esp = QStringLiteral("DM");
-        if (!aparar(c.UsoBanco).isEmpty())
-            uso = F(c.UsoBanco, 7);
+        b.ag = F(c.CodigoAgencia, 4) + "." + c.PostoAgencia + "." + F(t.Cedente.CodigoCedente, 5);
+        b.nn = F(t.NossoNumero.left(2), 2) + "/" + F(t.NossoNumero.mid(2, 6), 6) + "-" + digitoTexto(t);
+        textosUsoInformado(t, b, 3);
     }
-    // No collection files: nothing is produced and nothing is read.
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return false; }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return false; }
 };
 
-namespace bancos {
+void registrarTblBanco748(TblRegistroBancos& r) { registrar<TblBanco748>(r); }
 
-void registrarTblBanco748(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco748"), QStringLiteral("748"),
-        {&TblBanco748::GetNomeBanco, &TblBanco748::CalcularDigitoNossoNumero,
-         &TblBanco748::GetCampoLivreCodigoBarra, &TblBanco748::FormatarBoleto, &TblBanco748::GerarRemessa, &TblBanco748::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

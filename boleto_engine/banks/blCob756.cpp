@@ -2,9 +2,9 @@
 // texts the boleto prints.
 // A numeric instalment (Parcela) is right-aligned and zero-filled in the free
 // field ("1" gives "001"); any other text is left-aligned as before.
-#include "boleto_engine/blCobranca.h"
+#include "boleto_engine/banks/blBanco.h"
 
-namespace kf::boleto {
+namespace kf::boleto::bancos {
 namespace {
 
 QStringView semZerosEsquerda(QStringView s)
@@ -17,7 +17,7 @@ QStringView semZerosEsquerda(QStringView s)
 
 bool parcelaNumerica(const QString& p)
 {
-    const QString a = regras::aparar(p);
+    const QString a = aparar(p);
     if (a.isEmpty())
         return false;
     for (QChar c : a)
@@ -27,15 +27,10 @@ bool parcelaNumerica(const QString& p)
 }
 
 } // namespace
-} // namespace kf::boleto
 
-namespace kf::boleto {
-
-using namespace regras;
-using detail::Texto;
-
-class TblBanco756 {
-public:
+struct TblBanco756 {
+    static constexpr char codigo[] = "756";
+    static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("SICOOB"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -63,34 +58,17 @@ public:
         detail::formatarDireto(t.Parcela, 3, !parcelaNumerica(t.Parcela), '0', o + 22);
     }
 
-    static void FormatarBoleto(const TblTitulo& t, [[maybe_unused]] QString& ag, [[maybe_unused]] QString& nn,
-                               [[maybe_unused]] QString& cart, [[maybe_unused]] QString& esp,
-                               [[maybe_unused]] QString& uso)
+    static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {
         const auto& c = conta(t);
-        ag = F(c.CodigoAgencia, 4) + "/" + F(RemoverZerosEsquerda(t.Cedente.CodigoCedente), 6) + t.Cedente.DigitoCodigoCedente;
-        nn = F(t.NossoNumero, 7);
+        b.ag = F(c.CodigoAgencia, 4) + "/" + F(RemoverZerosEsquerda(t.Cedente.CodigoCedente), 6) + t.Cedente.DigitoCodigoCedente;
+        b.nn = F(t.NossoNumero, 7);
         if (c.ImprimirDigitoBoleto == 1)
-            nn += QStringLiteral("-") + digitoTexto(t);
-        cart = F(t.Carteira, 1);
-        esp = QStringLiteral("DM");
-        uso = aparar(c.UsoBanco);
+            b.nn += QStringLiteral("-") + digitoTexto(t);
+        textosPadrao(t, b, 1);
     }
-    // No collection files: nothing is produced and nothing is read.
-    static bool GerarRemessa(TblCobranca*, QStringList&) { return false; }
-    static bool LerRetorno(TblCobranca*, const QStringList&) { return false; }
 };
 
-namespace bancos {
+void registrarTblBanco756(TblRegistroBancos& r) { registrar<TblBanco756>(r); }
 
-void registrarTblBanco756(TblRegistroBancos& r)
-{
-    static const TblClasseBanco classe{
-        QStringLiteral("TblBanco756"), QStringLiteral("756"),
-        {&TblBanco756::GetNomeBanco, &TblBanco756::CalcularDigitoNossoNumero,
-         &TblBanco756::GetCampoLivreCodigoBarra, &TblBanco756::FormatarBoleto, &TblBanco756::GerarRemessa, &TblBanco756::LerRetorno, nullptr}};
-    r.registrar(classe);
-}
-
-} // namespace bancos
-} // namespace kf::boleto
+} // namespace kf::boleto::bancos

@@ -7,6 +7,7 @@
 #include "boleto_engine/blCobranca.h"
 #include "boleto_engine/blCodigoBarras.h"
 #include "boleto_engine/blModelo.h"
+#include "boleto_teste.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,8 @@ namespace {
 
 TblTitulo tituloBase()
 {
-    TblTitulo t;
-    auto& c = t.Cedente.ContaBancaria;
-    c.CodigoAgencia = "1234";
-    c.DigitoAgencia = "5";
-    c.PostoAgencia = "07";
-    c.NumeroConta = "12345";
-    c.DigitoConta = "6";
-    t.Cedente.CodigoCedente = "7654321";
-    t.Cedente.DigitoCodigoCedente = "8";
+    TblTitulo t = teste::tituloComConta();
     t.DataVencimento = QDate(2024, 7, 25);
-    t.DataDocumento = QDate(2024, 7, 1);
     t.ValorDocumento = TblMoeda::fromCentavos(12345);
     // A clock far from the document date: a rule that used it would show.
     t.setRelogio([] { return QDate(2031, 3, 3); });

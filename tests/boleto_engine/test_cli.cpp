@@ -71,7 +71,7 @@ TEST(Cli, RecusasDoMotorSaoCodigo1)
         {"DataVencimento=01/01/1990", "DataVencimento:"},
         {"ValorDocumento=100000000,00", "ValorDocumento:"},
         {"ValorDocumento=-1", "ValorDocumento:"},
-        {"NossoNumero=12A", "'A' is not a valid integer value"},
+        {"NossoNumero=12A", "'A' não é um valor inteiro válido"},
     };
     for (const auto& c : casos) {
         QStringList args = kExemplo;

@@ -3,23 +3,15 @@
 #include "boleto_engine/blCodigoBarras.h"
 #include "boleto_engine/blDigitos.h"
 #include "boleto_engine/blModelo.h"
+#include "boleto_teste.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace kf::boleto;
+using kf::boleto::teste::mensagemDe;
 
 namespace {
-
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EblErro& e) {
-        return e.mensagem();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // Bank 001 with a seven-character agreement: free field "000000" + 17-digit
 // nosso número + wallet = «0000001234567890123456717».

@@ -73,7 +73,7 @@ TEST(Digitos, NaoDigitoFalhaComErroDeInteiro)
         Modulo10(u"1 2");
         FAIL();
     } catch (const EblErro& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("' ' is not a valid integer value"));
+        EXPECT_EQ(e.mensagem(), QStringLiteral("' ' não é um valor inteiro válido"));
     }
     EXPECT_THROW(Modulo10Pesos1973(QString(22, u'1')), EblErro);
     EXPECT_EQ(Modulo10Pesos1973(QString(21, u'0')), "0");

@@ -2,6 +2,7 @@
 // document kind, bank use) and the collection-file operations per bank.
 #include "boleto_engine/blCobranca.h"
 #include "boleto_engine/blModelo.h"
+#include "boleto_teste.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,14 @@
 #include <functional>
 
 using namespace kf::boleto;
+using kf::boleto::teste::mensagemDe;
 
 namespace {
 
 TblTitulo tituloBase(const char* banco)
 {
-    TblTitulo t;
-    auto& c = t.Cedente.ContaBancaria;
-    c.Banco.setCodigo(banco);
-    c.CodigoAgencia = "1234";
-    c.DigitoAgencia = "5";
-    c.PostoAgencia = "07";
-    c.NumeroConta = "12345";
-    c.DigitoConta = "6";
-    t.Cedente.CodigoCedente = "7654321";
-    t.Cedente.DigitoCodigoCedente = "8";
-    t.DataDocumento = QDate(2024, 7, 1);
+    TblTitulo t = teste::tituloComConta();
+    t.Cedente.ContaBancaria.Banco.setCodigo(banco);
     return t;
 }
 
@@ -140,16 +133,6 @@ TEST(Exibicao, TextosImpressosPorBanco)
         EXPECT_EQ(x.esp, caso.esp) << caso.nome;
         EXPECT_EQ(x.uso, caso.uso) << caso.nome;
     }
-}
-
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EblErro& e) {
-        return e.mensagem();
-    }
-    return QStringLiteral("<no error>");
 }
 
 TEST(Exibicao, OperacoesDeArquivoPorBanco)

@@ -1,23 +1,15 @@
 // The bank registry: names, lookup by code, missing classes and operations.
 #include "boleto_engine/blCobranca.h"
 #include "boleto_engine/blModelo.h"
+#include "boleto_teste.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace kf::boleto;
+using kf::boleto::teste::mensagemDe;
 
 namespace {
-
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EblErro& e) {
-        return e.mensagem();
-    }
-    return QStringLiteral("<no error>");
-}
 
 TEST(Registro, VinteEOitoBancosNaOrdemDeRegistro)
 {
