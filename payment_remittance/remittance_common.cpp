@@ -8,6 +8,7 @@
 #include "core/routines/database_routines.h"
 #include "host/host_windows.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace kf::remittance {
@@ -98,7 +99,7 @@ int inteiro(QByteArrayView campo)
     const QString t = QString::fromLatin1(campo.data(), campo.size());
     const int v = t.trimmed().toInt(&ok);
     if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(t));
+        throw Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(t));
     return v;
 }
 
@@ -109,21 +110,42 @@ QByteArrayView col(QByteArrayView line, int first, int last)
     return line.sliced(first - 1, std::min<qsizetype>(last, line.size()) - first + 1);
 }
 
-std::vector<QByteArrayView> linhas(const QByteArray& conteudo)
+// What the check needs of a file, read line by line (memory stays flat in
+// the file's size): the first two lines, the last one, the number of lines
+// and the first line whose length is wrong.
+struct LinhasArquivo {
+    QByteArray primeira, segunda, ultima;
+    int quantidade = 0;
+    int erradaTamanho = 0; // 1-based; 0 when every measured line has its length
+};
+
+LinhasArquivo leLinhas(QIODevice& arquivo, int esperado)
 {
-    std::vector<QByteArrayView> out;
-    QByteArrayView all(conteudo);
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype nl = all.indexOf('\n', start);
-        qsizetype end = nl < 0 ? all.size() : nl;
-        QByteArrayView l = all.sliced(start, end - start);
+    LinhasArquivo r;
+    QByteArray l;
+    while (!arquivo.atEnd()) {
+        l = arquivo.readLine();
+        if (l.isEmpty() && !arquivo.atEnd())
+            throw Error(arquivo.errorString());
+        if (l.endsWith('\n'))
+            l.chop(1);
         if (l.endsWith('\r'))
             l.chop(1);
-        out.push_back(l);
-        start = nl < 0 ? all.size() : nl + 1;
+        ++r.quantidade;
+        if (r.quantidade == 1)
+            r.primeira = l;
+        else if (r.quantidade == 2)
+            r.segunda = l;
+        if (!r.erradaTamanho) {
+            int quer = esperado;
+            if (esperado == -1)
+                quer = l.startsWith("PAY") ? 600 : l.startsWith("TRL") ? 100 : int(l.size());
+            if (l.size() != quer)
+                r.erradaTamanho = r.quantidade;
+        }
     }
-    return out;
+    r.ultima = l;
+    return r;
 }
 
 enum class Regra { Cnab240, Cnab500, Unibanco, Citibank, Nenhuma };
@@ -173,33 +195,28 @@ int tamanhoEsperado(int banco, const QString& leiaute)
 QStringList verificaArquivoRemessa(const QByteArray& conteudo, const QString& codigoBanco, const QString& leiaute,
                                    const TotaisRemessa& t)
 {
+    QBuffer b;
+    b.setData(conteudo);
+    b.open(QIODevice::ReadOnly);
+    return verificaArquivoRemessa(b, codigoBanco, leiaute, t);
+}
+
+QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanco, const QString& leiaute,
+                                   const TotaisRemessa& t)
+{
     QStringList msgs;
     const int banco = codigoBanco.trimmed().toInt();
-    const std::vector<QByteArrayView> ls = linhas(conteudo);
-    const int n = int(ls.size());
 
     // 1-2. Line lengths: the first wrong line.
     const int esperado = tamanhoEsperado(banco, leiaute);
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView l = ls[size_t(i)];
-        int quer = esperado;
-        if (esperado == -1) {
-            if (l.startsWith("PAY"))
-                quer = 600;
-            else if (l.startsWith("TRL"))
-                quer = 100;
-            else
-                continue;
-        }
-        if (l.size() != quer) {
-            msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\r").arg(i + 1) + kTente;
-            break;
-        }
-    }
+    const LinhasArquivo ls = leLinhas(arquivo, esperado);
+    const int n = ls.quantidade;
+    if (ls.erradaTamanho)
+        msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\r").arg(ls.erradaTamanho) + kTente;
 
     // 3. Header.
     const Regra regra = regraDoBanco(banco, leiaute);
-    const QByteArrayView l1 = n > 0 ? ls[0] : QByteArrayView();
+    const QByteArrayView l1 = n > 0 ? QByteArrayView(ls.primeira) : QByteArrayView();
     const QString falhaHeader = QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
     int lidas = 1;
     switch (regra) {
@@ -208,7 +225,7 @@ QStringList verificaArquivoRemessa(const QByteArray& conteudo, const QString& co
             msgs << falhaHeader;
             return msgs;
         }
-        const QByteArrayView l2 = n > 1 ? ls[1] : QByteArrayView();
+        const QByteArrayView l2 = n > 1 ? QByteArrayView(ls.segunda) : QByteArrayView();
         lidas = 2;
         if (inteiro(col(l2, 1, 3)) != banco || inteiro(col(l2, 8, 8)) != 1) {
             msgs << QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
@@ -235,7 +252,7 @@ QStringList verificaArquivoRemessa(const QByteArray& conteudo, const QString& co
 
     // 4. Trailer: the last line, when any remains after the header pass.
     const bool haUltima = n > lidas;
-    const QByteArrayView ultima = haUltima ? ls[size_t(n - 1)] : QByteArrayView();
+    const QByteArrayView ultima = haUltima ? QByteArrayView(ls.ultima) : QByteArrayView();
     auto campo = [&](int a, int b) { return haUltima ? inteiro(col(ultima, a, b)) : 0; };
     const QString semTrailer =
         QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
@@ -288,8 +305,6 @@ void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha* formSenha, TF_Enviar_
     QFile f(estado().ArquivoRemessa);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(estado().ArquivoRemessa, f.errorString()));
-    const QByteArray conteudo = f.readAll();
-    f.close();
     TotaisRemessa t;
     t.ValorTotalGerado = formSenha->ValorTotalGerado;
     t.ValorTotalArquivo = formSenha->ValorTotalArquivo;
@@ -297,7 +312,7 @@ void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha* formSenha, TF_Enviar_
     t.QtdeLancamentosGerados = formSenha->QtdeLancamentosGerados;
     t.QtdeDetalhesGerados = estado().QtdeDetalhesGerados;
     db::Query& pag = formEnvio->Q_Pagamento;
-    const QStringList msgs = verificaArquivoRemessa(conteudo, pag.FieldByName(QStringLiteral("CODIGO_BANCO")).AsString(),
+    const QStringList msgs = verificaArquivoRemessa(f, pag.FieldByName(QStringLiteral("CODIGO_BANCO")).AsString(),
                                                     pag.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), t);
     for (const QString& m : msgs) {
         MessageDlg(m, MsgType::Information, mbOK);

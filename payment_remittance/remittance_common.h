@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,9 @@ struct TotaisRemessa {
 // A tested field that is not a number raises kf::Error with the conversion
 // message, as the check stops there.
 QStringList verificaArquivoRemessa(const QByteArray& conteudo, const QString& codigoBanco, const QString& leiaute,
+                                   const TotaisRemessa& totais);
+// The same on an open file, read line by line.
+QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanco, const QString& leiaute,
                                    const TotaisRemessa& totais);
 // Expected length of every line (0 for a layout the check does not know;
 // -1 for the "PAY"/"TRL" layout, measured per line).

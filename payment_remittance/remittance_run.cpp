@@ -6,14 +6,15 @@
 #include "core/db/database.h"
 #include "core/db/errors.h"
 #include "core/db/transaction.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
@@ -42,106 +43,43 @@ QString& ultimoPdf()
 
 QString comTag(const QString& sql, const PerfilGerador& p) { return sql + QLatin1Char(' ') + p.tag; }
 
-// Draws the report's pages into a PDF (A4 upright, 10 mm margins).
-QString gravaPdf(const RelatorioInconsistencias& r)
+// Batch mode: the report as a PDF in the remittance directory (the temporary
+// folder when that is not a folder).
+QString gravaPdf(TF_Relatorio_Log_Remessa_Pagfor& r, const QString& diretorio)
 {
-    QString dir = r.diretorio.trimmed();
+    QString dir = diretorio.trimmed();
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QDir::tempPath();
-    const QString path = QDir(dir).filePath(QStringLiteral("Inconsistencias_Remessa_%1.pdf").arg(r.idExecucao));
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    pdf.setTitle(r.titulo);
-    QPainter p(&pdf);
-    if (!p.isActive())
-        throw Error(QStringLiteral("Não foi possível gravar o relatório %1").arg(path));
-    const QRect page = p.viewport();
-    const int dpi = pdf.resolution();
-    auto pt = [&](int points) { return points * dpi / 72; };
-    const int cols[] = {0, page.width() * 10 / 100, page.width() * 25 / 100, page.width() * 55 / 100};
-    int y = 0;
-    auto cabecalho = [&]() {
-        QFont f = p.font();
-        f.setPointSize(14);
-        p.setFont(f);
-        y = pt(16);
-        p.drawText(0, y, r.titulo);
-        f.setPointSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        for (const QString& l : {r.QRLabel2, r.QRLabel11, r.QRLabel3}) {
-            y += pt(13);
-            p.drawText(0, y, l);
-        }
-        y += pt(6);
-        p.drawLine(0, y, page.width(), y);
-        f.setBold(false);
-        f.setPointSize(8);
-        p.setFont(f);
-        y += pt(12);
-        const char* heads[] = {"Chave", "Título", "Fornecedor", "Observação"};
-        for (int i = 0; i < 4; ++i)
-            p.drawText(cols[i], y, QString::fromUtf8(heads[i]));
-        y += pt(4);
-    };
-    cabecalho();
-    for (const auto& l : r.linhas) {
-        const QRect obs(cols[3], y, page.width() - cols[3], pt(400));
-        const QRect forn(cols[2], y, cols[3] - cols[2] - pt(4), pt(400));
-        const QString fornecedor = l.fornecedor + QLatin1Char(' ') + l.razaoSocial;
-        const int h = std::max({pt(11), p.boundingRect(obs, Qt::TextWordWrap, l.observacao).height(),
-                                p.boundingRect(forn, Qt::TextWordWrap, fornecedor).height()});
-        if (y + h > page.height()) {
-            pdf.newPage();
-            cabecalho();
-        }
-        p.drawText(QRect(cols[0], y, cols[1], h), Qt::AlignLeft, l.chave);
-        p.drawText(QRect(cols[1], y, cols[2] - cols[1], h), Qt::AlignLeft, l.titulo);
-        p.drawText(QRect(cols[2], y, cols[3] - cols[2] - pt(4), h), Qt::TextWordWrap, fornecedor);
-        p.drawText(QRect(cols[3], y, page.width() - cols[3], h), Qt::TextWordWrap, l.observacao);
-        y += h + pt(2);
-    }
-    p.end();
+    const QString path = QDir(dir).filePath(QStringLiteral("Inconsistencias_Remessa_%1.pdf").arg(r.idExecucao()));
+    report::renderToPdf(r, path);
     return path;
 }
 
-void previewPadrao(const RelatorioInconsistencias& r)
+void previewPadrao(TF_Relatorio_Log_Remessa_Pagfor& r, const QString& diretorio)
 {
     // Without a GUI application there is nothing to draw with.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    const QString path = gravaPdf(r);
-    ultimoPdf() = path;
-    QTextStream(stderr) << "Relatório: " << path << Qt::endl;
+    if (qEnvironmentVariable("KF_BATCH") == QLatin1String("1") || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QString path = gravaPdf(r, diretorio);
+        ultimoPdf() = path;
+        QTextStream(stderr) << "Relatório: " << path << Qt::endl;
+        return;
+    }
+    report::previewReport(r);
 }
 
-RelatorioInconsistencias montaRelatorio(TF_Enviar_Pagamento_Banco& envio, const ContaPagadora& conta, qint64 idExecucao)
+// Sets the report's header lines from the batch and reopens its query.
+void preparaRelatorio(TF_Relatorio_Log_Remessa_Pagfor& r, TF_Enviar_Pagamento_Banco& envio)
 {
-    RelatorioInconsistencias r;
-    r.idExecucao = idExecucao;
-    r.diretorio = conta.DIRETORIO_ARQUIVO_REMESSA;
     db::Query& pag = envio.Q_Pagamento;
-    r.QRLabel2 = QStringLiteral("Empresa: ") + pag.FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).AsString();
-    r.QRLabel3 = QStringLiteral("Data Pagamento: ") +
-                 pag.FieldByName(QStringLiteral("DATA_PAGAMENTO")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
-    r.QRLabel11 = QStringLiteral("Número Pagamento: ") + pag.FieldByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).AsString();
-    db::Query q;
-    q.SetSQLText(QStringLiteral(
-        "SELECT L.*, T.NUMERO_TITULO, F.RAZAO_SOCIAL\n"
-        "  FROM KEPRA_FIN.LOG_REMESSA_PAGFOR L\n"
-        "  LEFT JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = L.SEQUENCIAL_TITULO_PAGAR\n"
-        "  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
-        " WHERE L.ID_EXECUCAO = :ID_EXECUCAO"));
-    q.ParamByName(QStringLiteral("ID_EXECUCAO")).SetAsInteger(idExecucao);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        r.linhas.push_back({q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString(),
-                            q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(),
-                            q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsString(),
-                            q.FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(),
-                            q.FieldByName(QStringLiteral("OBSERVACAO")).AsString()});
-    return r;
+    r.QRLabel2->text = QStringLiteral("Empresa: ") + pag.FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).AsString();
+    r.QRLabel3->text = QStringLiteral("Data Pagamento: ") +
+                       pag.FieldByName(QStringLiteral("DATA_PAGAMENTO")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+    r.QRLabel11->text =
+        QStringLiteral("Número Pagamento: ") + pag.FieldByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).AsString();
+    r.Q_Relatorio.Close();
+    r.Q_Relatorio.Open();
 }
 
 // Pairs (title, supplier) of the batch's titles already settled.
@@ -211,6 +149,21 @@ void marcaComoEnviado(const PagamentoEnviado& pag, const QString& nome, const Pe
     tr.commit();
 }
 
+// The items query is read forward only while the run lasts (the run reads
+// each selection of items once, first to last, so memory stays flat in the
+// number of items); the host's setting comes back for its own next opening.
+class ItensSoParaFrente {
+public:
+    explicit ItensSoParaFrente(db::Query& q) : q_(q), antes_(q.UniDirectional()) { q.SetUniDirectional(true); }
+    ~ItensSoParaFrente() { q_.SetUniDirectional(antes_); }
+    ItensSoParaFrente(const ItensSoParaFrente&) = delete;
+    ItensSoParaFrente& operator=(const ItensSoParaFrente&) = delete;
+
+private:
+    db::Query& q_;
+    bool antes_;
+};
+
 } // namespace
 
 void setRelogio(Relogio r) { relogio() = std::move(r); }
@@ -266,19 +219,12 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
     if (perfil.esvaziaLog)
         log.esvazia();
 
-    abreItens(envio());
     estado().ErroArquivo = 0;
     const PagamentoEnviado pag = lerPagamento(envio().Q_Pagamento);
     const ContaPagadora conta = lerContaPagadora(envio().Q_Parametro);
 
-    if (envio().Q_Arquivo.IsEmpty()) {
-        MessageDlg(QStringLiteral("O pagamento %1 não possui títulos nem transferências. Nenhum arquivo foi gerado!")
-                       .arg(pag.SEQUENCIAL_PAGAMENTO),
-                   MsgType::Information, mbOK);
-        SilentAbort();
-    }
-
-    // Pre-checks: the data they need is read once for the whole batch.
+    // Pre-checks: the data they need is read once for the whole batch, before
+    // the items, which are then read forward only, one row at a time.
     const QHash<qint64, qint64> liquidados = titulosLiquidados(pag.SEQUENCIAL_PAGAMENTO, perfil);
     bool validaCnpjCpf = false;
     QHash<qint64, QString> tipos;
@@ -286,6 +232,14 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
         validaCnpjCpf = ConfigKepra(QStringLiteral("validar_cnpj_cpf")).toString().trimmed() == QLatin1String("1");
         if (validaCnpjCpf)
             tipos = tiposPessoa(pag.SEQUENCIAL_PAGAMENTO, perfil);
+    }
+    ItensSoParaFrente itensSoParaFrente(envio().Q_Arquivo);
+    abreItens(envio());
+    if (envio().Q_Arquivo.IsEmpty()) {
+        MessageDlg(QStringLiteral("O pagamento %1 não possui títulos nem transferências. Nenhum arquivo foi gerado!")
+                       .arg(pag.SEQUENCIAL_PAGAMENTO),
+                   MsgType::Information, mbOK);
+        SilentAbort();
     }
     for (db::Query& q = envio().Q_Arquivo; !q.Eof(); q.Next()) {
         const ItemRemessa item = lerItem(q);
@@ -317,11 +271,12 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
     if (log.quantidade() > 0) {
         estado().ErroArquivo = 1;
         try {
-            const RelatorioInconsistencias r = montaRelatorio(envio(), conta, log.idExecucao());
+            TF_Relatorio_Log_Remessa_Pagfor r(log.idExecucao());
+            preparaRelatorio(r, envio());
             if (preview())
                 preview()(r);
             else
-                previewPadrao(r);
+                previewPadrao(r, conta.DIRETORIO_ARQUIVO_REMESSA);
         } catch (const std::exception&) {
             // The run stops the same way whether or not the preview could be shown.
         }

@@ -22,6 +22,7 @@
 
 #include "host/host_windows.h"
 #include "payment_remittance/remittance_common.h"
+#include "payment_remittance/relatorio_log_remessa.h"
 #include "payment_remittance/remittance_data.h"
 
 #include <QByteArray>
@@ -74,19 +75,11 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
 // parameters from Q_Pagamento and opens it.
 void abreItens(TF_Enviar_Pagamento_Banco& envio, const QString* modalidade = nullptr, const QString* finalidade = nullptr);
 
-// The inconsistency report of a run: labels and rows.
-struct RelatorioInconsistencias {
-    QString titulo = QStringLiteral("Inconsistências Arquivo Remessa Pag-For");
-    QString QRLabel2, QRLabel3, QRLabel11;
-    struct Linha {
-        QString chave, titulo, fornecedor, razaoSocial, observacao;
-    };
-    std::vector<Linha> linhas;
-    QString diretorio; // where a batch preview writes its PDF
-    qint64 idExecucao = 0;
-};
-// The preview of the report; the default writes a PDF in batch mode.
-using PreviewRelatorio = std::function<void(const RelatorioInconsistencias&)>;
+// The preview of the inconsistency report, its labels set and its query
+// ready. The default renders it to a PDF in the remittance directory in batch
+// mode (KF_BATCH=1; the path goes to stderr), and otherwise shows it in the
+// report preview window.
+using PreviewRelatorio = std::function<void(TF_Relatorio_Log_Remessa_Pagfor&)>;
 void setPreviewRelatorio(PreviewRelatorio preview); // empty restores the default
 
 // The path the default batch preview wrote last (empty when none).

@@ -42,7 +42,7 @@ QString serverMessage(const PGresult* r, PGconn* conn)
 Result checked(Result result, PGconn* conn)
 {
     ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY || st == PGRES_SINGLE_TUPLE)
         return result;
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     throw DatabaseError(serverMessage(result.get(), conn), state ? QString::fromLatin1(state) : QString());
@@ -52,6 +52,8 @@ Connection::Connection(PGconn* handle, bool owns) : conn_(handle), owns_(owns) {
 
 Connection::~Connection()
 {
+    if (active_)
+        active_->conn_ = nullptr;
     if (owns_ && conn_)
         PQfinish(conn_);
 }
@@ -84,11 +86,13 @@ bool Connection::inTransaction() const
 
 void Connection::executeCommand(const char* sql)
 {
+    freeForStatement();
     checked(Result(PQexec(conn_, sql)), conn_);
 }
 
 void Connection::applySessionDefaults(const QString& timeZone)
 {
+    freeForStatement();
     executeCommand("SET search_path = oracle, pg_catalog, public");
     executeCommand("SET DateStyle = 'ISO, DMY'");
     std::string tz = timeZone.toStdString();
@@ -136,6 +140,7 @@ const std::string& Connection::preparedName(const dialect::Statement& statement,
 
 Result Connection::run(const dialect::Statement& statement, const std::vector<BoundValue>& values)
 {
+    freeForStatement();
     if (isTransactionControl(statement.text)) {
         if (!values.empty())
             throw DatabaseError(QStringLiteral("Comando de transação não aceita parâmetros"));
@@ -183,6 +188,103 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
         PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_statement"));
         throw;
     }
+}
+
+void Connection::freeForStatement()
+{
+    if (active_)
+        active_->buffer();
+}
+
+std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
+                                              Result& first)
+{
+    if (inTransaction() || isTransactionControl(statement.text)) {
+        first = execute(statement, values);
+        return nullptr;
+    }
+    freeForStatement();
+    std::vector<const char*> texts;
+    std::vector<int> lengths;
+    for (const auto& v : values) {
+        texts.push_back(v.text ? v.text->constData() : nullptr);
+        lengths.push_back(v.text ? int(v.text->size()) : 0);
+    }
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = preparedName(statement, values);
+        if (!PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), texts.data(), lengths.data(), nullptr, 0))
+            throw DatabaseError(serverMessage(nullptr, conn_));
+        PQsetSingleRowMode(conn_);
+        std::unique_ptr<RowStream> s(new RowStream(*this));
+        active_ = s.get();
+        try {
+            first = s->fetch();
+            if (!first)
+                throw DatabaseError(serverMessage(nullptr, conn_));
+            if (PQresultStatus(first.get()) != PGRES_SINGLE_TUPLE)
+                return nullptr; // an empty result: the stream has ended
+            return s;
+        } catch (const DatabaseError& e) {
+            s.reset();
+            // The host discarded the session's prepared statements: prepare again, once.
+            if (e.sqlState() != QLatin1String("26000") || attempt > 0)
+                throw;
+            for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+                if (it->second == name) {
+                    prepared_.erase(it);
+                    break;
+                }
+        }
+    }
+}
+
+// ---- RowStream ----------------------------------------------------------
+
+RowStream::~RowStream()
+{
+    // Rows nobody reads any more: a failure among them concerns no one.
+    while (conn_)
+        try {
+            fetch();
+        } catch (const DatabaseError&) {
+        }
+}
+
+Result RowStream::fetch()
+{
+    if (!conn_)
+        return nullptr;
+    Result r(PQgetResult(conn_->conn_));
+    if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE)
+        return r;
+    // The end (or a failure): read what is left of the query, free the connection.
+    PGconn* c = conn_->conn_;
+    while (PGresult* rest = PQgetResult(c))
+        PQclear(rest);
+    conn_->active_ = nullptr;
+    conn_ = nullptr;
+    if (!r)
+        return nullptr;
+    // The end, with the columns (an empty result's only answer), or the failure raised.
+    return checked(std::move(r), c);
+}
+
+void RowStream::buffer()
+{
+    while (conn_)
+        if (Result r = fetch(); r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE)
+            pending_.push_back(std::move(r));
+}
+
+Result RowStream::next()
+{
+    if (!pending_.empty()) {
+        Result r = std::move(pending_.front());
+        pending_.pop_front();
+        return r;
+    }
+    Result r = fetch();
+    return r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE ? std::move(r) : nullptr;
 }
 
 } // namespace kf::db

@@ -13,6 +13,7 @@
 
 #include <libpq-fe.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,8 @@ struct BoundValue {
     unsigned int type = 0; // PostgreSQL type id; 0 lets the server infer it
     WireValue text;
 };
+
+class RowStream;
 
 class Connection {
 public:
@@ -49,6 +52,18 @@ public:
     // parameter order). Raises DatabaseError with the server's message.
     Result execute(const dialect::Statement& statement, const std::vector<BoundValue>& values);
 
+    // Runs a query row by row (libpq's single-row mode), so that the client
+    // holds one row at a time. `first` receives the first row (or, for an
+    // empty result, the end with the column descriptions); the stream gives
+    // the others. Returns null when there is nothing more to read, and inside
+    // a transaction, where the statement runs under its savepoint as
+    // execute() runs it and `first` holds the whole result. Any other
+    // statement sent on this connection while a stream is open first reads
+    // the stream's remaining rows into its buffer, so nothing breaks; it only
+    // costs the memory saved.
+    std::unique_ptr<RowStream> stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
+                                      Result& first);
+
     // Runs a statement that takes no parameters and is never prepared
     // (transaction control, session settings).
     void executeCommand(const char* sql);
@@ -57,12 +72,36 @@ public:
     void applySessionDefaults(const QString& timeZone);
 
 private:
+    friend class RowStream;
+    void freeForStatement(); // buffers the rows of an open stream
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     const std::string& preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values);
 
     PGconn* conn_;
     bool owns_;
     std::unordered_map<std::string, std::string> prepared_;
+    RowStream* active_ = nullptr;
+};
+
+// The rows still to come of a query run by Connection::stream.
+class RowStream {
+public:
+    ~RowStream(); // reads and drops the rows not read
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // The next row as a one-row result; null at the end. Raises
+    // DatabaseError when the server fails the query midway.
+    Result next();
+
+private:
+    friend class Connection;
+    explicit RowStream(Connection& connection) : conn_(&connection) {}
+    Result fetch(); // from the connection; null at the end
+    void buffer();  // reads every remaining row into pending_
+
+    Connection* conn_;
+    std::deque<Result> pending_;
 };
 
 // Raises DatabaseError for a result that is not a success; returns it otherwise.

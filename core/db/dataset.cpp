@@ -171,8 +171,10 @@ void Dataset::Open()
         BeforeOpen(*this);
     Result result;
     std::vector<FieldDef> defs;
+    stream_.reset();
     doOpen(result, defs);
     result_ = std::move(result);
+    forwardOnly_ = stream_ != nullptr;
     fieldDefs_ = std::move(defs);
     fields_.clear();
     fieldIndex_.clear();
@@ -185,6 +187,7 @@ void Dataset::Open()
     for (int i = 0; i < n; ++i)
         rows_[size_t(i)].source = i;
     deleted_.clear();
+    read_ = int(rows_.size());
     current_ = 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -200,6 +203,9 @@ void Dataset::Close()
 {
     if (!Active())
         return;
+    stream_.reset();
+    forwardOnly_ = false;
+    read_ = 0;
     result_.reset();
     rows_.clear();
     deleted_.clear();
@@ -234,6 +240,12 @@ void Dataset::checkEditing() const
         throw DatabaseError(QString::fromUtf8(kNotEditing));
 }
 
+void Dataset::checkBidirectional() const
+{
+    if (forwardOnly_)
+        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto de registros unidirecional"));
+}
+
 void Dataset::scrolled()
 {
     if (AfterScroll)
@@ -243,6 +255,9 @@ void Dataset::scrolled()
 void Dataset::First()
 {
     checkActive();
+    if (forwardOnly_ && read_ <= 1 && bof_)
+        return; // still on the first row
+    checkBidirectional();
     CheckBrowseMode();
     current_ = 0;
     bof_ = true;
@@ -253,6 +268,7 @@ void Dataset::First()
 void Dataset::Last()
 {
     checkActive();
+    checkBidirectional();
     CheckBrowseMode();
     current_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
     eof_ = true;
@@ -265,6 +281,20 @@ void Dataset::Next()
     checkActive();
     CheckBrowseMode();
     bof_ = false;
+    if (stream_) {
+        if (Result r = stream_->next()) {
+            result_ = std::move(r);
+            rows_[0] = Row{};
+            rows_[0].source = 0;
+            ++read_;
+            eof_ = false;
+            scrolled();
+        } else {
+            stream_.reset();
+            eof_ = true;
+        }
+        return;
+    }
     if (current_ + 1 < int(rows_.size())) {
         ++current_;
         eof_ = false;
@@ -277,6 +307,7 @@ void Dataset::Next()
 void Dataset::Prior()
 {
     checkActive();
+    checkBidirectional();
     CheckBrowseMode();
     eof_ = false;
     if (current_ > 0) {
@@ -288,11 +319,12 @@ void Dataset::Prior()
     }
 }
 
-int Dataset::RecNo() const { return rows_.empty() ? 0 : current_ + 1; }
+int Dataset::RecNo() const { return rows_.empty() ? 0 : forwardOnly_ ? read_ : current_ + 1; }
 
 void Dataset::SetRecNo(int recNo)
 {
     checkActive();
+    checkBidirectional();
     CheckBrowseMode();
     if (recNo < 1 || recNo > int(rows_.size()))
         return;
@@ -379,6 +411,7 @@ void Dataset::setCell(int column, WireValue value)
 void Dataset::Edit()
 {
     checkActive();
+    checkBidirectional();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
     if (!cachedUpdates_ && !updateObject_)
@@ -395,6 +428,7 @@ void Dataset::Edit()
 void Dataset::Insert()
 {
     checkActive();
+    checkBidirectional();
     CheckBrowseMode();
     if (!cachedUpdates_ && !updateObject_)
         throw DatabaseError(QString::fromUtf8(kReadOnly));
@@ -471,6 +505,7 @@ void Dataset::Cancel()
 void Dataset::Delete()
 {
     checkActive();
+    checkBidirectional();
     if (state_ == DataSetState::Insert) {
         Cancel();
         return;
@@ -595,6 +630,7 @@ bool sameValue(const QVariant& a, const QString& aText, const QVariant& b, Locat
 bool Dataset::Locate(const QString& keyFields, const QVariantList& values, LocateOptions options)
 {
     checkActive();
+    checkBidirectional();
     CheckBrowseMode();
     QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())

@@ -104,7 +104,7 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     bool IsEmpty() const { return rows_.empty(); }
-    int RecordCount() const { return int(rows_.size()); }
+    int RecordCount() const { return forwardOnly_ ? read_ : int(rows_.size()); }
     int RecNo() const; // 1-based; 0 when empty
     void SetRecNo(int recNo);
     bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
@@ -115,6 +115,14 @@ public:
     Field& FieldByName(const QString& name); // raises when missing
     Field* FindField(const QString& name);   // ignoring case; nullptr when missing
     QStringList FieldNames() const;
+
+    // Forward-only reading: the next Open reads the rows one at a time from
+    // the server (outside a transaction), so memory does not grow with the
+    // result; Next is the only move (First only before it), RecordCount and
+    // RecNo count the rows read so far, and the rows cannot be edited or
+    // located. Inside a transaction the dataset opens as usual.
+    bool UniDirectional() const { return uniDirectional_; }
+    void SetUniDirectional(bool on) { uniDirectional_ = on; }
 
     // Editing.
     bool CachedUpdates() const { return cachedUpdates_; }
@@ -152,6 +160,8 @@ protected:
     };
     // Runs the dataset's statement; fills result and field definitions.
     virtual void doOpen(Result& result, std::vector<FieldDef>& fields) = 0;
+    // For doOpen of a forward-only dataset: the rows after the first.
+    void setStream(std::unique_ptr<RowStream> stream) { stream_ = std::move(stream); }
 
 private:
     friend class Field;
@@ -175,6 +185,7 @@ private:
     void checkActive() const;
     void checkCurrent() const;
     void checkEditing() const;
+    void checkBidirectional() const;
     RowBuf materialize(const Row& row) const;
     void setCell(int column, WireValue value);
     void applyRow(UpdateKind kind, const Row& row);
@@ -198,6 +209,10 @@ private:
     bool cachedUpdates_ = false;
     UpdateSQL* updateObject_ = nullptr;
     std::vector<DatasetObserver*> observers_;
+    bool uniDirectional_ = false;
+    bool forwardOnly_ = false; // opened forward-only
+    std::unique_ptr<RowStream> stream_;
+    int read_ = 0;             // rows read, forward-only
 };
 
 // The statements that write a dataset's changes: ModifySQL, InsertSQL and

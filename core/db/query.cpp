@@ -102,8 +102,12 @@ void Query::doOpen(Result& result, std::vector<FieldDef>& fields)
     if (statements_.size() != 1)
         throw DatabaseError(QStringLiteral("O comando não retorna um conjunto de registros"));
     Connection& conn = Database::require(DatabaseName()).connection();
-    result = conn.execute(statements_.front(), valuesFor(statements_.front()));
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+    if (UniDirectional())
+        setStream(conn.stream(statements_.front(), valuesFor(statements_.front()), result));
+    else
+        result = conn.execute(statements_.front(), valuesFor(statements_.front()));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_SINGLE_TUPLE)
         throw DatabaseError(QStringLiteral("O comando não retorna um conjunto de registros"));
     int n = PQnfields(result.get());
     fields.resize(size_t(n));

@@ -125,21 +125,52 @@ QString layoutFault(const Layout& layout)
     return {};
 }
 
-RecordWriter::RecordWriter(const Layout& layout, QByteArray& out) : layout_(layout), out_(out)
+RecordWriter::RecordWriter(const Layout& layout, QByteArray& out) : layout_(layout), out_(&out)
 {
+    pos_ = out.size();
+    limit_ = pos_ + layout.width + 2;
+    out.resize(limit_);
+    base_ = out.data();
     skipFilled();
+}
+
+RecordWriter::RecordWriter(RecordWriter&& o) noexcept
+    : layout_(o.layout_), out_(o.out_), index_(o.index_), pos_(o.pos_), limit_(o.limit_), base_(o.base_)
+{
+    o.out_ = nullptr;
+}
+
+RecordWriter::~RecordWriter()
+{
+    // Unfinished: keep what was written, drop the unused room.
+    if (out_)
+        out_->resize(pos_);
+}
+
+char* RecordWriter::room(qsizetype n)
+{
+    // Only a value kept whole beyond its field widens the record's room.
+    if (pos_ + n > limit_) {
+        limit_ = pos_ + n + layout_.width + 2;
+        out_->resize(limit_);
+        base_ = out_->data();
+    }
+    return base_ + pos_;
 }
 
 void RecordWriter::skipFilled()
 {
     while (index_ < layout_.fields.size()) {
         const Field& f = layout_.fields[index_];
-        if (f.kind == Kind::Constant)
-            out_.append(f.constant.data(), qsizetype(f.constant.size()));
-        else if (f.kind == Kind::Blank)
-            out_.append(qsizetype(f.length), ' ');
-        else
+        if (f.kind == Kind::Constant) {
+            std::memcpy(room(f.length), f.constant.data(), f.constant.size());
+            pos_ += f.length;
+        } else if (f.kind == Kind::Blank) {
+            std::memset(room(f.length), ' ', size_t(f.length));
+            pos_ += f.length;
+        } else {
             return;
+        }
         ++index_;
     }
 }
@@ -163,38 +194,41 @@ void RecordWriter::putAscii(std::string_view bytes, const Field& f, bool leftFil
     qsizetype n = qsizetype(bytes.size());
     if (f.fit == Fit::Cut && n > f.length)
         n = f.length;
-    qsizetype pad = f.length > n ? f.length - n : 0;
-    if (leftFill && pad)
-        out_.append(pad, fill);
-    out_.append(bytes.data(), n);
-    if (!leftFill && pad)
-        out_.append(pad, fill);
+    const qsizetype pad = f.length > n ? f.length - n : 0;
+    char* p = room(n + pad);
+    if (leftFill) {
+        std::memset(p, fill, size_t(pad));
+        std::memcpy(p + pad, bytes.data(), size_t(n));
+    } else {
+        std::memcpy(p, bytes.data(), size_t(n));
+        std::memset(p + n, fill, size_t(pad));
+    }
+    pos_ += n + pad;
 }
 
 RecordWriter& RecordWriter::text(QStringView value)
 {
     const Field& f = next(Kind::Alpha);
     const bool numeric = f.kind == Kind::Numeric;
+    const QChar* c = value.data();
+    const qsizetype size = value.size();
     // Fast path: no surrogates, so one QChar is one character.
     bool simple = true;
-    for (QChar c : value)
-        if (c.isSurrogate()) {
+    for (qsizetype k = 0; k < size; ++k)
+        if (c[k].isSurrogate()) {
             simple = false;
             break;
         }
-    qsizetype n = simple ? value.size() : codePoints(value);
+    qsizetype n = simple ? size : codePoints(value);
     if (f.fit == Fit::Cut && n > f.length)
         n = f.length;
     const qsizetype pad = f.length > n ? f.length - n : 0;
-    const qsizetype pos = out_.size();
-    out_.resize(pos + n + pad);
-    char* p = out_.data() + pos;
+    char* p = room(n + pad);
     if (numeric) {
         std::memset(p, '0', size_t(pad));
         p += pad;
     }
     if (simple) {
-        const QChar* c = value.data();
         for (qsizetype k = 0; k < n; ++k) {
             const char16_t u = c[k].unicode();
             p[k] = (u >= 0x20 && u < 0x7F) ? char(u) : toWindows1252(u);
@@ -202,16 +236,16 @@ RecordWriter& RecordWriter::text(QStringView value)
     } else {
         qsizetype left = n;
         char* q = p;
-        forEachCodePoint(value, [&](char32_t c) {
+        forEachCodePoint(value, [&](char32_t cp) {
             if (left-- <= 0)
                 return false;
-            *q++ = toWindows1252(c);
+            *q++ = toWindows1252(cp);
             return true;
         });
     }
-    p += n;
     if (!numeric)
-        std::memset(p, ' ', size_t(pad));
+        std::memset(p + n, ' ', size_t(pad));
+    pos_ += n + pad;
     skipFilled();
     return *this;
 }
@@ -251,24 +285,28 @@ void RecordWriter::putSigned(qint64 value, const Field& f)
         digits[23 - len++] = char('0' + v % 10);
         v /= 10;
     } while (v);
-    if (negative)
-        out_.append('-');
+    if (negative) {
+        *room(1) = '-';
+        ++pos_;
+    }
     putAscii(std::string_view(digits + 24 - len, size_t(len)), f, true, '0');
 }
 
 RecordWriter& RecordWriter::date(const QDate& value)
 {
-    const Field& f = next(Kind::Date);
-    (void)f;
+    next(Kind::Date);
+    char* p = room(8);
     if (!value.isValid()) {
-        out_.append("00000000", 8);
+        std::memcpy(p, "00000000", 8);
     } else {
-        int d = value.day(), m = value.month(), y = value.year();
-        char b[8] = {char('0' + d / 10), char('0' + d % 10), char('0' + m / 10), char('0' + m % 10),
-                     char('0' + (y / 1000) % 10), char('0' + (y / 100) % 10), char('0' + (y / 10) % 10),
-                     char('0' + y % 10)};
-        out_.append(b, 8);
+        int y = 0, m = 0, d = 0;
+        value.getDate(&y, &m, &d);
+        const char b[8] = {char('0' + d / 10), char('0' + d % 10), char('0' + m / 10), char('0' + m % 10),
+                           char('0' + (y / 1000) % 10), char('0' + (y / 100) % 10), char('0' + (y / 10) % 10),
+                           char('0' + y % 10)};
+        std::memcpy(p, b, 8);
     }
+    pos_ += 8;
     skipFilled();
     return *this;
 }
@@ -287,7 +325,12 @@ void RecordWriter::end()
         throw std::logic_error(std::string(layout_.name) + ": campo " + std::to_string(f.start) + " (" +
                                std::string(f.source) + ") sem valor");
     }
-    out_.append("\r\n", 2);
+    char* p = room(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    pos_ += 2;
+    out_->resize(pos_);
+    out_ = nullptr;
 }
 
 QByteArrayView columns(QByteArrayView line, int first, int last)

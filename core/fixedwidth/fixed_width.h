@@ -96,11 +96,20 @@ char toWindows1252(char32_t codePoint);
 QByteArray encodeWindows1252(QStringView text);
 QString decodeWindows1252(QByteArrayView bytes);
 
-// Writes one record into a line buffer, field by field in table order.
+// Writes one record into a line buffer, field by field in table order. The
+// record's room is taken from the buffer once (its width and the line end)
+// and the fields are written straight into it; a value longer than its field
+// that is kept whole widens the room. A record left unfinished (an error
+// while writing it) leaves the fields written so far in the buffer.
 class RecordWriter {
 public:
     // The buffer is appended to; it may hold earlier lines.
     RecordWriter(const Layout& layout, QByteArray& out);
+    ~RecordWriter();
+    RecordWriter(RecordWriter&& other) noexcept;
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+    RecordWriter& operator=(RecordWriter&&) = delete;
 
     RecordWriter& text(QStringView value);         // next Alpha field (Numeric takes it too)
     RecordWriter& text(std::string_view ascii);
@@ -118,10 +127,15 @@ private:
     void skipFilled();
     void putSigned(qint64 value, const Field& f);
     void putAscii(std::string_view bytes, const Field& f, bool leftFill, char fill);
+    // Room for n more bytes at the cursor (and the rest of the record after them).
+    char* room(qsizetype n);
 
     const Layout& layout_;
-    QByteArray& out_;
+    QByteArray* out_;
     size_t index_ = 0;
+    qsizetype pos_ = 0;   // the cursor in out_
+    qsizetype limit_ = 0; // out_'s size while the record is written
+    char* base_ = nullptr;
 };
 
 // Slices a line by a layout (positions of the table; a shorter line gives

@@ -1,11 +1,15 @@
 // The whole CNAB 240 run against the database, through the host's dialogs
-// built as the host builds them: the file, the log and the sent marks, and
+// built as the host builds them: the file, the log and the sent marks, a
+// whole two-batch file against its golden file, the inconsistency report (its
+// PDF in batch mode and the preview window), and
 // the faults the run must not have (another run's log rows, a write error,
 // an unsupported modality, an empty batch, a failed marking, a second run
 // with the same dialog).
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "db_fixture.h"
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
@@ -14,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -32,6 +37,20 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What a preview saw of the inconsistency report: its header lines and the
+// messages of its query's rows.
+struct Relatorio {
+    QString QRLabel2, QRLabel11, QRLabel3;
+    QStringList observacoes;
+    static Relatorio de(TF_Relatorio_Log_Remessa_Pagfor& r)
+    {
+        Relatorio out{r.QRLabel2->text, r.QRLabel11->text, r.QRLabel3->text, {}};
+        for (r.Q_Relatorio.First(); !r.Q_Relatorio.Eof(); r.Q_Relatorio.Next())
+            out.observacoes << r.Q_Relatorio.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
+        return out;
+    }
+};
+
 class RunTest : public kf::test::DatabaseTest {
 protected:
     void SetUp() override
@@ -45,7 +64,7 @@ protected:
         database_->attachHandle(conn());
         setMessageService(&messages_);
         setRelogio([] { return QDateTime(QDate(2025, 3, 13), QTime(9, 5, 7)); });
-        setPreviewRelatorio([this](const RelatorioInconsistencias& r) { report_ = r; });
+        setPreviewRelatorio([this](TF_Relatorio_Log_Remessa_Pagfor& r) { report_ = Relatorio::de(r); });
         envio_.FormCreate();
     }
     void TearDown() override
@@ -78,7 +97,7 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<db::Database> database_;
     RecordingMessageService messages_;
-    std::optional<RelatorioInconsistencias> report_;
+    std::optional<Relatorio> report_;
     TF_Enviar_Pagamento_Banco envio_;
     TF_Enviar_Pagamento_Banco_Senha senha_;
 };
@@ -110,6 +129,28 @@ TEST_F(RunTest, CleanBatchWritesTheFileAndMarksItSent)
     EXPECT_EQ(enviados(), "1");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"PG130300.REM"});
+}
+
+// A whole file of two batches (01: a title and a transfer, A+B each; 31: a
+// boleto, J+J-52) under the injected clock and the first remittance number of
+// the day, against a golden file written from the layout tables.
+TEST_F(RunTest, WholeFileOfTwoBatchesMatchesItsGoldenFile)
+{
+    exec("DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento IN (503, 504)");
+    run();
+    QFile golden(QStringLiteral(KF_GOLDEN_DIR "/arquivo_dois_lotes.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray esperado = golden.readAll();
+    const QByteArray gerado = readFile(path("PG130300.REM"));
+    EXPECT_EQ(gerado, esperado);
+    // On a difference, the first line that differs.
+    const QList<QByteArray> a = gerado.split('\n'), b = esperado.split('\n');
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) {
+            ADD_FAILURE() << "line " << i + 1 << "\n  got: " << a[i].toStdString() << "\n want: " << b[i].toStdString();
+            break;
+        }
+    EXPECT_EQ(situacao(), "E/PG130300");
 }
 
 TEST_F(RunTest, AnotherRunsLogRowsNeitherStopThisRunNorAreDeleted)
@@ -156,15 +197,61 @@ TEST_F(RunTest, InconsistenciesStopTheRunWithThisRunsReport)
         EXPECT_THROW(run(), kf::Abort) << c.name;
         EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"}) << c.name;
         ASSERT_TRUE(report_) << c.name;
-        ASSERT_FALSE(report_->linhas.empty()) << c.name;
-        EXPECT_EQ(report_->linhas.front().observacao, c.message) << c.name;
+        ASSERT_FALSE(report_->observacoes.empty()) << c.name;
+        EXPECT_EQ(report_->observacoes.front(), c.message) << c.name;
         EXPECT_EQ(report_->QRLabel11, "Número Pagamento: 1");
-        for (const auto& l : report_->linhas)
-            EXPECT_NE(l.observacao, "de outra execução");
+        EXPECT_FALSE(report_->observacoes.contains("de outra execução")) << c.name;
         exec("ROLLBACK");
         EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty()) << c.name;
     }
     EXPECT_EQ(situacao(), "A/-");
+}
+
+TEST_F(RunTest, BatchPreviewWritesThisRunsReportAsPdf)
+{
+    exec("INSERT INTO kepra_fin.log_remessa_pagfor VALUES (999999, 1, 1, 'de outra execução')");
+    exec("UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001");
+    setPreviewRelatorio({});
+    qputenv("KF_BATCH", "1");
+    EXPECT_THROW(run(), kf::Abort);
+    qunsetenv("KF_BATCH");
+    const QString pdf = ultimoRelatorioPdf();
+    ASSERT_TRUE(pdf.startsWith(dir_.path() + "/Inconsistencias_Remessa_")) << pdf.toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* esperado : {"Inconsistências Arquivo Remessa Pag-For", "Empresa: Frigorífico Demonstração Ltda",
+                                 "Número Pagamento: 1", "Data Pagamento: 14/03/2025", "Chave", "Título", "Fornecedor",
+                                 "Observação", "1001", "4521/1", "100", "Açougue São João Ltda",
+                                 "Título já está liquidado!"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(esperado))) << esperado << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("de outra execução"));
+    EXPECT_EQ(text.count("Título já está liquidado!"), 1);
+    EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"});
+}
+
+TEST_F(RunTest, PreviewWindowShowsThePagesAndMovesBetweenThem)
+{
+    exec("INSERT INTO kepra_fin.log_remessa_pagfor SELECT 4242, 1001, 100, 'Mensagem ' || g FROM generate_series(1, 150) g");
+    TF_Relatorio_Log_Remessa_Pagfor r(4242);
+    r.logoProvider = [] { return std::optional<QImage>(); };
+    const int paginas = report::renderToPdf(r, dir_.filePath("paginas.pdf"));
+    ASSERT_GT(paginas, 1);
+    report::ReportPreview janela(r);
+    EXPECT_EQ(janela.pageCount(), paginas);
+    EXPECT_EQ(janela.currentPage(), 1);
+    const QSize tamanho = janela.pageImage().size();
+    EXPECT_NEAR(tamanho.width(), 794, 2); // A4 at 96 dpi
+    janela.showPage(2);
+    EXPECT_EQ(janela.currentPage(), 2);
+    janela.showPage(paginas + 5);
+    EXPECT_EQ(janela.currentPage(), paginas);
+    janela.showPage(0);
+    EXPECT_EQ(janela.currentPage(), 1);
+    janela.setZoom(50);
+    EXPECT_EQ(janela.pageCount(), paginas);
+    EXPECT_NEAR(janela.pageImage().width(), tamanho.width() / 2, 2);
 }
 
 TEST_F(RunTest, EmptyBatchGivesNoFile)

@@ -68,6 +68,18 @@ TEST(FixedWidth, RefusesAValueOfTheWrongKindOrAMissingValue)
     EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").number(u"2"), std::logic_error);
 }
 
+TEST(FixedWidth, AppendsAfterEarlierLinesAndKeepsOnlyWhatAnUnfinishedRecordWrote)
+{
+    QByteArray out = "antes\r\n";
+    const QString longo(100, QLatin1Char('x')); // far beyond the record's width: the room grows
+    RecordWriter(kSampleLayout, out).number(u"1").text(longo).text(u"a").date(QDate(2025, 1, 2)).amount(7).end();
+    EXPECT_EQ(out, "antes\r\n0010" + longo.toLatin1() + "a     02012025000007\r\n");
+    // An error in the middle: the fields before it stay, nothing after them.
+    out = "antes\r\n";
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").text(u"Ana").date(QDate()), std::logic_error);
+    EXPECT_EQ(out, "antes\r\n0010Ana   ");
+}
+
 TEST(FixedWidth, LayoutCheckFindsGapsOverlapsAndWrongWidths)
 {
     constexpr Field gap[] = {{1, 2, Kind::Alpha, "A"}, {4, 2, Kind::Alpha, "B"}};
