@@ -38,12 +38,15 @@ CREATE VIEW kepra.kepra_session AS
     FROM kepra.kepra_session_row
    WHERE session_key = kepra.session_key();
 
--- Rows of sessions that ended are never visible; this removes them.
+-- Rows of sessions that ended are never visible; this removes them. Security
+-- definer: only then are the start times of other logins' sessions visible,
+-- so that their live rows are kept.
 CREATE FUNCTION kepra.kepra_session_purge() RETURNS void
-LANGUAGE sql AS $$
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
   DELETE FROM kepra.kepra_session_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a
-                      WHERE r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text)
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text)
 $$;
 
 -- Key lists through which IN-lists reach SQL.
@@ -96,6 +99,10 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
                      FROM kepra.role_secret s WHERE s.role_name = lower(p_role)), true)
 $$;
 
-GRANT SELECT, INSERT, UPDATE, DELETE ON kepra.kepra_session, kepra.kepra_session_row,
-  kepra.clausula_in, kepra.config_kepra TO kepra_user;
+-- The session rows are reached through the view only, which shows and deletes
+-- the current session's rows.
+GRANT SELECT, INSERT, UPDATE, DELETE ON kepra.kepra_session, kepra.clausula_in, kepra.config_kepra TO kepra_user;
+REVOKE ALL ON kepra.kepra_session_row FROM PUBLIC;
+REVOKE ALL ON FUNCTION kepra.check_role_password(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kepra.check_role_password(text, text) TO kepra_user;
 GRANT SELECT ON kepra.dual TO kepra_user;

@@ -2,6 +2,7 @@
 
 #include "core/app/application.h"
 #include "core/app/data_module.h"
+#include "core/db/dataset_model.h"
 #include "core/db/query.h"
 #include "core/forms/global_dialogs.h"
 
@@ -36,6 +37,9 @@ template <class T> void release(T*& variable)
 
 void IniciaBiblioteca()
 {
+    // A failure while a grid reads or edits its dataset reaches the error dialog.
+    db::setDatasetModelFailureHandler(
+        [](std::exception_ptr error) { Application::instance().handleException(error); });
     if (canMakeWindows()) {
         create(F_PesquisaGlobal);
         create(F_PesquisaGlobal2);

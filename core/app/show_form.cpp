@@ -60,16 +60,15 @@ void MostraFormulario(QWidget* form, bool modal, const FormClocks& clocks)
     }
     const qint64 limit = 3 * 60 * 60 * 1000; // 0.125 day
     const qint64 difference = local.msecsTo(server);
-    if (difference > limit || difference < -limit)
-        MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."), MsgType::Warning,
-                   mbOK);
-    else {
-        try {
+    try {
+        if (difference > limit || difference < -limit)
+            MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                       MsgType::Warning, mbOK);
+        else
             showModal(form);
-        } catch (...) {
-            freeWindow(form);
-            throw;
-        }
+    } catch (...) {
+        freeWindow(form);
+        throw;
     }
     freeWindow(form);
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kf::db {
@@ -54,8 +55,14 @@ Connection::~Connection()
 {
     if (active_)
         active_->conn_ = nullptr;
-    if (owns_ && conn_)
+    if (owns_ && conn_) {
         PQfinish(conn_);
+        return;
+    }
+    // The host's session goes on: leave no statement of ours prepared in it.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        for (const auto& [key, name] : prepared_)
+            PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
 }
 
 std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords)
@@ -80,8 +87,21 @@ std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::st
 
 bool Connection::inTransaction() const
 {
+    // A forward-only read runs only outside a transaction; while it is open
+    // libpq reports the query as active.
+    if (active_)
+        return false;
     PGTransactionStatusType st = PQtransactionStatus(conn_);
-    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+}
+
+void Connection::commit()
+{
+    freeForStatement();
+    Result r = checked(Result(PQexec(conn_, "COMMIT")), conn_);
+    // A transaction in which a statement failed is rolled back by COMMIT.
+    if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+        throw DatabaseError(QStringLiteral("A transação foi desfeita porque um de seus comandos falhou"));
 }
 
 void Connection::executeCommand(const char* sql)
@@ -102,7 +122,7 @@ void Connection::applySessionDefaults(const QString& timeZone)
             conn_);
 }
 
-const std::string& Connection::preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+std::string Connection::cacheKey(const dialect::Statement& statement, const std::vector<BoundValue>& values)
 {
     std::string key = statement.text;
     key.push_back('\0');
@@ -110,6 +130,12 @@ const std::string& Connection::preparedName(const dialect::Statement& statement,
         key += std::to_string(v.type);
         key.push_back(',');
     }
+    return key;
+}
+
+const std::string& Connection::preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+{
+    std::string key = cacheKey(statement, values);
     auto it = prepared_.find(key);
     if (it != prepared_.end())
         return it->second;
@@ -154,38 +180,72 @@ Result Connection::run(const dialect::Statement& statement, const std::vector<Bo
         texts.push_back(v.text ? v.text->constData() : nullptr);
         lengths.push_back(v.text ? int(v.text->size()) : 0);
     }
-    for (int attempt = 0;; ++attempt) {
-        const std::string name = preparedName(statement, values);
-        try {
-            return checked(Result(PQexecPrepared(conn_, name.c_str(), int(values.size()), texts.data(),
-                                                 lengths.data(), nullptr, 0)),
-                           conn_);
-        } catch (const DatabaseError& e) {
-            // The host discarded the session's prepared statements (DISCARD ALL):
-            // prepare again, once.
-            if (e.sqlState() != QLatin1String("26000") || attempt > 0)
-                throw;
-            for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
-                if (it->second == name) {
-                    prepared_.erase(it);
-                    break;
-                }
-        }
-    }
+    const std::string& name = preparedName(statement, values);
+    return checked(Result(PQexecPrepared(conn_, name.c_str(), int(values.size()), texts.data(), lengths.data(),
+                                         nullptr, 0)),
+                   conn_);
+}
+
+void Connection::forget(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+{
+    prepared_.erase(cacheKey(statement, values));
 }
 
 Result Connection::execute(const dialect::Statement& statement, const std::vector<BoundValue>& values)
 {
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS || isTransactionControl(statement.text))
-        return run(statement, values);
-    executeCommand("SAVEPOINT kf_statement");
+    freeForStatement();
+    const bool control = isTransactionControl(statement.text);
+    const bool underSavepoint = !control && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    for (int attempt = 0;; ++attempt) {
+        if (underSavepoint)
+            executeCommand("SAVEPOINT kf_statement");
+        try {
+            Result r = run(statement, values);
+            if (underSavepoint)
+                executeCommand("RELEASE SAVEPOINT kf_statement");
+            return r;
+        } catch (const DatabaseError& e) {
+            if (underSavepoint) {
+                PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_statement"));
+                PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_statement"));
+            }
+            // The host discarded the session's prepared statements (DISCARD
+            // ALL): prepare again, once.
+            if (e.sqlState() == QLatin1String("26000") && attempt == 0 && !control) {
+                forget(statement, values);
+                continue;
+            }
+            throw;
+        }
+    }
+}
+
+void Connection::executeAll(const std::vector<dialect::Statement>& statements,
+                            const std::vector<std::vector<BoundValue>>& values, int& rowsAffected)
+{
+    // Several statements from one text (a block of calls) succeed or fail as
+    // one, as Oracle runs a block.
+    freeForStatement();
+    const bool inside = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    executeCommand(inside ? "SAVEPOINT kf_block" : "BEGIN");
     try {
-        Result r = run(statement, values);
-        executeCommand("RELEASE SAVEPOINT kf_statement");
-        return r;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            Result r = run(statements[i], values[i]);
+            const char* n = PQcmdTuples(r.get());
+            if (n && *n)
+                rowsAffected += std::atoi(n);
+        }
+        if (inside)
+            executeCommand("RELEASE SAVEPOINT kf_block");
+        else
+            commit();
     } catch (...) {
-        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_statement"));
-        PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_statement"));
+        if (inside) {
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_block"));
+            PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_block"));
+        } else {
+            PQclear(PQexec(conn_, "ROLLBACK"));
+        }
         throw;
     }
 }

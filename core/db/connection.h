@@ -64,6 +64,14 @@ public:
     std::unique_ptr<RowStream> stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
                                       Result& first);
 
+    // Runs the statements of one text as one: all or none (a savepoint inside
+    // a transaction, else a transaction of its own).
+    void executeAll(const std::vector<dialect::Statement>& statements,
+                    const std::vector<std::vector<BoundValue>>& values, int& rowsAffected);
+
+    // Commits; raises when the server rolled the transaction back instead.
+    void commit();
+
     // Runs a statement that takes no parameters and is never prepared
     // (transaction control, session settings).
     void executeCommand(const char* sql);
@@ -76,6 +84,8 @@ private:
     void freeForStatement(); // buffers the rows of an open stream
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     const std::string& preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    static std::string cacheKey(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    void forget(const dialect::Statement& statement, const std::vector<BoundValue>& values);
 
     PGconn* conn_;
     bool owns_;

@@ -136,7 +136,7 @@ void Database::startTransaction()
     connection().executeCommand("BEGIN");
 }
 
-void Database::commit() { connection().executeCommand("COMMIT"); }
+void Database::commit() { connection().commit(); }
 
 void Database::rollback() { connection().executeCommand("ROLLBACK"); }
 

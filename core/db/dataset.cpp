@@ -140,8 +140,11 @@ Dataset::Dataset(QString databaseName) : databaseName_(std::move(databaseName)) 
 
 Dataset::~Dataset()
 {
-    if (Database* db = Database::find(databaseName_))
-        db->unregisterDataset(this);
+    if (registeredWith_)
+        registeredWith_->unregisterDataset(this);
+    std::vector<DatasetObserver*> observers = observers_;
+    for (DatasetObserver* o : observers)
+        o->datasetDestroyed();
 }
 
 void Dataset::SetDatabaseName(const QString& name)
@@ -192,7 +195,10 @@ void Dataset::Open()
     bof_ = true;
     eof_ = rows_.empty();
     state_ = DataSetState::Browse;
-    Database::require(databaseName_).registerDataset(this);
+    // Registered with the database object it opened on, which may belong to
+    // another copy of this code (the host's) than the one that closes it.
+    registeredWith_ = &Database::require(databaseName_);
+    registeredWith_->registerDataset(this);
     notify([](DatasetObserver* o) { o->datasetReset(); });
     if (AfterOpen)
         AfterOpen(*this);
@@ -216,8 +222,10 @@ void Dataset::Close()
     state_ = DataSetState::Inactive;
     bof_ = eof_ = true;
     current_ = 0;
-    if (Database* db = Database::find(databaseName_))
+    if (Database* db = registeredWith_) {
+        registeredWith_ = nullptr;
         db->unregisterDataset(this);
+    }
     notify([](DatasetObserver* o) { o->datasetReset(); });
 }
 

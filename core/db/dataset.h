@@ -19,6 +19,7 @@
 
 namespace kf::db {
 
+class Database;
 class Dataset;
 class UpdateSQL;
 
@@ -79,6 +80,8 @@ public:
     virtual void rowChanged(int row) = 0;
     virtual void rowInserted(int row) = 0;
     virtual void rowRemoved(int row) = 0;
+    // The dataset is being destroyed: drop every pointer to it.
+    virtual void datasetDestroyed() = 0;
 };
 
 class Dataset {
@@ -193,6 +196,7 @@ private:
     template <class F> void notify(F f);
 
     QString databaseName_;
+    Database* registeredWith_ = nullptr;
     Result result_;
     std::vector<FieldDef> fieldDefs_;
     std::vector<std::unique_ptr<Field>> fields_;

@@ -1,38 +1,82 @@
 #include "core/db/dataset_model.h"
 
+#include "core/db/errors.h"
+
+#include <exception>
+#include <functional>
+
 namespace kf::db {
+
+namespace {
+
+// The view calls these from its event handling: no exception may leave them.
+// A failure is handed to the handler the library installs (its error dialog).
+std::function<void(std::exception_ptr)>& failureHandler()
+{
+    static std::function<void(std::exception_ptr)> handler;
+    return handler;
+}
+
+template <class F, class R> R shielded(F&& f, R onFailure)
+{
+    try {
+        return f();
+    } catch (...) {
+        if (failureHandler())
+            failureHandler()(std::current_exception());
+        return onFailure;
+    }
+}
+
+} // namespace
+
+void setDatasetModelFailureHandler(std::function<void(std::exception_ptr)> handler)
+{
+    failureHandler() = std::move(handler);
+}
 
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), dataset_(dataset)
 {
     dataset_->addObserver(this);
 }
 
-DatasetModel::~DatasetModel() { dataset_->removeObserver(this); }
+DatasetModel::~DatasetModel()
+{
+    if (dataset_)
+        dataset_->removeObserver(this);
+}
+
+bool DatasetModel::usable() const { return dataset_ && dataset_->Active() && !dataset_->UniDirectional(); }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !dataset_->Active() ? 0 : dataset_->RecordCount();
+    return parent.isValid() || !usable() ? 0 : dataset_->RecordCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !dataset_->Active() ? 0 : dataset_->FieldCount();
+    return parent.isValid() || !usable() ? 0 : dataset_->FieldCount();
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return dataset_->displayTextAt(index.row(), index.column());
-    if (role == Qt::EditRole)
-        return dataset_->valueAt(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole) {
-        FieldType t = dataset_->Fields(index.column()).DataType();
-        bool number = t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float || t == FieldType::Currency;
-        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
-    return {};
+    return shielded(
+        [&]() -> QVariant {
+            if (role == Qt::DisplayRole)
+                return dataset_->displayTextAt(index.row(), index.column());
+            if (role == Qt::EditRole)
+                return dataset_->valueAt(index.row(), index.column());
+            if (role == Qt::TextAlignmentRole) {
+                FieldType t = dataset_->Fields(index.column()).DataType();
+                bool number = t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float
+                    || t == FieldType::Currency;
+                return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            }
+            return {};
+        },
+        QVariant());
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -48,19 +92,28 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || readOnly_ || !index.isValid())
+    if (role != Qt::EditRole || readOnly_ || !index.isValid() || !usable())
         return false;
-    dataset_->SetRecNo(index.row() + 1);
-    dataset_->Edit();
-    dataset_->Fields(index.column()).SetValue(value);
-    dataset_->Post();
-    return true;
+    return shielded(
+        [&] {
+            dataset_->SetRecNo(index.row() + 1);
+            dataset_->Edit();
+            try {
+                dataset_->Fields(index.column()).SetValue(value);
+                dataset_->Post();
+            } catch (...) {
+                dataset_->Cancel();
+                throw;
+            }
+            return true;
+        },
+        false);
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!readOnly_ && (dataset_->CachedUpdates() || dataset_->UpdateObject()))
+    if (!readOnly_ && usable() && (dataset_->CachedUpdates() || dataset_->UpdateObject()))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -88,6 +141,13 @@ void DatasetModel::rowRemoved(int row)
 {
     Q_UNUSED(row);
     beginResetModel();
+    endResetModel();
+}
+
+void DatasetModel::datasetDestroyed()
+{
+    beginResetModel();
+    dataset_ = nullptr;
     endResetModel();
 }
 

@@ -1,13 +1,21 @@
 // A Qt item model over a dataset, so that a grid (QTableView) shows it and
 // edits it: one row per record, one column per field, edits posted to the
-// dataset (cached updates apply them later).
+// dataset (cached updates apply them later). A failure while the view reads
+// or edits goes to the application's error handler, never through Qt's event
+// loop; a forward-only dataset shows no rows.
 #pragma once
 
 #include "core/db/dataset.h"
 
 #include <QAbstractTableModel>
 
+#include <exception>
+#include <functional>
+
 namespace kf::db {
+
+// Where a failure inside the model goes (the library's error handler).
+void setDatasetModelFailureHandler(std::function<void(std::exception_ptr)> handler);
 
 class DatasetModel : public QAbstractTableModel, private DatasetObserver {
     Q_OBJECT
@@ -31,6 +39,8 @@ private:
     void rowChanged(int row) override;
     void rowInserted(int row) override;
     void rowRemoved(int row) override;
+    void datasetDestroyed() override;
+    bool usable() const;
 
     Dataset* dataset_;
     bool readOnly_ = false;

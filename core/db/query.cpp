@@ -122,6 +122,13 @@ void Query::ExecSQL()
     refresh();
     Connection& conn = Database::require(DatabaseName()).connection();
     rowsAffected_ = 0;
+    if (statements_.size() > 1) {
+        std::vector<std::vector<BoundValue>> values;
+        for (const auto& st : statements_)
+            values.push_back(valuesFor(st));
+        conn.executeAll(statements_, values, rowsAffected_);
+        return;
+    }
     for (const auto& st : statements_) {
         Result r = conn.execute(st, valuesFor(st));
         const char* n = PQcmdTuples(r.get());

@@ -60,6 +60,8 @@ public:
     Param& ParamByName(const QString& name); // raises when missing
     // Rebuilds the list from names, keeping the values of names that stay.
     void rebuild(const std::vector<QString>& names);
+    // Adds an entry, even when another has the same name.
+    Param& append(const QString& name) { return items_.emplace_back(name); }
 
 private:
     std::deque<Param> items_;

@@ -108,6 +108,15 @@ WireValue toWire(const QVariant& value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
+    // An empty text, and a date that is no date, are NULL, as Oracle takes them.
+    const int id = value.typeId();
+    if ((id == QMetaType::QDate && !value.toDate().isValid())
+        || (id == QMetaType::QDateTime && !value.toDateTime().isValid()))
+        return std::nullopt;
+    const bool text = id == QMetaType::QString || id == QMetaType::QByteArray;
+    if (text && type != FieldType::String && type != FieldType::Memo && type != FieldType::Unknown
+        && type != FieldType::Blob && value.toString().trimmed().isEmpty())
+        return std::nullopt;
     switch (type) {
     case FieldType::Integer:
     case FieldType::LargeInt:

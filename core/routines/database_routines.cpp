@@ -94,14 +94,10 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString& tabelas, const QString&
     if (q.IsEmpty())
         return nullptr;
     auto list = std::make_unique<db::Params>();
-    std::vector<QString> names;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        names.push_back(q.Fields(i).FieldName());
-    list->rebuild(names);
     for (int i = 0; i < q.FieldCount(); ++i) {
-        db::Param* p = list->FindParam(q.Fields(i).FieldName());
-        p->SetAsString(q.Fields(i).AsString());
-        p->SetDataType(q.Fields(i).DataType());
+        db::Param& p = list->append(q.Fields(i).FieldName());
+        p.SetAsString(q.Fields(i).AsString());
+        p.SetDataType(q.Fields(i).DataType());
     }
     return list;
 }

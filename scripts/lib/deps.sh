@@ -32,8 +32,10 @@ kf_install_deps() {
   if [ ! -e /usr/sbin/policy-rc.d ] && [ -z "$sudo" ]; then
     printf '#!/bin/sh\nexit 101\n' > /usr/sbin/policy-rc.d
     chmod +x /usr/sbin/policy-rc.d
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local rc=0
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" || rc=$?
     rm -f /usr/sbin/policy-rc.d
+    return $rc
   else
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi

@@ -37,13 +37,18 @@ kf_pg_start() {
       --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$KF_PG_DIR.initdb.log" 2>&1 \
       || { cat "$KF_PG_DIR.initdb.log" >&2; return 1; }
   fi
+  # A Unix socket path has a short limit: the socket gets a short folder of its own.
+  KF_PG_SOCKET="$(mktemp -d /tmp/kfs.XXXXXX)"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres:postgres "$KF_PG_SOCKET"
+  fi
   local port tries=0
   while :; do
     port=$(( 20000 + (RANDOM % 20000) ))
     tries=$((tries + 1))
     if kf_pg_port_free "$port"; then
       if kf_pg_as_owner "$kf_pg_bin/pg_ctl" -D "$KF_PG_DIR" -w -t 60 -l "$KF_PG_DIR/server.log" \
-          -o "-p $port -k $KF_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+          -o "-p $port -k $KF_PG_SOCKET -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
           start >/dev/null; then
         break
       fi
@@ -53,12 +58,15 @@ kf_pg_start() {
       return 1
     fi
   done
-  export PGHOST="$KF_PG_DIR" PGPORT="$port" PGUSER="$kf_pg_superuser"
-  export KF_PG_DIR
+  export PGHOST="$KF_PG_SOCKET" PGPORT="$port" PGUSER="$kf_pg_superuser"
+  export KF_PG_DIR KF_PG_SOCKET
 }
 
 kf_pg_stop() {
   if [ -n "${KF_PG_DIR:-}" ] && [ -f "$KF_PG_DIR/postmaster.pid" ]; then
     kf_pg_as_owner "$kf_pg_bin/pg_ctl" -D "$KF_PG_DIR" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  if [ -n "${KF_PG_SOCKET:-}" ]; then
+    rm -rf "$KF_PG_SOCKET"
   fi
 }

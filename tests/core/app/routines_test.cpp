@@ -47,6 +47,12 @@ TEST_F(RoutinesTest, BuscaValorFindsTheFirstRowOrNull)
     EXPECT_EQ(registro->Count(), 2);
     EXPECT_EQ(registro->ParamByName("RAZAO_SOCIAL").AsString(), "Gama");
     EXPECT_FALSE(BuscaRegistro("KEPRA_FIS.EMPRESA", "*", "codigo_empresa", 99));
+    auto twice = BuscaRegistro("KEPRA_FIS.EMPRESA a JOIN KEPRA_FIS.EMPRESA b ON b.codigo_empresa = a.codigo_empresa + 1",
+                               "a.razao_social, b.razao_social", "a.codigo_empresa", 1);
+    ASSERT_TRUE(twice);
+    ASSERT_EQ(twice->Count(), 2);
+    EXPECT_EQ((*twice)[0].AsString(), "Alfa");
+    EXPECT_EQ((*twice)[1].AsString(), "Beta");
 }
 
 TEST_F(RoutinesTest, ConfigKepraReadsOnePlainColumn)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace kf::db;
 
 namespace {
@@ -350,6 +352,22 @@ TEST_F(CachedUpdatesTest, TheItemModelShowsAndEditsTheDataset)
     EXPECT_EQ(q.RecordUpdateStatus(), UpdateStatus::Modified);
 }
 
+TEST_F(DataLayerTest, PurgingKeepsTheLiveRowsOfOtherLogins)
+{
+    // An ordinary login sees no start time of another login's sessions.
+    const std::string role = "kf_login_" + std::to_string(getpid());
+    exec("CREATE ROLE " + role + " LOGIN IN ROLE kepra_user");
+    exec("insert into kepra.kepra_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
+    {
+        kf::host::Conn other = kf::host::connect(db_->dsn() + " user=" + role);
+        kf::host::scalar(other.get(), "select kepra.kepra_session_purge()");
+        EXPECT_THROW(kf::host::scalar(other.get(), "select count(*) from kepra.kepra_session_row"), std::exception);
+    }
+    EXPECT_EQ(scalar("select count(*) from kepra.kepra_session"), "1");
+    exec("DROP OWNED BY " + role);
+    exec("DROP ROLE " + role);
+}
+
 TEST_F(DataLayerTest, SessionRowsArePrivateToTheirSession)
 {
     exec("insert into kepra.kepra_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
@@ -364,6 +382,116 @@ TEST_F(DataLayerTest, SessionRowsArePrivateToTheirSession)
     conn_.reset();
     kf::host::Conn later = db_->connect();
     EXPECT_EQ(kf::host::scalar(later.get(), "select count(*) from kepra.kepra_session"), "0");
+}
+
+} // namespace
+
+namespace {
+
+class DataLayerFaultsTest : public DataLayerTest {
+protected:
+    void SetUp() override
+    {
+        DataLayerTest::SetUp();
+        exec("CREATE FUNCTION kepra.t_insere(p numeric) RETURNS void LANGUAGE sql AS "
+             "$$ INSERT INTO kepra.t (id) VALUES (p) $$");
+        exec("CREATE FUNCTION kepra.t_falha() RETURNS void LANGUAGE plpgsql AS "
+             "$$ BEGIN RAISE EXCEPTION 'falhou'; END $$");
+    }
+};
+
+TEST_F(DataLayerFaultsTest, ABlockOfCallsIsUndoneWholeWhenOneCallFails)
+{
+    Query q;
+    q.SetSQLText("BEGIN KEPRA.T_INSERE(1); KEPRA.T_FALHA; END;");
+    EXPECT_THROW(q.ExecSQL(), DatabaseError);
+    EXPECT_EQ(scalar("select count(*) from kepra.t"), "0");
+    {
+        Transaction tr(*database_);
+        run("insert into kepra.t (id) values (5)");
+        EXPECT_THROW(q.ExecSQL(), DatabaseError);
+        tr.commit();
+    }
+    EXPECT_EQ(scalar("select string_agg(id::text, ',') from kepra.t"), "5");
+    q.SetSQLText("BEGIN KEPRA.T_INSERE(7); KEPRA.T_INSERE(8); END;");
+    q.ExecSQL();
+    EXPECT_EQ(scalar("select count(*) from kepra.t"), "3");
+}
+
+TEST_F(DataLayerFaultsTest, ACommitTheServerTurnedIntoARollbackIsAnError)
+{
+    database_->startTransaction();
+    run("insert into kepra.t (id) values (1)");
+    PQclear(PQexec(conn(), "select 1/0")); // the host's own statement fails the transaction
+    EXPECT_THROW(database_->commit(), DatabaseError);
+    EXPECT_EQ(scalar("select count(*) from kepra.t"), "0");
+}
+
+TEST_F(DataLayerFaultsTest, ATransactionStartsWhileAForwardOnlyReadIsOpen)
+{
+    for (int i = 1; i <= 3; ++i)
+        run(QString("insert into kepra.t (id) values (%1)").arg(i));
+    Query q;
+    q.SetUniDirectional(true);
+    q.SetSQLText("select id from kepra.t order by id");
+    q.Open();
+    EXPECT_FALSE(database_->inTransaction());
+    {
+        Transaction tr(*database_);
+        run("insert into kepra.t (id) values (10)");
+        tr.commit();
+    }
+    int n = 0;
+    for (; !q.Eof(); q.Next())
+        ++n;
+    EXPECT_EQ(n, 3);
+}
+
+TEST_F(DataLayerFaultsTest, AnEmptyTextForANumberOrADateIsNull)
+{
+    Query ins;
+    ins.SetSQLText("insert into kepra.t (id, valor, quando) values (1, :valor, :quando)");
+    ins.ParamByName("valor").SetAsFloat(1);
+    ins.ParamByName("valor").SetValue(QString("  "));
+    ins.ParamByName("valor").SetDataType(FieldType::Float);
+    ins.ParamByName("quando").SetAsDateTime(QDateTime());
+    ins.ExecSQL();
+    EXPECT_EQ(scalar("select count(*) from kepra.t where valor is null and quando is null"), "1");
+}
+
+TEST_F(DataLayerFaultsTest, TheModelSurvivesItsDatasetAndReportsFailedEdits)
+{
+    run("insert into kepra.t (id, valor) values (1, 10)");
+    std::vector<QString> failures;
+    setDatasetModelFailureHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const DatabaseError& d) {
+            failures.push_back(d.message());
+        }
+    });
+    auto q = std::make_unique<Query>();
+    UpdateSQL update;
+    update.ModifySQL = {"update kepra.t set valor = :valor where id = :OLD_id"};
+    q->SetSQLText("select id, valor from kepra.t");
+    q->SetCachedUpdates(true);
+    q->SetUpdateObject(&update);
+    q->Open();
+    DatasetModel model(q.get());
+    EXPECT_FALSE(model.setData(model.index(0, 1), QString("abc")));
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(q->State(), DataSetState::Browse);
+    q.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+    setDatasetModelFailureHandler(nullptr);
+}
+
+TEST_F(DataLayerFaultsTest, DetachingLeavesNoPreparedStatementInTheHostsSession)
+{
+    run("insert into kepra.t (id) values (1)");
+    database_->attachHandle(nullptr);
+    EXPECT_EQ(scalar("select count(*) from pg_prepared_statements where name like 'kf_%'"), "0");
 }
 
 } // namespace
