@@ -1,8 +1,9 @@
 // The host's side of the sending dialog: the SQL of its queries as the
-// dialog defines them, and opening the batch to send. Q_Arquivo's rows come
-// in a fixed order (kind, then item key) inside the union, so that a file is
-// the same on every run; the filters the generators append after
-// SQL_Inicial_Arquivo keep that order.
+// dialog defines them, and opening the batch to send. Q_Arquivo's text ends
+// with its outer query, so that the generators can append their batch filter
+// ("WHERE V. ...") and then the order of the rows (ORDER BY V.TIPO,
+// V.SEQUENCIAL_ITEM_PAGAMENTO), which makes a file the same on every run; an
+// order inside the sub-query would not bind the outer query.
 #include "host/host_windows.h"
 
 namespace {
@@ -125,8 +126,7 @@ const char* const kArquivo =
     "                  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_DESTINO\n"
     "                  LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
     "                  LEFT JOIN KEPRA_FIN.BANCO BC ON BC.CODIGO_BANCO = C.CODIGO_BANCO\n"
-    "                 WHERE R.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) X\n"
-    "         ORDER BY X.TIPO, X.SEQUENCIAL_ITEM_PAGAMENTO) V";
+    "                 WHERE R.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) X) V";
 
 const char* const kRemessa =
     "SELECT NVL(MAX(TO_NUMBER(SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 2))), -1) + 1 REMESSA\n"

@@ -2,9 +2,10 @@
 // shared run. Besides the layout's own checks, an item is refused before
 // anything is written when it would be marked as sent without a record in the
 // file (a modality this layout does not write, or no DOC purpose, which keeps
-// it out of every batch), when a modality 18 item has no gross revenue, and
-// when a boleto's bar code fails its check digit or its due-date factor
-// cannot be computed.
+// it out of every batch), when a modality 18 item has no gross revenue, when
+// a boleto's bar code (stored or rebuilt) is not 44 digits with a right check
+// digit or its due-date factor cannot be computed, and when an amount of its
+// records would be negative (the minus sign would make the line longer).
 #include "payment_remittance/cnab240.h"
 
 #include "core/util/check_digit.h"
@@ -12,6 +13,9 @@
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/remittance_run.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace kf::remittance {
 
@@ -128,7 +132,8 @@ void escreve(EscritaRemessa& e)
 
 namespace cnab240 {
 
-void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, LogRemessa& log)
+void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const PagamentoEnviado& pagamento,
+                  const QDate& hoje, LogRemessa& log)
 {
     auto falha = [&](const QString& mensagem) { log.GravaLogRemessa(mensagem, i.SEQUENCIAL_TITULO_PAGAR, i.CODIGO_FORNECEDOR); };
     const QString m = modalidadeNormalizada(i.MODALIDADE_PAGAMENTO);
@@ -183,17 +188,49 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, LogRemessa& 
         falha(QStringLiteral("O campo \"Valor Receita Bruta Acumulada\" não pode ser zero, para títulos com modalidade "
                              "pagamento 18 (título %1)!")
                   .arg(nomeDoTitulo(i)));
-    if (m == QLatin1String("30") || m == QLatin1String("31")) {
+    const Segmentos segmentos = cnab240::segmentosDaModalidade(m);
+    if (segmentos == Segmentos::JJ52) {
         if (i.VALOR_DOCUMENTO == 0) {
-            if (!i.DATA_VENCIMENTO_ORIGINAL.isValid() || i.DATA_VENCIMENTO_ORIGINAL < QDate(1997, 10, 7))
+            // Rebuilt from the due date: factor 0 (07/10/1997) or none counts as missing.
+            if (!i.DATA_VENCIMENTO_ORIGINAL.isValid() || i.DATA_VENCIMENTO_ORIGINAL <= QDate(1997, 10, 7))
                 falha(QStringLiteral("A data de vencimento do título %1 não permite calcular o fator de vencimento do "
                                      "código de barras!")
+                          .arg(nomeDoTitulo(i)));
+            else if (!codigoBarrasValido(codigoBarrasSegmentoJ(i)))
+                falha(QStringLiteral("O código de barras montado para o título %1 não tem 44 dígitos com o dígito "
+                                     "verificador correto!")
                           .arg(nomeDoTitulo(i)));
         } else if (!codigoBarrasValido(codigoBarrasSegmentoJ(i))) {
             falha(QStringLiteral("O código de barras do título %1 não confere com o seu dígito verificador!")
                       .arg(nomeDoTitulo(i)));
         }
     }
+
+    // Amounts the item's records carry: none may be negative.
+    const ValoresItem v = valoresDoItem(i, pagamento, hoje);
+    std::vector<qint64> valores = {v.valor};
+    switch (segmentos) {
+    case Segmentos::AB:
+        valores.insert(valores.end(), {i.ABATIMENTO, v.descontos, i.VALOR_MORA});
+        break;
+    case Segmentos::JJ52:
+        valores.insert(valores.end(), {v.descontos, v.acrescimos});
+        break;
+    case Segmentos::N:
+        valores.insert(valores.end(), {i.MULTA, i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES, i.VALOR_OUTRAS_ENTIDADES,
+                                       i.VALOR_RECEITA_BRUTA_ACUMULADA});
+        break;
+    case Segmentos::O:
+    case Segmentos::Nenhum:
+        break;
+    }
+    if (std::any_of(valores.begin(), valores.end(), [](qint64 x) { return x < 0; }))
+        falha(QStringLiteral("O valor a pagar do título %1, seus acréscimos e descontos não podem ser negativos!")
+                  .arg(nomeDoTitulo(i)));
+    else if (segmentos == Segmentos::JJ52 && v.valor - v.acrescimos + v.descontos < 0)
+        falha(QStringLiteral("Os acréscimos do título %1 são maiores que o valor a pagar somado aos descontos: o valor "
+                             "do documento não pode ser negativo!")
+                  .arg(nomeDoTitulo(i)));
 }
 
 } // namespace cnab240

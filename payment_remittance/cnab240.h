@@ -15,8 +15,10 @@ namespace kf::remittance {
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_Banco_Senha* formSenha);
 
 namespace cnab240 {
-// The generator's own checks of one item, each failure one log row.
-void verificaItem(const ItemRemessa& item, const ContaPagadora& conta, LogRemessa& log);
+// The generator's own checks of one item, each failure one log row. The
+// payment and today's date give the item's amounts (additions, discounts).
+void verificaItem(const ItemRemessa& item, const ContaPagadora& conta, const PagamentoEnviado& pagamento,
+                  const QDate& hoje, LogRemessa& log);
 } // namespace cnab240
 
 } // namespace kf::remittance

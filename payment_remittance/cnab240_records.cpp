@@ -438,7 +438,7 @@ QString codigoBarrasSegmentoJ(const ItemRemessa& item)
                  PreencheZeros(QString::number(item.VALOR_DOCUMENTO), 10) + livre;
     } else {
         const QDate& venc = item.DATA_VENCIMENTO_ORIGINAL;
-        if (!venc.isValid() || venc < QDate(1997, 10, 7))
+        if (!venc.isValid() || venc <= QDate(1997, 10, 7))
             return {};
         codigo = banco + QStringLiteral("90") + PreencheZeros(boleto::CalcularFatorVencimento(venc), 4) +
                  PreencheZeros(QString::number(item.VALOR_BRUTO), 10) + livre;

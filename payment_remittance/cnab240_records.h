@@ -29,7 +29,8 @@ ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagam
 
 // The segment J bar code (44 characters when its parts fit). With no stored
 // document value it is rebuilt from the due date, whose factor must then be
-// computable (a valid date from 07/10/1997): otherwise an empty text.
+// computable (a valid date after 07/10/1997, whose factor 0 counts as no
+// factor): otherwise an empty text.
 QString codigoBarrasSegmentoJ(const ItemRemessa& item);
 
 // The modality 18 share: item value / gross revenue × 10000, halves to even.

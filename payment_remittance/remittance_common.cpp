@@ -205,6 +205,23 @@ QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanc
                                    const TotaisRemessa& t)
 {
     QStringList msgs;
+    verificaArquivoRemessa(arquivo, codigoBanco, leiaute, t, [&msgs](const QString& m) { msgs << m; });
+    return msgs;
+}
+
+void verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanco, const QString& leiaute,
+                            const TotaisRemessa& t, const std::function<void(const QString&)>& mostra)
+{
+    // Each message goes out as its test fails, so a later conversion error
+    // does not lose the earlier ones.
+    struct Saida {
+        const std::function<void(const QString&)>& f;
+        Saida& operator<<(const QString& m)
+        {
+            f(m);
+            return *this;
+        }
+    } msgs{mostra};
     const int banco = codigoBanco.trimmed().toInt();
 
     // 1-2. Line lengths: the first wrong line.
@@ -223,26 +240,26 @@ QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanc
     case Regra::Cnab240: {
         if (inteiro(col(l1, 1, 3)) != banco || inteiro(col(l1, 8, 8)) != 0) {
             msgs << falhaHeader;
-            return msgs;
+            return;
         }
         const QByteArrayView l2 = n > 1 ? QByteArrayView(ls.segunda) : QByteArrayView();
         lidas = 2;
         if (inteiro(col(l2, 1, 3)) != banco || inteiro(col(l2, 8, 8)) != 1) {
             msgs << QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
-            return msgs;
+            return;
         }
         break;
     }
     case Regra::Cnab500:
         if (inteiro(col(l1, 1, 1)) != 0 || inteiro(col(l1, 495, 500)) != 1) {
             msgs << falhaHeader;
-            return msgs;
+            return;
         }
         break;
     case Regra::Unibanco:
         if (inteiro(col(l1, 1, 1)) != 0 || inteiro(col(l1, 315, 320)) != 1) {
             msgs << QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!");
-            return msgs;
+            return;
         }
         break;
     case Regra::Citibank:
@@ -297,7 +314,6 @@ QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanc
     // 6. Total, compared as written with two decimals.
     if (t.ValorTotalGerado != t.ValorTotalArquivo)
         msgs << QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!");
-    return msgs;
 }
 
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha* formSenha, TF_Enviar_Pagamento_Banco* formEnvio)
@@ -312,11 +328,17 @@ void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha* formSenha, TF_Enviar_
     t.QtdeLancamentosGerados = formSenha->QtdeLancamentosGerados;
     t.QtdeDetalhesGerados = estado().QtdeDetalhesGerados;
     db::Query& pag = formEnvio->Q_Pagamento;
-    const QStringList msgs = verificaArquivoRemessa(f, pag.FieldByName(QStringLiteral("CODIGO_BANCO")).AsString(),
-                                                    pag.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), t);
-    for (const QString& m : msgs) {
-        MessageDlg(m, MsgType::Information, mbOK);
+    try {
+        verificaArquivoRemessa(f, pag.FieldByName(QStringLiteral("CODIGO_BANCO")).AsString(),
+                               pag.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString(), t, [](const QString& m) {
+                                   MessageDlg(m, MsgType::Information, mbOK);
+                                   estado().ErroArquivo = 1;
+                               });
+    } catch (...) {
+        // A tested field that is not a number stops the check with the
+        // conversion error, after the messages already shown.
         estado().ErroArquivo = 1;
+        throw;
     }
 }
 

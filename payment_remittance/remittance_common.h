@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TF_Enviar_Pagamento_Banco;
@@ -77,12 +78,18 @@ QStringList verificaArquivoRemessa(const QByteArray& conteudo, const QString& co
 // The same on an open file, read line by line.
 QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanco, const QString& leiaute,
                                    const TotaisRemessa& totais);
+// The same, handing each message to `mostra` as its test fails (so the
+// messages found before a conversion error are not lost).
+void verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanco, const QString& leiaute,
+                            const TotaisRemessa& totais, const std::function<void(const QString&)>& mostra);
 // Expected length of every line (0 for a layout the check does not know;
 // -1 for the "PAY"/"TRL" layout, measured per line).
 int tamanhoEsperado(int banco, const QString& leiaute);
 
 // Re-reads estado().ArquivoRemessa, shows every message of the check
-// (information box, OK) and sets estado().ErroArquivo to 1 on a fault.
+// (information box, OK) as its test fails and sets estado().ErroArquivo to 1
+// on a fault; a tested field that is not a number sets it too and the
+// conversion error is rethrown after the messages already shown.
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha* formSenha, TF_Enviar_Pagamento_Banco* formEnvio);
 
 } // namespace kf::remittance

@@ -5,7 +5,6 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
-#include "core/db/transaction.h"
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
@@ -120,9 +119,59 @@ QHash<qint64, QString> tiposPessoa(qint64 pagamento, const PerfilGerador& perfil
     return r;
 }
 
+// The three updates as one unit: a transaction of their own, or, when the
+// host's connection is already inside one, a savepoint in it (rolled back on
+// failure, the host's transaction left as it was).
+class UnidadeMarcacao {
+public:
+    explicit UnidadeMarcacao(db::Database& db) : db_(db), savepoint_(db.inTransaction())
+    {
+        if (savepoint_)
+            controle(QStringLiteral("SAVEPOINT kf_marca_remessa"));
+        else
+            db_.startTransaction();
+    }
+    ~UnidadeMarcacao()
+    {
+        if (!ativa_)
+            return;
+        try {
+            if (savepoint_) {
+                controle(QStringLiteral("ROLLBACK TO SAVEPOINT kf_marca_remessa"));
+                controle(QStringLiteral("RELEASE SAVEPOINT kf_marca_remessa"));
+            } else {
+                db_.rollback();
+            }
+        } catch (...) {
+            // The session may be gone; nothing is left to undo then.
+        }
+    }
+    UnidadeMarcacao(const UnidadeMarcacao&) = delete;
+    UnidadeMarcacao& operator=(const UnidadeMarcacao&) = delete;
+    void commit()
+    {
+        if (savepoint_)
+            controle(QStringLiteral("RELEASE SAVEPOINT kf_marca_remessa"));
+        else
+            db_.commit();
+        ativa_ = false;
+    }
+
+private:
+    static void controle(const QString& sql)
+    {
+        db::Query q;
+        q.SetSQLText(sql);
+        q.ExecSQL();
+    }
+    db::Database& db_;
+    bool savepoint_;
+    bool ativa_ = true;
+};
+
 void marcaComoEnviado(const PagamentoEnviado& pag, const QString& nome, const PerfilGerador& perfil)
 {
-    db::Transaction tr(db::Database::require(QStringLiteral("Data_Base")));
+    UnidadeMarcacao tr(db::Database::require(QStringLiteral("Data_Base")));
     db::Query q;
     q.SetSQLText(comTag(QStringLiteral("UPDATE KEPRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO\n"
                                        "   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1\n"
@@ -130,6 +179,10 @@ void marcaComoEnviado(const PagamentoEnviado& pag, const QString& nome, const Pe
                         perfil));
     q.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).SetAsInteger(pag.SEQUENCIAL_CONTA_CORRENTE);
     q.ExecSQL();
+    if (q.RowsAffected() != 1)
+        throw Error(QStringLiteral("Parâmetros de pagamento eletrônico da conta corrente %1 não encontrados para contar "
+                                   "o arquivo enviado!")
+                        .arg(pag.SEQUENCIAL_CONTA_CORRENTE));
     db::Query n;
     n.SetSQLText(comTag(QStringLiteral("UPDATE KEPRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = :NOME_ARQUIVO\n"
                                        " WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"),
@@ -196,6 +249,8 @@ void abreItens(TF_Enviar_Pagamento_Banco& envio, const QString* modalidade, cons
         else
             q.SQL() << QStringLiteral("  AND V.FINALIDADE_DOC is null ");
     }
+    // The order of the items (and so of the records) is the outer query's.
+    q.SQL() << QStringLiteral("ORDER BY V.TIPO, V.SEQUENCIAL_ITEM_PAGAMENTO");
     db::Query& pag = envio.Q_Pagamento;
     q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
         .SetAsInteger(pag.FieldByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).AsLargeInt());
@@ -222,6 +277,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
     estado().ErroArquivo = 0;
     const PagamentoEnviado pag = lerPagamento(envio().Q_Pagamento);
     const ContaPagadora conta = lerContaPagadora(envio().Q_Parametro);
+    const QDateTime momento = agora();
 
     // Pre-checks: the data they need is read once for the whole batch, before
     // the items, which are then read forward only, one row at a time.
@@ -264,12 +320,15 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
             }
         }
         if (perfil.verificaItem)
-            perfil.verificaItem(item, conta, log);
+            perfil.verificaItem(item, conta, pag, momento.date(), log);
     }
 
     // Log test: this run's rows only.
     if (log.quantidade() > 0) {
         estado().ErroArquivo = 1;
+        // The run stops the same way whether or not the report could be shown;
+        // a report that fails says why first.
+        QString falhaRelatorio;
         try {
             TF_Relatorio_Log_Remessa_Pagfor r(log.idExecucao());
             preparaRelatorio(r, envio());
@@ -277,8 +336,20 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
                 preview()(r);
             else
                 previewPadrao(r, conta.DIRETORIO_ARQUIVO_REMESSA);
-        } catch (const std::exception&) {
-            // The run stops the same way whether or not the preview could be shown.
+        } catch (const Error& e) {
+            falhaRelatorio = e.message();
+        } catch (const db::DatabaseError& e) {
+            falhaRelatorio = e.message();
+        } catch (const std::exception& e) {
+            falhaRelatorio = QString::fromUtf8(e.what());
+        }
+        if (!falhaRelatorio.isEmpty()) {
+            MessageDlg(QStringLiteral("Não foi possível mostrar o relatório de inconsistências: ") + falhaRelatorio,
+                       MsgType::Error, mbOK);
+        } else {
+            // Shown: nothing reads this run's rows any more (another run never
+            // counts them), so they go rather than pile up.
+            log.esvazia();
         }
         MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), MsgType::Information, mbOK);
         SilentAbort();
@@ -291,7 +362,6 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
     }
 
     // File name.
-    const QDateTime momento = agora();
     db::Query& rem = envio().Q_Remessa;
     rem.Close();
     rem.ParamByName(QStringLiteral("data")).SetAsDateTime(db::naiveDateTime(pag.DATA_PAGAMENTO));
@@ -312,8 +382,15 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
         if (!formSenha->OpenDialog1.Execute())
             SilentAbort();
         const QString escolhido = formSenha->OpenDialog1.FileName;
-        if (QFileInfo(escolhido).absoluteFilePath() == QFileInfo(caminho).absoluteFilePath())
+        // A batch answer does not change when asked again: the same file would
+        // loop for ever.
+        if (qEnvironmentVariable("KF_BATCH") == QLatin1String("1") &&
+            QFileInfo(escolhido).absoluteFilePath() == QFileInfo(caminho).absoluteFilePath()) {
+            MessageDlg(QStringLiteral("O arquivo ") + caminho +
+                           QStringLiteral(" já existe no diretório e foi escolhido de novo! Envio do arquivo cancelado !"),
+                       MsgType::Warning, mbOK);
             SilentAbort();
+        }
         caminho = escolhido;
         nome = QFileInfo(caminho).completeBaseName();
     }

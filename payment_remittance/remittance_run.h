@@ -13,11 +13,20 @@
 //   dropped) and reaches the caller with the path in its message; a file that
 //   fails the check stays on disk and nothing is marked.
 // - Marking the batch as sent is one transaction; if it fails the file is
-//   removed, so a valid file never exists for an unmarked batch.
+//   removed, so a valid file never exists for an unmarked batch. The account's
+//   parameter row must be updated exactly once.
 // - The file goes to the path as given (no upper-casing); a directory stored
 //   without its closing separator gets one.
-// - In the existing-file loop, a chosen file that is again the existing file
-//   stops the run (a batch answer cannot make the loop endless).
+// - In the existing-file loop, a batch answer (KF_BATCH=1) that is again the
+//   existing file stops the run with a message (it cannot make the loop
+//   endless); in the dialog the user is asked again.
+// - A run stopped by inconsistencies deletes its own log rows once its report
+//   has been shown (no other run reads them); they stay when the report
+//   could not be shown, and its error is shown before the stop.
+// - The items are ordered by the outer query (kind, then item key), after the
+//   batch filter, so the file is the same on every run.
+// - When the host's connection is already in a transaction, the marking runs
+//   under a savepoint of it.
 #pragma once
 
 #include "host/host_windows.h"
@@ -59,8 +68,10 @@ struct PerfilGerador {
     QString mensagemGerado = QStringLiteral(" gerado !");
     bool esvaziaLog = false;
     bool verificaCnpjCpf = false; // under CONFIG_KEPRA.VALIDAR_CNPJ_CPF
-    // The generator's own checks of one item (after the common ones).
-    std::function<void(const ItemRemessa&, const ContaPagadora&, LogRemessa&)> verificaItem;
+    // The generator's own checks of one item (after the common ones); the
+    // date is the run's today.
+    std::function<void(const ItemRemessa&, const ContaPagadora&, const PagamentoEnviado&, const QDate&, LogRemessa&)>
+        verificaItem;
     // Writes the records, keeping the totals of the password dialog and
     // estado().QtdeDetalhesGerados.
     std::function<void(EscritaRemessa&)> escreve;

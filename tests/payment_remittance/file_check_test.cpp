@@ -4,6 +4,8 @@
 #include "payment_remittance/remittance_common.h"
 #include "qt_print.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 using namespace kf::remittance;
@@ -103,6 +105,17 @@ TEST(FileCheck, ANonNumericTestedFieldStopsWithTheConversionError)
     QByteArray f = cnab240("001", 1);
     f[7] = 'X';
     EXPECT_THROW(verificaArquivoRemessa(f, "1", "", counts(5, 4, 1)), kf::Error);
+}
+
+TEST(FileCheck, MessagesFoundBeforeAConversionErrorAreHandedOutFirst)
+{
+    QByteArray f = cnab240("001", 1, '9', 239);
+    f[7] = 'X';
+    QBuffer b(&f);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    QStringList vistas;
+    EXPECT_THROW(verificaArquivoRemessa(b, "1", "", counts(5, 4, 1), [&](const QString& m) { vistas << m; }), kf::Error);
+    EXPECT_EQ(vistas, QStringList{"Arquivo com erro na linha 5 (Tamanho inválido).\rTente gerá-lo novamente!"});
 }
 
 TEST(FileCheck, FillingNeverCuts)

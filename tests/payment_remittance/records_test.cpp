@@ -152,6 +152,9 @@ TEST(Cnab240Records, SegmentsJAndJ52WithStoredAndRebuiltBarCode)
     // A due date before the factor's base cannot be rebuilt.
     r.DATA_VENCIMENTO_ORIGINAL = QDate(1997, 10, 6);
     EXPECT_TRUE(codigoBarrasSegmentoJ(r).isEmpty());
+    // Nor the base day itself: its factor 0 means no factor.
+    r.DATA_VENCIMENTO_ORIGINAL = QDate(1997, 10, 7);
+    EXPECT_TRUE(codigoBarrasSegmentoJ(r).isEmpty());
 }
 
 TEST(Cnab240Records, SegmentNForEachTaxModality)

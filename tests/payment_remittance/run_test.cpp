@@ -4,7 +4,9 @@
 // PDF in batch mode and the preview window), and
 // the faults the run must not have (another run's log rows, a write error,
 // an unsupported modality, an empty batch, a failed marking, a second run
-// with the same dialog).
+// with the same dialog), the table of pre-check messages, the existing-file
+// loop, a failing report, the items' order and marking inside the host's
+// transaction.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -13,6 +15,7 @@
 #include "db_fixture.h"
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
+#include "payment_remittance/remittance_common.h"
 #include "payment_remittance/remittance_run.h"
 #include "qt_print.h"
 
@@ -307,7 +310,7 @@ TEST_F(RunTest, ASecondRunWithTheSameDialogCountsFromZero)
     EXPECT_EQ(enviados(), "2");
 }
 
-TEST_F(RunTest, ExistingFileAsksForAnotherNameAndStopsOnCancelOrTheSameName)
+TEST_F(RunTest, ExistingFileAsksForAnotherNameUntilCancelOrANewName)
 {
     QFile existing(path("PG130300.REM"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -316,14 +319,166 @@ TEST_F(RunTest, ExistingFileAsksForAnotherNameAndStopsOnCancelOrTheSameName)
     messages_.files = {std::nullopt};
     EXPECT_THROW(run(), kf::Abort);
     EXPECT_EQ(texts(), QStringList{warning});
+    // In the dialog the same file again is asked about again.
     messages_.shown.clear();
-    messages_.files = {path("PG130300.REM")};
-    EXPECT_THROW(run(), kf::Abort);
-    messages_.shown.clear();
-    messages_.files = {QStringLiteral("outro.rem")};
+    messages_.files = {path("PG130300.REM"), QStringLiteral("outro.rem")};
     run();
-    EXPECT_EQ(texts(), (QStringList{warning, "Arquivo " + path("outro.rem") + " gerado !"}));
+    EXPECT_EQ(texts(), (QStringList{warning, warning, "Arquivo " + path("outro.rem") + " gerado !"}));
     EXPECT_EQ(situacao(), "E/outro");
+}
+
+TEST_F(RunTest, ABatchAnswerThatIsTheExistingFileStopsAndSaysWhy)
+{
+    QFile existing(path("PG130300.REM"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    messages_.files = {path("PG130300.REM"), QStringLiteral("nunca.rem")};
+    qputenv("KF_BATCH", "1");
+    EXPECT_THROW(run(), kf::Abort);
+    qunsetenv("KF_BATCH");
+    EXPECT_EQ(texts(), (QStringList{"O arquivo " + path("PG130300.REM") + " já existe no diretório! Por favor, digite outro nome!",
+                                    "O arquivo " + path("PG130300.REM") +
+                                        " já existe no diretório e foi escolhido de novo! Envio do arquivo cancelado !"}));
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"PG130300.REM"});
+}
+
+// The generator's pre-checks, one fixture change each, with the log rows
+// they give (in the order the checks run) and the rows gone after the report.
+TEST_F(RunTest, PreChecksLogTheirMessages)
+{
+    const QString fator31 = "O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!";
+    const QString digito = "O código de barras do título NF88123 não confere com o seu dígito verificador!";
+    struct Case {
+        const char* name;
+        const char* sql;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"blank modality", "UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = ' ' WHERE sequencial_titulo_pagar = 1003",
+         {"Modalidade de pagamento inválida ou não preenchida!"}},
+        {"no supplier bank", "UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = NULL WHERE sequencial_titulo_pagar = 1001; "
+                             "UPDATE kepra_mat.fornecedor SET codigo_banco = NULL WHERE codigo_fornecedor = 100",
+         {"Código banco fornecedor incorreto!"}},
+        {"modality 02 without agency digit",
+         "UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = '02' WHERE sequencial_titulo_pagar = 1001; "
+         "UPDATE kepra_mat.fornecedor SET digito_agencia = ' ' WHERE codigo_fornecedor = 100",
+         {"Verifique a Agencia e dígito da Agência!",
+          "Modalidade de pagamento 02 não é gerada no arquivo CNAB 240 (título 4521/1)!"}},
+        {"no account", "UPDATE kepra_mat.fornecedor SET conta_corrente = NULL WHERE codigo_fornecedor = 100",
+         {"Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
+        {"no wallet at Bradesco", "UPDATE kepra_fin.titulo_pagar_modalidade SET carteira = NULL WHERE sequencial_titulo_pagar = 1002",
+         {"O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
+        {"short key at Bradesco", "UPDATE kepra_fin.titulo_pagar_modalidade SET nosso_numero = '1234' WHERE sequencial_titulo_pagar = 1002",
+         {"A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"}},
+        {"no bar code digit", "UPDATE kepra_fin.titulo_pagar_modalidade SET digito_codigo_barra = NULL WHERE sequencial_titulo_pagar = 1002",
+         {"A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!", digito}},
+        {"no due-date factor", "UPDATE kepra_fin.titulo_pagar_modalidade SET fator_vencimento = NULL WHERE sequencial_titulo_pagar = 1002",
+         {fator31}}, // factor 0000 happens to keep the general digit 1
+        {"title number with two dashes",
+         "UPDATE kepra_fin.titulo_pagar SET numero_titulo = '45-21-1' WHERE sequencial_titulo_pagar = 1001",
+         {"Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"}},
+        {"rebuilt bar code with letters in the free field",
+         "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_documento = 0, campo_livre = 'ABC' WHERE sequencial_titulo_pagar = 1002",
+         {"O código de barras montado para o título NF88123 não tem 44 dígitos com o dígito verificador correto!"}},
+        {"rebuilt bar code on the factor's base day",
+         "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_documento = 0 WHERE sequencial_titulo_pagar = 1002; "
+         "UPDATE kepra_fin.titulo_pagar SET data_vencimento_original = '1997-10-07' WHERE sequencial_titulo_pagar = 1002",
+         {"A data de vencimento do título NF88123 não permite calcular o fator de vencimento do código de barras!"}},
+        {"negative value", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_pagamento = -10 WHERE sequencial_titulo_pagar = 1001",
+         {"O valor a pagar do título 4521/1, seus acréscimos e descontos não podem ser negativos!"}},
+        {"additions above value and discounts",
+         "UPDATE kepra_fin.titulo_pagar SET despesas = 3000 WHERE sequencial_titulo_pagar = 1002",
+         {"Os acréscimos do título NF88123 são maiores que o valor a pagar somado aos descontos: o valor do documento "
+          "não pode ser negativo!"}},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        exec(c.sql);
+        messages_.shown.clear();
+        report_.reset();
+        EXPECT_THROW(run(), kf::Abort) << c.name;
+        EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"}) << c.name;
+        ASSERT_TRUE(report_) << c.name;
+        EXPECT_EQ(report_->observacoes, c.messages) << c.name;
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0") << c.name;
+        exec("ROLLBACK");
+    }
+    // A bar code rebuilt from a good due date passes and is written.
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET valor_documento = 0 WHERE sequencial_titulo_pagar = 1002");
+    messages_.shown.clear();
+    run();
+    EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130300.REM") + " gerado !"});
+}
+
+TEST_F(RunTest, AReportThatFailsSaysWhyAndKeepsTheRunsLogRows)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001");
+    setPreviewRelatorio([](TF_Relatorio_Log_Remessa_Pagfor&) { throw kf::Error("impressora indisponível"); });
+    EXPECT_THROW(run(), kf::Abort);
+    EXPECT_EQ(texts(), (QStringList{"Não foi possível mostrar o relatório de inconsistências: impressora indisponível",
+                                    "Envio do arquivo cancelado !"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "1");
+}
+
+TEST_F(RunTest, ItemsComeInTheOrderOfKindAndKey)
+{
+    // Inserted after 505, so stored after it.
+    exec("INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, sequencial_pagamento, "
+         "sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) "
+         "VALUES (500, 1, 11, '01', '01', 'TED', 100.00)");
+    // Plans that keep the stored order, so only an explicit order can put 500 first.
+    exec("SET enable_hashjoin = off; SET enable_mergejoin = off; SET enable_indexscan = off; "
+         "SET enable_bitmapscan = off; SET enable_sort = on");
+    run();
+    const QList<QByteArray> lines = readFile(path("PG130300.REM")).split('\n');
+    ASSERT_GT(lines.size(), 7);
+    EXPECT_EQ(lines[2].mid(73, 4) + " " + lines[4].mid(73, 4) + " " + lines[6].mid(73, 4), "D501 T500 T505");
+}
+
+TEST_F(RunTest, AFileCheckStoppedByANonNumericFieldShowsWhatItFoundFirst)
+{
+    // A header of 239 columns with a letter at column 8.
+    const QByteArray f = QByteArray("0010000X") + QByteArray(231, ' ') + "\r\n";
+    QFile out(path("check.REM"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f);
+    out.close();
+    envio_.AbrePagamento(1);
+    estado().ArquivoRemessa = path("check.REM");
+    estado().ErroArquivo = 0;
+    EXPECT_THROW(ValidaArquivoRemessa(&senha_, &envio_), kf::Error);
+    EXPECT_EQ(texts(), QStringList{"Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!"});
+    EXPECT_EQ(estado().ErroArquivo, 1);
+}
+
+TEST_F(RunTest, MarkingRefusesAParameterRowThatIsNotUpdatedOnce)
+{
+    exec("CREATE FUNCTION kepra_fin.ignora() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$");
+    exec("CREATE TRIGGER ignora BEFORE UPDATE ON kepra_fin.parametro_pagamento_eletronico "
+         "FOR EACH ROW EXECUTE FUNCTION kepra_fin.ignora()");
+    try {
+        run();
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_EQ(e.message(), "Parâmetros de pagamento eletrônico da conta corrente 10 não encontrados para contar o "
+                               "arquivo enviado!");
+    }
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(situacao(), "A/-");
+}
+
+TEST_F(RunTest, MarkingInsideTheHostsTransactionUsesASavepoint)
+{
+    exec("BEGIN");
+    run();
+    EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130300.REM") + " gerado !"});
+    EXPECT_EQ(situacao(), "E/PG130300");
+    EXPECT_EQ(enviados(), "1");
+    // Still the host's transaction: its rollback undoes the marking.
+    exec("ROLLBACK");
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(enviados(), "0");
 }
 
 } // namespace
