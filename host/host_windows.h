@@ -8,6 +8,7 @@
 
 #include "core/app/messages.h"
 #include "core/db/query.h"
+#include "payment_remittance/cpf_cnpj.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,61 +40,16 @@ public:
     }
 };
 
-namespace kf::hostcheck {
-// Published check digits of CPF (11 digits) and CNPJ (14 digits).
-inline QString digits(const QString& s)
-{
-    QString d;
-    for (QChar c : s)
-        if (c.isDigit())
-            d.append(c);
-    return d;
-}
-inline bool cpfValido(const QString& numero)
-{
-    const QString d = digits(numero);
-    if (d.size() != 11 || d == QString(11, d[0]))
-        return false;
-    for (int n = 9; n <= 10; ++n) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += (d[i].unicode() - '0') * (n + 1 - i);
-        int dv = (sum * 10) % 11 % 10;
-        if (dv != d[n].unicode() - '0')
-            return false;
-    }
-    return true;
-}
-inline bool cnpjValido(const QString& numero)
-{
-    const QString d = digits(numero);
-    if (d.size() != 14 || d == QString(14, d[0]))
-        return false;
-    static const int w1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    static const int w2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    for (int n = 12; n <= 13; ++n) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += (d[i].unicode() - '0') * (n == 12 ? w1[i] : w2[i]);
-        int r = sum % 11;
-        int dv = r < 2 ? 0 : 11 - r;
-        if (dv != d[n].unicode() - '0')
-            return false;
-    }
-    return true;
-}
-} // namespace kf::hostcheck
-
 // CNPJ and CPF check components: assign the number, read Valid().
 class TCheckCGC {
 public:
     QString CGC;
-    bool Valid() const { return kf::hostcheck::cnpjValido(CGC); }
+    bool Valid() const { return kf::ValidaCNPJ(CGC); }
 };
 class TCheckCPF {
 public:
     QString CPF;
-    bool Valid() const { return kf::hostcheck::cpfValido(CPF); }
+    bool Valid() const { return kf::ValidaCPF(CPF); }
 };
 
 // The sending dialog F_Enviar_Pagamento_Banco.

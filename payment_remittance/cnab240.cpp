@@ -140,8 +140,6 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     const bool titulo = i.TIPO.trimmed() == QLatin1String("D");
     static const QStringList contaCredito = {"01", "03", "05", "41", "43"};
 
-    if (vazio(i.MODALIDADE_PAGAMENTO))
-        falha(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
     if ((contaCredito.contains(m) || m == QLatin1String("30") || m == QLatin1String("31")) && vazio(i.CODIGO_BANCO_FORNECEDOR))
         falha(QStringLiteral("Código banco fornecedor incorreto!"));
     if (m == QLatin1String("02") && (vazio(i.CODIGO_AGENCIA_FORNECEDOR) || vazio(i.DIGITO_AGENCIA_FORNECEDOR)))
@@ -235,13 +233,19 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
 
 } // namespace cnab240
 
-void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_Banco_Senha* formSenha)
+PerfilGerador cnab240::perfil()
 {
+    // The shared run's defaults are this generator's.
     PerfilGerador p;
     p.tag = QStringLiteral("/*PRG #7863*/");
     p.verificaItem = cnab240::verificaItem;
     p.escreve = escreve;
-    executaRemessa(formEnvio, formSenha, p);
+    return p;
+}
+
+void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    executaRemessa(formEnvio, formSenha, cnab240::perfil());
 }
 
 } // namespace kf::remittance

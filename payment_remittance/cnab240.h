@@ -4,6 +4,7 @@
 
 #include "payment_remittance/remittance_common.h"
 #include "payment_remittance/remittance_data.h"
+#include "payment_remittance/remittance_run.h"
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -15,8 +16,11 @@ namespace kf::remittance {
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_Banco_Senha* formSenha);
 
 namespace cnab240 {
-// The generator's own checks of one item, each failure one log row. The
-// payment and today's date give the item's amounts (additions, discounts).
+// This generator's profile on the shared run.
+PerfilGerador perfil();
+// The generator's own checks of one item (the modality-present check is the
+// run's), each failure one log row. The payment and today's date give the
+// item's amounts (additions, discounts).
 void verificaItem(const ItemRemessa& item, const ContaPagadora& conta, const PagamentoEnviado& pagamento,
                   const QDate& hoje, LogRemessa& log);
 } // namespace cnab240

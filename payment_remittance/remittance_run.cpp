@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/errors.h"
 #include "core/report/renderer.h"
+#include "core/util/conversion_error.h"
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
 
@@ -217,6 +218,27 @@ private:
     bool antes_;
 };
 
+// The CNPJ and CPF switch as the profile reads it.
+bool chaveCnpjCpfLigada(VerificacaoCnpjCpf modo)
+{
+    switch (modo) {
+    case VerificacaoCnpjCpf::Nunca:
+        return false;
+    case VerificacaoCnpjCpf::PorTitulo:
+        return ConfigKepra(QStringLiteral("validar_cnpj_cpf")).toString().trimmed() == QLatin1String("1");
+    case VerificacaoCnpjCpf::ComoInteiro: {
+        const QVariant v = ConfigKepra(QStringLiteral("validar_cnpj_cpf"));
+        const QString texto = v.isNull() ? QString() : v.toString().trimmed();
+        bool ok = false;
+        const int n = texto.toInt(&ok);
+        if (!ok)
+            throw ConversionError::notAnInteger(texto);
+        return n == 1;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 void setRelogio(Relogio r) { relogio() = std::move(r); }
@@ -282,23 +304,29 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
     // Pre-checks: the data they need is read once for the whole batch, before
     // the items, which are then read forward only, one row at a time.
     const QHash<qint64, qint64> liquidados = titulosLiquidados(pag.SEQUENCIAL_PAGAMENTO, perfil);
-    bool validaCnpjCpf = false;
+    // Read once for the whole batch: the switch does not change within a run.
+    const bool validaCnpjCpf = chaveCnpjCpfLigada(perfil.verificaCnpjCpf);
     QHash<qint64, QString> tipos;
-    if (perfil.verificaCnpjCpf) {
-        validaCnpjCpf = ConfigKepra(QStringLiteral("validar_cnpj_cpf")).toString().trimmed() == QLatin1String("1");
-        if (validaCnpjCpf)
-            tipos = tiposPessoa(pag.SEQUENCIAL_PAGAMENTO, perfil);
-    }
+    if (validaCnpjCpf)
+        tipos = tiposPessoa(pag.SEQUENCIAL_PAGAMENTO, perfil);
     ItensSoParaFrente itensSoParaFrente(envio().Q_Arquivo);
     abreItens(envio());
-    if (envio().Q_Arquivo.IsEmpty()) {
+    const bool semItens = envio().Q_Arquivo.IsEmpty();
+    if (semItens && perfil.semItens == SemItens::Mensagem) {
         MessageDlg(QStringLiteral("O pagamento %1 não possui títulos nem transferências. Nenhum arquivo foi gerado!")
                        .arg(pag.SEQUENCIAL_PAGAMENTO),
                    MsgType::Information, mbOK);
         SilentAbort();
     }
+    const QString modalidadeVazia = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
+    const QString lancamentoVazio = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    qint64 valorTotalItens = 0; // VALOR_TOTAL of the first row
+    bool primeiro = true;
     for (db::Query& q = envio().Q_Arquivo; !q.Eof(); q.Next()) {
         const ItemRemessa item = lerItem(q);
+        if (primeiro)
+            valorTotalItens = item.VALOR_TOTAL;
+        primeiro = false;
         const bool titulo = item.TIPO.trimmed() == QLatin1String("D");
         if (titulo) {
             auto it = liquidados.constFind(item.SEQUENCIAL_TITULO_PAGAR);
@@ -319,8 +347,34 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
                                         item.SEQUENCIAL_TITULO_PAGAR, item.CODIGO_FORNECEDOR);
             }
         }
+        // Modality present, in the profile's wording, rows and place.
+        const bool semModalidade = item.MODALIDADE_PAGAMENTO.trimmed().isEmpty();
+        auto verificaModalidade = [&]() {
+            if (!semModalidade)
+                return;
+            QString mensagem = modalidadeVazia;
+            switch (perfil.verificaModalidade) {
+            case VerificacaoModalidade::TodasAsLinhas:
+            case VerificacaoModalidade::LancamentoNosTitulosETodas:
+                break;
+            case VerificacaoModalidade::SoTitulos:
+                if (!titulo)
+                    return;
+                break;
+            case VerificacaoModalidade::SoLancamento:
+                mensagem = lancamentoVazio;
+                break;
+            }
+            log.GravaLogRemessa(mensagem, item.SEQUENCIAL_TITULO_PAGAR, item.CODIGO_FORNECEDOR);
+        };
+        if (semModalidade && titulo && perfil.verificaModalidade == VerificacaoModalidade::LancamentoNosTitulosETodas)
+            log.GravaLogRemessa(lancamentoVazio, item.SEQUENCIAL_TITULO_PAGAR, item.CODIGO_FORNECEDOR);
+        if (perfil.modalidadeAntesDasProprias)
+            verificaModalidade();
         if (perfil.verificaItem)
             perfil.verificaItem(item, conta, pag, momento.date(), log);
+        if (!perfil.modalidadeAntesDasProprias)
+            verificaModalidade();
     }
 
     // Log test: this run's rows only.
@@ -355,8 +409,14 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
         SilentAbort();
     }
 
+    if (semItens && perfil.semItens == SemItens::EncerraAntesDoDiretorio)
+        return;
+
     // Directory.
-    if (!conta.existe || conta.DIRETORIO_ARQUIVO_REMESSA.trimmed().isEmpty()) {
+    const bool semDiretorio = perfil.diretorioSoVazio
+                                  ? conta.DIRETORIO_ARQUIVO_REMESSA.isEmpty()
+                                  : !conta.existe || conta.DIRETORIO_ARQUIVO_REMESSA.trimmed().isEmpty();
+    if (semDiretorio) {
         MessageDlg(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), MsgType::Error, mbOK);
         SilentAbort();
     }
@@ -395,9 +455,12 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
         nome = QFileInfo(caminho).completeBaseName();
     }
 
+    if (semItens && perfil.semItens == SemItens::EncerraAposNome)
+        return;
+
     // Write through a temporary file in the same folder.
     formSenha->ValorTotalGerado = 0;
-    formSenha->ValorTotalArquivo = 0;
+    formSenha->ValorTotalArquivo = perfil.valorTotalDosItens ? valorTotalItens : 0;
     formSenha->QtdeRegistrosGerados = 0;
     formSenha->QtdeLancamentosGerados = 0;
     estado().QtdeDetalhesGerados = 0;

@@ -8,7 +8,9 @@
 // Decisions a reader might question:
 // - The log rows carry the run's id, so another run's rows neither stop this
 //   run nor get deleted by it, and the report shows this run's rows only.
-// - A batch without items gives no file and a message of its own.
+// - A batch without items gives no file and a message of its own (the
+//   generic generator's profile; a profile may instead end the run quietly
+//   or write the file anyway).
 // - Any error while writing leaves no file behind (the temporary file is
 //   dropped) and reaches the caller with the path in its message; a file that
 //   fails the check stays on disk and nothing is marked.
@@ -62,12 +64,51 @@ struct EscritaRemessa {
     void commit();
 };
 
+// How a generator reads the CNPJ and CPF switch (CONFIG_KEPRA.VALIDAR_CNPJ_CPF)
+// for the check of the supplier's number on the payable titles.
+enum class VerificacaoCnpjCpf {
+    Nunca,      // no check
+    PorTitulo,  // on when the switch is 1; any other value, and none, leave it off (read once per run)
+    ComoInteiro // read once as an integer: 1 is on; an empty value fails the run with the conversion error
+};
+
+// The check that the item's modality is filled, and its wording.
+enum class VerificacaoModalidade {
+    TodasAsLinhas,              // every row: "Modalidade de pagamento inválida ou não preenchida!"
+    SoTitulos,                  // the same on payable titles ("D") only
+    LancamentoNosTitulosETodas, // titles also get "Modalidade/Lançamento ...", before the generator's own checks
+    SoLancamento                // every row, "Modalidade/Lançamento de pagamento inválida ou não preenchida!" only
+};
+
+// What a batch without items gives.
+enum class SemItens {
+    Mensagem,                // a message of its own and a silent stop, before the pre-checks
+    EncerraAntesDoDiretorio, // the run ends quietly before the directory test
+    EncerraAposNome,         // the run ends quietly once the file name is settled (after the existing-file loop)
+    Escreve                  // the records are written in any case
+};
+
+// Everything in which one generator's run differs from another's. The
+// defaults are the generic CNAB 240 generator's.
 struct PerfilGerador {
-    QString tag = QStringLiteral("/*PRG #7863*/");
+    QString tag = QStringLiteral("/*PRG #7863*/"); // SQL comment on the pre-check, log and marking statements
     QString extensao = QStringLiteral(".REM");
-    QString mensagemGerado = QStringLiteral(" gerado !");
+    QString mensagemGerado = QStringLiteral(" gerado !"); // after "Arquivo " and the path
+    // Empties the log before anything else. The log is kept per run, so this
+    // deletes only this run's rows (none at the start): every run starts clean.
     bool esvaziaLog = false;
-    bool verificaCnpjCpf = false; // under CONFIG_KEPRA.VALIDAR_CNPJ_CPF
+    VerificacaoCnpjCpf verificaCnpjCpf = VerificacaoCnpjCpf::Nunca;
+    VerificacaoModalidade verificaModalidade = VerificacaoModalidade::TodasAsLinhas;
+    // The modality check runs before the generator's own checks (otherwise after them).
+    bool modalidadeAntesDasProprias = true;
+    SemItens semItens = SemItens::Mensagem;
+    // The password dialog's ValorTotalArquivo becomes the items' VALOR_TOTAL
+    // when the file is opened (the generator then adds to ValorTotalGerado
+    // what it writes); otherwise it stays 0.
+    bool valorTotalDosItens = false;
+    // The directory is refused only when empty as stored (a blank one is taken
+    // as it is); otherwise also when blank or when the parameter row is missing.
+    bool diretorioSoVazio = false;
     // The generator's own checks of one item (after the common ones); the
     // date is the run's today.
     std::function<void(const ItemRemessa&, const ContaPagadora&, const PagamentoEnviado&, const QDate&, LogRemessa&)>

@@ -6,8 +6,11 @@
 // an unsupported modality, an empty batch, a failed marking, a second run
 // with the same dialog), the table of pre-check messages, the existing-file
 // loop, a failing report, the items' order and marking inside the host's
-// transaction.
+// transaction; and the profile's settings of the run, each changed alone on
+// the generic generator (file name and closing message, value total, empty
+// batch, blank directory, modality check, CNPJ and CPF switch).
 #include "core/app/errors.h"
+#include "core/util/conversion_error.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/report/renderer.h"
@@ -85,6 +88,21 @@ protected:
         envio_.AbrePagamento(pagamento);
         TF_Enviar_Pagamento_Banco* variavel = &envio_;
         GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
+    }
+    // The same run under the generic profile changed by `ajuste`.
+    void runPerfil(const std::function<void(PerfilGerador&)>& ajuste, qint64 pagamento = 1)
+    {
+        PerfilGerador p = cnab240::perfil();
+        ajuste(p);
+        envio_.AbrePagamento(pagamento);
+        TF_Enviar_Pagamento_Banco* variavel = &envio_;
+        executaRemessa(&variavel, &senha_, p);
+    }
+    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
+    void removeFiles() const
+    {
+        for (const QString& f : files())
+            QFile::remove(dir_.filePath(f));
     }
     QStringList texts() const
     {
@@ -479,6 +497,214 @@ TEST_F(RunTest, MarkingInsideTheHostsTransactionUsesASavepoint)
     exec("ROLLBACK");
     EXPECT_EQ(situacao(), "A/-");
     EXPECT_EQ(enviados(), "0");
+}
+
+// The profile's settings of the frame, each against the generic generator's
+// run with one setting changed.
+TEST_F(RunTest, ProfileNamesTheFileAndWordsTheClosingMessage)
+{
+    exec("INSERT INTO kepra_fin.log_remessa_pagfor VALUES (999999, 1, 1, 'de outra execução')");
+    runPerfil([](PerfilGerador& p) {
+        p.extensao = ".TXT";
+        p.mensagemGerado = " gerado!";
+        p.esvaziaLog = true; // only this run's rows: another run's stay
+    });
+    EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130300.TXT") + " gerado!"});
+    EXPECT_EQ(files(), QStringList{"PG130300.TXT"});
+    EXPECT_EQ(situacao(), "E/PG130300");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor WHERE id_execucao = 999999"), "1");
+}
+
+TEST_F(RunTest, ValueTotalOfTheItemsReachesTheFileCheckOnlyWhenTheProfileKeepsIt)
+{
+    senha_.ValorTotalArquivo = 123;
+    run();
+    EXPECT_EQ(senha_.ValorTotalArquivo, 0);
+    EXPECT_EQ(situacao(), "E/PG130300");
+    removeFiles();
+    exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'A', nome_arquivo = NULL");
+    // The generic writer adds nothing to ValorTotalGerado, so the check now
+    // compares the items' total with zero and refuses the file.
+    messages_.shown.clear();
+    runPerfil([](PerfilGerador& p) { p.valorTotalDosItens = true; });
+    EXPECT_EQ(senha_.ValorTotalArquivo, 2661605); // 15,000.00 + 2,560.40 + 3,210.55 + 845.10 + 5,000.00
+    EXPECT_EQ(texts(), QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"});
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(files(), QStringList{"PG130300.REM"}); // the stored name was cleared, so the number is 00 again
+}
+
+TEST_F(RunTest, EmptyBatchVariantsOfTheProfile)
+{
+    exec("INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, "
+         "numero_pagamento, data_pagamento) VALUES (2, 1, 10, 2, '2025-03-14')");
+    const QString semDiretorio = "É necessário parametrizar o diretório do arquivo de remessa!";
+    const QString existe = "O arquivo " + path("PG130300.REM") + " já existe no diretório! Por favor, digite outro nome!";
+    struct Case {
+        const char* name;
+        SemItens semItens;
+        bool diretorioEmBranco;
+        bool arquivoExiste;
+        QStringList messages;
+        bool interrompe; // kf::Abort
+        QStringList arquivos;
+    };
+    const Case cases[] = {
+        {"ends before the directory", SemItens::EncerraAntesDoDiretorio, true, false, {}, false, {}},
+        {"ends after the name: directory tested", SemItens::EncerraAposNome, true, false, {semDiretorio}, true, {}},
+        {"ends after the name: existing file asked", SemItens::EncerraAposNome, false, true, {existe}, true, {"PG130300.REM"}},
+        {"ends after the name", SemItens::EncerraAposNome, false, false, {}, false, {}},
+        {"writes: the check refuses the trailer alone", SemItens::Escreve, false, false,
+         {"Problemas com o Header do arquivo, tente gerá-lo novamente!"}, false, {"PG130300.REM"}},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        if (c.diretorioEmBranco)
+            exec("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = ' '");
+        if (c.arquivoExiste) {
+            QFile f(path("PG130300.REM"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        messages_.shown.clear();
+        messages_.files = {std::nullopt};
+        bool interrompeu = false;
+        try {
+            runPerfil([&](PerfilGerador& p) { p.semItens = c.semItens; }, 2);
+        } catch (const kf::Abort&) {
+            interrompeu = true;
+        }
+        EXPECT_EQ(interrompeu, c.interrompe) << c.name;
+        EXPECT_EQ(texts(), c.messages) << c.name;
+        EXPECT_EQ(files(), c.arquivos) << c.name;
+        EXPECT_EQ(scalar("SELECT situacao FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 2"), "A") << c.name;
+        exec("ROLLBACK");
+        removeFiles();
+    }
+}
+
+TEST_F(RunTest, BlankDirectoryIsTakenAsItIsWhenTheProfileTestsForEmptyOnly)
+{
+    exec("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = '  '");
+    EXPECT_THROW(run(), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{"É necessário parametrizar o diretório do arquivo de remessa!"});
+    messages_.shown.clear();
+    try {
+        runPerfil([](PerfilGerador& p) { p.diretorioSoVazio = true; });
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Não foi possível criar o arquivo   /PG130300.REM")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(texts().isEmpty());
+    // An empty directory is refused in either case.
+    exec("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = ''");
+    EXPECT_THROW(runPerfil([](PerfilGerador& p) { p.diretorioSoVazio = true; }), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{"É necessário parametrizar o diretório do arquivo de remessa!"});
+    EXPECT_EQ(situacao(), "A/-");
+}
+
+// A title (DARF 1003) and the transfer 505 without a modality, under each
+// wording and place of the modality check; the generator's own check logs
+// "própria" and the row's kind for the same rows.
+TEST_F(RunTest, ModalityCheckVariantsOfTheProfile)
+{
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = ' ' WHERE sequencial_titulo_pagar = 1003");
+    exec("UPDATE kepra_fin.item_pagamento_transferencia SET modalidade_pagamento = NULL WHERE sequencial_item_pagamento = 505");
+    const QString plain = "Modalidade de pagamento inválida ou não preenchida!";
+    const QString lanc = "Modalidade/Lançamento de pagamento inválida ou não preenchida!";
+    struct Case {
+        const char* name;
+        VerificacaoModalidade variante;
+        bool antes;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"every row, before", VerificacaoModalidade::TodasAsLinhas, true, {plain, "própria D", plain, "própria T"}},
+        {"every row, after", VerificacaoModalidade::TodasAsLinhas, false, {"própria D", plain, "própria T", plain}},
+        {"titles only", VerificacaoModalidade::SoTitulos, false, {"própria D", plain, "própria T"}},
+        {"titles also in the long wording", VerificacaoModalidade::LancamentoNosTitulosETodas, false,
+         {lanc, "própria D", plain, "própria T", plain}},
+        {"long wording only", VerificacaoModalidade::SoLancamento, false, {"própria D", lanc, "própria T", lanc}},
+    };
+    for (const Case& c : cases) {
+        messages_.shown.clear();
+        report_.reset();
+        EXPECT_THROW(runPerfil([&](PerfilGerador& p) {
+                         p.verificaModalidade = c.variante;
+                         p.modalidadeAntesDasProprias = c.antes;
+                         p.verificaItem = [](const ItemRemessa& i, const ContaPagadora&, const PagamentoEnviado&,
+                                             const QDate&, LogRemessa& log) {
+                             if (i.MODALIDADE_PAGAMENTO.trimmed().isEmpty())
+                                 log.GravaLogRemessa("própria " + i.TIPO.trimmed(), i.SEQUENCIAL_TITULO_PAGAR,
+                                                     i.CODIGO_FORNECEDOR);
+                         };
+                     }),
+                     kf::Abort)
+            << c.name;
+        ASSERT_TRUE(report_) << c.name;
+        EXPECT_EQ(report_->observacoes, c.messages) << c.name;
+    }
+}
+
+// The supplier's CNPJ or CPF under each reading of the switch: supplier 100
+// (title 1001) made a person with a wrong CPF; supplier 101 (title 1002) has
+// a wrong CNPJ in the demo data.
+TEST_F(RunTest, CnpjCpfCheckVariantsOfTheProfile)
+{
+    exec("UPDATE kepra_mat.fornecedor SET tipo_pessoa = 'F', cgc_fornecedor = '529.982.247-24' WHERE codigo_fornecedor = 100");
+    const QStringList invalidos = {"CPF 529.982.247-24 está inválido!", "CNPJ 22.333.444/0001-05 está inválido!"};
+    const QStringList gerado = {"Arquivo " + path("PG130300.REM") + " gerado !"};
+    const char* corrige = "UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '529.982.247-25' WHERE codigo_fornecedor = 100; "
+                          "UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '11.222.333/0005-05' WHERE codigo_fornecedor = 101";
+    enum Fim { Gera, Relatorio, ErroConversao };
+    struct Case {
+        VerificacaoCnpjCpf modo;
+        const char* chave; // CONFIG_KEPRA.VALIDAR_CNPJ_CPF
+        const char* sql;
+        Fim fim;
+    };
+    const Case cases[] = {
+        {VerificacaoCnpjCpf::Nunca, "1", "", Gera},
+        {VerificacaoCnpjCpf::Nunca, "NULL", "", Gera},
+        {VerificacaoCnpjCpf::PorTitulo, "1", "", Relatorio},
+        {VerificacaoCnpjCpf::PorTitulo, "0", "", Gera},
+        {VerificacaoCnpjCpf::PorTitulo, "NULL", "", Gera},
+        {VerificacaoCnpjCpf::PorTitulo, "1", corrige, Gera},
+        {VerificacaoCnpjCpf::ComoInteiro, "1", "", Relatorio},
+        {VerificacaoCnpjCpf::ComoInteiro, "0", "", Gera},
+        {VerificacaoCnpjCpf::ComoInteiro, "NULL", "", ErroConversao},
+        {VerificacaoCnpjCpf::ComoInteiro, "1", corrige, Gera},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(int(c.modo)) + " " + c.chave + (*c.sql ? " corrected" : "");
+        exec("BEGIN");
+        exec(std::string("UPDATE kepra.config_kepra SET validar_cnpj_cpf = ") + c.chave);
+        if (*c.sql)
+            exec(c.sql);
+        messages_.shown.clear();
+        report_.reset();
+        auto roda = [&] { runPerfil([&](PerfilGerador& p) { p.verificaCnpjCpf = c.modo; }); };
+        switch (c.fim) {
+        case Gera:
+            roda();
+            EXPECT_EQ(texts(), gerado) << name;
+            break;
+        case Relatorio:
+            EXPECT_THROW(roda(), kf::Abort) << name;
+            ASSERT_TRUE(report_) << name;
+            EXPECT_EQ(report_->observacoes, invalidos) << name;
+            break;
+        case ErroConversao:
+            try {
+                roda();
+                ADD_FAILURE() << name << ": no error";
+            } catch (const kf::ConversionError& e) {
+                EXPECT_EQ(e.message(), "'' não é um valor inteiro válido") << name;
+            }
+            EXPECT_TRUE(files().isEmpty()) << name;
+            break;
+        }
+        exec("ROLLBACK");
+        removeFiles();
+    }
 }
 
 } // namespace
