@@ -63,7 +63,7 @@ struct TblBanco237 {
             usoSeInformado(t, b);
         } else if (c.BancoCorrespondente == u"422") {
             b.nn = F(t.Carteira, 2) + "/" + F(anoDocumentoTexto(t), 2) + F(t.NossoNumero, 8)
-                + Modulo11Variante(t.NossoNumero, 9) + "-" + d;
+                + Modulo11Variante(F(t.NossoNumero, 8), 9) + "-" + d;
             b.cart = F(t.Carteira, 2);
             const QString u = aparar(c.UsoBanco);
             b.uso = u.isEmpty() ? QStringLiteral("CIP130") : u;

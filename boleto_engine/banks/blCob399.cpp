@@ -33,7 +33,12 @@ struct TblBanco399 {
                 fz(o + 21, c.DigitoConta, 1);
             } else {
                 // Correspondent 637 with a two-character digit carries it as stored,
-                // which is F(digit, 2) for every digit that keeps the field 25 long.
+                // which is F(digit, 2) for every digit that keeps the field 25 long;
+                // a longer one cannot be carried and is refused.
+                if (c.BancoCorrespondente == u"637" && c.DigitoConta.trimmed().size() > 2)
+                    throw EblErro(QStringLiteral("Cedente.ContaBancaria.DigitoConta: o dígito da conta \"%1\" tem mais "
+                                                 "de 2 caracteres e não cabe no código de barras")
+                                      .arg(c.DigitoConta));
                 fz(o + 15, c.NumeroConta, 5);
                 fz(o + 20, c.DigitoConta, 2);
             }

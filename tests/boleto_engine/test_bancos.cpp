@@ -291,6 +291,15 @@ TEST(Bancos, Banco399Via637ComDigitoDaContaVazio)
     EXPECT_EQ(codigo.size(), 44);
     EXPECT_EQ(codigo.mid(19 + 15, 7), "1234500");
     EXPECT_TRUE(ValidaCodigoBarras(codigo));
+
+    // A digit of three characters cannot be carried: refused, naming the field.
+    t.Cedente.ContaBancaria.DigitoConta = "123";
+    try {
+        t.CodigoBarra();
+        FAIL() << "a three-character account digit was accepted";
+    } catch (const EblErro& e) {
+        EXPECT_TRUE(e.mensagem().contains("DigitoConta")) << e.mensagem().toStdString();
+    }
 }
 
 // Bank 756: a numeric instalment is right-aligned and zero-filled.
@@ -342,6 +351,12 @@ TEST(Bancos, Banco237Via422UsaOAnoDoDocumento)
     EXPECT_EQ(em2024.CodigoBarra().Codigo.mid(25, 2), "24");
     // 09 / 24 + 12345678 + Modulo11Variante(12345678) = 9, then the digit 6.
     EXPECT_EQ(impresso(em2024), "09/24123456789-6");
+    // A stored number longer than its 8 places: the printed digits, check
+    // digit included, are those the bar code carries.
+    TblTitulo longo = titulo(QDate(2024, 12, 31));
+    longo.NossoNumero = "123456789";
+    EXPECT_EQ(impresso(longo).mid(3, 11), longo.CodigoBarra().Codigo.mid(25, 11));
+    EXPECT_EQ(impresso(longo), "09/24234567899-5");
 
     // Without a document date the injected clock gives the year, for all three.
     TblTitulo semData = titulo(QDate(2026, 1, 5));
