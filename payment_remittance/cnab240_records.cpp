@@ -208,11 +208,16 @@ constexpr std::array<Field, 12> kSegmentNCommon = {{
     {96, 15, V, "VALOR_BRUTO"},
 }};
 
-constexpr auto kSegmentN16 = fixedwidth::join(kSegmentNCommon, std::array<Field, 12>{{
+// The tribute and the taxpayer, the same in every tax modality.
+constexpr std::array<Field, 4> kSegmentNTributo = {{
     {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
     {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
     {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
     {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
+}};
+constexpr auto kSegmentNHead = fixedwidth::join(kSegmentNCommon, kSegmentNTributo);
+
+constexpr auto kSegmentN16 = fixedwidth::join(kSegmentNHead, std::array<Field, 8>{{
     {135, 8, N, "EXERCICIO", {}, CUT},
     {143, 17, X, "NUMERO_REFERENCIA_TRIBUTO", {}, CUT},
     {160, 15, V, "VALOR_BRUTO"},
@@ -223,11 +228,7 @@ constexpr auto kSegmentN16 = fixedwidth::join(kSegmentNCommon, std::array<Field,
     {231, 10, B, ""},
 }});
 
-constexpr auto kSegmentN17 = fixedwidth::join(kSegmentNCommon, std::array<Field, 10>{{
-    {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
-    {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
-    {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
-    {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
+constexpr auto kSegmentN17 = fixedwidth::join(kSegmentNHead, std::array<Field, 6>{{
     {135, 6, N, "EXERCICIO", {}, CUT},
     {141, 15, V, "VALOR_BRUTO"},
     {156, 15, V, "VALOR_OUTRAS_ENTIDADES"},
@@ -236,11 +237,7 @@ constexpr auto kSegmentN17 = fixedwidth::join(kSegmentNCommon, std::array<Field,
     {231, 10, B, ""},
 }});
 
-constexpr auto kSegmentN18 = fixedwidth::join(kSegmentNCommon, std::array<Field, 12>{{
-    {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
-    {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
-    {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
-    {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
+constexpr auto kSegmentN18 = fixedwidth::join(kSegmentNHead, std::array<Field, 8>{{
     {135, 8, N, "EXERCICIO", {}, CUT},
     {143, 15, V, "VALOR_RECEITA_BRUTA_ACUMULADA"},
     {158, 7, N, "percentual"},
