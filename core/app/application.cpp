@@ -9,21 +9,22 @@
 namespace kf {
 
 namespace {
-WindowFreer& windowFreer()
+GlobalDialogs*& installedDialogs()
 {
-    static WindowFreer freer;
-    return freer;
+    static GlobalDialogs* dialogs = nullptr;
+    return dialogs;
 }
 } // namespace
 
-void setWindowFreer(WindowFreer freer) { windowFreer() = std::move(freer); }
+void setGlobalDialogs(GlobalDialogs* dialogs) { installedDialogs() = dialogs; }
+GlobalDialogs* globalDialogs() { return installedDialogs(); }
 
 void freeWindow(QWidget* window)
 {
     if (!window)
         return;
-    if (windowFreer())
-        windowFreer()(window);
+    if (auto* freeable = dynamic_cast<Freeable*>(window))
+        freeable->Free();
     else
         delete window;
 }

@@ -39,12 +39,41 @@ private:
     ExceptionHandler handler_;
 };
 
-// Frees a window the library made. The window layer installs the way its
-// forms are freed (their destroy handler runs first); any other widget is
-// deleted.
-using WindowFreer = std::function<void(QWidget*)>;
-void setWindowFreer(WindowFreer freer);
+// A window that is freed through its own Free(), which runs its destroy
+// handler first (the library's forms). Declared here so that freeWindow needs
+// no hook from the window layer above.
+class Freeable {
+public:
+    virtual void Free() = 0;
+
+protected:
+    ~Freeable() = default;
+};
+
+// Frees a window the library made: a Freeable through Free(), any other
+// widget by delete.
 void freeWindow(QWidget* window);
+
+// The global dialogs and the error dialog, as the window layer above makes
+// them. The life cycle (session.cpp) creates and frees them through this and
+// hands every exception to the error dialog. The window layer's own instance
+// is installed by an explicit call at start-up and kept in a function-local
+// static, so no static initialiser of another unit can undo it.
+class GlobalDialogs {
+public:
+    virtual ~GlobalDialogs() = default;
+    // Creates the dialogs not yet made, in their order (needs the QApplication).
+    virtual void create() = 0;
+    // LibExit: frees the dialogs it frees, clearing each variable first.
+    virtual void release() = 0;
+    // Unload: forgets the dialogs that go with the application object.
+    virtual void forget() = 0;
+    // The error dialog's Translate; false when there is no dialog to show it.
+    virtual bool translate(std::exception_ptr error) = 0;
+};
+void setGlobalDialogs(GlobalDialogs* dialogs);
+// The installed dialogs, or null while none is installed.
+GlobalDialogs* globalDialogs();
 
 // Runs f; an exception it raises goes to the application's handler.
 template <class F> void guarded(F&& f) noexcept

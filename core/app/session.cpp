@@ -1,10 +1,12 @@
+// The library's life cycle: start-up, DBSync, LibExit and unload. The global
+// dialogs belong to the window layer above; they are reached through
+// kf::globalDialogs(), which that layer installs.
 #include "core/app/session.h"
 
 #include "core/app/application.h"
 #include "core/app/data_module.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
-#include "core/forms/global_dialogs.h"
 
 #include <QApplication>
 
@@ -18,19 +20,9 @@ namespace {
 // making one gets the dialogs at its first DBSync.
 bool canMakeWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-template <class T> void create(T*& variable)
+void writeStderr(std::exception_ptr error)
 {
-    if (variable)
-        return;
-    variable = new T();
-    Application::instance().adopt(variable);
-}
-
-template <class T> void release(T*& variable)
-{
-    T* object = variable;
-    variable = nullptr;
-    delete object;
+    std::fprintf(stderr, "%s\n", exceptionText(error).toUtf8().constData());
 }
 
 } // namespace
@@ -40,13 +32,8 @@ void IniciaBiblioteca()
     // A failure while a grid reads or edits its dataset reaches the error dialog.
     db::setDatasetModelFailureHandler(
         [](std::exception_ptr error) { Application::instance().handleException(error); });
-    if (canMakeWindows()) {
-        create(F_PesquisaGlobal);
-        create(F_PesquisaGlobal2);
-        create(F_PesquisaGlobal5);
-        create(F_PesquisaGlobal5Report);
-        create(F_Erro);
-    }
+    if (canMakeWindows() && globalDialogs())
+        globalDialogs()->create();
     if (!DataModule_Library)
         DataModule_Library = new TDataModule_Library();
 }
@@ -72,10 +59,8 @@ void DBSyncImpl(PGconn* handle)
 {
     IniciaBiblioteca();
     Application::instance().setExceptionHandler([](std::exception_ptr error) {
-        if (F_Erro)
-            F_Erro->Translate(error);
-        else
-            std::fprintf(stderr, "%s\n", exceptionText(error).toUtf8().constData());
+        if (!globalDialogs() || !globalDialogs()->translate(error))
+            writeStderr(error);
     });
     db::Database& db = DataModule_Library->Database1();
     db.closeDataSets();
@@ -94,17 +79,24 @@ void DBSyncImpl(PGconn* handle)
 
 void LibExitImpl()
 {
-    release(F_PesquisaGlobal);
-    release(F_PesquisaGlobal2);
-    release(F_PesquisaGlobal5);
-    release(F_Erro);
-    release(DataModule_Library);
+    if (globalDialogs())
+        globalDialogs()->release();
+    TDataModule_Library* dataModule = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dataModule;
     Application::instance().setExceptionHandler(nullptr);
+}
+
+void MostraErro(const char* mensagem)
+{
+    Application::instance().handleException(
+        std::make_exception_ptr(Error(QString::fromUtf8(mensagem ? mensagem : ""))));
 }
 
 void FinalizaBiblioteca()
 {
-    F_PesquisaGlobal5Report = nullptr;
+    if (globalDialogs())
+        globalDialogs()->forget();
     Application::instance().freeWindows();
 }
 

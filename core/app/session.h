@@ -17,14 +17,14 @@ void DBSyncImpl(PGconn* handle);
 // Reads and deletes this session's "*BDE*" rows; lines name=value, CR LF ended.
 QString LeParametrosSessao();
 void LibExitImpl();
+// Hands an error text of the host (UTF-8) to the library's exception handling.
+void MostraErro(const char* mensagem);
 // At unload: frees what the application object still keeps.
 void FinalizaBiblioteca();
 
 // The library-wide short date format.
-inline const QString& ShortDateFormat()
-{
-    static const QString format = QStringLiteral("dd/mm/yyyy");
-    return format;
-}
+// The library-wide short date format, written as Qt writes it ("MM" are the
+// months; "mm" would be minutes).
+inline QString ShortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
 
 } // namespace kf

@@ -10,7 +10,7 @@ namespace kf::forms {
 
 namespace {
 
-const QString kNoTitle = QStringLiteral("<Inserir um Título>");
+QString noTitle() { return QStringLiteral("<Inserir um Título>"); }
 
 } // namespace
 
@@ -19,7 +19,7 @@ const QString kNoTitle = QStringLiteral("<Inserir um Título>");
 TF_Global_Form::TF_Global_Form(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("F_Global_Form"));
-    setWindowTitle(kNoTitle);
+    setWindowTitle(noTitle());
     SetBorderStyle(BorderStyle::Single);
     CreateToolBarStrip(ToolBarFamily::First);
 }
@@ -107,7 +107,7 @@ QPrintDialog* TF_Consult_Form::PrintDialog1()
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
-    setWindowTitle(kNoTitle);
+    setWindowTitle(noTitle());
     SetBorderStyle(BorderStyle::Single);
     CreateToolBarStrip(ToolBarFamily::Second);
 }
@@ -205,7 +205,7 @@ void TF_Consult_Form5::CliqueTitulo(GridColumn* Column)
 TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("CF_Global_Form7"));
-    setWindowTitle(kNoTitle);
+    setWindowTitle(noTitle());
     CreateToolBarStrip(ToolBarFamily::Third);
     SetKeyPreview(true);
     OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };

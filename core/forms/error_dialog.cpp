@@ -5,6 +5,7 @@
 #include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/db/query.h"
+#include "core/forms/inconsistency_window.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,14 +22,23 @@
 
 namespace kf {
 
-std::function<int(QDialog&)> TF_Erro::ExibeModal = [](QDialog& dialog) { return dialog.exec(); };
-std::function<bool()> TF_Erro::MostraInconsistencias;
+std::function<int(QDialog&)>& TF_Erro::ExibeModal()
+{
+    static std::function<int(QDialog&)> exibe = [](QDialog& dialog) { return dialog.exec(); };
+    return exibe;
+}
+
+std::function<bool()>& TF_Erro::MostraInconsistencias()
+{
+    static std::function<bool()> mostra = MostraJanelaInconsistencias;
+    return mostra;
+}
 
 bool TF_Erro::ModoLote() { return qEnvironmentVariable("KF_BATCH") == QLatin1String("1"); }
 
 namespace {
 
-const QString kMarcaContabil = QStringLiteral("CTB_ONLINE");
+constexpr QLatin1String kMarcaContabil("CTB_ONLINE");
 
 bool isAbort(std::exception_ptr error)
 {
@@ -217,7 +227,7 @@ void TF_Erro::MostraMensagem(const QString& texto, const QString& falha)
 int TF_Erro::Exibe(QDialog& dialog)
 {
     centerOnScreen(dialog);
-    return ExibeModal(dialog);
+    return ExibeModal()(dialog);
 }
 
 bool TF_Erro::ProcessaInconsistencias()
@@ -231,8 +241,8 @@ bool TF_Erro::ProcessaInconsistencias()
     bool mostrou = false;
     std::exception_ptr falha;
     try {
-        if (MostraInconsistencias)
-            mostrou = MostraInconsistencias();
+        if (MostraInconsistencias())
+            mostrou = MostraInconsistencias()();
     } catch (...) {
         falha = std::current_exception();
     }

@@ -52,19 +52,20 @@ public:
     QString MensagemExibida() const;
 
     // Shows a dialog of this module modally and returns its result. By default
-    // exec(); tests replace it to read the dialog and close it.
-    static std::function<int(QDialog&)> ExibeModal;
+    // exec(); tests replace it to read the dialog and close it. Kept in a
+    // function-local static, as every hook of the library is.
+    static std::function<int(QDialog&)>& ExibeModal();
     // Centres a dialog on the screen and shows it through ExibeModal.
     static int Exibe(QDialog& dialog);
     // Batch mode: KF_BATCH=1 in the environment.
     static bool ModoLote();
 
-    // The accounting road's window: creates TF_ProcessarContabilizacaoInconsistencia,
-    // shows it modally when the session has inconsistencies, releases it, and
-    // tells whether it was shown. The window stands on the base forms, a library
-    // above this one, which installs it (InstalaJanelaInconsistencias); while
-    // none is installed the accounting road shows the ordinary dialog.
-    static std::function<bool()> MostraInconsistencias;
+    // The accounting road's window: by default MostraJanelaInconsistencias
+    // (creates TF_ProcessarContabilizacaoInconsistencia, shows it modally when
+    // the session has inconsistencies, releases it, and tells whether it was
+    // shown); tests may replace it. While it is empty the accounting road
+    // shows the ordinary dialog.
+    static std::function<bool()>& MostraInconsistencias();
 
 private:
     // The ordinary road: translated message, raw text as technical detail.

@@ -466,14 +466,4 @@ QAction* TForm::AddMenuSeparator(QMenu* menu, const QString& name)
     return a;
 }
 
-void InstalaLiberacaoDeFormularios()
-{
-    kf::setWindowFreer([](QWidget* window) {
-        if (auto* form = qobject_cast<TForm*>(window))
-            form->Free();
-        else
-            delete window;
-    });
-}
-
 } // namespace kf::forms

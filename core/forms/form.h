@@ -15,6 +15,8 @@
 // keys are switched off: Esc and Enter do only what the window binds.
 #pragma once
 
+#include "core/app/application.h"
+
 #include <QAction>
 #include <QChar>
 #include <QDialog>
@@ -51,7 +53,7 @@ enum class ToolBarFamily {
     Third,  // as the second, with Template_Separator1 at the left end
 };
 
-class TForm : public QDialog {
+class TForm : public QDialog, public Freeable {
     Q_OBJECT
 public:
     explicit TForm(QWidget* parent = nullptr);
@@ -64,8 +66,8 @@ public:
 
     // Runs OnCreate (once); CreateForm calls it.
     void RunCreate();
-    // Runs OnDestroy, then frees the window.
-    void Free();
+    // Runs OnDestroy, then frees the window (kf::freeWindow comes here).
+    void Free() override;
 
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
@@ -184,9 +186,5 @@ template <class T, class... Args> T* CreateForm(Args&&... args)
     }
     return form;
 }
-
-// Makes kf::freeWindow free the library's forms through Free(), so that their
-// destroy handlers run.
-void InstalaLiberacaoDeFormularios();
 
 } // namespace kf::forms

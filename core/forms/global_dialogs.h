@@ -40,4 +40,9 @@ extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
 extern TF_Erro* F_Erro;
 
+// Makes these dialogs the life cycle's global dialogs (kf::setGlobalDialogs).
+// Called at start-up by the library's entry, and by tests that run the life
+// cycle in process.
+void InstalaJanelasGlobais();
+
 } // namespace kf

@@ -22,7 +22,11 @@ namespace kf {
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
-std::function<void(QPrinter&)> TF_ProcessarContabilizacaoInconsistencia::ConfiguraImpressora;
+std::function<void(QPrinter&)>& TF_ProcessarContabilizacaoInconsistencia::ConfiguraImpressora()
+{
+    static std::function<void(QPrinter&)> configura;
+    return configura;
+}
 
 namespace {
 
@@ -58,8 +62,9 @@ void writeStderr(const QString& text)
     std::fflush(stderr);
 }
 
-// Creates the window, shows it when it has rows and releases it, whatever happens.
-bool mostraInconsistencias()
+} // namespace
+
+bool MostraJanelaInconsistencias()
 {
     auto* janela = forms::CreateForm<TF_ProcessarContabilizacaoInconsistencia>();
     F_ProcessarContabilizacaoInconsistencia = janela;
@@ -83,8 +88,6 @@ bool mostraInconsistencias()
         std::rethrow_exception(falha);
     return mostrou;
 }
-
-} // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : TF_Single_Form5(parent)
@@ -137,8 +140,8 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject* Sender)
     Q_UNUSED(Sender);
     std::unique_ptr<report::Report> relatorio = RelatorioInconsistencias(*this);
     QPrinter printer(QPrinter::HighResolution);
-    if (ConfiguraImpressora)
-        ConfiguraImpressora(printer);
+    if (ConfiguraImpressora())
+        ConfiguraImpressora()(printer);
     report::renderToPrinter(*relatorio, printer);
 }
 
@@ -171,7 +174,5 @@ QStringList TF_ProcessarContabilizacaoInconsistencia::TextoLinhas()
     linhas << RodapeTotal();
     return linhas;
 }
-
-void InstalaJanelaInconsistencias() { TF_Erro::MostraInconsistencias = mostraInconsistencias; }
 
 } // namespace kf

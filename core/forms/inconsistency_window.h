@@ -1,8 +1,7 @@
 // The window of the session's accounting inconsistencies that the error
 // dialog opens for an error of the on-line accounting integration, and its
-// report. It stands on the base forms and the report layer, above the core
-// library that holds the error dialog, so InstalaJanelaInconsistencias hands
-// it to the dialog when the library starts.
+// report. It is built with the error dialog, on the base forms and the report
+// layer, so the dialog calls it directly.
 #pragma once
 
 #include "core/forms/base_forms.h"
@@ -51,7 +50,7 @@ public:
     QStringList TextoLinhas();
 
     // Adjusts the printer before B_Imprime prints (tests send it to a PDF file).
-    static std::function<void(QPrinter&)> ConfiguraImpressora;
+    static std::function<void(QPrinter&)>& ConfiguraImpressora();
 
 private:
     void AtualizaRodape();
@@ -64,8 +63,10 @@ private:
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
 
-// Makes the window the error dialog's accounting road (TF_Erro::MostraInconsistencias).
-void InstalaJanelaInconsistencias();
+// The error dialog's accounting road: creates the window, shows it modally
+// (its rows on standard error in batch mode) when the session has
+// inconsistencies, releases it whatever happens, and tells whether it was shown.
+bool MostraJanelaInconsistencias();
 
 // The report "Relatorio" over the window's rows: "Relação Inconsistências
 // Contabilização", company and period, column titles, one detail per row with

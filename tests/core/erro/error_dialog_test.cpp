@@ -43,16 +43,17 @@ protected:
         DatabaseTest::SetUp();
         exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (3, 'Kepra Comercio Ltda')");
         scalar("select kepra.pkg_kepra__set_empresa(3)");
+        qunsetenv("KF_BATCH");
+        kf::InstalaJanelasGlobais();
         kf::IniciaBiblioteca();
         kf::DBSyncImpl(conn());
         ASSERT_NE(kf::F_Erro, nullptr);
-        kf::TF_Erro::ExibeModal = [this](QDialog& dialog) { return record(dialog); };
-        kf::InstalaJanelaInconsistencias();
+        kf::TF_Erro::ExibeModal() = [this](QDialog& dialog) { return record(dialog); };
     }
     void TearDown() override
     {
-        kf::TF_Erro::ExibeModal = [](QDialog& dialog) { return dialog.exec(); };
-        kf::TF_Erro::MostraInconsistencias = nullptr;
+        kf::TF_Erro::ExibeModal() = [](QDialog& dialog) { return dialog.exec(); };
+        kf::TF_Erro::MostraInconsistencias() = kf::MostraJanelaInconsistencias;
         kf::LibExitImpl();
         DatabaseTest::TearDown();
     }
@@ -209,7 +210,7 @@ TEST_F(ErrorDialogTest, AccountingErrorWithNothingRecordedShowsTheOrdinaryDialog
 
 TEST_F(ErrorDialogTest, WithoutTheWindowInstalledTheAccountingRoadShowsTheOrdinaryDialogAndClears)
 {
-    kf::TF_Erro::MostraInconsistencias = nullptr;
+    kf::TF_Erro::MostraInconsistencias() = nullptr;
     note(conn(), "K1", "2026-03-04", "Conta inexistente");
     translate("CTB_ONLINE lote 3");
     ASSERT_EQ(shown.size(), 1u);
@@ -290,7 +291,7 @@ TEST_F(ErrorDialogTest, CopyingAfterTwoMessagesCopiesTheSecondOnly)
 
 TEST_F(ErrorDialogTest, TheRealModalLoopEndsWithOk)
 {
-    kf::TF_Erro::ExibeModal = [this](QDialog& dialog) {
+    kf::TF_Erro::ExibeModal() = [this](QDialog& dialog) {
         QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QToolButton*>("SpeedButton1")->click(); });
         int result = dialog.exec();
         shown.push_back(Shown{dialog.objectName(), {}, {}, {}, {}, {}, {}, {}});

@@ -2,6 +2,7 @@
 // pdftotext and pdfinfo: page format, heading, company and period, the rows
 // with their whole description, the footer, and printing through B_Imprime.
 #include "core/app/session.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/inconsistency_window.h"
 #include "core/report/renderer.h"
 #include "db_fixture.h"
@@ -39,12 +40,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (3, 'Kepra Comercio Ltda')");
         scalar("select kepra.pkg_kepra__set_empresa(3)");
+        kf::InstalaJanelasGlobais();
         kf::IniciaBiblioteca();
         kf::DBSyncImpl(conn());
     }
     void TearDown() override
     {
-        kf::TF_ProcessarContabilizacaoInconsistencia::ConfiguraImpressora = nullptr;
+        kf::TF_ProcessarContabilizacaoInconsistencia::ConfiguraImpressora() = nullptr;
         kf::LibExitImpl();
         DatabaseTest::TearDown();
     }
@@ -113,7 +115,7 @@ TEST_F(InconsistencyReportTest, PrintButtonPrintsTheReportOnThePrinter)
 {
     row("K1", "2026-03-04", "Conta inexistente");
     const QString pdf = dir.filePath("impressora.pdf");
-    kf::TF_ProcessarContabilizacaoInconsistencia::ConfiguraImpressora = [&](QPrinter& printer) {
+    kf::TF_ProcessarContabilizacaoInconsistencia::ConfiguraImpressora() = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     };
