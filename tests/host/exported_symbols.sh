@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Fails when libkeprafin.so exports a symbol other than its entry points and
-# the type information of the exception classes that cross the boundary.
+# the type information of the exception classes that cross the boundary, or
+# when that type information is missing (a host catching kf::db::DatabaseError
+# must match the library's own type, not only its name).
 set -euo pipefail
 lib="$1"
 symbols=$(nm -D --defined-only "$lib" | awk '{print $3}')
+exceptions='N2kf5ErrorE|N2kf5AbortE|N2kf15ConversionErrorE|N2kf2db13DatabaseErrorE|N2kf2db7dialect11UnsupportedE|N2kf6boleto7EblErroE'
 unexpected=$(printf '%s\n' "$symbols" | grep -v -E '^(DBSync|LibExit|ex_[a-z0-9_]+)$' \
-  | grep -v -E '^_ZT[ISV]N2kf' | grep -v -E '^_(init|fini|edata|end|_bss_start)$' || true)
-for s in DBSync LibExit; do
-  printf '%s\n' "$symbols" | grep -qx "$s" || { echo "missing entry point $s"; exit 1; }
+  | grep -v -E "^_ZT[ISV](${exceptions})$" | grep -v -E '^_(init|fini|edata|end|_bss_start)$' || true)
+for s in DBSync LibExit _ZTIN2kf5ErrorE _ZTIN2kf5AbortE _ZTIN2kf2db13DatabaseErrorE _ZTVN2kf2db13DatabaseErrorE; do
+  printf '%s\n' "$symbols" | grep -qx "$s" || { echo "missing exported symbol $s"; exit 1; }
 done
 if [ -n "$unexpected" ]; then
   echo "unexpected exported symbols:"

@@ -48,6 +48,47 @@ TEST_F(HostLibraryTest, HostSessionCommandRunsTheLibraryEndToEnd)
     EXPECT_TRUE(out.contains("empresa da sessão: 9")) << out.toStdString();
 }
 
+// An error handed to the loaded library takes the road the library gives it,
+// with the hooks as the library installs them itself at load: an accounting
+// error lists the session's inconsistencies (batch mode: on standard error)
+// and clears them, with no ordinary dialog; any other error shows the dialog.
+TEST_F(HostLibraryTest, TheLoadedLibraryHandlesAnAccountingErrorWithItsInconsistencyWindow)
+{
+    struct Case {
+        const char* error;
+        std::vector<const char*> shown;
+        std::vector<const char*> notShown;
+    } cases[] = {
+        {"ORA-20900: CTB_ONLINE falha na contabilização",
+         {"Inconsistências Contábeis\n", "\tK7\tNF\tDOC-7\tConta contábil inexistente"},
+         {"****** Mensagem Exibida ******"}},
+        {"ORA-20002: Título vencido",
+         {"****** Mensagem Exibida ******\r\nTítulo vencido\r\n"},
+         {"Inconsistências Contábeis"}},
+    };
+    exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (3, 'Kepra Comercio Ltda')");
+    scalar("select kepra.pkg_kepra__set_empresa(3)");
+    qputenv("KF_BATCH", "1");
+    kf::host::LoadedLibrary lib;
+    lib.DBSync(conn());
+    auto mostraErro = reinterpret_cast<void (*)(const char*)>(lib.symbol("ex_mostra_erro"));
+    for (const Case& c : cases) {
+        scalar("select kepra_fis.pkg_inconsistencia_contabil__registra(3, '2026-03-05', 'K7', 'NF', 'DOC-7', "
+               "'Conta contábil inexistente')");
+        testing::internal::CaptureStderr();
+        mostraErro(c.error);
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        for (const char* text : c.shown)
+            EXPECT_TRUE(err.contains(QString::fromUtf8(text))) << c.error << ": " << err.toStdString();
+        for (const char* text : c.notShown)
+            EXPECT_FALSE(err.contains(QString::fromUtf8(text))) << c.error << ": " << err.toStdString();
+        scalar("select kepra_fis.pkg_inconsistencia_contabil__zera_inconsistencia()");
+    }
+    lib.LibExit();
+    qunsetenv("KF_BATCH");
+    EXPECT_EQ(scalar("select count(*) from kepra_fis.inconsistencia_contabilizacao"), "0");
+}
+
 TEST_F(HostLibraryTest, BadUsageExitsWithTwo)
 {
     QProcess p;
