@@ -165,6 +165,7 @@ int session(const QStringList& args, QTextStream& out, QTextStream& err)
     std::string company = o.values.value(QStringLiteral("company"), QStringLiteral("1")).toStdString();
     scalar(conn.get(), "SELECT kepra.pkg_kepra__set_empresa($1::numeric)", {company});
     scalar(conn.get(), "SELECT kepra.kepra_session_purge()");
+    scalar(conn.get(), "SELECT kepra_fis.inconsistencia_contabil_purge()");
     std::string language = o.values.value(QStringLiteral("language"), QStringLiteral("1")).toStdString();
     scalar(conn.get(), "INSERT INTO kepra.kepra_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', $1, 1)",
            {language});

@@ -33,30 +33,45 @@ $$;
 
 ALTER TABLE kepra.kepra_session_row ALTER COLUMN session_key SET DEFAULT kepra.session_key();
 
-CREATE VIEW kepra.kepra_session AS
+-- A security barrier: the session filter runs before any condition of the
+-- caller, so a cheap function of another login never sees other sessions' rows.
+CREATE VIEW kepra.kepra_session WITH (security_barrier) AS
   SELECT name, c_value, n_value
     FROM kepra.kepra_session_row
    WHERE session_key = kepra.session_key();
 
--- Rows of sessions that ended are never visible; this removes them. Security
--- definer: only then are the start times of other logins' sessions visible,
--- so that their live rows are kept.
+-- Key lists through which IN-lists reach SQL. In the field every session
+-- fills and empties its own lists; here, as the session rows, the rows carry
+-- the session's key and the view shows, changes and deletes only this
+-- session's rows, so one user's LimpaClausulaIn never empties another's list.
+CREATE TABLE kepra.clausula_in_row (
+  session_key text NOT NULL DEFAULT kepra.session_key(),
+  chave       integer NOT NULL,
+  numero      numeric,
+  data        timestamp(0),
+  caracter    varchar(4000)
+);
+CREATE INDEX clausula_in_row_key ON kepra.clausula_in_row (session_key, chave);
+
+CREATE VIEW kepra.clausula_in WITH (security_barrier) AS
+  SELECT chave, numero, data, caracter
+    FROM kepra.clausula_in_row
+   WHERE session_key = kepra.session_key();
+
+-- Rows of sessions that ended are never visible; this removes them (session
+-- rows and key lists). Security definer: only then are the start times of
+-- other logins' sessions visible, so that their live rows are kept.
 CREATE FUNCTION kepra.kepra_session_purge() RETURNS void
 LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
   DELETE FROM kepra.kepra_session_row r
    WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
                       WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text)
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+  DELETE FROM kepra.clausula_in_row r
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
 $$;
-
--- Key lists through which IN-lists reach SQL.
-CREATE TABLE kepra.clausula_in (
-  chave    integer NOT NULL,
-  numero   numeric,
-  data     timestamp(0),
-  caracter varchar(4000)
-);
-CREATE INDEX clausula_in_chave ON kepra.clausula_in (chave);
 
 -- KEPRA.PKG_KEPRA
 CREATE FUNCTION kepra.pkg_kepra__set_empresa(p_empresa numeric) RETURNS void
@@ -99,10 +114,10 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
                      FROM kepra.role_secret s WHERE s.role_name = lower(p_role)), true)
 $$;
 
--- The session rows are reached through the view only, which shows and deletes
--- the current session's rows.
+-- The session rows and key lists are reached through their views only, which
+-- show and delete the current session's rows.
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra.kepra_session, kepra.clausula_in, kepra.config_kepra TO kepra_user;
-REVOKE ALL ON kepra.kepra_session_row FROM PUBLIC;
+REVOKE ALL ON kepra.kepra_session_row, kepra.clausula_in_row FROM PUBLIC;
 REVOKE ALL ON FUNCTION kepra.check_role_password(text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION kepra.check_role_password(text, text) TO kepra_user;
 GRANT SELECT ON kepra.dual TO kepra_user;

@@ -22,8 +22,9 @@ GRANT SELECT ON kepra_fis.empresa TO kepra_user;
 -- dialog has them recorded into INCONSISTENCIA_CONTABILIZACAO, lists them and
 -- clears both again. In the field the table is private to the session; here
 -- both lists carry the writing session's key (kepra.session_key()) and the
--- views show, change and delete only the current session's rows, so that one
--- user's error dialog never lists or clears another user's inconsistencies.
+-- views (security barriers) show, change and delete only the current
+-- session's rows, so that one user's error dialog never lists or clears
+-- another user's inconsistencies. The tables themselves are granted to no one.
 CREATE TABLE kepra_fis.inconsistencia_contabil_pendente_row (
   session_key    text NOT NULL DEFAULT kepra.session_key(),
   sequencia      bigserial,
@@ -36,7 +37,7 @@ CREATE TABLE kepra_fis.inconsistencia_contabil_pendente_row (
 );
 CREATE INDEX inconsistencia_contabil_pendente_key ON kepra_fis.inconsistencia_contabil_pendente_row (session_key);
 
-CREATE VIEW kepra_fis.inconsistencia_contabil_pendente AS
+CREATE VIEW kepra_fis.inconsistencia_contabil_pendente WITH (security_barrier) AS
   SELECT sequencia, codigo_empresa, data, chave, especie, documento, descricao_erro
     FROM kepra_fis.inconsistencia_contabil_pendente_row
    WHERE session_key = kepra.session_key();
@@ -52,7 +53,7 @@ CREATE TABLE kepra_fis.inconsistencia_contabilizacao_row (
 );
 CREATE INDEX inconsistencia_contabilizacao_key ON kepra_fis.inconsistencia_contabilizacao_row (session_key);
 
-CREATE VIEW kepra_fis.inconsistencia_contabilizacao AS
+CREATE VIEW kepra_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
     FROM kepra_fis.inconsistencia_contabilizacao_row
    WHERE session_key = kepra.session_key();
@@ -82,18 +83,23 @@ $$;
 CREATE FUNCTION kepra_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
 LANGUAGE sql AS $$ DELETE FROM kepra_fis.inconsistencia_contabil_pendente $$;
 
--- Rows of sessions that ended are never visible; this removes them.
+-- Rows of sessions that ended are never visible; this removes them. Security
+-- definer, as kepra.kepra_session_purge: only then are the start times of
+-- other logins' sessions visible, so that their live rows are kept.
 CREATE FUNCTION kepra_fis.inconsistencia_contabil_purge() RETURNS void
-LANGUAGE sql AS $$
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
   DELETE FROM kepra_fis.inconsistencia_contabil_pendente_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a
-                      WHERE r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
   DELETE FROM kepra_fis.inconsistencia_contabilizacao_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a
-                      WHERE r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
 $$;
 
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fis.inconsistencia_contabil_pendente,
-  kepra_fis.inconsistencia_contabil_pendente_row, kepra_fis.inconsistencia_contabilizacao,
-  kepra_fis.inconsistencia_contabilizacao_row TO kepra_user;
+  kepra_fis.inconsistencia_contabilizacao TO kepra_user;
+REVOKE ALL ON kepra_fis.inconsistencia_contabil_pendente_row, kepra_fis.inconsistencia_contabilizacao_row
+  FROM PUBLIC;
 GRANT USAGE ON SEQUENCE kepra_fis.inconsistencia_contabil_pendente_row_sequencia_seq TO kepra_user;

@@ -36,6 +36,12 @@ TEST_F(HostLibraryTest, DbSyncConsumesTheSessionRowsAndKeepsTheHostsState)
 
 TEST_F(HostLibraryTest, HostSessionCommandRunsTheLibraryEndToEnd)
 {
+    // Rows a session that has ended left behind; the host's session start removes them.
+    const char* deadRows[] = {"kepra.kepra_session_row", "kepra.clausula_in_row",
+                              "kepra_fis.inconsistencia_contabilizacao_row"};
+    exec("insert into kepra.kepra_session_row (session_key, name) values ('1@0', '*BDE*LANGUAGE')");
+    exec("insert into kepra.clausula_in_row (session_key, chave) values ('1@0', 33)");
+    exec("insert into kepra_fis.inconsistencia_contabilizacao_row (session_key, chave) values ('1@0', 'K')");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGDATABASE", QString::fromStdString(db_->name()));
@@ -46,6 +52,8 @@ TEST_F(HostLibraryTest, HostSessionCommandRunsTheLibraryEndToEnd)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains("linhas de sessão restantes: 0")) << out.toStdString();
     EXPECT_TRUE(out.contains("empresa da sessão: 9")) << out.toStdString();
+    for (const char* table : deadRows)
+        EXPECT_EQ(scalar(std::string("select count(*) from ") + table), "0") << table;
 }
 
 // An error handed to the loaded library takes the road the library gives it,
