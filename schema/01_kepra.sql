@@ -58,20 +58,6 @@ CREATE VIEW kepra.clausula_in WITH (security_barrier) AS
     FROM kepra.clausula_in_row
    WHERE session_key = kepra.session_key();
 
--- Rows of sessions that ended are never visible; this removes them (session
--- rows and key lists). Security definer: only then are the start times of
--- other logins' sessions visible, so that their live rows are kept.
-CREATE FUNCTION kepra.kepra_session_purge() RETURNS void
-LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
-  DELETE FROM kepra.kepra_session_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
-  DELETE FROM kepra.clausula_in_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
-$$;
 
 -- KEPRA.PKG_KEPRA
 CREATE FUNCTION kepra.pkg_kepra__set_empresa(p_empresa numeric) RETURNS void
@@ -104,20 +90,93 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- The role password check. PostgreSQL grants a role by membership; a
--- configured secret (its SHA-256, kept where only this function reads it)
--- must also match before the library sets the role itself.
-CREATE TABLE kepra.role_secret (role_name text PRIMARY KEY, secret_sha256 bytea NOT NULL);
+-- configured secret must also match before the library sets the role itself.
+-- The check is advisory (a member of the role can SET ROLE without it; see the
+-- README). The secret is kept salted, sha256(salt || password), where only
+-- these functions read it. The clear password never travels: the library asks
+-- for the salt and a one-time challenge of its session and answers
+-- sha256(challenge || sha256(salt || password)), so a statement log holds no
+-- secret and no answer that could be used again.
+CREATE TABLE kepra.role_secret (
+  role_name     text PRIMARY KEY,
+  salt          bytea NOT NULL,
+  secret_sha256 bytea NOT NULL
+);
 REVOKE ALL ON kepra.role_secret FROM PUBLIC;
-CREATE FUNCTION kepra.check_role_password(p_role text, p_password text) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
-  SELECT coalesce((SELECT s.secret_sha256 = sha256(convert_to(coalesce(p_password, ''), 'UTF8'))
-                     FROM kepra.role_secret s WHERE s.role_name = lower(p_role)), true)
+
+CREATE TABLE kepra.role_challenge (
+  session_key text PRIMARY KEY,
+  role_name   text NOT NULL,
+  challenge   bytea NOT NULL
+);
+REVOKE ALL ON kepra.role_challenge FROM PUBLIC;
+
+-- 'salt:challenge' in hexadecimal for the session, or empty text when no
+-- secret is kept for the role (membership alone rules then).
+CREATE FUNCTION kepra.role_password_challenge(p_role text) RETURNS text
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+  v_salt      bytea;
+  v_challenge bytea;
+BEGIN
+  SELECT s.salt INTO v_salt FROM kepra.role_secret s WHERE s.role_name = lower(p_role);
+  IF NOT FOUND THEN
+    RETURN '';
+  END IF;
+  v_challenge := decode(replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''), 'hex');
+  INSERT INTO kepra.role_challenge (session_key, role_name, challenge)
+       VALUES (kepra.session_key(), lower(p_role), v_challenge)
+  ON CONFLICT (session_key) DO UPDATE SET role_name = excluded.role_name, challenge = excluded.challenge;
+  RETURN encode(v_salt, 'hex') || ':' || encode(v_challenge, 'hex');
+END
+$$;
+
+-- True when the answer (hexadecimal) matches the session's challenge, which
+-- is used up by the check, or when no secret is kept for the role.
+CREATE FUNCTION kepra.check_role_password(p_role text, p_answer text) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+  v_secret    bytea;
+  v_challenge bytea;
+BEGIN
+  SELECT s.secret_sha256 INTO v_secret FROM kepra.role_secret s WHERE s.role_name = lower(p_role);
+  IF NOT FOUND THEN
+    RETURN true;
+  END IF;
+  DELETE FROM kepra.role_challenge c
+   WHERE c.session_key = kepra.session_key() AND c.role_name = lower(p_role)
+  RETURNING c.challenge INTO v_challenge;
+  IF v_challenge IS NULL OR coalesce(p_answer, '') !~ '^[0-9a-f]{64}$' THEN
+    RETURN false;
+  END IF;
+  RETURN sha256(v_challenge || v_secret) = decode(p_answer, 'hex');
+END
+$$;
+
+-- Rows of sessions that ended are never visible; this removes them (session
+-- rows, key lists and role-password challenges). Security definer: only then
+-- are the start times of other logins' sessions visible, so that their live
+-- rows are kept.
+CREATE FUNCTION kepra.kepra_session_purge() RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+  DELETE FROM kepra.kepra_session_row r
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+  DELETE FROM kepra.clausula_in_row r
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+  DELETE FROM kepra.role_challenge r
+   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                      WHERE a.backend_start IS NOT NULL
+                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
 $$;
 
 -- The session rows and key lists are reached through their views only, which
 -- show and delete the current session's rows.
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra.kepra_session, kepra.clausula_in, kepra.config_kepra TO kepra_user;
 REVOKE ALL ON kepra.kepra_session_row, kepra.clausula_in_row FROM PUBLIC;
-REVOKE ALL ON FUNCTION kepra.check_role_password(text, text) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION kepra.check_role_password(text, text) TO kepra_user;
+REVOKE ALL ON FUNCTION kepra.check_role_password(text, text), kepra.role_password_challenge(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kepra.check_role_password(text, text), kepra.role_password_challenge(text) TO kepra_user;
 GRANT SELECT ON kepra.dual TO kepra_user;

@@ -5,12 +5,29 @@
 #include "core/db/query.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFile>
 
 namespace kf {
 
 TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+
+QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+} // namespace
+
+QString RespostaSenhaPapel(const QString& desafio, const QString& senha)
+{
+    const QStringList partes = desafio.split(QLatin1Char(':'));
+    if (partes.size() != 2)
+        return {};
+    const QByteArray sal = QByteArray::fromHex(partes[0].toLatin1());
+    const QByteArray unico = QByteArray::fromHex(partes[1].toLatin1());
+    return QString::fromLatin1(sha256(unico + sha256(sal + senha.toUtf8())).toHex());
+}
 
 bool GridLocalizer::loadFromFile(const QString& path, int languageIndex)
 {
@@ -105,10 +122,16 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender)
 {
     db::Query q(sender.databaseName());
     // PostgreSQL grants the role by membership; the configured role password
-    // is checked by the database before the role is taken, and travels only
-    // as a bound value.
-    q.SetSQLText(QStringLiteral("SELECT kepra.check_role_password('KEPRA_USER', :senha) ok FROM dual"));
-    q.ParamByName(QStringLiteral("senha")).SetAsString(setting(QString::fromLatin1(settings::RolePassword)));
+    // is checked by the database before the role is taken. The password itself
+    // never leaves the library: the database hands out the stored salt and a
+    // one-time challenge, and receives only the answer to it.
+    q.SetSQLText(QStringLiteral("SELECT kepra.role_password_challenge('KEPRA_USER') desafio FROM dual"));
+    q.Open();
+    const QString desafio = q.FieldByName(QStringLiteral("desafio")).AsString();
+    q.Close();
+    q.SetSQLText(QStringLiteral("SELECT kepra.check_role_password('KEPRA_USER', :resposta) ok FROM dual"));
+    q.ParamByName(QStringLiteral("resposta"))
+        .SetAsString(RespostaSenhaPapel(desafio, setting(QString::fromLatin1(settings::RolePassword))));
     q.Open();
     bool ok = q.FieldByName(QStringLiteral("ok")).AsBoolean();
     q.Close();

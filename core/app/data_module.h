@@ -66,4 +66,9 @@ extern TDataModule_Library* DataModule_Library;
 int paramAsInteger(const db::Database& database, const QString& name, int defaultValue);
 double paramAsFloat(const db::Database& database, const QString& name, double defaultValue);
 
+// The answer to the database's role-password challenge "salt:challenge"
+// (hexadecimal): SHA-256(challenge || SHA-256(salt || password)) in
+// hexadecimal; empty when no challenge was given (no secret is kept).
+QString RespostaSenhaPapel(const QString& desafio, const QString& senha);
+
 } // namespace kf

@@ -111,7 +111,7 @@ TEST_F(SessionTest, OwnConnectionRunsTheAfterConnectHandler)
 
 TEST_F(SessionTest, AWrongRolePasswordFailsTheConnection)
 {
-    exec("insert into kepra.role_secret values ('kepra_user', sha256('certa'))");
+    exec("insert into kepra.role_secret values ('kepra_user', '\\x5a17'::bytea, sha256('\\x5a17'::bytea || convert_to('certa', 'UTF8')))");
     qputenv("KF_ROLE_PASSWORD", "errada");
     kf::db::Database& d = db();
     d.setParams({QString::fromStdString("SERVER NAME=" + db_->dsn())});
@@ -122,6 +122,47 @@ TEST_F(SessionTest, AWrongRolePasswordFailsTheConnection)
     EXPECT_TRUE(d.connected());
     d.close();
     qunsetenv("KF_ROLE_PASSWORD");
+}
+
+// The password reaches neither the server nor its statement log: with every
+// statement of the library's own connection logged, a wrong and a right
+// password leave no trace of themselves in the log.
+TEST_F(SessionTest, TheRolePasswordNeverReachesTheStatementLog)
+{
+    const std::string unique = db_->name();
+    const QString right = QString::fromStdString("Certa-" + unique), wrong = QString::fromStdString("Errada-" + unique);
+    exec("insert into kepra.role_secret select 'kepra_user', s, sha256(s || convert_to('" + right.toStdString()
+         + "', 'UTF8')) from (select '\\x0badc0de'::bytea s) x");
+    exec("ALTER DATABASE " + unique + " SET log_statement = 'all'");
+    const std::string logFile = scalar("select current_setting('data_directory') || '/server.log'");
+    struct Case {
+        QString password;
+        bool connects;
+    } cases[] = {{wrong, false}, {right, true}};
+    kf::db::Database& d = db();
+    d.setParams({QString::fromStdString("SERVER NAME=" + db_->dsn())});
+    for (const Case& c : cases) {
+        qputenv("KF_ROLE_PASSWORD", c.password.toUtf8());
+        if (c.connects) {
+            d.open();
+            kf::db::Query q;
+            q.SetSQLText(QString::fromStdString("select 'marca-" + unique + "' marca from dual"));
+            q.Open();
+            q.Close();
+            d.close();
+        } else {
+            EXPECT_THROW(d.open(), std::exception);
+        }
+    }
+    qunsetenv("KF_ROLE_PASSWORD");
+    QFile log(QString::fromStdString(logFile));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << logFile;
+    const QByteArray text = log.readAll();
+    // The log did record the library's statements on that connection.
+    EXPECT_TRUE(text.contains(QByteArray::fromStdString("marca-" + unique)));
+    EXPECT_TRUE(text.contains("check_role_password"));
+    for (const QString& secret : {right, wrong})
+        EXPECT_FALSE(text.contains(secret.toUtf8())) << secret.toStdString();
 }
 
 TEST_F(SessionTest, LibExitClearsTheDataModule)
