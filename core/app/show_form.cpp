@@ -1,18 +1,30 @@
+// The show-form routine (see the header for the clock rule).
 #include "core/app/show_form.h"
 
 #include "core/app/application.h"
 #include "core/app/messages.h"
-#include "core/db/value.h"
+#include "core/db/query.h"
 #include "core/routines/database_routines.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimeZone>
 
 namespace kf {
 
-FormClocks defaultFormClocks() { return {&DataHoraServidor, &db::nowNaive}; }
+QDateTime InstanteServidor()
+{
+    const QDateTime parede = DataHoraServidor();
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT EXTRACT(TIMEZONE FROM CURRENT_TIMESTAMP) deslocamento FROM DUAL"));
+    q.Open();
+    const int deslocamento = q.FieldByName(QStringLiteral("deslocamento")).AsInteger();
+    return QDateTime(parede.date(), parede.time(), QTimeZone(deslocamento));
+}
+
+FormClocks defaultFormClocks() { return {&InstanteServidor, &QDateTime::currentDateTimeUtc}; }
 
 void showModal(QWidget* form)
 {

@@ -10,12 +10,17 @@
 
 namespace kf {
 
+// The two clocks are compared as instants: the server's SYSDATE is the wall
+// clock of the session's time zone (KF_TIMEZONE), which need not be the
+// process's, so wall clocks of two zones are never compared.
 struct FormClocks {
-    std::function<QDateTime()> server; // the database server's wall clock
-    std::function<QDateTime()> local;  // the local wall clock
+    std::function<QDateTime()> server; // the database server's clock, as an instant
+    std::function<QDateTime()> local;  // the local clock, as an instant
 };
-// DataHoraServidor and the local clock.
+// DataHoraServidor placed in the session's time zone, and the local clock.
 FormClocks defaultFormClocks();
+// DataHoraServidor as an instant: the session's offset from UTC is read with it.
+QDateTime InstanteServidor();
 
 void MostraFormulario(QWidget* form, bool modal, const FormClocks& clocks = defaultFormClocks());
 

@@ -2,7 +2,9 @@
 #include "core/app/application.h"
 #include "core/app/messages.h"
 #include "core/app/show_form.h"
+#include "core/db/database.h"
 #include "core/db/value.h"
+#include "db_fixture.h"
 #include "qt_print.h"
 
 #include <QDialog>
@@ -10,6 +12,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace kf;
 
@@ -100,6 +104,55 @@ TEST(ShowForm, ModelessWindowsStayWithTheApplicationObject)
     EXPECT_EQ(Application::instance().windowCount(), before + 2);
     delete a;
     delete b;
+}
+
+// The real clocks: the session's zone is America/Sao_Paulo, the process's
+// another; the same instant on both sides shows the window.
+class ShowFormZoneTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        savedZone_ = qgetenv("TZ");
+        hadZone_ = qEnvironmentVariableIsSet("TZ");
+    }
+    void TearDown() override
+    {
+        if (hadZone_)
+            qputenv("TZ", savedZone_);
+        else
+            qunsetenv("TZ");
+        tzset();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    QByteArray savedZone_;
+    bool hadZone_ = false;
+};
+
+TEST_F(ShowFormZoneTest, AProcessInAnotherZoneThanTheSessionStillShowsModalWindows)
+{
+    exec("SET TIME ZONE 'America/Sao_Paulo'");
+    for (const char* zone : {"UTC", "Asia/Tokyo", "America/Sao_Paulo"}) {
+        qputenv("TZ", zone);
+        tzset();
+        messages_.shown.clear();
+        auto* form = new QDialog();
+        bool wasShown = false;
+        QTimer::singleShot(0, form, [&] {
+            wasShown = form->isVisible();
+            form->accept();
+        });
+        MostraFormulario(form, true);
+        EXPECT_TRUE(wasShown) << zone;
+        EXPECT_TRUE(messages_.shown.empty()) << zone;
+    }
 }
 
 } // namespace
