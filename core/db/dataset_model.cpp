@@ -62,21 +62,33 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    return shielded(
-        [&]() -> QVariant {
-            if (role == Qt::DisplayRole)
-                return dataset_->displayTextAt(index.row(), index.column());
-            if (role == Qt::EditRole)
-                return dataset_->valueAt(index.row(), index.column());
-            if (role == Qt::TextAlignmentRole) {
-                FieldType t = dataset_->Fields(index.column()).DataType();
-                bool number = t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float
-                    || t == FieldType::Currency;
-                return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            }
-            return {};
-        },
-        QVariant());
+    try {
+        return cellData(index, role);
+    } catch (...) {
+        // The view asks again at every paint: the failure is reported once
+        // per opening of the dataset, and the cell stays empty.
+        if (!readFailureReported_) {
+            readFailureReported_ = true;
+            if (failureHandler())
+                failureHandler()(std::current_exception());
+        }
+        return {};
+    }
+}
+
+QVariant DatasetModel::cellData(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole)
+        return dataset_->displayTextAt(index.row(), index.column());
+    if (role == Qt::EditRole)
+        return dataset_->valueAt(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        FieldType t = dataset_->Fields(index.column()).DataType();
+        bool number = t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float
+            || t == FieldType::Currency;
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -120,6 +132,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 
 void DatasetModel::datasetReset()
 {
+    readFailureReported_ = false;
     beginResetModel();
     endResetModel();
 }

@@ -2,7 +2,8 @@
 // edits it: one row per record, one column per field, edits posted to the
 // dataset (cached updates apply them later). A failure while the view reads
 // or edits goes to the application's error handler, never through Qt's event
-// loop; a forward-only dataset shows no rows.
+// loop (a read failure once per opening of the dataset, since the view reads
+// again at every paint); a forward-only dataset shows no rows.
 #pragma once
 
 #include "core/db/dataset.h"
@@ -41,9 +42,12 @@ private:
     void rowRemoved(int row) override;
     void datasetDestroyed() override;
     bool usable() const;
+    QVariant cellData(const QModelIndex& index, int role) const;
 
     Dataset* dataset_;
     bool readOnly_ = false;
+    // A failure while the view reads a cell was reported since the last open.
+    mutable bool readFailureReported_ = false;
 };
 
 } // namespace kf::db

@@ -1,6 +1,7 @@
 // The report preview window (see the header).
 #include "core/report/report_preview.h"
 
+#include "core/app/application.h"
 #include "core/report/renderer.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,7 +32,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     for (int z : {50, 75, 100, 125, 150, 200})
         zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
     zoomBox_->setCurrentIndex(2);
+    zoomBox_->setObjectName(QStringLiteral("Zoom"));
     auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
     for (QWidget* w : std::initializer_list<QWidget*>{first_, previous_, position_, next_, last_, zoomBox_})
         barra->addWidget(w);
@@ -50,13 +54,16 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     layout->addWidget(rolagem);
     resize(860, 900);
 
-    connect(first_, &QPushButton::clicked, this, [this] { showPage(1); });
-    connect(previous_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
-    connect(next_, &QPushButton::clicked, this, [this] { showPage(current_ + 1); });
-    connect(last_, &QPushButton::clicked, this, [this] { showPage(pageCount()); });
-    connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
-    connect(imprimir, &QPushButton::clicked, this, [this] { print(); });
-    connect(fechar, &QPushButton::clicked, this, &QDialog::accept);
+    // Every slot runs guarded: a failing printer or page rendering reaches the
+    // error handler, never Qt's event loop.
+    connect(first_, &QPushButton::clicked, this, [this] { guarded([&] { showPage(1); }); });
+    connect(previous_, &QPushButton::clicked, this, [this] { guarded([&] { showPage(current_ - 1); }); });
+    connect(next_, &QPushButton::clicked, this, [this] { guarded([&] { showPage(current_ + 1); }); });
+    connect(last_, &QPushButton::clicked, this, [this] { guarded([&] { showPage(pageCount()); }); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { guarded([&] { setZoom(zoomBox_->itemData(i).toInt()); }); });
+    connect(imprimir, &QPushButton::clicked, this, [this] { guarded([&] { print(); }); });
+    connect(fechar, &QPushButton::clicked, this, [this] { guarded([&] { accept(); }); });
 
     render();
     showPage(1);
@@ -64,11 +71,13 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
 
 void ReportPreview::render()
 {
-    pages_.clear();
-    renderToImages(report_, 96.0 * zoom_ / 100.0, [this](int, const QImage& page) {
-        pages_.push_back(page.copy());
+    // The pages shown are replaced only once the new ones are all there.
+    std::vector<QImage> pages;
+    renderToImages(report_, 96.0 * zoom_ / 100.0, [&pages](int, const QImage& page) {
+        pages.push_back(page.copy());
         return true;
     });
+    pages_.swap(pages);
 }
 
 void ReportPreview::showPage(int n)
@@ -81,10 +90,18 @@ void ReportPreview::setZoom(int percent)
 {
     if (percent == zoom_ || percent <= 0)
         return;
+    const int anterior = zoom_;
     zoom_ = percent;
-    const int pagina = current_;
-    render();
-    showPage(pagina);
+    try {
+        render();
+    } catch (...) {
+        // The viewer keeps the pages and the zoom it had.
+        zoom_ = anterior;
+        const QSignalBlocker bloqueio(zoomBox_);
+        zoomBox_->setCurrentIndex(zoomBox_->findData(anterior));
+        throw;
+    }
+    showPage(current_);
 }
 
 QImage ReportPreview::pageImage() const
@@ -105,8 +122,8 @@ void ReportPreview::refresh()
 void ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialogo(&printer, this);
-    if (dialogo.exec() == QDialog::Accepted)
+    const bool escolhida = choosePrinter ? choosePrinter(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
+    if (escolhida)
         renderToPrinter(report_, printer);
 }
 

@@ -8,11 +8,14 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
+
 #include <vector>
 
 class QLabel;
 class QPushButton;
 class QComboBox;
+class QPrinter;
 
 namespace kf::report {
 
@@ -31,6 +34,9 @@ public:
 
     // Opens the printer dialog and prints the report on the chosen printer.
     void print();
+    // Chooses the printer instead of the printer dialog (false: cancelled);
+    // tests set it.
+    std::function<bool(QPrinter&)> choosePrinter;
 
 private:
     void render();

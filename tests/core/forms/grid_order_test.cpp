@@ -3,12 +3,14 @@
 // field flags of the third family.
 #include "core/app/application.h"
 #include "core/db/database.h"
+#include "core/db/dataset_model.h"
 #include "core/db/query.h"
 #include "core/forms/base_forms.h"
 #include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "qt_print.h"
 
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -177,3 +179,36 @@ TEST_F(GridDbTest, ThirdFamilyFieldFlags)
     EXPECT_EQ(f.ProviderFlags(*q, "nome"), TProviderFlags(pfInUpdate | pfInKey));
     EXPECT_EQ(f.ProviderFlags(*q, "obs"), TProviderFlags(pfInUpdate));
 }
+
+namespace {
+
+// A cell whose value cannot be converted: every paint reads it again, but the
+// failure reaches the error handler once per opening of the dataset, and the
+// cell shows nothing while the others show their values.
+TEST_F(GridDbTest, ACellThatCannotBeReadIsReportedOncePerOpen)
+{
+    std::vector<QString> failures;
+    db::setDatasetModelFailureHandler(
+        [&](std::exception_ptr e) { failures.push_back(kf::exceptionText(e)); });
+    db::Query q;
+    q.SetSQLText("select 'infinity'::timestamp quando, 7 numero from dual");
+    q.Open();
+    db::DatasetModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(300, 100);
+    view.show();
+    for (int paint = 0; paint < 3; ++paint)
+        view.grab();
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "7");
+    q.Close();
+    q.Open();
+    view.grab();
+    view.grab();
+    EXPECT_EQ(failures.size(), 2u);
+    db::setDatasetModelFailureHandler(nullptr);
+}
+
+} // namespace
