@@ -3,6 +3,7 @@
 #include "core/app/errors.h"
 #include "core/app/settings.h"
 #include "core/db/query.h"
+#include "core/fixedwidth/fixed_width.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -32,12 +33,13 @@ QString RespostaSenhaPapel(const QString& desafio, const QString& senha)
 bool GridLocalizer::loadFromFile(const QString& path, int languageIndex)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Sections are languages, in the order the file holds them.
+    // Sections are languages, in the order the file holds them. The host's
+    // files are written in Windows-1252.
     QList<QPair<QString, QHash<QString, QString>>> languages;
     for (const QByteArray& raw : file.readAll().split('\n')) {
-        QString line = QString::fromUtf8(raw).trimmed();
+        QString line = fixedwidth::decodeWindows1252(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -109,6 +111,11 @@ QString TDataModule_Library::hostProgramFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+QString GridText(const QString& key, const QString& builtIn)
+{
+    return DataModule_Library ? DataModule_Library->cxLocalizer().text(key, builtIn) : builtIn;
 }
 
 void TDataModule_Library::DataModuleCreate()

@@ -15,8 +15,9 @@
 
 namespace kf {
 
-// Texts of the grid library, replaced from "traducaodevexpress.ini" when that
-// file stands beside the host program.
+// Texts of the grid library, replaced from "traducaodevexpress.ini" (in
+// Windows-1252, as the host's files are) when that file stands beside the host
+// program. Keys are the grid library's resource names (scxGrid...).
 class GridLocalizer {
 public:
     // Loads an INI file whose sections are languages; selects the language of
@@ -60,6 +61,9 @@ private:
 };
 
 extern TDataModule_Library* DataModule_Library;
+
+// A text the grids show: the localizer's when it holds the key, else built-in.
+QString GridText(const QString& key, const QString& builtIn);
 
 // Integer value of a parameter line list entry, or the default when missing or
 // not a number.

@@ -1,6 +1,7 @@
 #include "core/forms/grid.h"
 
 #include "core/app/application.h"
+#include "core/app/data_module.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
 #include "core/forms/units96.h"
@@ -519,6 +520,21 @@ void TcxGridDBTableView::SetOrderByTitleClick(bool on)
     disconnect(this, &DataGrid::TitleClick, this, nullptr);
     if (on)
         connect(this, &DataGrid::TitleClick, this, [](GridColumn* c) { OrdenaGridPorTitulo(c); });
+}
+
+QString TcxGridDBTableView::NoDataText()
+{
+    return GridText(QStringLiteral("scxGridNoDataInfoText"), QStringLiteral("<No data to display>"));
+}
+
+void TcxGridDBTableView::paintEvent(QPaintEvent* event)
+{
+    DataGrid::paintEvent(event);
+    if (model() && model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(0, px96(8, this), 0, 0), Qt::AlignHCenter | Qt::AlignTop, NoDataText());
 }
 
 TcxGridDBBandedTableView::TcxGridDBBandedTableView(QWidget* parent) : TcxGridDBTableView(parent)

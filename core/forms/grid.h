@@ -167,7 +167,6 @@ public:
 
     // Reapplies captions, widths, visibility (after columns change).
     void RefreshColumns();
-
 Q_SIGNALS:
     // A click on a column title.
     void TitleClick(kf::forms::GridColumn* column);
@@ -215,6 +214,13 @@ public:
     // When set, a title click orders the view's query by that column
     // (OrdenaGridPorTitulo); off by default: windows bind their own handler.
     void SetOrderByTitleClick(bool on);
+
+    // The text the view shows while it has no rows: the grid localizer's
+    // scxGridNoDataInfoText, else the grid library's own.
+    static QString NoDataText();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The banded table view: columns under band headers, styled by "Default2".

@@ -4,6 +4,7 @@
 // to one page body).
 #include "core/forms/inconsistency_window.h"
 
+#include "core/app/session.h"
 #include "core/db/query.h"
 #include "core/report/relatorio_default.h"
 #include "core/report/renderer.h"
@@ -99,7 +100,7 @@ std::unique_ptr<Report> RelatorioInconsistencias(TF_ProcessarContabilizacaoIncon
             continue;
         Element e = plain(dbText(QStringLiteral("ppDBText%1").arg(n++), c.left, 1, c.width, 14, QString::fromUtf8(c.campo)));
         if (QLatin1String(c.campo) == QLatin1String("DATA"))
-            e.displayFormat = QStringLiteral("dd/MM/yyyy");
+            e.displayFormat = ShortDateFormat();
         detail.add(e);
     }
     Element descricao = plain(memo(QStringLiteral("ppDBMemo1"), descLeft, 1, w - descLeft, 14, {}));

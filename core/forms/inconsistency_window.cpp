@@ -5,6 +5,7 @@
 #include "core/forms/inconsistency_window.h"
 
 #include "core/app/application.h"
+#include "core/app/session.h"
 #include "core/db/query.h"
 #include "core/forms/error_dialog.h"
 #include "core/report/renderer.h"
@@ -51,7 +52,7 @@ QString textoCampo(db::Field& field)
     if (field.IsNull())
         return {};
     if (field.DataType() == db::FieldType::DateTime || field.DataType() == db::FieldType::Date)
-        return field.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return field.AsDate().toString(ShortDateFormat());
     return field.AsString();
 }
 
@@ -129,7 +130,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender)
     Q_Inconsistencia_->Open();
     AtualizaRodape();
     sEmpresaContabil = NomeEmpresa(EmpresaAtual());
-    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const QString formato = ShortDateFormat();
     sPeriodoContabil = DataHoraServidor().toString(formato) + QStringLiteral(" a ") + DataHoraServidor().toString(formato);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/app/session.h"
 #include "core/db/errors.h"
 #include "core/util/sql_text.h"
 
@@ -64,12 +65,12 @@ QString textoDoValor(const QVariant& valor)
     if (isNumber(valor))
         return valor.toString();
     if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return valor.toDate().toString(ShortDateFormat());
     if (valor.typeId() == QMetaType::QDateTime) {
         QDateTime dt = db::toNaive(valor.toDateTime());
         if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            return dt.toString(ShortDateFormat());
+        return dt.toString(ShortDateFormat() + QStringLiteral(" HH:mm:ss"));
     }
     return valor.toString();
 }

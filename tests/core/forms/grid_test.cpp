@@ -1,10 +1,13 @@
 // Grid styles converted from the design's Windows colour values, the SQL
 // rewrite of title-click ordering, and the column description of a banded view.
+#include "core/app/data_module.h"
 #include "core/forms/grid.h"
 #include "core/forms/units96.h"
 #include "qt_print.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,4 +187,35 @@ TEST(GridColumns, BandHeadersArePaintedAboveTheirColumns)
     EXPECT_EQ(QColor(image.pixel(40, bandRow)), QColor(0xD4, 0xD0, 0xC8));
     EXPECT_EQ(QColor(image.pixel(120, bandRow)), QColor(0xD4, 0xD0, 0xC8));
     EXPECT_EQ(QColor(image.pixel(20, columnRow)), QColor(0xDE, 0xDE, 0xBC));
+}
+
+// The host's translation file (Windows-1252) gives the text an empty table
+// view shows; without it the grid library's own text stands.
+TEST(GridLocalizer, AnEmptyViewShowsTheTranslatedNoDataText)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("traducaodevexpress.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[English]\r\nscxGridNoDataInfoText=<No data>\r\n"
+               "[Portugu\xEAs]\r\nscxGridNoDataInfoText=<Nenhum dado para exibi\xE7\xE3o>\r\n");
+    file.close();
+    auto inkOf = [](TcxGridDBTableView& view) {
+        const QImage image = view.viewport()->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_EQ(TcxGridDBTableView::NoDataText(), "<No data to display>");
+    kf::DataModule_Library = new kf::TDataModule_Library();
+    ASSERT_TRUE(kf::DataModule_Library->cxLocalizer().loadFromFile(file.fileName(), 1));
+    EXPECT_EQ(kf::DataModule_Library->cxLocalizer().languageName(), QString::fromUtf8("Português"));
+    EXPECT_EQ(TcxGridDBTableView::NoDataText(), QString::fromUtf8("<Nenhum dado para exibição>"));
+    TcxGridDBTableView view;
+    view.resize(400, 120);
+    view.show();
+    EXPECT_GT(inkOf(view), 0);
+    delete kf::DataModule_Library;
+    kf::DataModule_Library = nullptr;
 }
