@@ -21,7 +21,7 @@ using namespace report;
 
 namespace {
 
-const QString kDescricao = QStringLiteral("DESCRICAO_ERRO");
+constexpr QLatin1String kDescricao("DESCRICAO_ERRO");
 
 // Layout pixels are 96 dpi; text is measured on a device of that resolution.
 QImage& layoutDevice()

@@ -3,6 +3,7 @@
 // without inconsistencies, two sessions, the clipboard and batch mode. The
 // modal showing is replaced by a recorder that reads the dialog and closes it.
 #include "core/app/application.h"
+#include "core/app/data_module.h"
 #include "core/app/session.h"
 #include "core/db/errors.h"
 #include "core/db/query.h"
@@ -16,11 +17,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -320,6 +323,44 @@ TEST_F(ErrorDialogTest, BatchModeWritesTheTextsToStandardError)
     EXPECT_TRUE(text.contains("Inconsistências Contábeis\n")) << err;
     EXPECT_TRUE(text.contains("3\t09/03/2026\tK9\tNF\tDOC-K9\tHistórico ausente")) << err;
     EXPECT_EQ(count(conn(), "inconsistencia_contabilizacao"), "0");
+}
+
+} // namespace
+
+namespace {
+
+class LibExitTest : public kf::test::DatabaseTest {};
+
+// LibExit frees the lookup dialogs and the error dialog in their order, each
+// variable cleared before its window goes; the report lookup dialog stays with
+// the application object.
+TEST_F(LibExitTest, FreesTheGlobalDialogsInOrderClearingEachVariableFirst)
+{
+    kf::InstalaJanelasGlobais();
+    kf::IniciaBiblioteca();
+    kf::DBSyncImpl(conn());
+    struct Global {
+        QDialog* window;
+        std::function<QDialog*()> variable;
+    } globals[] = {
+        {kf::F_PesquisaGlobal, [] { return kf::F_PesquisaGlobal; }},
+        {kf::F_PesquisaGlobal2, [] { return kf::F_PesquisaGlobal2; }},
+        {kf::F_PesquisaGlobal5, [] { return kf::F_PesquisaGlobal5; }},
+        {kf::F_Erro, [] { return kf::F_Erro; }},
+    };
+    QStringList freed;
+    for (const Global& g : globals) {
+        ASSERT_NE(g.window, nullptr);
+        QObject::connect(g.window, &QObject::destroyed, [&freed, &g](QObject* o) {
+            EXPECT_EQ(g.variable(), nullptr) << o->objectName().toStdString();
+            freed << o->objectName();
+        });
+    }
+    QPointer<QDialog> report = kf::F_PesquisaGlobal5Report;
+    kf::LibExitImpl();
+    EXPECT_EQ(freed, QStringList({"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_Erro"}));
+    EXPECT_FALSE(report.isNull());
+    EXPECT_EQ(kf::DataModule_Library, nullptr);
 }
 
 } // namespace
