@@ -66,7 +66,8 @@ public:
     virtual void create() = 0;
     // LibExit: frees the dialogs it frees, clearing each variable first.
     virtual void release() = 0;
-    // Unload: forgets the dialogs that go with the application object.
+    // Unload: clears the dialogs' variables; their windows go with the
+    // application object.
     virtual void forget() = 0;
     // The error dialog's Translate; false when there is no dialog to show it.
     virtual bool translate(std::exception_ptr error) = 0;

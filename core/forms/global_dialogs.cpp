@@ -57,7 +57,15 @@ public:
         kf::release(F_PesquisaGlobal5);
         kf::release(F_Erro);
     }
-    void forget() override { F_PesquisaGlobal5Report = nullptr; }
+    // The windows themselves go with the application object.
+    void forget() override
+    {
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal2 = nullptr;
+        F_PesquisaGlobal5 = nullptr;
+        F_PesquisaGlobal5Report = nullptr;
+        F_Erro = nullptr;
+    }
     bool translate(std::exception_ptr error) override
     {
         if (!F_Erro)

@@ -121,7 +121,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->setSpacing(0);
     layout->addWidget(cxGrid1DBTableView1, 1);
     layout->addWidget(cxGrid1Footer);
-    connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::modelReset, this, [this] { AtualizaRodape(); });
+    connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::modelReset, this,
+            [this] { guarded([&] { AtualizaRodape(); }); });
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender)
