@@ -1,7 +1,7 @@
 // The show-form routine's clock rule with injected clocks.
 #include "core/app/application.h"
 #include "core/app/messages.h"
-#include "core/app/show_form.h"
+#include "core/routines/show_form.h"
 #include "core/db/database.h"
 #include "core/db/value.h"
 #include "db_fixture.h"

@@ -1,5 +1,5 @@
 // The show-form routine (see the header for the clock rule).
-#include "core/app/show_form.h"
+#include "core/routines/show_form.h"
 
 #include "core/app/application.h"
 #include "core/app/messages.h"
