@@ -23,13 +23,29 @@ CREATE TABLE kepra.kepra_session_row (
 );
 CREATE INDEX kepra_session_row_key ON kepra.kepra_session_row (session_key);
 
--- Security definer: the session's start time is hidden from a role other than
--- the login's (after SET ROLE).
+-- The key of a database session: its backend pid and start time.
+CREATE FUNCTION kepra.session_key_of(p_pid integer, p_start timestamptz) RETURNS text
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
+  SELECT p_pid::text || '@' || extract(epoch FROM p_start)::text
+$$;
+
+-- The current session's key. Security definer: the session's start time is
+-- hidden from a role other than the login's (after SET ROLE).
 CREATE FUNCTION kepra.session_key() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
-  SELECT pg_backend_pid()::text || '@' || extract(epoch FROM backend_start)::text
+  SELECT kepra.session_key_of(pg_backend_pid(), backend_start)
     FROM pg_stat_get_activity(pg_backend_pid())
 $$;
+
+-- The keys of the sessions alive now; for the purges, which run as security
+-- definers (another login's start time is hidden from a plain login).
+CREATE FUNCTION kepra.live_session_keys() RETURNS SETOF text
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
+  SELECT kepra.session_key_of(a.pid, a.backend_start)
+    FROM pg_stat_get_activity(NULL) a
+   WHERE a.backend_start IS NOT NULL
+$$;
+REVOKE ALL ON FUNCTION kepra.live_session_keys() FROM PUBLIC;
 
 ALTER TABLE kepra.kepra_session_row ALTER COLUMN session_key SET DEFAULT kepra.session_key();
 
@@ -159,18 +175,9 @@ $$;
 -- rows are kept.
 CREATE FUNCTION kepra.kepra_session_purge() RETURNS void
 LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
-  DELETE FROM kepra.kepra_session_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
-  DELETE FROM kepra.clausula_in_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
-  DELETE FROM kepra.role_challenge r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+  DELETE FROM kepra.kepra_session_row WHERE session_key NOT IN (SELECT kepra.live_session_keys());
+  DELETE FROM kepra.clausula_in_row WHERE session_key NOT IN (SELECT kepra.live_session_keys());
+  DELETE FROM kepra.role_challenge WHERE session_key NOT IN (SELECT kepra.live_session_keys());
 $$;
 
 -- The session rows and key lists are reached through their views only, which

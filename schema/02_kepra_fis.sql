@@ -88,14 +88,8 @@ LANGUAGE sql AS $$ DELETE FROM kepra_fis.inconsistencia_contabil_pendente $$;
 -- other logins' sessions visible, so that their live rows are kept.
 CREATE FUNCTION kepra_fis.inconsistencia_contabil_purge() RETURNS void
 LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
-  DELETE FROM kepra_fis.inconsistencia_contabil_pendente_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
-  DELETE FROM kepra_fis.inconsistencia_contabilizacao_row r
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
-                      WHERE a.backend_start IS NOT NULL
-                        AND r.session_key = a.pid::text || '@' || extract(epoch FROM a.backend_start)::text);
+  DELETE FROM kepra_fis.inconsistencia_contabil_pendente_row WHERE session_key NOT IN (SELECT kepra.live_session_keys());
+  DELETE FROM kepra_fis.inconsistencia_contabilizacao_row WHERE session_key NOT IN (SELECT kepra.live_session_keys());
 $$;
 
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fis.inconsistencia_contabil_pendente,
