@@ -9,7 +9,7 @@ namespace kf::remittance {
 
 namespace {
 
-// The buffer goes to the file in pieces of about this size.
+// The buffer goes to the file in chunks of about this size.
 constexpr qsizetype kDescarga = 1 << 16;
 
 // Batches from the host's Q_Lote; each batch's items from Q_Arquivo rebuilt

@@ -179,7 +179,7 @@ TEST(BatchWriter, ABatchHeaderMayBeWrittenFromTheBatchsFirstItem)
                        "fim: lotes '3', 13 registros\n");
 }
 
-TEST(BatchWriter, HandsLargeOutputToTheFileInPieces)
+TEST(BatchWriter, HandsLargeOutputToTheFileInChunks)
 {
     std::vector<ItemRemessa> itens(3000, item("1234567890", 1));
     const Escrito e = escreve({{"XY", itens}});
