@@ -595,7 +595,7 @@ void fileHeader(QByteArray& out, const ArquivoEmEscrita& a)
         .text("DIGITO_CONTA 2", charAt(dc, 1))
         .text("RAZAO_SOCIAL_EMPRESA", upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
         .text("BANCO", upperPlain(c.BANCO, 30))
-        .date("data de geração", a.momento.date())
+        .date("data de geração", a.hoje)
         .number("hora de geração", a.momento.time().toString(QStringLiteral("HHmmss")))
         .number("NUMERO_PAGAMENTO", a.pagamento.NUMERO_PAGAMENTO)
         .number("VERSAO_LEIAUTE_ARQUIVO_PAGFOR", c.VERSAO_LEIAUTE_ARQUIVO_PAGFOR)
@@ -639,7 +639,7 @@ void batchHeader(QByteArray& out, const CabecalhoLote& h)
 void segmentA(QByteArray& out, const Detalhe& d)
 {
     const ItemRemessa& i = d.item;
-    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.momento.date());
+    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
     const Modalidade* x = modalidade(modalidadeNormalizada(d.lote.MODALIDADE_PAGAMENTO));
     const QString dc = i.DIGITO_CONTA_CORRENTE.trimmed();
     QString tipoConta;
@@ -668,7 +668,7 @@ void segmentA(QByteArray& out, const Detalhe& d)
 void segmentB(QByteArray& out, const Detalhe& d)
 {
     const ItemRemessa& i = d.item;
-    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.momento.date());
+    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
     const QString cep = SoNumerosFormatado8(i.CEP_FORNECEDOR);
     detail(kSegmentBL, out, d)
         .number("TIPO_PESSOA_FAVORECIDO", pessoa(i.TIPO_PESSOA_FAVORECIDO))
@@ -690,7 +690,7 @@ void segmentB(QByteArray& out, const Detalhe& d)
 void segmentJ(QByteArray& out, const Detalhe& d)
 {
     const ItemRemessa& i = d.item;
-    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.momento.date());
+    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
     detail(kSegmentJL, out, d)
         .number("código de barras", codigoBarrasSegmentoJ(i))
         .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))

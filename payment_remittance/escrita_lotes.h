@@ -37,9 +37,14 @@ struct EscritaRemessa;
 // The file's context: the paying account, the batch of payments and the
 // moment of the run (header date and time; discounts per day count from its date).
 struct ArquivoEmEscrita {
+    ArquivoEmEscrita(const ContaPagadora& c, const PagamentoEnviado& p, const QDateTime& m)
+        : conta(c), pagamento(p), momento(m), hoje(m.date())
+    {
+    }
     const ContaPagadora& conta;
     const PagamentoEnviado& pagamento;
     QDateTime momento;
+    QDate hoje; // momento's date, read once (a local date-time computes it on every call)
 };
 
 // What a detail segment is written from; `registro` is its record number
