@@ -182,7 +182,9 @@ const Field& RecordWriter::next(Kind expected, std::string_view name)
     if (index_ >= layout_.fields.size())
         throw std::logic_error(std::string(layout_.name) + ": valor a mais para o registro (" + std::string(name) + ")");
     const Field& f = layout_.fields[index_];
-    if (f.source != name)
+    // The same literal in the table and the call is usually one string:
+    // compare the text only when the addresses differ.
+    if (f.source.data() != name.data() && f.source != name)
         throw std::logic_error(std::string(layout_.name) + ": o campo " + std::to_string(f.start) + " é " +
                                std::string(f.source) + ", não " + std::string(name));
     bool ok = f.kind == expected || (expected == Kind::Alpha && f.kind == Kind::Numeric);
