@@ -124,9 +124,10 @@ struct ContagemLotes {
 void escreveLotes(FonteLotes& fonte, const RegistrosLotes& registros, const ArquivoEmEscrita& arquivo,
                   QByteArray& linhas, const std::function<void()>& descarrega, ContagemLotes& contagem);
 
-// The run's writer for a generator's records: batches from the host's
-// Q_Lote, items from Q_Arquivo filtered per batch, counts into the password
-// dialog and the library's run state.
+// The run's writer for a generator's records (PerfilGerador::escreve):
+// batches from the host's Q_Lote, items from Q_Arquivo filtered per batch,
+// counts into the password dialog and the library's run state. The records
+// are kept by reference: a generator's static table.
 std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& registros);
 
 } // namespace kf::remittance
