@@ -17,7 +17,7 @@ const char* const kPagamento =
 const char* const kParametro =
     "SELECT P.DIRETORIO_ARQUIVO_REMESSA, P.SEQUENCIAL_PAGA_ELETRONICO,\n"
     "       C.IDENTIFICACAO_EMPRESA, C.CODIGO_CONVENIO_PAGAMENTO, C.CONTA_COMPLEMENTAR,\n"
-    "       CASE WHEN NVL(E.TIPO_PESSOA, 'J') = 'F' THEN '01' ELSE '02' END TIPO_INSCRICAO_EMPRESA,\n"
+    "       CASE WHEN E.TIPO_PESSOA = 'J' THEN '02' ELSE '01' END TIPO_INSCRICAO_EMPRESA,\n"
     "       C.CNPJ CNPJ_EMPRESA, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
     "       TRIM(NVL(E.ENDERECO, ' ') || ' ' || NVL(E.NUMERO, ' ')) ENDERECO, E.CIDADE, E.UF,\n"
     "       SUBSTR(REPLACE(E.CEP, '-', ''), 1, 5) CEP, SUBSTR(REPLACE(E.CEP, '-', ''), 6, 3) COMPLEMENTO_CEP,\n"
@@ -44,6 +44,12 @@ const char* const kParametro =
     "      AND CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE) <= 2 THEN 0\n" \
     "     ELSE ROUND(CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE)) END"
 
+// The favoured party of the modality row; only for the banks 399, 341 and 1
+// the supplier's value stands in for a missing one.
+#define KF_FAVORECIDO(coluna, fornecedor)                                                         \
+    "CASE WHEN M.CODIGO_BANCO IN (399, 341, 1) THEN NVL(M." coluna ", " fornecedor ") ELSE M." coluna \
+    " END " coluna
+
 const char* const kArquivo =
     "SELECT V.*, CASE WHEN V.DIAS_ATRASO > 0 THEN V.DIAS_ATRASO * V.MORA_DIARIA ELSE 0 END VALOR_MORA\n"
     "  FROM (SELECT X.*, COUNT(*) OVER () QTD_PAGAMENTOS, SUM(X.VALOR_BRUTO) OVER () VALOR_TOTAL\n"
@@ -60,9 +66,9 @@ const char* const kArquivo =
     "                       CASE WHEN M.CODIGO_BANCO = 33 THEN M.TIPO_CONTA\n"
     "                            WHEN M.TIPO_CONTA = 'CC' THEN '1' WHEN M.TIPO_CONTA = 'PP' THEN '2'\n"
     "                            ELSE M.TIPO_CONTA END TIPO_CONTA,\n"
-    "                       NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FAVORECIDO,\n"
-    "                       NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA) TIPO_PESSOA_FAVORECIDO,\n"
-    "                       NVL(M.CNPJ_FAVORECIDO, F.CGC_FORNECEDOR) CNPJ_FAVORECIDO,\n"
+    "                       " KF_FAVORECIDO("RAZAO_SOCIAL_FAVORECIDO", "F.RAZAO_SOCIAL") ",\n"
+    "                       " KF_FAVORECIDO("TIPO_PESSOA_FAVORECIDO", "F.TIPO_PESSOA") ",\n"
+    "                       " KF_FAVORECIDO("CNPJ_FAVORECIDO", "F.CGC_FORNECEDOR") ",\n"
     "                       TRIM(NVL(F.ENDERECO, ' ') || ' ' || NVL(F.NUMERO, ' ')) ENDERECO_FORNECEDOR,\n"
     "                       F.BAIRRO BAIRRO_FORNECEDOR, F.CIDADE CIDADE_FORNECEDOR, F.CEP CEP_FORNECEDOR,\n"
     "                       F.UF UF_FORNECEDOR,\n"

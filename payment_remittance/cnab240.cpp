@@ -4,17 +4,24 @@
 // file (a modality this layout does not write, or no DOC purpose, which keeps
 // it out of every batch), when a modality 18 item has no gross revenue, when
 // a boleto's bar code (stored or rebuilt) is not 44 digits with a right check
-// digit or its due-date factor cannot be computed, and when an amount of its
-// records would be negative (the minus sign would make the line longer).
+// digit or its due-date factor cannot be computed, when a segment O bar code
+// is not 44 digits with a right general digit, when a numeric field its
+// records write as stored holds anything but digits (a stripped "12-3" would
+// be another agency), and when an amount of its records would be negative
+// (the minus sign would make the line longer).
 #include "payment_remittance/cnab240.h"
 
 #include "core/util/check_digit.h"
 #include "core/util/conversion_error.h"
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240_records.h"
+#include "payment_remittance/escrita_lotes.h"
 #include "payment_remittance/remittance_run.h"
+#include "payment_remittance/verificacao_lote.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace kf::remittance {
@@ -23,18 +30,16 @@ namespace {
 
 bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
-QString nomeDoTitulo(const ItemRemessa& i)
+bool quarentaEQuatroDigitos(const QString& codigo)
 {
-    return vazio(i.NUMERO_TITULO) ? (i.TIPO + i.SEQUENCIAL_ITEM_PAGAMENTO).trimmed() : i.NUMERO_TITULO.trimmed();
+    return codigo.size() == 44 &&
+           std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool codigoBarrasValido(const QString& codigo)
 {
-    if (codigo.size() != 44)
+    if (!quarentaEQuatroDigitos(codigo))
         return false;
-    for (QChar c : codigo)
-        if (!c.isDigit())
-            return false;
     try {
         return ValidaCodigoBarras(codigo);
     } catch (const std::exception&) {
@@ -42,90 +47,43 @@ bool codigoBarrasValido(const QString& codigo)
     }
 }
 
-void escreve(EscritaRemessa& e)
+// The segment O bar code (a collection code, first digit 8) as the segment
+// writes it (its first 44 characters; anything after them must be blank):
+// 44 digits whose general digit at position 4 is the modulo 10 digit of the
+// other 43 when the value kind at position 3 is 6 or 7, their modulo 11
+// digit when it is 8 or 9.
+bool codigoBarrasArrecadacaoValido(const QString& armazenado)
 {
-    using namespace cnab240;
-    TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
-    EstadoRemessa& st = estado();
-    const QDate hoje = e.momento.date();
+    const QString codigo = armazenado.left(44);
+    if (!quarentaEQuatroDigitos(codigo) || !armazenado.mid(44).trimmed().isEmpty())
+        return false;
+    const char16_t tipo = codigo[2].unicode();
+    const int modulo = (tipo == u'6' || tipo == u'7') ? 10 : (tipo == u'8' || tipo == u'9') ? 11 : 0;
+    if (modulo == 0)
+        return false;
+    const QString semDigito = codigo.left(3) + codigo.mid(4);
+    return DigitoModulo(semDigito, modulo) == codigo[3].unicode() - u'0';
+}
 
-    TF_Enviar_Pagamento_Banco& envio = **e.formEnvio;
-    db::Query& qLote = envio.Q_Lote;
-    qLote.Close();
-    qLote.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).SetAsInteger(e.pagamento.SEQUENCIAL_PAGAMENTO);
-    qLote.Open();
-
-    bool cabecalho = false;
-    QString qtdeLotes;
-    QString fgtsUltimoItem;
-    for (; !qLote.Eof(); qLote.Next()) {
-        const Lote lote = lerLote(qLote);
-        qtdeLotes = lote.QTDE_LOTES;
-        const QString m = modalidadeNormalizada(lote.MODALIDADE_PAGAMENTO);
-        if (!cabecalho) {
-            fileHeader(e.linhas, e.conta, e.pagamento, e.momento);
-            ++senha.QtdeRegistrosGerados;
-            ++senha.QtdeLancamentosGerados;
-            cabecalho = true;
-        }
-        int registrosLote = 1;
-        qint64 totalLote = 0;
-        batchHeader(e.linhas, e.conta, lote, versaoLeiauteLote(m, e.conta, fgtsUltimoItem));
-        ++registrosLote;
-        ++senha.QtdeRegistrosGerados;
-        ++senha.QtdeLancamentosGerados;
-
-        abreItens(**e.formEnvio, &lote.MODALIDADE_PAGAMENTO, &lote.FINALIDADE_DOC);
-        const Segmentos segmentos = segmentosDaModalidade(m);
-        int registro = 0;
-        auto detalhe = [&]() {
-            ++st.QtdeDetalhesGerados;
-            ++registrosLote;
-            ++senha.QtdeLancamentosGerados;
-        };
-        for (db::Query& q = envio.Q_Arquivo; !q.Eof(); q.Next()) {
-            const ItemRemessa item = lerItem(q);
-            fgtsUltimoItem = item.PAGAMENTO_FGTS;
-            ++registro;
-            const ValoresItem v = valoresDoItem(item, e.pagamento, hoje);
-            switch (segmentos) {
-            case Segmentos::AB:
-                segmentA(e.linhas, e.conta, lote, registro, item, e.pagamento, v);
-                detalhe();
-                segmentB(e.linhas, e.conta, lote, ++registro, item, v);
-                break;
-            case Segmentos::JJ52:
-                segmentJ(e.linhas, e.conta, lote, registro, item, e.pagamento, v);
-                detalhe();
-                segmentJ52(e.linhas, e.conta, lote, ++registro, item);
-                break;
-            case Segmentos::O:
-                segmentO(e.linhas, e.conta, lote, registro, item);
-                if (item.PAGAMENTO_FGTS.trimmed() == QLatin1String("1")) {
-                    detalhe();
-                    segmentW(e.linhas, e.pagamento, lote, ++registro, item);
-                }
-                break;
-            case Segmentos::N:
-                segmentN(e.linhas, e.conta, lote, registro, item, e.pagamento);
-                break;
-            case Segmentos::Nenhum:
-                // Refused by the item checks; nothing is written for it.
-                --registro;
+// Numeric fields of the item's records that are written as their column
+// holds it: a column with anything but digits would put those characters
+// into a numeric field (or, stripped, another number), so it is refused
+// naming the field. Each field once per item, in record order.
+void verificaCamposNumericos(const ItemRemessa& i, const ContaPagadora& conta, const std::function<void(const QString&)>& falha)
+{
+    std::vector<std::string_view> vistos;
+    for (const fixedwidth::Layout* l : cnab240::layoutsDoItem(i))
+        for (const fixedwidth::Field& f : l->fields) {
+            if (f.kind != fixedwidth::Kind::Numeric)
                 continue;
-            }
-            detalhe();
-            totalLote += v.valor;
-            if (e.linhas.size() > (1 << 16))
-                e.commit();
+            const QString* valor = cnab240::colunaNumerica(f.source, i, conta);
+            if (!valor || std::find(vistos.begin(), vistos.end(), f.source) != vistos.end())
+                continue;
+            vistos.push_back(f.source);
+            if (std::any_of(valor->begin(), valor->end(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); }))
+                falha(QStringLiteral("O campo %1 do título %2 só pode conter dígitos (está \"%3\")!")
+                          .arg(QString::fromUtf8(f.source.data(), qsizetype(f.source.size())), nomeDoTitulo(i), *valor));
         }
-        batchTrailer(e.linhas, e.conta, lote, registrosLote, totalLote);
-        ++senha.QtdeLancamentosGerados;
-        ++senha.QtdeRegistrosGerados;
-    }
-    ++senha.QtdeLancamentosGerados;
-    ++senha.QtdeRegistrosGerados;
-    fileTrailer(e.linhas, e.conta, qtdeLotes, senha.QtdeLancamentosGerados);
 }
 
 } // namespace
@@ -138,13 +96,15 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     auto falha = [&](const QString& mensagem) { log.GravaLogRemessa(mensagem, i.SEQUENCIAL_TITULO_PAGAR, i.CODIGO_FORNECEDOR); };
     const QString m = modalidadeNormalizada(i.MODALIDADE_PAGAMENTO);
     const bool titulo = i.TIPO.trimmed() == QLatin1String("D");
-    static const QStringList contaCredito = {"01", "03", "05", "41", "43"};
+    const Segmentos segmentos = cnab240::segmentosDaModalidade(m);
+    // Credits to an account (segments A and B) and boletos (J and J-52).
+    const bool contaCredito = segmentos == Segmentos::AB;
 
-    if ((contaCredito.contains(m) || m == QLatin1String("30") || m == QLatin1String("31")) && vazio(i.CODIGO_BANCO_FORNECEDOR))
+    if ((contaCredito || segmentos == Segmentos::JJ52) && vazio(i.CODIGO_BANCO_FORNECEDOR))
         falha(QStringLiteral("Código banco fornecedor incorreto!"));
     if (m == QLatin1String("02") && (vazio(i.CODIGO_AGENCIA_FORNECEDOR) || vazio(i.DIGITO_AGENCIA_FORNECEDOR)))
         falha(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
-    if (contaCredito.contains(m) && (vazio(i.CODIGO_AGENCIA_FORNECEDOR) || vazio(i.DIGITO_AGENCIA_FORNECEDOR) ||
+    if (contaCredito && (vazio(i.CODIGO_AGENCIA_FORNECEDOR) || vazio(i.DIGITO_AGENCIA_FORNECEDOR) ||
                                      vazio(i.CONTA_CORRENTE) || vazio(i.DIGITO_CONTA_CORRENTE)))
         falha(QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"));
     if (m == QLatin1String("31")) {
@@ -175,7 +135,7 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
 
     // An item that would be marked sent without a record in the file.
     if (!vazio(i.MODALIDADE_PAGAMENTO)) {
-        if (cnab240::segmentosDaModalidade(m) == cnab240::Segmentos::Nenhum)
+        if (segmentos == Segmentos::Nenhum)
             falha(QStringLiteral("Modalidade de pagamento %1 não é gerada no arquivo CNAB 240 (título %2)!")
                       .arg(i.MODALIDADE_PAGAMENTO.trimmed(), nomeDoTitulo(i)));
         else if (vazio(i.FINALIDADE_DOC))
@@ -186,7 +146,6 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
         falha(QStringLiteral("O campo \"Valor Receita Bruta Acumulada\" não pode ser zero, para títulos com modalidade "
                              "pagamento 18 (título %1)!")
                   .arg(nomeDoTitulo(i)));
-    const Segmentos segmentos = cnab240::segmentosDaModalidade(m);
     if (segmentos == Segmentos::JJ52) {
         if (i.VALOR_DOCUMENTO == 0) {
             // Rebuilt from the due date: factor 0 (07/10/1997) or none counts as missing.
@@ -203,6 +162,11 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
                       .arg(nomeDoTitulo(i)));
         }
     }
+
+    if (segmentos == Segmentos::O && !codigoBarrasArrecadacaoValido(i.CODIGO_BARRA_BOLETO))
+        falha(QStringLiteral("O código de barras do título %1 não tem 44 dígitos com o dígito verificador correto!")
+                  .arg(nomeDoTitulo(i)));
+    verificaCamposNumericos(i, conta, falha);
 
     // Amounts the item's records carry: none may be negative.
     const ValoresItem v = valoresDoItem(i, pagamento, hoje);
@@ -239,7 +203,7 @@ PerfilGerador cnab240::perfil()
     PerfilGerador p;
     p.tag = QStringLiteral("/*PRG #7863*/");
     p.verificaItem = cnab240::verificaItem;
-    p.escreve = escreve;
+    p.escreve = escritaEmLotes(cnab240::registros());
     return p;
 }
 

@@ -373,13 +373,77 @@ qint64 roundHalfAway(qint64 num, qint64 den)
 }
 
 // The batch's and item's leading columns, common to every detail segment.
-RecordWriter detail(const fixedwidth::Layout& l, QByteArray& out, const ContaPagadora& conta, const Lote& lote,
-                    int registro)
+RecordWriter detail(const fixedwidth::Layout& l, QByteArray& out, const Detalhe& d)
 {
     RecordWriter w(l, out);
-    w.number(conta.CODIGO_BANCO).number(qint64(lote.NUMERO_LOTE)).number(qint64(registro));
+    w.number("CODIGO_BANCO", d.arquivo.conta.CODIGO_BANCO)
+        .number("NUMERO_LOTE", qint64(d.lote.NUMERO_LOTE))
+        .number("registro no lote", qint64(d.registro));
     return w;
 }
+
+// The modalities, once. Those without segments get their batch header and
+// trailer only; the pre-checks keep their items out of the file.
+constexpr Modalidade kModalidades[] = {
+    {"01", Segmentos::AB, Grupo::Credito},     {"02", Segmentos::Nenhum, Grupo::Credito},
+    {"03", Segmentos::AB, Grupo::Credito},     {"05", Segmentos::AB, Grupo::Credito},
+    {"11", Segmentos::O, Grupo::Tributo},      {"16", Segmentos::N, Grupo::Tributo},
+    {"17", Segmentos::N, Grupo::Tributo},      {"18", Segmentos::N, Grupo::Tributo},
+    {"21", Segmentos::Nenhum, Grupo::Tributo}, {"22", Segmentos::Nenhum, Grupo::Tributo},
+    {"23", Segmentos::Nenhum, Grupo::Tributo}, {"24", Segmentos::Nenhum, Grupo::Tributo},
+    {"30", Segmentos::JJ52, Grupo::Boleto},    {"31", Segmentos::JJ52, Grupo::Boleto},
+    {"41", Segmentos::AB, Grupo::Credito, true}, {"43", Segmentos::AB, Grupo::Credito, true},
+    {"44", Segmentos::Nenhum, Grupo::Credito}, {"45", Segmentos::Nenhum, Grupo::Credito},
+    {"47", Segmentos::Nenhum, Grupo::Credito},
+};
+
+bool fgts(const ItemRemessa& i) { return i.PAGAMENTO_FGTS.trimmed() == QLatin1String("1"); }
+
+constexpr Segmento kSegmentosAB[] = {{segmentA, &kSegmentAL}, {segmentB, &kSegmentBL}};
+constexpr Segmento kSegmentosJJ52[] = {{segmentJ, &kSegmentJL}, {segmentJ52, &kSegmentJ52L}};
+constexpr Segmento kSegmentosOW[] = {{segmentO, &kSegmentOL}, {segmentW, &kSegmentWL, fgts}};
+constexpr Segmento kSegmentosN16[] = {{segmentN, &kSegmentN16L}};
+constexpr Segmento kSegmentosN17[] = {{segmentN, &kSegmentN17L}};
+constexpr Segmento kSegmentosN18[] = {{segmentN, &kSegmentN18L}};
+
+const Layout& layoutN(const QString& modalidade)
+{
+    return modalidade == QLatin1String("16") ? kSegmentN16L : modalidade == QLatin1String("17") ? kSegmentN17L : kSegmentN18L;
+}
+
+// Numeric fields written as the column holds it, by their source name.
+struct ColunaItem {
+    std::string_view fonte;
+    QString ItemRemessa::*coluna;
+};
+constexpr ColunaItem kColunasItem[] = {
+    {"CODIGO_COMPENSACAO", &ItemRemessa::CODIGO_COMPENSACAO},
+    {"CODIGO_BANCO_FORNECEDOR", &ItemRemessa::CODIGO_BANCO_FORNECEDOR},
+    {"CODIGO_AGENCIA_FORNECEDOR", &ItemRemessa::CODIGO_AGENCIA_FORNECEDOR},
+    {"CONTA_CORRENTE", &ItemRemessa::CONTA_CORRENTE},
+    {"COMP_TIPO_SERVICO", &ItemRemessa::COMP_TIPO_SERVICO},
+    {"FINALIDADE_DOC", &ItemRemessa::FINALIDADE_DOC},
+    {"CODIGO_INDICE", &ItemRemessa::CODIGO_INDICE},
+    {"TIPO_CONTRIBUINTE", &ItemRemessa::TIPO_CONTRIBUINTE},
+    {"EXERCICIO", &ItemRemessa::EXERCICIO},
+    {"NUMERO_LACRE_CONECT_SOCIAL", &ItemRemessa::NUMERO_LACRE_CONECT_SOCIAL},
+    {"DIGITO_LACRE_CONECT_SOCIAL", &ItemRemessa::DIGITO_LACRE_CONECT_SOCIAL},
+};
+struct ColunaConta {
+    std::string_view fonte;
+    QString ContaPagadora::*coluna;
+};
+constexpr ColunaConta kColunasConta[] = {
+    {"CODIGO_BANCO", &ContaPagadora::CODIGO_BANCO},
+    {"CODIGO_AGENCIA", &ContaPagadora::CODIGO_AGENCIA},
+    {"NUMERO_CONTA", &ContaPagadora::NUMERO_CONTA},
+    {"VERSAO_LEIAUTE_ARQUIVO_PAGFOR", &ContaPagadora::VERSAO_LEIAUTE_ARQUIVO_PAGFOR},
+    {"DENSIDADE_GRAVACAO_PAGFOR", &ContaPagadora::DENSIDADE_GRAVACAO_PAGFOR},
+    {"CEP", &ContaPagadora::CEP},
+    {"COMPLEMENTO_CEP", &ContaPagadora::COMPLEMENTO_CEP},
+};
+
+constexpr RegistrosLotes kRegistros{fileHeader, batchHeader, segmentosDoLote, batchTrailer, fileTrailer};
 
 } // namespace
 
@@ -390,18 +454,56 @@ std::vector<const Layout*> layouts()
             &kSegmentWL,   &kBatchTrailerL, &kFileTrailerL};
 }
 
+const Modalidade* modalidade(const QString& m)
+{
+    for (const Modalidade& x : kModalidades)
+        if (m == QLatin1String(x.codigo.data(), qsizetype(x.codigo.size())))
+            return &x;
+    return nullptr;
+}
+
 Segmentos segmentosDaModalidade(const QString& m)
 {
-    static const QStringList ab = {"01", "03", "05", "41", "43"};
-    if (ab.contains(m))
-        return Segmentos::AB;
-    if (m == QLatin1String("30") || m == QLatin1String("31"))
-        return Segmentos::JJ52;
-    if (m == QLatin1String("11"))
-        return Segmentos::O;
-    if (m == QLatin1String("16") || m == QLatin1String("17") || m == QLatin1String("18"))
-        return Segmentos::N;
-    return Segmentos::Nenhum;
+    const Modalidade* x = modalidade(m);
+    return x ? x->segmentos : Segmentos::Nenhum;
+}
+
+std::span<const Segmento> segmentosDoLote(const Lote& lote)
+{
+    const QString m = modalidadeNormalizada(lote.MODALIDADE_PAGAMENTO);
+    switch (segmentosDaModalidade(m)) {
+    case Segmentos::AB: return kSegmentosAB;
+    case Segmentos::JJ52: return kSegmentosJJ52;
+    case Segmentos::O: return kSegmentosOW;
+    case Segmentos::N:
+        return m == QLatin1String("16") ? std::span<const Segmento>(kSegmentosN16)
+               : m == QLatin1String("17") ? std::span<const Segmento>(kSegmentosN17)
+                                          : std::span<const Segmento>(kSegmentosN18);
+    case Segmentos::Nenhum: break;
+    }
+    return {};
+}
+
+const RegistrosLotes& registros() { return kRegistros; }
+
+std::vector<const Layout*> layoutsDoItem(const ItemRemessa& item)
+{
+    std::vector<const Layout*> r = {&kFileHeaderL, &kBatchHeaderL};
+    for (const Segmento& s : segmentosDoLote(Lote{item.MODALIDADE_PAGAMENTO, item.FINALIDADE_DOC, 0, {}}))
+        if (!s.escrito || s.escrito(item))
+            r.push_back(s.layout);
+    return r;
+}
+
+const QString* colunaNumerica(std::string_view fonte, const ItemRemessa& item, const ContaPagadora& conta)
+{
+    for (const ColunaItem& c : kColunasItem)
+        if (c.fonte == fonte)
+            return &(item.*c.coluna);
+    for (const ColunaConta& c : kColunasConta)
+        if (c.fonte == fonte)
+            return &(conta.*c.coluna);
+    return nullptr;
 }
 
 ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagamento, const QDate& today)
@@ -465,225 +567,237 @@ qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta)
 
 QString versaoLeiauteLote(const QString& m, const ContaPagadora& conta, const QString& fgtsUltimoItem)
 {
-    static const QStringList credito = {"01", "02", "03", "05", "41", "43", "44", "45", "47"};
-    static const QStringList tributo = {"11", "16", "17", "18", "21", "22", "23", "24"};
-    if (credito.contains(m))
+    const Modalidade* x = modalidade(m);
+    if (x && x->grupo == Grupo::Credito)
         return comoNumero(conta.CODIGO_BANCO) == QLatin1String("41")
                    ? PreencheZeros(conta.VERSAO_LEIAUTE_ARQUIVO_PAGFOR, 3)
                    : QStringLiteral("045");
-    if (m == QLatin1String("30") || m == QLatin1String("31"))
+    if (x && x->grupo == Grupo::Boleto)
         return QStringLiteral("040");
-    if (tributo.contains(m) || fgtsUltimoItem.trimmed() == QLatin1String("1"))
+    if ((x && x->grupo == Grupo::Tributo) || fgtsUltimoItem.trimmed() == QLatin1String("1"))
         return QStringLiteral("012");
     return QStringLiteral("000");
 }
 
-void fileHeader(QByteArray& out, const ContaPagadora& c, const PagamentoEnviado& p, const QDateTime& now)
+void fileHeader(QByteArray& out, const ArquivoEmEscrita& a)
 {
+    const ContaPagadora& c = a.conta;
     const QString dc = upper(c.DIGITO_CONTA);
     RecordWriter(kFileHeaderL, out)
-        .number(c.CODIGO_BANCO)
-        .number(comoNumero(c.TIPO_INSCRICAO_EMPRESA))
-        .number(SoNumeros(c.CNPJ_EMPRESA))
-        .text(c.CODIGO_CONVENIO_PAGAMENTO)
-        .number(c.CODIGO_AGENCIA)
-        .text(c.DIGITO_AGENCIA)
-        .number(c.NUMERO_CONTA)
-        .text(charAt(dc, 0))
-        .text(charAt(dc, 1))
-        .text(upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
-        .text(upperPlain(c.BANCO, 30))
-        .date(now.date())
-        .number(now.time().toString(QStringLiteral("HHmmss")))
-        .number(p.NUMERO_PAGAMENTO)
-        .number(c.VERSAO_LEIAUTE_ARQUIVO_PAGFOR)
-        .number(c.DENSIDADE_GRAVACAO_PAGFOR)
-        .text(p.REMESSA_PIX ? u"PIX" : u"")
+        .number("CODIGO_BANCO", c.CODIGO_BANCO)
+        .number("TIPO_INSCRICAO_EMPRESA", comoNumero(c.TIPO_INSCRICAO_EMPRESA))
+        .number("CNPJ_EMPRESA", SoNumeros(c.CNPJ_EMPRESA))
+        .text("CODIGO_CONVENIO_PAGAMENTO", c.CODIGO_CONVENIO_PAGAMENTO)
+        .number("CODIGO_AGENCIA", c.CODIGO_AGENCIA)
+        .text("DIGITO_AGENCIA", c.DIGITO_AGENCIA)
+        .number("NUMERO_CONTA", c.NUMERO_CONTA)
+        .text("DIGITO_CONTA 1", charAt(dc, 0))
+        .text("DIGITO_CONTA 2", charAt(dc, 1))
+        .text("RAZAO_SOCIAL_EMPRESA", upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
+        .text("BANCO", upperPlain(c.BANCO, 30))
+        .date("data de geração", a.hoje)
+        .number("hora de geração", a.momento.time().toString(QStringLiteral("HHmmss")))
+        .number("NUMERO_PAGAMENTO", a.pagamento.NUMERO_PAGAMENTO)
+        .number("VERSAO_LEIAUTE_ARQUIVO_PAGFOR", c.VERSAO_LEIAUTE_ARQUIVO_PAGFOR)
+        .number("DENSIDADE_GRAVACAO_PAGFOR", c.DENSIDADE_GRAVACAO_PAGFOR)
+        .text("PIX", a.pagamento.REMESSA_PIX ? u"PIX" : u"")
         .end();
 }
 
-void batchHeader(QByteArray& out, const ContaPagadora& c, const Lote& l, const QString& versao)
+void batchHeader(QByteArray& out, const CabecalhoLote& h)
 {
-    static const QStringList formaLancamento = {"01", "02", "03", "05", "41", "43", "44", "45", "47"};
+    const ContaPagadora& c = h.arquivo.conta;
+    const Lote& l = h.lote;
     const QString m = modalidadeNormalizada(l.MODALIDADE_PAGAMENTO);
+    const Modalidade* x = modalidade(m);
     const QString dc = upper(c.DIGITO_CONTA);
+    const QString versao = versaoLeiauteLote(m, c, h.ultimoItemLido ? h.ultimoItemLido->PAGAMENTO_FGTS : QString());
     RecordWriter(kBatchHeaderL, out)
-        .number(c.CODIGO_BANCO)
-        .number(qint64(l.NUMERO_LOTE))
-        .number(l.FINALIDADE_DOC)
-        .number(l.MODALIDADE_PAGAMENTO.trimmed())
-        .number(versao)
-        .number(comoNumero(c.TIPO_INSCRICAO_EMPRESA))
-        .number(SoNumeros(c.CNPJ_EMPRESA))
-        .text(PreencheZeros(c.CODIGO_CONVENIO_PAGAMENTO, 9).left(9))
-        .number(c.CODIGO_AGENCIA)
-        .text(c.DIGITO_AGENCIA)
-        .number(c.NUMERO_CONTA)
-        .text(charAt(dc, 0))
-        .text(charAt(dc, 1))
-        .text(upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
-        .text(upperPlain(c.ENDERECO, 30))
-        .text(upperPlain(c.CIDADE, 20))
-        .number(c.CEP)
-        .number(c.COMPLEMENTO_CEP)
-        .text(upperPlain(c.UF, 2))
-        .text(formaLancamento.contains(m) ? u"01" : u"")
+        .number("CODIGO_BANCO", c.CODIGO_BANCO)
+        .number("NUMERO_LOTE", qint64(l.NUMERO_LOTE))
+        .number("FINALIDADE_DOC", l.FINALIDADE_DOC)
+        .number("MODALIDADE_PAGAMENTO", l.MODALIDADE_PAGAMENTO.trimmed())
+        .number("versão do leiaute do lote", versao)
+        .number("TIPO_INSCRICAO_EMPRESA", comoNumero(c.TIPO_INSCRICAO_EMPRESA))
+        .number("CNPJ_EMPRESA", SoNumeros(c.CNPJ_EMPRESA))
+        .text("CODIGO_CONVENIO_PAGAMENTO", PreencheZeros(c.CODIGO_CONVENIO_PAGAMENTO, 9).left(9))
+        .number("CODIGO_AGENCIA", c.CODIGO_AGENCIA)
+        .text("DIGITO_AGENCIA", c.DIGITO_AGENCIA)
+        .number("NUMERO_CONTA", c.NUMERO_CONTA)
+        .text("DIGITO_CONTA 1", charAt(dc, 0))
+        .text("DIGITO_CONTA 2", charAt(dc, 1))
+        .text("RAZAO_SOCIAL_EMPRESA", upperPlain(c.RAZAO_SOCIAL_EMPRESA, 30))
+        .text("ENDERECO", upperPlain(c.ENDERECO, 30))
+        .text("CIDADE", upperPlain(c.CIDADE, 20))
+        .number("CEP", c.CEP)
+        .number("COMPLEMENTO_CEP", c.COMPLEMENTO_CEP)
+        .text("UF", upperPlain(c.UF, 2))
+        .text("forma de lançamento", x && x->grupo == Grupo::Credito ? u"01" : u"")
         .end();
 }
 
-void segmentA(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
-              const PagamentoEnviado& p, const ValoresItem& v)
+void segmentA(QByteArray& out, const Detalhe& d)
 {
-    const QString m = modalidadeNormalizada(l.MODALIDADE_PAGAMENTO);
+    const ItemRemessa& i = d.item;
+    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
+    const Modalidade* x = modalidade(modalidadeNormalizada(d.lote.MODALIDADE_PAGAMENTO));
     const QString dc = i.DIGITO_CONTA_CORRENTE.trimmed();
     QString tipoConta;
-    if (m == QLatin1String("41") || m == QLatin1String("43")) {
+    if (x && x->tipoDeConta) {
         const QString t = i.TIPO_CONTA_TITULO_PAGAR.trimmed();
         tipoConta = (t == QLatin1String("02") || t == QLatin1String("12")) ? QStringLiteral("PP") : QStringLiteral("CC");
     }
-    detail(kSegmentAL, out, c, l, registro)
-        .number(i.CODIGO_COMPENSACAO)
-        .number(i.CODIGO_BANCO_FORNECEDOR)
-        .number(i.CODIGO_AGENCIA_FORNECEDOR)
-        .text(i.DIGITO_AGENCIA_FORNECEDOR)
-        .number(i.CONTA_CORRENTE)
-        .text(charAt(dc, 0))
-        .text(charAt(dc, 1))
-        .text(upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
-        .text(referencia(i))
-        .date(p.DATA_PAGAMENTO)
-        .amount(v.valor)
-        .number(i.COMP_TIPO_SERVICO)
-        .number(i.FINALIDADE_DOC)
-        .text(tipoConta)
+    detail(kSegmentAL, out, d)
+        .number("CODIGO_COMPENSACAO", i.CODIGO_COMPENSACAO)
+        .number("CODIGO_BANCO_FORNECEDOR", i.CODIGO_BANCO_FORNECEDOR)
+        .number("CODIGO_AGENCIA_FORNECEDOR", i.CODIGO_AGENCIA_FORNECEDOR)
+        .text("DIGITO_AGENCIA_FORNECEDOR", i.DIGITO_AGENCIA_FORNECEDOR)
+        .number("CONTA_CORRENTE", i.CONTA_CORRENTE)
+        .text("DIGITO_CONTA_CORRENTE 1", charAt(dc, 0))
+        .text("DIGITO_CONTA_CORRENTE 2", charAt(dc, 1))
+        .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
+        .text("TIPO + SEQUENCIAL_ITEM_PAGAMENTO", referencia(i))
+        .date("DATA_PAGAMENTO", d.arquivo.pagamento.DATA_PAGAMENTO)
+        .amount("VALOR_BRUTO", v.valor)
+        .number("COMP_TIPO_SERVICO", i.COMP_TIPO_SERVICO)
+        .number("FINALIDADE_DOC", i.FINALIDADE_DOC)
+        .text("tipo de conta", tipoConta)
         .end();
 }
 
-void segmentB(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
-              const ValoresItem& v)
+void segmentB(QByteArray& out, const Detalhe& d)
 {
+    const ItemRemessa& i = d.item;
+    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
     const QString cep = SoNumerosFormatado8(i.CEP_FORNECEDOR);
-    detail(kSegmentBL, out, c, l, registro)
-        .number(pessoa(i.TIPO_PESSOA_FAVORECIDO))
-        .number(SoNumeros(i.CNPJ_FAVORECIDO))
-        .text(plainUpper(i.ENDERECO_FORNECEDOR, 30))
-        .text(plainUpper(i.BAIRRO_FORNECEDOR, 15))
-        .text(plainUpper(i.CIDADE_FORNECEDOR, 20))
-        .number(cep)
-        .text(cep.mid(5, 3))
-        .text(upper(i.UF_FORNECEDOR))
-        .date(i.DATA_VENCIMENTO_SEM_FORMATO)
-        .amount(v.valor)
-        .amount(i.ABATIMENTO)
-        .amount(v.descontos)
-        .amount(i.VALOR_MORA)
+    detail(kSegmentBL, out, d)
+        .number("TIPO_PESSOA_FAVORECIDO", pessoa(i.TIPO_PESSOA_FAVORECIDO))
+        .number("CNPJ_FAVORECIDO", SoNumeros(i.CNPJ_FAVORECIDO))
+        .text("ENDERECO_FORNECEDOR", plainUpper(i.ENDERECO_FORNECEDOR, 30))
+        .text("BAIRRO_FORNECEDOR", plainUpper(i.BAIRRO_FORNECEDOR, 15))
+        .text("CIDADE_FORNECEDOR", plainUpper(i.CIDADE_FORNECEDOR, 20))
+        .number("CEP_FORNECEDOR", cep)
+        .text("complemento do CEP_FORNECEDOR", cep.mid(5, 3))
+        .text("UF_FORNECEDOR", upper(i.UF_FORNECEDOR))
+        .date("DATA_VENCIMENTO_SEM_FORMATO", i.DATA_VENCIMENTO_SEM_FORMATO)
+        .amount("VALOR_BRUTO", v.valor)
+        .amount("ABATIMENTO", i.ABATIMENTO)
+        .amount("descontos", v.descontos)
+        .amount("VALOR_MORA", i.VALOR_MORA)
         .end();
 }
 
-void segmentJ(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
-              const PagamentoEnviado& p, const ValoresItem& v)
+void segmentJ(QByteArray& out, const Detalhe& d)
 {
-    detail(kSegmentJL, out, c, l, registro)
-        .number(codigoBarrasSegmentoJ(i))
-        .text(upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
-        .date(i.DATA_VENCIMENTO_ORIGINAL)
-        .amount(v.valor - v.acrescimos + v.descontos)
-        .amount(v.descontos)
-        .amount(v.acrescimos)
-        .date(p.DATA_PAGAMENTO)
-        .amount(v.valor)
-        .text(referencia(i))
-        .number(i.CODIGO_INDICE)
+    const ItemRemessa& i = d.item;
+    const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
+    detail(kSegmentJL, out, d)
+        .number("código de barras", codigoBarrasSegmentoJ(i))
+        .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
+        .date("DATA_VENCIMENTO_ORIGINAL", i.DATA_VENCIMENTO_ORIGINAL)
+        .amount("valor do título", v.valor - v.acrescimos + v.descontos)
+        .amount("descontos", v.descontos)
+        .amount("acréscimos", v.acrescimos)
+        .date("DATA_PAGAMENTO", d.arquivo.pagamento.DATA_PAGAMENTO)
+        .amount("VALOR_BRUTO", v.valor)
+        .text("TIPO + SEQUENCIAL_ITEM_PAGAMENTO", referencia(i))
+        .number("CODIGO_INDICE", i.CODIGO_INDICE)
         .end();
 }
 
-void segmentJ52(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i)
+void segmentJ52(QByteArray& out, const Detalhe& d)
 {
-    detail(kSegmentJ52L, out, c, l, registro)
-        .number(pessoa(i.TIPO_PESSOA_PAGADOR))
-        .number(SoNumeros(i.CNPJ_CPF_PAGADOR))
-        .text(plainUpper(i.RAZAO_SOCIAL_PAGADOR, 40))
-        .number(pessoa(i.TIPO_PESSOA_FAVORECIDO))
-        .number(SoNumeros(i.CNPJ_FAVORECIDO))
-        .text(plainUpper(i.RAZAO_SOCIAL_FAVORECIDO, 40))
-        .number(pessoa(i.TIPO_PESSOA_SACADOR))
-        .number(SoNumeros(i.CNPJ_CPF_SACADOR))
-        .text(plainUpper(i.RAZAO_SOCIAL_SACADOR, 40))
+    const ItemRemessa& i = d.item;
+    detail(kSegmentJ52L, out, d)
+        .number("TIPO_PESSOA_PAGADOR", pessoa(i.TIPO_PESSOA_PAGADOR))
+        .number("CNPJ_CPF_PAGADOR", SoNumeros(i.CNPJ_CPF_PAGADOR))
+        .text("RAZAO_SOCIAL_PAGADOR", plainUpper(i.RAZAO_SOCIAL_PAGADOR, 40))
+        .number("TIPO_PESSOA_FAVORECIDO", pessoa(i.TIPO_PESSOA_FAVORECIDO))
+        .number("CNPJ_FAVORECIDO", SoNumeros(i.CNPJ_FAVORECIDO))
+        .text("RAZAO_SOCIAL_FAVORECIDO", plainUpper(i.RAZAO_SOCIAL_FAVORECIDO, 40))
+        .number("TIPO_PESSOA_SACADOR", pessoa(i.TIPO_PESSOA_SACADOR))
+        .number("CNPJ_CPF_SACADOR", SoNumeros(i.CNPJ_CPF_SACADOR))
+        .text("RAZAO_SOCIAL_SACADOR", plainUpper(i.RAZAO_SOCIAL_SACADOR, 40))
         .end();
 }
 
-void segmentN(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i,
-              const PagamentoEnviado& p)
+void segmentN(QByteArray& out, const Detalhe& d)
 {
-    const QString m = modalidadeNormalizada(l.MODALIDADE_PAGAMENTO);
-    const Layout& layout = m == QLatin1String("16") ? kSegmentN16L : m == QLatin1String("17") ? kSegmentN17L : kSegmentN18L;
-    RecordWriter w = detail(layout, out, c, l, registro);
-    w.text(referencia(i))
-        .text(upperPlain(i.NOME_CONTRIBUINTE, 30))
-        .date(p.DATA_PAGAMENTO)
-        .amount(i.VALOR_BRUTO)
-        .text(i.CODIGO_RECEITA_TRIBUTO)
-        .number(i.TIPO_CONTRIBUINTE)
-        .number(SoNumeros(i.ID_CONTRIBUINTE))
-        .text(l.MODALIDADE_PAGAMENTO.trimmed())
-        .number(i.EXERCICIO);
+    const ItemRemessa& i = d.item;
+    const QString m = modalidadeNormalizada(d.lote.MODALIDADE_PAGAMENTO);
+    RecordWriter w = detail(layoutN(m), out, d);
+    w.text("TIPO + SEQUENCIAL_ITEM_PAGAMENTO", referencia(i))
+        .text("NOME_CONTRIBUINTE", upperPlain(i.NOME_CONTRIBUINTE, 30))
+        .date("DATA_PAGAMENTO", d.arquivo.pagamento.DATA_PAGAMENTO)
+        .amount("VALOR_BRUTO", i.VALOR_BRUTO)
+        .text("CODIGO_RECEITA_TRIBUTO", i.CODIGO_RECEITA_TRIBUTO)
+        .number("TIPO_CONTRIBUINTE", i.TIPO_CONTRIBUINTE)
+        .number("ID_CONTRIBUINTE", SoNumeros(i.ID_CONTRIBUINTE))
+        .text("MODALIDADE_PAGAMENTO", d.lote.MODALIDADE_PAGAMENTO.trimmed())
+        .number("EXERCICIO", i.EXERCICIO);
     if (m == QLatin1String("16")) {
-        w.text(i.NUMERO_REFERENCIA_TRIBUTO)
-            .amount(i.VALOR_BRUTO)
-            .amount(i.MULTA)
-            .amount(i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES)
-            .date(i.DATA_VENCIMENTO_SEM_FORMATO);
+        w.text("NUMERO_REFERENCIA_TRIBUTO", i.NUMERO_REFERENCIA_TRIBUTO)
+            .amount("VALOR_BRUTO", i.VALOR_BRUTO)
+            .amount("MULTA", i.MULTA)
+            .amount("VALOR_MORA + VALOR_OUTRAS_ENTIDADES", i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES)
+            .date("DATA_VENCIMENTO_SEM_FORMATO", i.DATA_VENCIMENTO_SEM_FORMATO);
     } else if (m == QLatin1String("17")) {
-        w.amount(i.VALOR_BRUTO).amount(i.VALOR_OUTRAS_ENTIDADES);
+        w.amount("VALOR_BRUTO", i.VALOR_BRUTO).amount("VALOR_OUTRAS_ENTIDADES", i.VALOR_OUTRAS_ENTIDADES);
     } else {
         // The run refuses a modality 18 item without gross revenue before writing.
         const qint64 pct = i.VALOR_RECEITA_BRUTA_ACUMULADA ? percentualReceitaBruta(i.VALOR_BRUTO, i.VALOR_RECEITA_BRUTA_ACUMULADA) : 0;
-        w.amount(i.VALOR_RECEITA_BRUTA_ACUMULADA)
-            .number(pct)
-            .amount(i.VALOR_BRUTO)
-            .amount(i.MULTA)
-            .amount(i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES);
+        w.amount("VALOR_RECEITA_BRUTA_ACUMULADA", i.VALOR_RECEITA_BRUTA_ACUMULADA)
+            .number("percentual", pct)
+            .amount("VALOR_BRUTO", i.VALOR_BRUTO)
+            .amount("MULTA", i.MULTA)
+            .amount("VALOR_MORA + VALOR_OUTRAS_ENTIDADES", i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES);
     }
     w.end();
 }
 
-void segmentO(QByteArray& out, const ContaPagadora& c, const Lote& l, int registro, const ItemRemessa& i)
+void segmentO(QByteArray& out, const Detalhe& d)
 {
-    detail(kSegmentOL, out, c, l, registro)
-        .text(upper(plain(i.CODIGO_BARRA_BOLETO.left(44))))
-        .text(upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
-        .date(i.DATA_VENCIMENTO_BOLETO)
-        .date(i.DATA_PAGAMENTO_BOLETO)
-        .amount(i.VALOR_BRUTO)
-        .text(referencia(i))
-        .text(i.NOSSO_NUMERO)
+    const ItemRemessa& i = d.item;
+    detail(kSegmentOL, out, d)
+        .text("CODIGO_BARRA_BOLETO", upper(plain(i.CODIGO_BARRA_BOLETO.left(44))))
+        .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
+        .date("DATA_VENCIMENTO_BOLETO", i.DATA_VENCIMENTO_BOLETO)
+        .date("DATA_PAGAMENTO_BOLETO", i.DATA_PAGAMENTO_BOLETO)
+        .amount("VALOR_BRUTO", i.VALOR_BRUTO)
+        .text("TIPO + SEQUENCIAL_ITEM_PAGAMENTO", referencia(i))
+        .text("NOSSO_NUMERO", i.NOSSO_NUMERO)
         .end();
 }
 
-void segmentW(QByteArray& out, const PagamentoEnviado& p, const Lote& l, int registro, const ItemRemessa& i)
+void segmentW(QByteArray& out, const Detalhe& d)
 {
+    const ItemRemessa& i = d.item;
     RecordWriter(kSegmentWL, out)
-        .number(p.CODIGO_BANCO.trimmed())
-        .number(qint64(l.NUMERO_LOTE))
-        .number(qint64(registro))
-        .number(i.NUMERO_LACRE_CONECT_SOCIAL)
-        .number(i.DIGITO_LACRE_CONECT_SOCIAL)
+        .number("CODIGO_BANCO do pagamento", d.arquivo.pagamento.CODIGO_BANCO.trimmed())
+        .number("NUMERO_LOTE", qint64(d.lote.NUMERO_LOTE))
+        .number("registro no lote", qint64(d.registro))
+        .number("NUMERO_LACRE_CONECT_SOCIAL", i.NUMERO_LACRE_CONECT_SOCIAL)
+        .number("DIGITO_LACRE_CONECT_SOCIAL", i.DIGITO_LACRE_CONECT_SOCIAL)
         .end();
 }
 
-void batchTrailer(QByteArray& out, const ContaPagadora& c, const Lote& l, int registrosLote, qint64 totalLote)
+void batchTrailer(QByteArray& out, const TrailerLote& t)
 {
     RecordWriter(kBatchTrailerL, out)
-        .number(c.CODIGO_BANCO)
-        .number(qint64(l.NUMERO_LOTE))
-        .number(qint64(registrosLote))
-        .amount(totalLote)
+        .number("CODIGO_BANCO", t.arquivo.conta.CODIGO_BANCO)
+        .number("NUMERO_LOTE", qint64(t.lote.NUMERO_LOTE))
+        .number("registros do lote", qint64(t.registros))
+        .amount("total do lote", t.total)
         .end();
 }
 
-void fileTrailer(QByteArray& out, const ContaPagadora& c, const QString& qtdeLotes, int qtdeRegistros)
+void fileTrailer(QByteArray& out, const TrailerArquivo& t)
 {
-    RecordWriter(kFileTrailerL, out).number(c.CODIGO_BANCO).number(qtdeLotes.trimmed()).number(qint64(qtdeRegistros)).end();
+    RecordWriter(kFileTrailerL, out)
+        .number("CODIGO_BANCO", t.arquivo.conta.CODIGO_BANCO)
+        .number("QTDE_LOTES", t.qtdeLotes.trimmed())
+        .number("registros do arquivo", qint64(t.registros))
+        .end();
 }
 
 } // namespace kf::remittance::cnab240

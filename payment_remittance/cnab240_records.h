@@ -6,17 +6,36 @@
 #pragma once
 
 #include "core/fixedwidth/fixed_width.h"
+#include "payment_remittance/escrita_lotes.h"
 #include "payment_remittance/remittance_data.h"
 
 #include <QByteArray>
 #include <QDateTime>
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace kf::remittance::cnab240 {
 
 // Every record table of the file, for the width check of the tests.
 std::vector<const fixedwidth::Layout*> layouts();
+
+// The modalities this layout knows, once: which segments an item of the
+// modality writes, the group that decides the batch header's layout
+// version and its "forma de lançamento", and whether segment A writes the
+// kind of account (savings "PP" or checking "CC").
+enum class Segmentos { AB, JJ52, O, N, Nenhum };
+enum class Grupo { Credito, Boleto, Tributo };
+struct Modalidade {
+    std::string_view codigo; // two digits
+    Segmentos segmentos;
+    Grupo grupo;
+    bool tipoDeConta = false;
+};
+// The modality's row (nullptr for a modality this layout does not know).
+const Modalidade* modalidade(const QString& modalidadeNormalizada);
+Segmentos segmentosDaModalidade(const QString& modalidadeNormalizada);
 
 // The item's additions and discounts (cents), as segments B and J carry them.
 struct ValoresItem {
@@ -40,25 +59,31 @@ qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta);
 // Layout version of a batch header (columns 14-16).
 QString versaoLeiauteLote(const QString& modalidade, const ContaPagadora& conta, const QString& pagamentoFgtsUltimoItem);
 
-void fileHeader(QByteArray& out, const ContaPagadora& conta, const PagamentoEnviado& pagamento, const QDateTime& now);
-void batchHeader(QByteArray& out, const ContaPagadora& conta, const Lote& lote, const QString& versaoLeiaute);
-void segmentA(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registro, const ItemRemessa& item,
-              const PagamentoEnviado& pagamento, const ValoresItem& valores);
-void segmentB(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registro, const ItemRemessa& item,
-              const ValoresItem& valores);
-void segmentJ(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registro, const ItemRemessa& item,
-              const PagamentoEnviado& pagamento, const ValoresItem& valores);
-void segmentJ52(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registro, const ItemRemessa& item);
-void segmentN(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registro, const ItemRemessa& item,
-              const PagamentoEnviado& pagamento);
-void segmentO(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registro, const ItemRemessa& item);
-void segmentW(QByteArray& out, const PagamentoEnviado& pagamento, const Lote& lote, int registro,
-              const ItemRemessa& item);
-void batchTrailer(QByteArray& out, const ContaPagadora& conta, const Lote& lote, int registrosLote, qint64 totalLote);
-void fileTrailer(QByteArray& out, const ContaPagadora& conta, const QString& qtdeLotes, int qtdeRegistros);
+void fileHeader(QByteArray& out, const ArquivoEmEscrita& a);
+void batchHeader(QByteArray& out, const CabecalhoLote& c);
+void segmentA(QByteArray& out, const Detalhe& d);
+void segmentB(QByteArray& out, const Detalhe& d);
+void segmentJ(QByteArray& out, const Detalhe& d);
+void segmentJ52(QByteArray& out, const Detalhe& d);
+void segmentN(QByteArray& out, const Detalhe& d); // the layout of the batch's tax modality
+void segmentO(QByteArray& out, const Detalhe& d);
+void segmentW(QByteArray& out, const Detalhe& d);
+void batchTrailer(QByteArray& out, const TrailerLote& t);
+void fileTrailer(QByteArray& out, const TrailerArquivo& t);
 
-// Which segments a batch modality writes.
-enum class Segmentos { AB, JJ52, O, N, Nenhum };
-Segmentos segmentosDaModalidade(const QString& modalidadeNormalizada);
+// The segments of each item of a batch, by the batch's modality.
+std::span<const Segmento> segmentosDoLote(const Lote& lote);
+
+// The record tables an item's data reach: the file and batch headers and the
+// segments the item's modality writes for it.
+std::vector<const fixedwidth::Layout*> layoutsDoItem(const ItemRemessa& item);
+
+// The layout's records for the shared batch writer.
+const RegistrosLotes& registros();
+
+// Numeric fields that the records write as their column holds it (no digit
+// extraction): the column of the item or of the paying account behind a
+// field of that source name; nullptr for any other field.
+const QString* colunaNumerica(std::string_view fonte, const ItemRemessa& item, const ContaPagadora& conta);
 
 } // namespace kf::remittance::cnab240

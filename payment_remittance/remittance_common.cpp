@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <optional>
+
 namespace kf::remittance {
 
 QString PreencheZeros(const QString& texto, int largura)
@@ -88,6 +90,17 @@ void LogRemessa::esvazia()
 
 // ---------------------------------------------------------------------------
 // File check
+//
+// Besides the tests of each bank's rules, every file is refused when it is
+// empty, when its lines do not end in CR LF, when it holds a NUL byte or
+// begins with a byte-order mark, and when its first and last lines are not
+// the header and trailer records of its layout. A CNAB 240 file (any bank
+// whose lines are 240 long) also has its batch trailers' record counts and
+// amounts, and its file trailer's batch and record counts, compared with the
+// records themselves. The banks whose tests the check has always made keep
+// them as they were, a field that is no number stopping the check with the
+// conversion error; the tests added for the other banks read such a field
+// as not matching, so that any bytes give a message.
 
 namespace {
 
@@ -103,6 +116,22 @@ int inteiro(QByteArrayView campo)
     return v;
 }
 
+// The field as a whole number when it is digits (blanks around them
+// allowed), otherwise nothing.
+std::optional<qint64> numero(QByteArrayView campo)
+{
+    const QByteArrayView t = campo.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
 QByteArrayView col(QByteArrayView line, int first, int last)
 {
     if (first > line.size())
@@ -110,16 +139,84 @@ QByteArrayView col(QByteArrayView line, int first, int last)
     return line.sliced(first - 1, std::min<qsizetype>(last, line.size()) - first + 1);
 }
 
+// Where a CNAB 240 detail segment (column 14) carries the item's amount;
+// the second segments of an item (B, J-52, W) carry none of their own.
+struct ValorDoSegmento {
+    char segmento;
+    int inicio, fim;
+};
+constexpr ValorDoSegmento kValoresSegmento[] = {{'A', 120, 134}, {'J', 153, 167}, {'N', 96, 110}, {'O', 108, 122}};
+
+// The batches of a CNAB 240 file as its lines go by: each batch trailer's
+// record count and amount against the batch's records.
+struct LotesCnab240 {
+    int lotes = 0;
+    int trailerQuantidadeErrada = 0; // 1-based line of the first batch trailer whose count differs
+    int trailerValorErrado = 0;      // the same for the amount
+    bool aberto = false;
+    int registros = 0;
+    qint64 soma = 0;
+    bool somaValida = true;
+
+    void linha(QByteArrayView l, int numero)
+    {
+        const char tipo = l.size() >= 8 ? l[7] : '\0';
+        if (tipo == '1') {
+            ++lotes;
+            aberto = true;
+            registros = 1;
+            soma = 0;
+            somaValida = true;
+        } else if (tipo == '3') {
+            ++registros;
+            somaDetalhe(l);
+            if (!aberto && !trailerQuantidadeErrada)
+                trailerQuantidadeErrada = numero; // a detail outside a batch
+        } else if (tipo == '5') {
+            ++registros;
+            if (!aberto || remittance::numero(col(l, 18, 23)) != registros) {
+                if (!trailerQuantidadeErrada)
+                    trailerQuantidadeErrada = numero;
+            } else if ((!somaValida || remittance::numero(col(l, 24, 41)) != soma) && !trailerValorErrado) {
+                trailerValorErrado = numero;
+            }
+            aberto = false;
+        }
+    }
+
+private:
+    void somaDetalhe(QByteArrayView l)
+    {
+        const char segmento = l.size() >= 14 ? l[13] : '\0';
+        // J-52 is a second J segment: "52" where segment J has its bar code.
+        if (segmento == 'J' && col(l, 18, 19) == QByteArrayView("52"))
+            return;
+        for (const ValorDoSegmento& v : kValoresSegmento)
+            if (v.segmento == segmento) {
+                const std::optional<qint64> valor = remittance::numero(col(l, v.inicio, v.fim));
+                if (valor)
+                    soma += *valor;
+                else
+                    somaValida = false;
+            }
+    }
+};
+
 // What the check needs of a file, read line by line (memory stays flat in
-// the file's size): the first two lines, the last one, the number of lines
-// and the first line whose length is wrong.
+// the file's size): the first two lines, the last one, the number of lines,
+// the first line whose length is wrong, the first faults of its bytes and,
+// for CNAB 240, its batches.
 struct LinhasArquivo {
     QByteArray primeira, segunda, ultima;
     int quantidade = 0;
     int erradaTamanho = 0; // 1-based; 0 when every measured line has its length
+    bool marcaBom = false; // begins with the UTF-8 byte-order mark
+    int comNul = 0;        // first line holding a NUL byte
+    int semCrLf = 0;       // first line not ended by CR LF
+    LotesCnab240 lotes;
 };
 
-LinhasArquivo leLinhas(QIODevice& arquivo, int esperado)
+LinhasArquivo leLinhas(QIODevice& arquivo, int esperado, bool cnab240)
 {
     LinhasArquivo r;
     QByteArray l;
@@ -127,11 +224,17 @@ LinhasArquivo leLinhas(QIODevice& arquivo, int esperado)
         l = arquivo.readLine();
         if (l.isEmpty() && !arquivo.atEnd())
             throw Error(arquivo.errorString());
+        ++r.quantidade;
+        if (r.quantidade == 1)
+            r.marcaBom = l.startsWith("\xEF\xBB\xBF");
+        if (!r.semCrLf && !l.endsWith("\r\n"))
+            r.semCrLf = r.quantidade;
         if (l.endsWith('\n'))
             l.chop(1);
         if (l.endsWith('\r'))
             l.chop(1);
-        ++r.quantidade;
+        if (!r.comNul && l.contains('\0'))
+            r.comNul = r.quantidade;
         if (r.quantidade == 1)
             r.primeira = l;
         else if (r.quantidade == 2)
@@ -143,12 +246,22 @@ LinhasArquivo leLinhas(QIODevice& arquivo, int esperado)
             if (l.size() != quer)
                 r.erradaTamanho = r.quantidade;
         }
+        if (cnab240)
+            r.lotes.linha(l, r.quantidade);
     }
     r.ultima = l;
     return r;
 }
 
+// The tests each bank has always had, and the record structure that every
+// file of a layout has.
 enum class Regra { Cnab240, Cnab500, Unibanco, Citibank, Nenhuma };
+enum class Estrutura {
+    Cnab240,      // record type at column 8: 0 file header, 1 batch header, 5 batch trailer, 9 file trailer
+    TipoColuna1,  // record type at column 1: 0 header, 9 trailer
+    PayTrl,       // "PAY" lines and one "TRL" trailer
+    Desconhecida  // a layout the check does not know: header and trailer must at least be there
+};
 
 Regra regraDoBanco(int banco, const QString& leiaute)
 {
@@ -162,6 +275,265 @@ Regra regraDoBanco(int banco, const QString& leiaute)
         return Regra::Citibank;
     return Regra::Nenhuma;
 }
+
+Estrutura estruturaDoTamanho(int tamanho)
+{
+    switch (tamanho) {
+    case 240: return Estrutura::Cnab240;
+    case 320:
+    case 400:
+    case 500:
+    case 600: return Estrutura::TipoColuna1;
+    case -1: return Estrutura::PayTrl;
+    default: return Estrutura::Desconhecida;
+    }
+}
+
+const QString kFalhaHeader = QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
+const QString kSemTrailer =
+    QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
+const QString kFaltando = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
+
+QString naLinha(int linha, const QString& defeito)
+{
+    return QStringLiteral("Arquivo com erro na linha %1 (%2).\r").arg(linha).arg(defeito) + kTente;
+}
+
+// One check of one file, its steps in order; each message goes out as its
+// test fails, so a later conversion error does not lose the earlier ones.
+class VerificacaoArquivo {
+public:
+    VerificacaoArquivo(const QString& codigoBanco, const QString& leiaute, const TotaisRemessa& t,
+                       const std::function<void(const QString&)>& mostra)
+        : banco_(codigoBanco.trimmed().toInt()), totais_(t), mostra_(mostra),
+          esperado_(tamanhoEsperado(banco_, leiaute)), regra_(regraDoBanco(banco_, leiaute)),
+          estrutura_(estruturaDoTamanho(esperado_))
+    {
+    }
+
+    void executa(QIODevice& arquivo)
+    {
+        ls_ = leLinhas(arquivo, esperado_, estrutura_ == Estrutura::Cnab240);
+        n_ = ls_.quantidade;
+        if (!vazio() || !bytes() || !cabecalho())
+            return;
+        const bool trailerOk = trailer();
+        if (trailerOk && estrutura_ == Estrutura::Cnab240)
+            lotesCnab240();
+        contagem();
+        total();
+    }
+
+private:
+    // An empty file has nothing to test.
+    bool vazio()
+    {
+        if (n_ > 0)
+            return true;
+        mostra_(QStringLiteral("Arquivo vazio, tente gerá-lo novamente!"));
+        return false;
+    }
+
+    // Line lengths (the first wrong line) and the file's bytes. A byte-order
+    // mark or a NUL byte leaves no record to read: the check ends there.
+    bool bytes()
+    {
+        if (ls_.erradaTamanho)
+            mostra_(naLinha(ls_.erradaTamanho, QStringLiteral("Tamanho inválido")));
+        if (ls_.marcaBom)
+            mostra_(naLinha(1, QStringLiteral("marca de ordem de bytes no início")));
+        if (ls_.comNul)
+            mostra_(naLinha(ls_.comNul, QStringLiteral("caractere nulo")));
+        if (ls_.semCrLf)
+            mostra_(naLinha(ls_.semCrLf, QStringLiteral("final de linha diferente de CR LF")));
+        return !ls_.marcaBom && !ls_.comNul;
+    }
+
+    // A field compared as a whole number: the banks of the old rules stop
+    // with the conversion error on a field that is no number; the others
+    // read it as not matching.
+    std::optional<qint64> campo(QByteArrayView linha, int a, int b) const
+    {
+        if (regra_ != Regra::Nenhuma)
+            return inteiro(col(linha, a, b));
+        return numero(col(linha, a, b));
+    }
+
+    QByteArrayView linha(int numero) const
+    {
+        if (numero == 1)
+            return n_ > 0 ? QByteArrayView(ls_.primeira) : QByteArrayView();
+        return n_ > 1 ? QByteArrayView(ls_.segunda) : QByteArrayView();
+    }
+
+    // Header records; a failed test ends the whole check.
+    bool cabecalho()
+    {
+        const QByteArrayView l1 = linha(1);
+        switch (regra_) {
+        case Regra::Cnab500:
+            return cabecalhoTipoColuna1(l1, 495, kFalhaHeader);
+        case Regra::Unibanco:
+            return cabecalhoTipoColuna1(
+                l1, 315, QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!"));
+        case Regra::Cnab240:
+        case Regra::Citibank:
+        case Regra::Nenhuma:
+            break;
+        }
+        switch (estrutura_) {
+        case Estrutura::Cnab240:
+            if (campo(l1, 1, 3) != banco_ || campo(l1, 8, 8) != 0) {
+                mostra_(kFalhaHeader);
+                return false;
+            }
+            if (campo(linha(2), 1, 3) != banco_ || campo(linha(2), 8, 8) != 1) {
+                mostra_(QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!"));
+                return false;
+            }
+            return true;
+        case Estrutura::TipoColuna1:
+            if (!l1.startsWith("0")) {
+                mostra_(kFalhaHeader);
+                return false;
+            }
+            return true;
+        case Estrutura::Desconhecida:
+            if (l1.isEmpty()) {
+                mostra_(kFalhaHeader);
+                return false;
+            }
+            return true;
+        case Estrutura::PayTrl:
+            return true; // its only control record is the trailer
+        }
+        return true;
+    }
+
+    // The old rules of 500 and 320 columns: type 0 at column 1 and 1 in its last six columns.
+    bool cabecalhoTipoColuna1(QByteArrayView l1, int seqInicio, const QString& mensagem)
+    {
+        if (campo(l1, 1, 1) != 0 || campo(l1, seqInicio, seqInicio + 5) != 1) {
+            mostra_(mensagem);
+            return false;
+        }
+        return true;
+    }
+
+    // The trailer: the last line, when any remains after the header pass
+    // (else every tested field counts as 0). True when the last line is the
+    // layout's trailer.
+    bool trailer()
+    {
+        const int lidas = estrutura_ == Estrutura::Cnab240 ? 2 : 1;
+        const bool haUltima = n_ > lidas;
+        const QByteArrayView ultima = haUltima ? QByteArrayView(ls_.ultima) : QByteArrayView();
+        auto ultimoCampo = [&](int a, int b) -> std::optional<qint64> { return haUltima ? campo(ultima, a, b) : 0; };
+        const QString trailerLinha =
+            QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(n_);
+        switch (regra_) {
+        case Regra::Cnab240:
+            return falhaSe(ultimoCampo(8, 8) != 9, (banco_ == 1 || banco_ == 399) ? kSemTrailer : trailerLinha);
+        case Regra::Cnab500:
+            if (!falhaSe(ultimoCampo(1, 1) != 9, kSemTrailer))
+                return false;
+            falhaSe(ultimoCampo(495, 500) != n_, kFaltando);
+            return true;
+        case Regra::Unibanco:
+            if (!falhaSe(ultimoCampo(1, 1) != 9, trailerLinha))
+                return false;
+            falhaSe(ultimoCampo(315, 320) != n_, kFaltando);
+            return true;
+        case Regra::Citibank:
+            if (!falhaSe(!haUltima || !ultima.startsWith("TRL"), trailerLinha))
+                return false;
+            falhaSe(n_ != inteiro(col(ultima, 4, 18)) + 1, kFaltando);
+            return true;
+        case Regra::Nenhuma:
+            break;
+        }
+        switch (estrutura_) {
+        case Estrutura::Cnab240:
+            return falhaSe(ultimoCampo(8, 8) != 9, trailerLinha);
+        case Estrutura::TipoColuna1:
+            return falhaSe(!haUltima || !ultima.startsWith("9"), kSemTrailer);
+        case Estrutura::Desconhecida:
+            return falhaSe(!haUltima || ultima.isEmpty(), kSemTrailer);
+        case Estrutura::PayTrl:
+            return falhaSe(!haUltima || !ultima.startsWith("TRL"), trailerLinha);
+        }
+        return true;
+    }
+
+    // Shows the message when the test failed; true when it passed.
+    bool falhaSe(bool falhou, const QString& mensagem)
+    {
+        if (falhou)
+            mostra_(mensagem);
+        return !falhou;
+    }
+
+    // The batch trailers against their batches, the file trailer against
+    // the batches and the lines of the file.
+    void lotesCnab240()
+    {
+        const LotesCnab240& l = ls_.lotes;
+        if (l.trailerQuantidadeErrada)
+            mostra_(QStringLiteral("A quantidade de registros do lote não confere com o registro Trailler do Lote(linha "
+                                   "%1)! Tente gerá-lo novamente!")
+                        .arg(l.trailerQuantidadeErrada));
+        if (l.trailerValorErrado)
+            mostra_(QStringLiteral("O valor total do lote não confere com a soma dos valores de pagamento no registro "
+                                   "Trailler do Lote(linha %1)! Tente gerá-lo novamente!")
+                        .arg(l.trailerValorErrado));
+        const QByteArrayView ultima(ls_.ultima);
+        if (numero(col(ultima, 18, 23)) != l.lotes)
+            mostra_(QStringLiteral("A quantidade de lotes não confere com o registro Trailler(linha %1)! Tente gerá-lo "
+                                   "novamente!")
+                        .arg(n_));
+        if (numero(col(ultima, 24, 29)) != n_)
+            mostra_(QStringLiteral("A quantidade de registros do arquivo não confere com o registro Trailler(linha "
+                                   "%1)! Tente gerá-lo novamente!")
+                        .arg(n_));
+    }
+
+    // What the generator counted against the file.
+    void contagem()
+    {
+        const QString quantidade = QStringLiteral("não confere com a quantidade gerada!");
+        const QString titulos = QStringLiteral("A quantidade de títulos que deveriam ser enviados ao banco,\r") + quantidade;
+        const TotaisRemessa& t = totais_;
+        if (regra_ == Regra::Cnab240) {
+            if (t.QtdeLancamentosGerados - t.QtdeRegistrosGerados != t.QtdeDetalhesGerados)
+                mostra_(banco_ == 1 ? QStringLiteral("A quantidade de títulos/lançamentos que deveriam ser enviados ao "
+                                                     "banco,\r") +
+                                          quantidade
+                                    : titulos);
+        } else if (regra_ == Regra::Cnab500) {
+            if (n_ - 2 != t.QtdeDetalhesGerados)
+                mostra_(titulos);
+        } else if (regra_ == Regra::Unibanco) {
+            if (t.QtdeLancamentosGerados + t.QtdeRegistrosGerados != t.QtdeDetalhesGerados)
+                mostra_(titulos);
+        }
+    }
+
+    // The total, compared as written with two decimals.
+    void total()
+    {
+        if (totais_.ValorTotalGerado != totais_.ValorTotalArquivo)
+            mostra_(QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"));
+    }
+
+    int banco_;
+    TotaisRemessa totais_;
+    const std::function<void(const QString&)>& mostra_;
+    int esperado_;
+    Regra regra_;
+    Estrutura estrutura_;
+    LinhasArquivo ls_;
+    int n_ = 0;
+};
 
 } // namespace
 
@@ -212,108 +584,7 @@ QStringList verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanc
 void verificaArquivoRemessa(QIODevice& arquivo, const QString& codigoBanco, const QString& leiaute,
                             const TotaisRemessa& t, const std::function<void(const QString&)>& mostra)
 {
-    // Each message goes out as its test fails, so a later conversion error
-    // does not lose the earlier ones.
-    struct Saida {
-        const std::function<void(const QString&)>& f;
-        Saida& operator<<(const QString& m)
-        {
-            f(m);
-            return *this;
-        }
-    } msgs{mostra};
-    const int banco = codigoBanco.trimmed().toInt();
-
-    // 1-2. Line lengths: the first wrong line.
-    const int esperado = tamanhoEsperado(banco, leiaute);
-    const LinhasArquivo ls = leLinhas(arquivo, esperado);
-    const int n = ls.quantidade;
-    if (ls.erradaTamanho)
-        msgs << QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\r").arg(ls.erradaTamanho) + kTente;
-
-    // 3. Header.
-    const Regra regra = regraDoBanco(banco, leiaute);
-    const QByteArrayView l1 = n > 0 ? QByteArrayView(ls.primeira) : QByteArrayView();
-    const QString falhaHeader = QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!");
-    int lidas = 1;
-    switch (regra) {
-    case Regra::Cnab240: {
-        if (inteiro(col(l1, 1, 3)) != banco || inteiro(col(l1, 8, 8)) != 0) {
-            msgs << falhaHeader;
-            return;
-        }
-        const QByteArrayView l2 = n > 1 ? QByteArrayView(ls.segunda) : QByteArrayView();
-        lidas = 2;
-        if (inteiro(col(l2, 1, 3)) != banco || inteiro(col(l2, 8, 8)) != 1) {
-            msgs << QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!");
-            return;
-        }
-        break;
-    }
-    case Regra::Cnab500:
-        if (inteiro(col(l1, 1, 1)) != 0 || inteiro(col(l1, 495, 500)) != 1) {
-            msgs << falhaHeader;
-            return;
-        }
-        break;
-    case Regra::Unibanco:
-        if (inteiro(col(l1, 1, 1)) != 0 || inteiro(col(l1, 315, 320)) != 1) {
-            msgs << QStringLiteral("Problemas com o Header do arquivo(linha 1). Tente gerá-lo novamente!");
-            return;
-        }
-        break;
-    case Regra::Citibank:
-    case Regra::Nenhuma:
-        break;
-    }
-
-    // 4. Trailer: the last line, when any remains after the header pass.
-    const bool haUltima = n > lidas;
-    const QByteArrayView ultima = haUltima ? QByteArrayView(ls.ultima) : QByteArrayView();
-    auto campo = [&](int a, int b) { return haUltima ? inteiro(col(ultima, a, b)) : 0; };
-    const QString semTrailer =
-        QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
-    const QString trailerLinha = QStringLiteral("Problemas com o registro Trailler(linha %1)! Tente gerá-lo novamente!").arg(n);
-    const QString faltando = QStringLiteral("Faltando linhas no arquivo, tente gerá-lo novamente!");
-    if (regra == Regra::Cnab240) {
-        if (campo(8, 8) != 9)
-            msgs << ((banco == 1 || banco == 399) ? semTrailer : trailerLinha);
-    } else if (regra == Regra::Cnab500) {
-        if (campo(1, 1) != 9)
-            msgs << semTrailer;
-        else if (campo(495, 500) != n)
-            msgs << faltando;
-    } else if (regra == Regra::Unibanco) {
-        if (campo(1, 1) != 9)
-            msgs << trailerLinha;
-        else if (campo(315, 320) != n)
-            msgs << faltando;
-    } else if (regra == Regra::Citibank) {
-        if (!haUltima || !ultima.startsWith("TRL"))
-            msgs << trailerLinha;
-        else if (n != inteiro(col(ultima, 4, 18)) + 1)
-            msgs << faltando;
-    }
-
-    // 5. Counts.
-    const QString quantidade = QStringLiteral("não confere com a quantidade gerada!");
-    const QString titulos = QStringLiteral("A quantidade de títulos que deveriam ser enviados ao banco,\r") + quantidade;
-    if (regra == Regra::Cnab240) {
-        if (t.QtdeLancamentosGerados - t.QtdeRegistrosGerados != t.QtdeDetalhesGerados)
-            msgs << (banco == 1 ? QStringLiteral("A quantidade de títulos/lançamentos que deveriam ser enviados ao banco,\r") +
-                                      quantidade
-                                : titulos);
-    } else if (regra == Regra::Cnab500) {
-        if (n - 2 != t.QtdeDetalhesGerados)
-            msgs << titulos;
-    } else if (regra == Regra::Unibanco) {
-        if (t.QtdeLancamentosGerados + t.QtdeRegistrosGerados != t.QtdeDetalhesGerados)
-            msgs << titulos;
-    }
-
-    // 6. Total, compared as written with two decimals.
-    if (t.ValorTotalGerado != t.ValorTotalArquivo)
-        msgs << QStringLiteral("O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!");
+    VerificacaoArquivo(codigoBanco, leiaute, t, mostra).executa(arquivo);
 }
 
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha* formSenha, TF_Enviar_Pagamento_Banco* formEnvio)

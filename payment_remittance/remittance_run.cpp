@@ -9,6 +9,7 @@
 #include "core/util/conversion_error.h"
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
+#include "payment_remittance/verificacao_lote.h"
 
 #include <QApplication>
 #include <QDir>
@@ -322,6 +323,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
     const QString lancamentoVazio = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
     qint64 valorTotalItens = 0; // VALOR_TOTAL of the first row
     bool primeiro = true;
+    VerificacaoLote verificacaoLote(pag.SEQUENCIAL_PAGAMENTO);
     for (db::Query& q = envio().Q_Arquivo; !q.Eof(); q.Next()) {
         const ItemRemessa item = lerItem(q);
         if (primeiro)
@@ -347,6 +349,7 @@ void executaRemessa(TF_Enviar_Pagamento_Banco** formEnvio, TF_Enviar_Pagamento_B
                                         item.SEQUENCIAL_TITULO_PAGAR, item.CODIGO_FORNECEDOR);
             }
         }
+        verificacaoLote.verifica(item, log);
         // Modality present, in the profile's wording, rows and place.
         const bool semModalidade = item.MODALIDADE_PAGAMENTO.trimmed().isEmpty();
         auto verificaModalidade = [&]() {

@@ -1,5 +1,7 @@
-// Lines per second of the CNAB 240 record writer alone (segments A and B of
-// one item, over and over, into a buffer flushed every 64 KiB).
+// Lines per second of the CNAB 240 records through the shared batch writer
+// (segments A and B of one item, over and over, in batches the file check
+// accepts, into a buffer flushed every 64 KiB), and of the fixed-width
+// writer alone.
 #include "payment_remittance/cnab240_records.h"
 
 #include <QElapsedTimer>
@@ -13,10 +15,6 @@ int main()
 {
     ContaPagadora c;
     c.CODIGO_BANCO = "1";
-    Lote l;
-    l.NUMERO_LOTE = 1;
-    l.MODALIDADE_PAGAMENTO = "01";
-    l.FINALIDADE_DOC = "01";
     PagamentoEnviado p;
     p.DATA_PAGAMENTO = QDate(2025, 3, 14);
     ItemRemessa i;
@@ -36,24 +34,53 @@ int main()
     i.UF_FORNECEDOR = "SC";
     i.DATA_VENCIMENTO_SEM_FORMATO = QDate(2025, 3, 14);
     i.VALOR_BRUTO = 150000;
-    const ValoresItem v = valoresDoItem(i, p, QDate(2025, 3, 13));
-    constexpr int kItems = 500000;
+    // Items in batches of at most 99,999 records (header, 49,998 items of two
+    // segments, trailer), ten batches: a file of 999,982 records, within the
+    // six digits of the file trailer's count.
+    constexpr int kItensPorLote = 49998;
+    constexpr int kItems = 10 * kItensPorLote;
+    struct Fonte : FonteLotes {
+        const ItemRemessa& modelo;
+        int lotes = 0, itens = 0, noLote = 0;
+        explicit Fonte(const ItemRemessa& m) : modelo(m) {}
+        bool proximoLote(Lote& lote) override
+        {
+            if (itens >= kItems)
+                return false;
+            lote.NUMERO_LOTE = ++lotes;
+            lote.MODALIDADE_PAGAMENTO = QStringLiteral("01");
+            lote.FINALIDADE_DOC = QStringLiteral("01");
+            lote.QTDE_LOTES = QString::number((kItems + kItensPorLote - 1) / kItensPorLote);
+            noLote = 0;
+            return true;
+        }
+        bool proximoItem(ItemRemessa& item) override
+        {
+            if (itens >= kItems || noLote >= kItensPorLote)
+                return false;
+            // The writer hands the same item back: only the first needs filling.
+            if (itens == 0)
+                item = modelo;
+            ++itens;
+            ++noLote;
+            return true;
+        }
+    } fonte(i);
+    const ArquivoEmEscrita a{c, p, QDateTime(QDate(2025, 3, 13), QTime(9, 0))};
     QByteArray out;
     out.reserve(1 << 17);
     qint64 bytes = 0;
+    ContagemLotes contagem;
     QElapsedTimer t;
     t.start();
-    for (int n = 0; n < kItems; ++n) {
-        segmentA(out, c, l, 2 * n + 1, i, p, v);
-        segmentB(out, c, l, 2 * n + 2, i, v);
-        if (out.size() > (1 << 16)) {
-            bytes += out.size();
-            out.clear();
-        }
-    }
+    escreveLotes(fonte, registros(), a, out, [&] {
+        bytes += out.size();
+        out.clear();
+    }, contagem);
     bytes += out.size();
     const double s = double(t.nsecsElapsed()) / 1e9;
-    std::printf("cnab240_writer_lines_per_s %.0f\n", 2.0 * kItems / s);
+    std::printf("cnab240_writer_lines_per_s %.0f\n", contagem.QtdeLancamentosGerados / s);
+    std::printf("cnab240_writer_lines %d\n", contagem.QtdeLancamentosGerados);
     std::printf("cnab240_writer_bytes %lld\n", static_cast<long long>(bytes));
 
     // The fixed-width writer alone: a 240-column record of prepared values.
@@ -76,8 +103,16 @@ int main()
     bytes = 0;
     t.restart();
     for (int n = 0; n < kLines; ++n) {
-        RecordWriter(kL, out).number(qint64(1)).number(qint64(1)).number(qint64(n % 99999)).text(conta).text(nome)
-            .text(ref).date(d).amount(150000 + n).end();
+        RecordWriter(kL, out)
+            .number("BANCO", qint64(1))
+            .number("LOTE", qint64(1))
+            .number("REGISTRO", qint64(n % 99999 + 1))
+            .text("CONTA", conta)
+            .text("NOME", nome)
+            .text("REFERENCIA", ref)
+            .date("DATA", d)
+            .amount("VALOR", 150000 + n)
+            .end();
         if (out.size() > (1 << 16)) {
             bytes += out.size();
             out.clear();

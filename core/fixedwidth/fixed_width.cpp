@@ -98,6 +98,8 @@ QString decodeWindows1252(QByteArrayView bytes)
     return s;
 }
 
+FieldError::FieldError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
 QString layoutFault(const Layout& layout)
 {
     int next = 1;
@@ -175,11 +177,16 @@ void RecordWriter::skipFilled()
     }
 }
 
-const Field& RecordWriter::next(Kind expected)
+const Field& RecordWriter::next(Kind expected, std::string_view name)
 {
     if (index_ >= layout_.fields.size())
-        throw std::logic_error(std::string(layout_.name) + ": valor a mais para o registro");
+        throw std::logic_error(std::string(layout_.name) + ": valor a mais para o registro (" + std::string(name) + ")");
     const Field& f = layout_.fields[index_];
+    // The same literal in the table and the call is usually one string:
+    // compare the text only when the addresses differ.
+    if (f.source.data() != name.data() && f.source != name)
+        throw std::logic_error(std::string(layout_.name) + ": o campo " + std::to_string(f.start) + " é " +
+                               std::string(f.source) + ", não " + std::string(name));
     bool ok = f.kind == expected || (expected == Kind::Alpha && f.kind == Kind::Numeric);
     if (!ok)
         throw std::logic_error(std::string(layout_.name) + ": campo " + std::to_string(f.start) + " (" +
@@ -206,9 +213,9 @@ void RecordWriter::putAscii(std::string_view bytes, const Field& f, bool leftFil
     pos_ += n + pad;
 }
 
-RecordWriter& RecordWriter::text(QStringView value)
+RecordWriter& RecordWriter::text(std::string_view field, QStringView value)
 {
-    const Field& f = next(Kind::Alpha);
+    const Field& f = next(Kind::Alpha, field);
     const bool numeric = f.kind == Kind::Numeric;
     const QChar* c = value.data();
     const qsizetype size = value.size();
@@ -250,9 +257,9 @@ RecordWriter& RecordWriter::text(QStringView value)
     return *this;
 }
 
-RecordWriter& RecordWriter::text(std::string_view ascii)
+RecordWriter& RecordWriter::text(std::string_view field, std::string_view ascii)
 {
-    const Field& f = next(Kind::Alpha);
+    const Field& f = next(Kind::Alpha, field);
     if (f.kind == Kind::Numeric)
         putAscii(ascii, f, true, '0');
     else
@@ -261,16 +268,16 @@ RecordWriter& RecordWriter::text(std::string_view ascii)
     return *this;
 }
 
-RecordWriter& RecordWriter::number(QStringView digits)
+RecordWriter& RecordWriter::number(std::string_view field, QStringView digits)
 {
     if (index_ < layout_.fields.size() && layout_.fields[index_].kind != Kind::Numeric)
-        next(Kind::Numeric); // raises: the field is of another kind
-    return text(digits);
+        next(Kind::Numeric, field); // raises: the field is of another kind (or another field)
+    return text(field, digits);
 }
 
-RecordWriter& RecordWriter::number(qint64 value)
+RecordWriter& RecordWriter::number(std::string_view field, qint64 value)
 {
-    putSigned(value, next(Kind::Numeric));
+    putSigned(value, next(Kind::Numeric, field));
     skipFilled();
     return *this;
 }
@@ -292,15 +299,28 @@ void RecordWriter::putSigned(qint64 value, const Field& f)
     putAscii(std::string_view(digits + 24 - len, size_t(len)), f, true, '0');
 }
 
-RecordWriter& RecordWriter::date(const QDate& value)
+RecordWriter& RecordWriter::date(std::string_view field, const QDate& value)
 {
-    next(Kind::Date);
+    const Field& f = next(Kind::Date, field);
+    int y = 0, m = 0, d = 0;
+    if (value.isValid()) {
+        value.getDate(&y, &m, &d);
+        // Four digits of year: a later or non-positive year would come out as
+        // another date (or as signs), never as itself.
+        if (y < 1 || y > 9999)
+            throw FieldError(QStringLiteral("O campo %1 (colunas %2-%3 do registro %4) não comporta a data %5/%6/%7!")
+                                 .arg(QString::fromUtf8(f.source.data(), qsizetype(f.source.size())))
+                                 .arg(f.start)
+                                 .arg(f.start + f.length - 1)
+                                 .arg(QString::fromUtf8(layout_.name.data(), qsizetype(layout_.name.size())))
+                                 .arg(d, 2, 10, QLatin1Char('0'))
+                                 .arg(m, 2, 10, QLatin1Char('0'))
+                                 .arg(y));
+    }
     char* p = room(8);
     if (!value.isValid()) {
         std::memcpy(p, "00000000", 8);
     } else {
-        int y = 0, m = 0, d = 0;
-        value.getDate(&y, &m, &d);
         const char b[8] = {char('0' + d / 10), char('0' + d % 10), char('0' + m / 10), char('0' + m % 10),
                            char('0' + (y / 1000) % 10), char('0' + (y / 100) % 10), char('0' + (y / 10) % 10),
                            char('0' + y % 10)};
@@ -311,9 +331,9 @@ RecordWriter& RecordWriter::date(const QDate& value)
     return *this;
 }
 
-RecordWriter& RecordWriter::amount(qint64 cents)
+RecordWriter& RecordWriter::amount(std::string_view field, qint64 cents)
 {
-    putSigned(cents, next(Kind::Amount));
+    putSigned(cents, next(Kind::Amount, field));
     skipFilled();
     return *this;
 }

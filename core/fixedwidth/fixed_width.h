@@ -4,10 +4,14 @@
 // checked (at compile time through static_assert, and again in tests) to
 // cover its width exactly, field after field.
 //
-// Writing: fields are given their values in table order; constants and blank
-// fields fill themselves. Numeric fields are zero-filled on the left, text
-// fields blank-filled on the right, dates written DDMMYYYY ("00000000" when
-// empty), amounts in cents. A value longer than its field is cut only when
+// Writing: every value names the field it fills (the table's source name),
+// and the writer refuses a name that is not the next field's, so two values
+// handed over in the wrong order fail the first test that writes the record
+// instead of landing in each other's columns. Constants and blank fields
+// fill themselves. Numeric fields are zero-filled on the left, text fields
+// blank-filled on the right, dates written DDMMYYYY ("00000000" when empty;
+// a year outside 1 to 9999 does not fit and is an error naming the field),
+// amounts in cents. A value longer than its field is cut only when
 // the table says so (Fit::Cut, "first n" in the manuals); otherwise it is
 // written whole and the line grows, so that the file check rejects it.
 //
@@ -25,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace kf::fixedwidth {
@@ -96,6 +101,17 @@ char toWindows1252(char32_t codePoint);
 QByteArray encodeWindows1252(QStringView text);
 QString decodeWindows1252(QByteArrayView bytes);
 
+// A value the field cannot hold (a date whose year has more than four
+// digits or is not positive); the message names the field and the record.
+class FieldError : public std::runtime_error {
+public:
+    explicit FieldError(const QString& message);
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 // Writes one record into a line buffer, field by field in table order. The
 // record's room is taken from the buffer once (its width and the line end)
 // and the fields are written straight into it; a value longer than its field
@@ -111,19 +127,21 @@ public:
     RecordWriter& operator=(const RecordWriter&) = delete;
     RecordWriter& operator=(RecordWriter&&) = delete;
 
-    RecordWriter& text(QStringView value);         // next Alpha field (Numeric takes it too)
-    RecordWriter& text(std::string_view ascii);
-    RecordWriter& number(QStringView digits);      // next Numeric field, from text
-    RecordWriter& number(qint64 value);            // next Numeric field
-    RecordWriter& date(const QDate& value);        // next Date field
-    RecordWriter& amount(qint64 cents);            // next Amount field
+    // Each value names its field: the next value field of the table must have
+    // that source name (std::logic_error otherwise).
+    RecordWriter& text(std::string_view field, QStringView value);   // Alpha (a Numeric field takes it too)
+    RecordWriter& text(std::string_view field, std::string_view ascii);
+    RecordWriter& number(std::string_view field, QStringView digits); // Numeric, from text
+    RecordWriter& number(std::string_view field, qint64 value);       // Numeric
+    RecordWriter& date(std::string_view field, const QDate& value);   // Date; FieldError when it cannot be held
+    RecordWriter& amount(std::string_view field, qint64 cents);       // Amount
     // Ends the record with CR LF; every field must have had its value.
     void end();
 
     const Layout& layout() const { return layout_; }
 
 private:
-    const Field& next(Kind expected);
+    const Field& next(Kind expected, std::string_view name);
     void skipFilled();
     void putSigned(qint64 value, const Field& f);
     void putAscii(std::string_view bytes, const Field& f, bool leftFill, char fill);

@@ -59,10 +59,12 @@ INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalida
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
     codigo_banco, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre,
     carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador,
-    tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador) VALUES
+    tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador,
+    razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido) VALUES
   (1002, '31', '01', 237, 2560.40, 2560.40, 9, '1', '1020', '1234090000000012345678900',
    '09', '00000001234', 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '22.333.444/0001-05',
-   'Distribuidora de Embalagens Sul Ltda');
+   'Distribuidora de Embalagens Sul Ltda',
+   'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05');
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
     valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio,
     numero_referencia_tributo, valor_outras_entidades) VALUES
@@ -70,7 +72,7 @@ INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalida
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
     valor_pagamento, razao_social_favorecido, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto,
     nosso_numero, pagamento_fgts) VALUES
-  (1004, '11', '01', 845.10, 'Celesc Distribuição S.A.', '836500000084451000820000123456789012345678',
+  (1004, '11', '01', 845.10, 'Celesc Distribuição S.A.', '83670000008451000820000123456789012345678901',
    '2025-03-17', '2025-03-14', NULL, 0);
 
 INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,

@@ -1,7 +1,8 @@
 // The CNAB 240 records against golden files written from the layout tables:
 // segments A+B, J+J-52 (stored and rebuilt bar code), N for each tax
-// modality, O and O+W; the width of every record table; the item amounts, the
-// modality 18 share and the batch layout version.
+// modality, O and O+W; the width of every record table; the kind of account
+// of segment A; a date a field cannot hold; the item amounts, the modality 18
+// share and the batch layout version.
 #include "payment_remittance/cnab240_records.h"
 #include "qt_print.h"
 
@@ -67,6 +68,22 @@ Lote lote(int n, const char* modalidade)
 
 const QDate kHoje(2025, 3, 13);
 
+// The file's context of every record here: the run on kHoje.
+const ArquivoEmEscrita& arquivo()
+{
+    static const ContaPagadora c = conta();
+    static const PagamentoEnviado p = pagamento();
+    static const ArquivoEmEscrita a{c, p, QDateTime(kHoje, QTime(9, 5, 7))};
+    return a;
+}
+
+// Writes one segment of the item as record `registro` of the batch.
+void segmento(void (*escreve)(QByteArray&, const Detalhe&), QByteArray& out, const Lote& l, int registro,
+              const ItemRemessa& i)
+{
+    escreve(out, Detalhe{arquivo(), l, i, registro});
+}
+
 TEST(Cnab240Records, EveryTableCoversTheRecordExactly)
 {
     for (const kf::fixedwidth::Layout* l : layouts())
@@ -98,10 +115,9 @@ TEST(Cnab240Records, SegmentsAAndB)
     i.VALOR_BRUTO = 150000;
     i.ABATIMENTO = 1000;
     i.VALOR_MORA = 250;
-    const ValoresItem v = valoresDoItem(i, pagamento(), kHoje);
     QByteArray out;
-    segmentA(out, conta(), lote(1, "01"), 1, i, pagamento(), v);
-    segmentB(out, conta(), lote(1, "01"), 2, i, v);
+    segmento(segmentA, out, lote(1, "01"), 1, i);
+    segmento(segmentB, out, lote(1, "01"), 2, i);
     EXPECT_EQ(out, golden("segmentos_a_b.txt"));
 }
 
@@ -145,9 +161,9 @@ TEST(Cnab240Records, SegmentsJAndJ52WithStoredAndRebuiltBarCode)
     r.VALOR_BRUTO = 9990;
     r.CODIGO_INDICE = "9";
     QByteArray out;
-    segmentJ(out, conta(), lote(2, "31"), 1, i, pagamento(), valoresDoItem(i, pagamento(), kHoje));
-    segmentJ52(out, conta(), lote(2, "31"), 2, i);
-    segmentJ(out, conta(), lote(2, "31"), 3, r, pagamento(), valoresDoItem(r, pagamento(), kHoje));
+    segmento(segmentJ, out, lote(2, "31"), 1, i);
+    segmento(segmentJ52, out, lote(2, "31"), 2, i);
+    segmento(segmentJ, out, lote(2, "31"), 3, r);
     EXPECT_EQ(out, golden("segmentos_j_j52.txt"));
     // A due date before the factor's base cannot be rebuilt.
     r.DATA_VENCIMENTO_ORIGINAL = QDate(1997, 10, 6);
@@ -191,9 +207,9 @@ TEST(Cnab240Records, SegmentNForEachTaxModality)
     n18.VALOR_MORA = 0;
     n18.VALOR_OUTRAS_ENTIDADES = 0;
     QByteArray out;
-    segmentN(out, conta(), lote(3, "16"), 1, n16, pagamento());
-    segmentN(out, conta(), lote(4, "17"), 1, n17, pagamento());
-    segmentN(out, conta(), lote(5, "18"), 1, n18, pagamento());
+    segmento(segmentN, out, lote(3, "16"), 1, n16);
+    segmento(segmentN, out, lote(4, "17"), 1, n17);
+    segmento(segmentN, out, lote(5, "18"), 1, n18);
     EXPECT_EQ(out, golden("segmentos_n.txt"));
 }
 
@@ -219,10 +235,44 @@ TEST(Cnab240Records, SegmentOAloneAndWithW)
     f.NUMERO_LACRE_CONECT_SOCIAL = "123456789";
     f.DIGITO_LACRE_CONECT_SOCIAL = "07";
     QByteArray out;
-    segmentO(out, conta(), lote(6, "11"), 1, o);
-    segmentO(out, conta(), lote(6, "11"), 2, f);
-    segmentW(out, pagamento(), lote(6, "11"), 3, f);
+    segmento(segmentO, out, lote(6, "11"), 1, o);
+    segmento(segmentO, out, lote(6, "11"), 2, f);
+    segmento(segmentW, out, lote(6, "11"), 3, f);
     EXPECT_EQ(out, golden("segmentos_o_w.txt"));
+}
+
+TEST(Cnab240Records, SegmentAWritesTheKindOfAccountOnlyForModalities41And43)
+{
+    struct Case {
+        const char* modalidade;
+        const char* tipoConta;
+        const char* escrito;
+    };
+    const Case cases[] = {{"41", "02", "PP"}, {"43", "12", "PP"}, {"41", "01", "CC"}, {"43", "", "CC"}, {"01", "02", "  "},
+                          {"05", "01", "  "}};
+    for (const Case& c : cases) {
+        ItemRemessa i;
+        i.TIPO = "D";
+        i.TIPO_CONTA_TITULO_PAGAR = c.tipoConta;
+        QByteArray out;
+        segmento(segmentA, out, lote(1, c.modalidade), 1, i);
+        EXPECT_EQ(out.mid(224, 2), c.escrito) << c.modalidade << " " << c.tipoConta;
+    }
+}
+
+TEST(Cnab240Records, ADateTheFieldCannotHoldNamesTheFieldOfTheRecord)
+{
+    ItemRemessa o;
+    o.TIPO = "D";
+    o.DATA_VENCIMENTO_BOLETO = QDate(12024, 7, 25);
+    QByteArray out;
+    try {
+        segmento(segmentO, out, lote(6, "11"), 1, o);
+        ADD_FAILURE() << "written: " << out.toStdString();
+    } catch (const kf::fixedwidth::FieldError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("O campo DATA_VENCIMENTO_BOLETO (colunas 92-99 do registro CNAB 240 "
+                                                 "segmento O) não comporta a data 25/07/12024!"));
+    }
 }
 
 TEST(Cnab240Records, ModalityEighteenShareRoundsHalvesToEven)

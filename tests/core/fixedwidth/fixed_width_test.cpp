@@ -1,6 +1,7 @@
 // The fixed-width writer and reader: filling, cutting only where the table
 // says, dates, amounts, the Windows-1252 mapping that keeps a line's length,
-// CR LF, the layout width check and slicing a line by the same table.
+// CR LF, values bound to their fields by name, dates a field cannot hold,
+// the layout width check and slicing a line by the same table.
 #include "core/fixedwidth/fixed_width.h"
 #include "qt_print.h"
 
@@ -25,7 +26,13 @@ constexpr Layout kSampleLayout{"amostra", 30, kSample};
 QByteArray write(QStringView banco, QStringView nome, QStringView cidade, QDate data, qint64 valor)
 {
     QByteArray out;
-    RecordWriter(kSampleLayout, out).number(banco).text(nome).text(cidade).date(data).amount(valor).end();
+    RecordWriter(kSampleLayout, out)
+        .number("BANCO", banco)
+        .text("NOME", nome)
+        .text("CIDADE", cidade)
+        .date("DATA", data)
+        .amount("VALOR", valor)
+        .end();
     return out;
 }
 
@@ -60,23 +67,57 @@ TEST(FixedWidth, MapsTextToWindows1252OneByteForEachCharacter)
     EXPECT_EQ(encodeWindows1252(u"ação Ü"), QByteArray("a\xE7\xE3o \xDC"));
 }
 
-TEST(FixedWidth, RefusesAValueOfTheWrongKindOrAMissingValue)
+TEST(FixedWidth, RefusesAValueOfTheWrongKindOrFieldOrAMissingValue)
 {
     QByteArray out;
-    EXPECT_THROW(RecordWriter(kSampleLayout, out).date(QDate()), std::logic_error);
-    EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").text(u"a").text(u"b").end(), std::logic_error);
-    EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").number(u"2"), std::logic_error);
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).date("BANCO", QDate()), std::logic_error);
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number("BANCO", u"1").text("NOME", u"a").text("CIDADE", u"b").end(),
+                 std::logic_error);
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number("BANCO", u"1").number("NOME", u"2"), std::logic_error);
+    // Two text fields handed over in each other's place.
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number("BANCO", u"1").text("CIDADE", u"Rio"), std::logic_error);
+}
+
+TEST(FixedWidth, ADateTheFieldCannotHoldIsAnErrorNamingTheField)
+{
+    struct Case {
+        QDate data;
+        const char* message; // empty: written
+    };
+    const Case cases[] = {
+        {QDate(9999, 12, 31), ""},
+        {QDate(1, 1, 1), ""},
+        {QDate(12024, 7, 25), "O campo DATA (colunas 17-24 do registro amostra) não comporta a data 25/07/12024!"},
+        {QDate(-300, 3, 15), "O campo DATA (colunas 17-24 do registro amostra) não comporta a data 15/03/-300!"},
+    };
+    for (const Case& c : cases) {
+        QString message;
+        try {
+            write(u"1", u"a", u"b", c.data, 0);
+        } catch (const FieldError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.data.toString().toStdString();
+    }
+    EXPECT_EQ(write(u"1", u"a", u"b", QDate(1, 1, 1), 0).mid(16, 8), "01010001");
 }
 
 TEST(FixedWidth, AppendsAfterEarlierLinesAndKeepsOnlyWhatAnUnfinishedRecordWrote)
 {
     QByteArray out = "antes\r\n";
     const QString longo(100, QLatin1Char('x')); // far beyond the record's width: the room grows
-    RecordWriter(kSampleLayout, out).number(u"1").text(longo).text(u"a").date(QDate(2025, 1, 2)).amount(7).end();
+    RecordWriter(kSampleLayout, out)
+        .number("BANCO", u"1")
+        .text("NOME", longo)
+        .text("CIDADE", u"a")
+        .date("DATA", QDate(2025, 1, 2))
+        .amount("VALOR", 7)
+        .end();
     EXPECT_EQ(out, "antes\r\n0010" + longo.toLatin1() + "a     02012025000007\r\n");
     // An error in the middle: the fields before it stay, nothing after them.
     out = "antes\r\n";
-    EXPECT_THROW(RecordWriter(kSampleLayout, out).number(u"1").text(u"Ana").date(QDate()), std::logic_error);
+    EXPECT_THROW(RecordWriter(kSampleLayout, out).number("BANCO", u"1").text("NOME", u"Ana").date("DATA", QDate()),
+                 std::logic_error);
     EXPECT_EQ(out, "antes\r\n0010Ana   ");
 }
 

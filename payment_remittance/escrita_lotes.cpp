@@ -1,0 +1,168 @@
+// The shared CNAB 240 batch loop and its counts (see the header).
+#include "payment_remittance/escrita_lotes.h"
+
+#include "host/host_windows.h"
+#include "payment_remittance/remittance_common.h"
+#include "payment_remittance/remittance_run.h"
+
+namespace kf::remittance {
+
+namespace {
+
+// The buffer goes to the file in chunks of about this size.
+constexpr qsizetype kDescarga = 1 << 16;
+
+// Batches from the host's Q_Lote; each batch's items from Q_Arquivo rebuilt
+// with the batch's filter.
+class FonteDoHost : public FonteLotes {
+public:
+    FonteDoHost(TF_Enviar_Pagamento_Banco** formEnvio, qint64 pagamento) : formEnvio_(formEnvio), pagamento_(pagamento) {}
+
+    bool proximoLote(Lote& lote) override
+    {
+        db::Query& q = (*formEnvio_)->Q_Lote;
+        if (!aberto_) {
+            q.Close();
+            q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).SetAsInteger(pagamento_);
+            q.Open();
+            aberto_ = true;
+        } else {
+            q.Next();
+        }
+        if (q.Eof())
+            return false;
+        lote = lerLote(q);
+        abreItens(**formEnvio_, &lote.MODALIDADE_PAGAMENTO, &lote.FINALIDADE_DOC);
+        primeiroItem_ = true;
+        return true;
+    }
+
+    bool proximoItem(ItemRemessa& item) override
+    {
+        db::Query& q = (*formEnvio_)->Q_Arquivo;
+        if (!primeiroItem_)
+            q.Next();
+        primeiroItem_ = false;
+        if (q.Eof())
+            return false;
+        item = lerItem(q);
+        return true;
+    }
+
+private:
+    TF_Enviar_Pagamento_Banco** formEnvio_; // the host's variable, read at every use
+    qint64 pagamento_;
+    bool aberto_ = false;
+    bool primeiroItem_ = false;
+};
+
+// One item's segments; false when the batch's records write none for it.
+bool escreveItem(QByteArray& out, std::span<const Segmento> segmentos, const Detalhe& base, int& registro,
+                 int& registrosLote, ContagemLotes& c)
+{
+    bool algum = false;
+    for (const Segmento& s : segmentos) {
+        if (s.escrito && !s.escrito(base.item))
+            continue;
+        if (algum) {
+            // Between two segments of one item.
+            ++c.QtdeDetalhesGerados;
+            ++registrosLote;
+            ++c.QtdeLancamentosGerados;
+            ++registro;
+        }
+        s.escreve(out, Detalhe{base.arquivo, base.lote, base.item, registro});
+        algum = true;
+    }
+    if (algum) {
+        ++c.QtdeDetalhesGerados;
+        ++registrosLote;
+        ++c.QtdeLancamentosGerados;
+    }
+    return algum;
+}
+
+} // namespace
+
+void escreveLotes(FonteLotes& fonte, const RegistrosLotes& r, const ArquivoEmEscrita& a, QByteArray& linhas,
+                  const std::function<void()>& descarrega, ContagemLotes& c)
+{
+    bool cabecalhoArquivo = false;
+    QString qtdeLotes;
+    ItemRemessa item;
+    ItemRemessa ultimo; // the last item read before the current batch
+    bool haUltimo = false;
+    Lote lote;
+    while (fonte.proximoLote(lote)) {
+        qtdeLotes = lote.QTDE_LOTES;
+        if (!cabecalhoArquivo) {
+            r.cabecalhoArquivo(linhas, a);
+            ++c.QtdeRegistrosGerados;
+            ++c.QtdeLancamentosGerados;
+            cabecalhoArquivo = true;
+        }
+        int registrosLote = 1; // the batch trailer
+        qint64 totalLote = 0;
+        bool haItem = r.cabecalhoDoPrimeiroItem && fonte.proximoItem(item);
+        r.cabecalhoLote(linhas, CabecalhoLote{a, lote, haItem ? &item : nullptr, haUltimo ? &ultimo : nullptr});
+        ++registrosLote;
+        ++c.QtdeRegistrosGerados;
+        ++c.QtdeLancamentosGerados;
+
+        const std::span<const Segmento> segmentos = r.segmentos(lote);
+        int registro = 0;
+        bool leuAlgum = false;
+        if (!r.cabecalhoDoPrimeiroItem)
+            haItem = fonte.proximoItem(item);
+        for (; haItem; haItem = fonte.proximoItem(item)) {
+            leuAlgum = true;
+            ++registro;
+            if (!escreveItem(linhas, segmentos, Detalhe{a, lote, item, registro}, registro, registrosLote, c)) {
+                --registro;
+                continue;
+            }
+            totalLote += item.VALOR_BRUTO;
+            if (r.somaValorGerado)
+                c.ValorTotalGerado += item.VALOR_BRUTO;
+            if (linhas.size() > kDescarga)
+                descarrega();
+        }
+        if (leuAlgum) {
+            ultimo = item;
+            haUltimo = true;
+        }
+        r.trailerLote(linhas, TrailerLote{a, lote, registrosLote, totalLote});
+        ++c.QtdeLancamentosGerados;
+        ++c.QtdeRegistrosGerados;
+    }
+    ++c.QtdeLancamentosGerados;
+    ++c.QtdeRegistrosGerados;
+    r.trailerArquivo(linhas, TrailerArquivo{a, qtdeLotes, c.QtdeLancamentosGerados});
+}
+
+std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& registros)
+{
+    return [&registros](EscritaRemessa& e) {
+        FonteDoHost fonte(e.formEnvio, e.pagamento.SEQUENCIAL_PAGAMENTO);
+        const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
+        TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
+        // The dialog's counts go on from what it holds.
+        ContagemLotes c{senha.QtdeRegistrosGerados, senha.QtdeLancamentosGerados, estado().QtdeDetalhesGerados,
+                        senha.ValorTotalGerado};
+        // Whatever ends the writing, the counts so far reach the dialog.
+        struct Devolve {
+            ContagemLotes& c;
+            EscritaRemessa& e;
+            ~Devolve()
+            {
+                e.formSenha->QtdeRegistrosGerados = c.QtdeRegistrosGerados;
+                e.formSenha->QtdeLancamentosGerados = c.QtdeLancamentosGerados;
+                e.formSenha->ValorTotalGerado = c.ValorTotalGerado;
+                estado().QtdeDetalhesGerados = c.QtdeDetalhesGerados;
+            }
+        } devolve{c, e};
+        escreveLotes(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
+    };
+}
+
+} // namespace kf::remittance
