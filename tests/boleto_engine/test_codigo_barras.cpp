@@ -75,8 +75,8 @@ TEST(CodigoBarras, FatorDepoisDe9999)
     EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "1000");
     t.DataVencimento = QDate(2025, 2, 21);
     EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "9999");
-    t.DataVencimento = QDate(1997, 10, 7);
-    EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "0000");
+    t.DataVencimento = QDate(1997, 10, 8);
+    EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "0001");
 }
 
 TEST(CodigoBarras, RecusaTituloQueOCodigoNaoComporta)
@@ -89,6 +89,7 @@ TEST(CodigoBarras, RecusaTituloQueOCodigoNaoComporta)
         {QDate(), 1234500, "DataVencimento"},                 // a new title's date
         {QDate(1997, 10, 6), 1234500, "DataVencimento"},      // before the base date
         {QDate(1899, 12, 30), 1234500, "DataVencimento"},     // "date 0"
+        {QDate(1997, 10, 7), 1234500, "DataVencimento"},      // factor 0000: "no due date"
         {QDate(2024, 7, 25), Q_INT64_C(1000000000000), "ValorDocumento"}, // 100.000.000,00
         {QDate(2024, 7, 25), Q_INT64_C(999999999950), "ValorDocumento"},  // rounds to 100.000.000,00
         {QDate(2024, 7, 25), -1, "ValorDocumento"},
@@ -118,6 +119,7 @@ TEST(CodigoBarras, ChaveAsbaceDoBanco021)
 {
     TblTitulo t = tituloExemplo();
     t.Cedente.ContaBancaria.Banco.setCodigo("021");
+    t.NossoNumero = "12345678";
     const QString c = t.CodigoBarra().Codigo;
     EXPECT_EQ(t.ChaveASBACE, c.mid(19, 25));
     t.Cedente.ContaBancaria.Banco.setCodigo("341");

@@ -115,8 +115,8 @@ const CasoExibicao kCasos[] = {
     {"021 dois dígitos", "021",
      [](TblTitulo& t, TblContaBancaria&) { t.Carteira = "2"; t.NossoNumero = "12345678"; },
      "1234/00007654321-8", "12345678-%1", "02", "DM", ""},
-    {"094", "094",
-     [](TblTitulo& t, TblContaBancaria& c) { c.UsoBanco = "5"; t.Carteira = "9"; t.NossoNumero = "123456789012"; },
+    {"094: o número que o código carrega", "094",
+     [](TblTitulo& t, TblContaBancaria& c) { c.UsoBanco = "5"; t.Carteira = "9"; t.NossoNumero = "001234567890"; },
      "1234-5/7654321-8", "1234567890-%1", "09", "DM", "0000005"},
 };
 

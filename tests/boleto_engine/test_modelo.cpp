@@ -129,7 +129,7 @@ void preencher(TblTitulo& t)
     t.Cedente.CodigoCedente = "7654321";
     t.Cedente.IdentificacaoEmpresa = "ID";
     t.Cedente.CodigoEmpresaBanco = "88";
-    t.NossoNumero = "1234567890123";
+    t.NossoNumero = "1234567890";
     t.DataJuliana = "2254";
     t.DataVencimento = QDate(2024, 7, 25);
     t.DataDocumento = QDate(2024, 7, 1);

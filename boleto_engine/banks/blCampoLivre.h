@@ -1,0 +1,154 @@
+// The 25-position free field of the bar code as the banks' manuals print it:
+// a declarative table per bank (and per variant), one row per field with its
+// 1-based position, length, source and filling, checked at compile time to
+// cover positions 1 to 25 with no gap or overlap. One generic writer serves
+// every table.
+//
+// Filling: a field is F(source, length) (right-aligned, zero-filled) unless
+// the row says otherwise. A source longer than its place would lose its
+// leading characters and the bar code would silently become another title's;
+// so the writer accepts the loss only of leading zeros and otherwise refuses,
+// naming the source by its property path. Rows computed from other positions
+// (check digits of the free field, the ASBACE key) run after every other row,
+// in table order, so they may read positions further right.
+#pragma once
+
+#include "boleto_engine/blCobranca.h"
+
+#include <span>
+#include <string_view>
+
+namespace kf::boleto::bancos {
+
+// A field of the title, by the property path that a refusal names.
+struct Fonte {
+    std::string_view nome;
+    QStringView (*valor)(const TblTitulo&);
+};
+
+namespace fontes {
+// clang-format off
+inline constexpr Fonte NossoNumero{"NossoNumero", [](const TblTitulo& t) { return QStringView(t.NossoNumero); }};
+inline constexpr Fonte Carteira{"Carteira", [](const TblTitulo& t) { return QStringView(t.Carteira); }};
+inline constexpr Fonte Parcela{"Parcela", [](const TblTitulo& t) { return QStringView(t.Parcela); }};
+inline constexpr Fonte DataJuliana{"DataJuliana", [](const TblTitulo& t) { return QStringView(t.DataJuliana); }};
+inline constexpr Fonte Agencia{"Cedente.ContaBancaria.CodigoAgencia", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.CodigoAgencia); }};
+inline constexpr Fonte DigitoAgencia{"Cedente.ContaBancaria.DigitoAgencia", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.DigitoAgencia); }};
+inline constexpr Fonte Posto{"Cedente.ContaBancaria.PostoAgencia", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.PostoAgencia); }};
+inline constexpr Fonte Conta{"Cedente.ContaBancaria.NumeroConta", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.NumeroConta); }};
+inline constexpr Fonte DigitoConta{"Cedente.ContaBancaria.DigitoConta", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.DigitoConta); }};
+inline constexpr Fonte TipoContrato{"Cedente.ContaBancaria.TipoContrato", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.TipoContrato); }};
+inline constexpr Fonte NumeroContrato{"Cedente.ContaBancaria.NumeroContrato", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.NumeroContrato); }};
+inline constexpr Fonte DigitoContrato{"Cedente.ContaBancaria.DigitoContrato", [](const TblTitulo& t) { return QStringView(t.Cedente.ContaBancaria.DigitoContrato); }};
+inline constexpr Fonte Cedente{"Cedente.CodigoCedente", [](const TblTitulo& t) { return QStringView(t.Cedente.CodigoCedente); }};
+inline constexpr Fonte DigitoCedente{"Cedente.DigitoCodigoCedente", [](const TblTitulo& t) { return QStringView(t.Cedente.DigitoCodigoCedente); }};
+inline constexpr Fonte Convenio{"Cedente.CodigoConvenio", [](const TblTitulo& t) { return QStringView(t.Cedente.CodigoConvenio); }};
+inline constexpr Fonte CodigoEmpresaBanco{"Cedente.CodigoEmpresaBanco", [](const TblTitulo& t) { return QStringView(t.Cedente.CodigoEmpresaBanco); }};
+// clang-format on
+} // namespace fontes
+
+enum class Preenche : quint8 {
+    Direita,   // F(source, length): right-aligned, zero-filled
+    Esquerda,  // FL(source, length): left-aligned, zero-filled; nothing may be lost
+    Trecho,    // positions de .. de + length - 1 of F(source, largura)
+    Fixo,      // the row's text
+    Digito,    // the nosso-número check digit (two characters for bank 021)
+    Regra,     // the row's function, after every other row
+};
+
+// Writes a computed row: `campo` is the whole free field, `saida` the row's
+// first position in it.
+using RegraCampoLivre = void (*)(const TblTitulo& t, char* campo, char* saida);
+
+struct PosicaoLivre {
+    int inicio = 0; // 1-based
+    int tamanho = 0;
+    Preenche preenche = Preenche::Fixo;
+    const Fonte* fonte = nullptr;
+    std::string_view texto = {}; // Fixo: the text; Regra: what it computes
+    int largura = 0; // Trecho: the width the source is formatted to
+    int de = 0; // Trecho: first position taken (1-based)
+    RegraCampoLivre regra = nullptr;
+};
+
+constexpr PosicaoLivre campo(int inicio, int tamanho, const Fonte& f)
+{
+    return {inicio, tamanho, Preenche::Direita, &f};
+}
+constexpr PosicaoLivre campoEsquerda(int inicio, int tamanho, const Fonte& f)
+{
+    return {inicio, tamanho, Preenche::Esquerda, &f};
+}
+constexpr PosicaoLivre trecho(int inicio, int tamanho, const Fonte& f, int largura, int de)
+{
+    return {inicio, tamanho, Preenche::Trecho, &f, {}, largura, de};
+}
+constexpr PosicaoLivre fixo(int inicio, std::string_view texto)
+{
+    return {inicio, int(texto.size()), Preenche::Fixo, nullptr, texto};
+}
+constexpr PosicaoLivre digitoNossoNumero(int inicio, int tamanho = 1)
+{
+    return {inicio, tamanho, Preenche::Digito};
+}
+constexpr PosicaoLivre regra(int inicio, int tamanho, std::string_view descricao, RegraCampoLivre r)
+{
+    return {inicio, tamanho, Preenche::Regra, nullptr, descricao, 0, 0, r};
+}
+
+inline constexpr int kTamanhoCampoLivre = 25;
+using TabelaLivre = std::span<const PosicaoLivre>;
+
+// True when the rows follow each other from position 1 to 25 without gap or
+// overlap, and every row has what its filling needs.
+constexpr bool cobreCampoLivre(TabelaLivre tabela)
+{
+    int proxima = 1;
+    for (const PosicaoLivre& p : tabela) {
+        if (p.inicio != proxima || p.tamanho <= 0)
+            return false;
+        switch (p.preenche) {
+        case Preenche::Direita:
+        case Preenche::Esquerda:
+            if (!p.fonte)
+                return false;
+            break;
+        case Preenche::Trecho:
+            if (!p.fonte || p.de < 1 || p.de + p.tamanho - 1 > p.largura || p.largura > 32)
+                return false;
+            break;
+        case Preenche::Fixo:
+            if (int(p.texto.size()) != p.tamanho)
+                return false;
+            break;
+        case Preenche::Digito:
+            if (p.tamanho > 2)
+                return false;
+            break;
+        case Preenche::Regra:
+            if (!p.regra)
+                return false;
+            break;
+        }
+        proxima += p.tamanho;
+    }
+    return proxima == kTamanhoCampoLivre + 1;
+}
+
+// Writes the 25 positions of the table into campo.
+void escreverCampoLivre(const TblTitulo& t, TabelaLivre tabela, char* campo);
+
+// Rules over positions of the free field already written (1-based, inclusive).
+template <int De, int Ate>
+void modulo10Das(const TblTitulo&, char* campo, char* saida)
+{
+    *saida = char('0' + detail::modulo10(std::string_view(campo + De - 1, size_t(Ate - De + 1))));
+}
+
+template <int De, int Ate>
+void modulo11Das(const TblTitulo&, char* campo, char* saida)
+{
+    *saida = char('0' + detail::modulo11(std::string_view(campo + De - 1, size_t(Ate - De + 1)), 9));
+}
+
+} // namespace kf::boleto::bancos
