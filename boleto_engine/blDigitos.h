@@ -79,14 +79,23 @@ inline char mapear(char16_t u) { return u < 0x80 ? kMapaAscii.m[u] : mapearUnico
 
 // Writes FormatarCampo(texto, largura, esquerda, fill) into out[0..largura);
 // `fill` must already be an upper-case ASCII digit or letter, or a blank.
-inline void formatarDireto(QStringView texto, int largura, bool esquerda, char fill, char* out)
+// The bounds [b, e) of the text without blanks and control characters at
+// both ends.
+inline void aparar(const char16_t* s, qsizetype tamanho, qsizetype& b, qsizetype& e)
 {
-    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
-    qsizetype b = 0, e = texto.size();
+    b = 0;
+    e = tamanho;
     while (b < e && s[b] <= 0x20)
         ++b;
     while (e > b && s[e - 1] <= 0x20)
         --e;
+}
+
+inline void formatarDireto(QStringView texto, int largura, bool esquerda, char fill, char* out)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
+    qsizetype b, e;
+    aparar(s, texto.size(), b, e);
     const qsizetype n = e - b;
     if (n >= largura) {
         const qsizetype from = esquerda ? b : e - largura;
@@ -115,11 +124,8 @@ inline void formatarDireto(QStringView texto, int largura, bool esquerda, char f
 inline void formatarSemPerda(QStringView texto, int largura, bool esquerda, std::string_view campo, char* out)
 {
     const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
-    qsizetype b = 0, e = texto.size();
-    while (b < e && s[b] <= 0x20)
-        ++b;
-    while (e > b && s[e - 1] <= 0x20)
-        --e;
+    qsizetype b, e;
+    aparar(s, texto.size(), b, e);
     if (e - b > largura) [[unlikely]] {
         if (esquerda)
             erroNaoCabe(campo, texto, largura);

@@ -145,6 +145,16 @@ void modulo10Das(const TblTitulo&, char* campo, char* saida)
     *saida = char('0' + detail::modulo10(std::string_view(campo + De - 1, size_t(Ate - De + 1))));
 }
 
+// Modulo10 over two ranges of positions, the first followed by the second.
+template <int De1, int Ate1, int De2, int Ate2>
+void modulo10DasFaixas(const TblTitulo&, char* campo, char* saida)
+{
+    detail::Texto<kTamanhoCampoLivre> x;
+    x.add(std::string_view(campo + De1 - 1, size_t(Ate1 - De1 + 1)));
+    x.add(std::string_view(campo + De2 - 1, size_t(Ate2 - De2 + 1)));
+    *saida = char('0' + detail::modulo10(x.v()));
+}
+
 template <int De, int Ate>
 void modulo11Das(const TblTitulo&, char* campo, char* saida)
 {

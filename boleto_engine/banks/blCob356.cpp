@@ -8,19 +8,10 @@
 namespace kf::boleto::bancos {
 namespace {
 
-// Modulo10(F(nosso número, 13) + F(agency, 4) + F(account, 7)): positions
-// 13-25 followed by 1-11.
-void digitoDoCampo(const TblTitulo&, char* campo, char* saida)
-{
-    Texto<24> x;
-    x.add(std::string_view(campo + 12, 13)).add(std::string_view(campo, 11));
-    *saida = char('0' + detail::modulo10(x.v()));
-}
-
 constexpr PosicaoLivre kCampoLivre[] = {
     campo(1, 4, Agencia),
     campo(5, 7, Conta),
-    regra(12, 1, "Modulo10(posições 13-25 e 1-11)", digitoDoCampo),
+    regra(12, 1, "Modulo10(posições 13-25 e 1-11)", modulo10DasFaixas<13, 25, 1, 11>),
     campo(13, 13, NossoNumero),
 };
 static_assert(cobreCampoLivre(kCampoLivre));

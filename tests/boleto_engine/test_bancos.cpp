@@ -405,4 +405,79 @@ TEST(Bancos, NaoDigitoNoNossoNumeroFalha)
     }
 }
 
+// A field longer than its place in the free field would lose its leading
+// characters and the bar code would be another title's: refused, naming the
+// field, unless what is lost is only leading zeros.
+TEST(Bancos, CampoMaiorQueSeuLugarERecusado)
+{
+    const struct {
+        const char* nome;
+        const char* banco;
+        std::function<void(TblTitulo&, TblContaBancaria&)> ajustar;
+        QString campo;
+    } casos[] = {
+        {"341 nosso número de 12", "341", [](TblTitulo& t, TblContaBancaria&) { t.NossoNumero = "999921897666"; }, "NossoNumero"},
+        {"341 agência de 6", "341", [](TblTitulo&, TblContaBancaria& c) { c.CodigoAgencia = "990167"; }, "Cedente.ContaBancaria.CodigoAgencia"},
+        {"código do banco de 4", "341", [](TblTitulo&, TblContaBancaria& c) { c.Banco.setCodigo("1341"); }, "Cedente.ContaBancaria.Banco.Codigo"},
+        {"748 nosso número de 78", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = QString(77, u'0').prepend(u'1'); }, "NossoNumero"},
+        {"748 nosso número de 9", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = "124123456"; }, "NossoNumero"},
+        {"748 cedente de 6", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "100000"; }, "Cedente.CodigoCedente"},
+        {"021 conta de 78", "021", [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = QString(77, u'0').prepend(u'1'); }, "Cedente.ContaBancaria.NumeroConta"},
+        {"021 conta e dígito de 12", "021", [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = "12345678901"; }, "Cedente.ContaBancaria.NumeroConta"},
+        {"104 nosso número de 18", "104", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "123456"; t.NossoNumero = "123456789012345678"; }, "NossoNumero"},
+        {"237 via 229 cedente de 8", "237", [](TblTitulo& t, TblContaBancaria& c) { c.BancoCorrespondente = "229"; t.Cedente.CodigoCedente = "17654321"; }, "Cedente.CodigoCedente"},
+        {"399 sem registro, nosso número de 17", "399", [](TblTitulo& t, TblContaBancaria&) { t.CobrancaRegistrada = 0; t.NossoNumero = "12345678901234567"; }, "NossoNumero"},
+        {"756 parcela de 4", "756", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "1001"; }, "Parcela"},
+        {"756 parcela de texto", "756", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "ABCD"; }, "Parcela"},
+        {"001 cedente de 9", "001", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoConvenio = "123456"; t.Cedente.CodigoCedente = "123456789"; }, "Cedente.CodigoCedente"},
+        {"453 agência de 4", "453", [](TblTitulo&, TblContaBancaria&) {}, "Cedente.ContaBancaria.CodigoAgencia"},
+    };
+    for (const auto& caso : casos) {
+        TblTitulo t = tituloBase();
+        t.Cedente.ContaBancaria.Banco.setCodigo(caso.banco);
+        t.NossoNumero = "1234567";
+        caso.ajustar(t, t.Cedente.ContaBancaria);
+        const QString m = teste::mensagemDe([&] { t.CodigoBarra(); });
+        EXPECT_TRUE(m.startsWith(caso.campo + u':')) << caso.nome << ": " << m.toStdString();
+    }
+}
+
+// Leading zeros beyond a field's place are no loss: the same bar code as the
+// field without them.
+TEST(Bancos, ZerosAEsquerdaSaoAceitos)
+{
+    const struct {
+        const char* nome;
+        const char* banco;
+        std::function<void(TblTitulo&, TblContaBancaria&)> comZeros;
+        std::function<void(TblTitulo&, TblContaBancaria&)> semZeros;
+    } casos[] = {
+        {"341 nosso número", "341", [](TblTitulo& t, TblContaBancaria&) { t.NossoNumero = "0000021897666"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.NossoNumero = "21897666"; }},
+        {"341 agência", "341", [](TblTitulo&, TblContaBancaria& c) { c.CodigoAgencia = "000167"; },
+         [](TblTitulo&, TblContaBancaria& c) { c.CodigoAgencia = "167"; }},
+        {"código do banco", "341", [](TblTitulo&, TblContaBancaria& c) { c.Banco.setCodigo("000341"); },
+         [](TblTitulo&, TblContaBancaria&) {}},
+        {"748 nosso número de 78", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = QString(70, u'0') + "24123456"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = "24123456"; }},
+        {"748 cedente zerado", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "0000000"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = ""; }},
+        {"021 conta de 78", "021", [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = QString(71, u'0') + "1234567"; },
+         [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = "1234567"; }},
+        {"104 nosso número", "104", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "123456"; t.NossoNumero = "0014000000000000123"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "123456"; t.NossoNumero = "14000000000000123"; }},
+        {"756 parcela", "756", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "0001"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "1"; }},
+    };
+    for (const auto& caso : casos) {
+        TblTitulo a = tituloBase();
+        a.Cedente.ContaBancaria.Banco.setCodigo(caso.banco);
+        TblTitulo b = a;
+        caso.comZeros(a, a.Cedente.ContaBancaria);
+        caso.semZeros(b, b.Cedente.ContaBancaria);
+        EXPECT_EQ(a.CodigoBarra().Codigo, b.CodigoBarra().Codigo) << caso.nome;
+        EXPECT_EQ(a.DigitoNossoNumero(), b.DigitoNossoNumero()) << caso.nome;
+    }
+}
+
 } // namespace

@@ -101,6 +101,47 @@ TEST(Moeda, ArredondaMeioParaLongeDoZero)
     EXPECT_EQ(TblMoeda::fromRaw(1234500).toString(), "123,4500");
 }
 
+// Amounts as typed: with a decimal comma, dots before it group thousands
+// and nothing else; without one, a dot is the decimal point unless exactly
+// three digits follow it (1.234 could be either, so it is refused).
+TEST(Moeda, PontosEVirgulaDoValorDigitado)
+{
+    const struct {
+        const char* texto;
+        qint64 raw; // -1: refused
+    } casos[] = {
+        {"1.234,56", 12345600},
+        {"12.345.678,9", 123456789000},
+        {"1234,5", 12345000},
+        {"1,234", 12340},
+        {"1.23", 12300},
+        {"1.2", 12000},
+        {"1.2345", 12345},
+        {"999", 9990000},
+        {"1.234", -1},
+        {"1.234.567", -1},
+        {"12.34.5,00", -1},
+        {"1.2345,00", -1},
+        {"1234.567,00", -1},
+        {".123,00", -1},
+        {"1.,00", -1},
+        {"1,2.3", -1},
+        {"1,234.5", -1},
+        {"1.23.4", -1},
+    };
+    for (const auto& c : casos) {
+        TblMoeda m = TblMoeda::fromRaw(-99);
+        const bool lido = TblMoeda::parse(QString::fromUtf8(c.texto), &m);
+        if (c.raw < 0) {
+            EXPECT_FALSE(lido) << c.texto;
+            EXPECT_EQ(m.raw(), -99) << c.texto;
+        } else {
+            EXPECT_TRUE(lido) << c.texto;
+            EXPECT_EQ(m.raw(), c.raw) << c.texto;
+        }
+    }
+}
+
 TEST(Modelo, InstrucoesSaoCopiadas)
 {
     TblTitulo t;
