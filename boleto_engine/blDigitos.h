@@ -77,8 +77,6 @@ inline constexpr MapaAscii kMapaAscii;
 
 inline char mapear(char16_t u) { return u < 0x80 ? kMapaAscii.m[u] : mapearUnicode(u); }
 
-// Writes FormatarCampo(texto, largura, esquerda, fill) into out[0..largura);
-// `fill` must already be an upper-case ASCII digit or letter, or a blank.
 // The bounds [b, e) of the text without blanks and control characters at
 // both ends.
 inline void aparar(const char16_t* s, qsizetype tamanho, qsizetype& b, qsizetype& e)
@@ -91,11 +89,10 @@ inline void aparar(const char16_t* s, qsizetype tamanho, qsizetype& b, qsizetype
         --e;
 }
 
-inline void formatarDireto(QStringView texto, int largura, bool esquerda, char fill, char* out)
+// Writes characters [b, e) of s formatted to largura into out.
+inline void escreverFormatado(const char16_t* s, qsizetype b, qsizetype e, int largura, bool esquerda, char fill,
+                              char* out)
 {
-    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
-    qsizetype b, e;
-    aparar(s, texto.size(), b, e);
     const qsizetype n = e - b;
     if (n >= largura) {
         const qsizetype from = esquerda ? b : e - largura;
@@ -113,6 +110,16 @@ inline void formatarDireto(QStringView texto, int largura, bool esquerda, char f
     if (esquerda)
         for (int i = 0; i < d; ++i)
             *p++ = fill;
+}
+
+// Writes FormatarCampo(texto, largura, esquerda, fill) into out[0..largura);
+// `fill` must already be an upper-case ASCII digit or letter, or a blank.
+inline void formatarDireto(QStringView texto, int largura, bool esquerda, char fill, char* out)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
+    qsizetype b, e;
+    aparar(s, texto.size(), b, e);
+    escreverFormatado(s, b, e, largura, esquerda, fill, out);
 }
 
 // Refuses a value that does not fit its place, naming the field.
@@ -133,7 +140,7 @@ inline void formatarSemPerda(QStringView texto, int largura, bool esquerda, std:
             if (s[i] != u'0')
                 erroNaoCabe(campo, texto, largura);
     }
-    formatarDireto(texto, largura, esquerda, '0', out);
+    escreverFormatado(s, b, e, largura, esquerda, '0', out);
 }
 
 // The same for any fill character (normalised first).

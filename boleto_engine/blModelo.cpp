@@ -103,10 +103,13 @@ void TblBanco::setCodigo(const QString& v)
 {
     const QString c = F(v, 3);
     m_codigo = c == u"000" ? QString() : c;
+    // What F(value, 3) drops must be zeros, else the code names another bank.
     m_recusado.clear();
-    const QString aparado = v.trimmed();
-    for (qsizetype i = 0; i + 3 < aparado.size(); ++i)
-        if (aparado[i] != u'0') {
+    const char16_t* s = reinterpret_cast<const char16_t*>(v.utf16());
+    qsizetype b, e;
+    detail::aparar(s, v.size(), b, e);
+    for (qsizetype i = b; i + 3 < e; ++i)
+        if (s[i] != u'0') {
             m_recusado = v;
             break;
         }

@@ -9,9 +9,7 @@ void escreverCampoLivre(const TblTitulo& t, TabelaLivre tabela, char* campo)
         char* saida = campo + p.inicio - 1;
         switch (p.preenche) {
         case Preenche::Direita:
-        case Preenche::Esquerda:
-            detail::formatarSemPerda(p.fonte->valor(t), p.tamanho, p.preenche == Preenche::Esquerda, p.fonte->nome,
-                                     saida);
+            detail::formatarSemPerda(p.fonte->valor(t), p.tamanho, false, p.fonte->nome, saida);
             break;
         case Preenche::Trecho: {
             char formatado[32];

@@ -15,10 +15,14 @@
 
 #include "boleto_engine/blCobranca.h"
 
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
 namespace kf::boleto::bancos {
+
+using regras::digito;
+using regras::regraP;
 
 // A field of the title, by the property path that a refusal names.
 struct Fonte {
@@ -49,7 +53,6 @@ inline constexpr Fonte CodigoEmpresaBanco{"Cedente.CodigoEmpresaBanco", [](const
 
 enum class Preenche : quint8 {
     Direita,   // F(source, length): right-aligned, zero-filled
-    Esquerda,  // FL(source, length): left-aligned, zero-filled; nothing may be lost
     Trecho,    // positions de .. de + length - 1 of F(source, largura)
     Fixo,      // the row's text
     Digito,    // the nosso-número check digit (two characters for bank 021)
@@ -74,10 +77,6 @@ struct PosicaoLivre {
 constexpr PosicaoLivre campo(int inicio, int tamanho, const Fonte& f)
 {
     return {inicio, tamanho, Preenche::Direita, &f};
-}
-constexpr PosicaoLivre campoEsquerda(int inicio, int tamanho, const Fonte& f)
-{
-    return {inicio, tamanho, Preenche::Esquerda, &f};
 }
 constexpr PosicaoLivre trecho(int inicio, int tamanho, const Fonte& f, int largura, int de)
 {
@@ -109,7 +108,6 @@ constexpr bool cobreCampoLivre(TabelaLivre tabela)
             return false;
         switch (p.preenche) {
         case Preenche::Direita:
-        case Preenche::Esquerda:
             if (!p.fonte)
                 return false;
             break;
@@ -137,6 +135,33 @@ constexpr bool cobreCampoLivre(TabelaLivre tabela)
 
 // Writes the 25 positions of the table into campo.
 void escreverCampoLivre(const TblTitulo& t, TabelaLivre tabela, char* campo);
+
+// A part of the text a nosso-número digit runs over: F(source, largura).
+struct ParteDigito {
+    const Fonte& fonte;
+    int largura;
+};
+
+// The parts joined (at most 32 characters), as the digit routines read them.
+inline detail::Texto<32> juntar(const TblTitulo& t, std::initializer_list<ParteDigito> partes)
+{
+    detail::Texto<32> x;
+    for (const ParteDigito& p : partes)
+        x.F(p.fonte.valor(t), p.largura);
+    return x;
+}
+
+// Modulo10 of the parts.
+inline TblDigito digitoModulo10(const TblTitulo& t, std::initializer_list<ParteDigito> partes)
+{
+    return digito(detail::modulo10(juntar(t, partes).v()));
+}
+
+// The P rule on the modulo-11 remainder (weights 2-7) of the parts.
+inline TblDigito digitoRegraP(const TblTitulo& t, std::initializer_list<ParteDigito> partes)
+{
+    return regraP(detail::modulo11Resto(juntar(t, partes).v(), 7));
+}
 
 // Rules over positions of the free field already written (1-based, inclusive).
 template <int De, int Ate>

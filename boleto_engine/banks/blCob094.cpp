@@ -23,12 +23,9 @@ struct TblBanco094 {
     static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("Banco FINAXIS"); }
 
-    // The P rule on the remainder (weights 2-7) of F(wallet, 2) + F(nosso número, 10).
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<12> x;
-        x.F(t.Carteira, 2).F(t.NossoNumero, 10);
-        return regraP(detail::modulo11Resto(x.v(), 7));
+        return digitoRegraP(t, {{Carteira, 2}, {NossoNumero, 10}});
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

@@ -24,12 +24,9 @@ struct TblBanco224 {
     static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("BANCO FIBRA"); }
 
-    // Modulo10(F(agency, 4) + F(wallet, 3) + F(nosso número, 10)).
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<17> x;
-        x.F(conta(t).CodigoAgencia, 4).F(t.Carteira, 3).F(t.NossoNumero, 10);
-        return digito(detail::modulo10(x.v()));
+        return digitoModulo10(t, {{Agencia, 4}, {Carteira, 3}, {NossoNumero, 10}});
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

@@ -23,12 +23,9 @@ struct TblBanco246 {
     static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("ABC do Brasil"); }
 
-    // Modulo10(F(agency, 4) + F(wallet, 3) + F(nosso número, 10)).
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<17> x;
-        x.F(conta(t).CodigoAgencia, 4).F(t.Carteira, 3).F(t.NossoNumero, 10);
-        return digito(detail::modulo10(x.v()));
+        return digitoModulo10(t, {{Agencia, 4}, {Carteira, 3}, {NossoNumero, 10}});
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

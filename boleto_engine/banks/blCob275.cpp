@@ -22,12 +22,9 @@ struct TblBanco275 {
     static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Banco Real S.A."); }
 
-    // Modulo10(F(nosso número, 15) + F(agency, 4) + F(account, 7)).
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<26> x;
-        x.F(t.NossoNumero, 15).F(conta(t).CodigoAgencia, 4).F(conta(t).NumeroConta, 7);
-        return digito(detail::modulo10(x.v()));
+        return digitoModulo10(t, {{NossoNumero, 15}, {Agencia, 4}, {Conta, 7}});
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

@@ -27,10 +27,7 @@ struct TblBanco341 {
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        const auto& c = conta(t);
-        Texto<20> x;
-        x.F(c.CodigoAgencia, 4).F(c.NumeroConta, 5).F(t.Carteira, 3).F(t.NossoNumero, 8);
-        return digito(detail::modulo10(x.v()));
+        return digitoModulo10(t, {{Agencia, 4}, {Conta, 5}, {Carteira, 3}, {NossoNumero, 8}});
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

@@ -22,12 +22,9 @@ struct TblBanco457 {
     static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("UY3"); }
 
-    // The P rule on the remainder (weights 2-7) of F(wallet, 2) + F(nosso número, 11).
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        Texto<13> x;
-        x.F(t.Carteira, 2).F(t.NossoNumero, 11);
-        return regraP(detail::modulo11Resto(x.v(), 7));
+        return digitoRegraP(t, {{Carteira, 2}, {NossoNumero, 11}});
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

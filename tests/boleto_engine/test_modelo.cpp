@@ -80,6 +80,20 @@ TEST(Modelo, CodigoDoBancoNormalizado)
     TblBanco letras;
     letras.setCodigo("abc");
     EXPECT_THROW(letras.Digito(), EblErro);
+    // A code with more than three significant characters is kept aside for
+    // the bar code to refuse; leading zeros are not significant.
+    for (const char* longo : {"12345", "1341", "a341"}) {
+        TblBanco b;
+        b.setCodigo(longo);
+        EXPECT_EQ(b.CodigoRecusado(), longo);
+        b.setCodigo("341");
+        EXPECT_TRUE(b.CodigoRecusado().isEmpty()) << longo;
+    }
+    for (const char* curto : {"0341", " 000341 ", "41", ""}) {
+        TblBanco b;
+        b.setCodigo(curto);
+        EXPECT_TRUE(b.CodigoRecusado().isEmpty()) << curto;
+    }
 }
 
 TEST(Moeda, ArredondaMeioParaLongeDoZero)
