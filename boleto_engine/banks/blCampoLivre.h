@@ -163,11 +163,17 @@ inline TblDigito digitoRegraP(const TblTitulo& t, std::initializer_list<ParteDig
     return regraP(detail::modulo11Resto(juntar(t, partes).v(), 7));
 }
 
+// Positions de .. ate of the free field (1-based, inclusive).
+inline std::string_view posicoes(const char* campo, int de, int ate)
+{
+    return std::string_view(campo + de - 1, size_t(ate - de + 1));
+}
+
 // Rules over positions of the free field already written (1-based, inclusive).
 template <int De, int Ate>
 void modulo10Das(const TblTitulo&, char* campo, char* saida)
 {
-    *saida = char('0' + detail::modulo10(std::string_view(campo + De - 1, size_t(Ate - De + 1))));
+    *saida = char('0' + detail::modulo10(posicoes(campo, De, Ate)));
 }
 
 // Modulo10 over two ranges of positions, the first followed by the second.
@@ -175,15 +181,14 @@ template <int De1, int Ate1, int De2, int Ate2>
 void modulo10DasFaixas(const TblTitulo&, char* campo, char* saida)
 {
     detail::Texto<kTamanhoCampoLivre> x;
-    x.add(std::string_view(campo + De1 - 1, size_t(Ate1 - De1 + 1)));
-    x.add(std::string_view(campo + De2 - 1, size_t(Ate2 - De2 + 1)));
+    x.add(posicoes(campo, De1, Ate1)).add(posicoes(campo, De2, Ate2));
     *saida = char('0' + detail::modulo10(x.v()));
 }
 
 template <int De, int Ate>
 void modulo11Das(const TblTitulo&, char* campo, char* saida)
 {
-    *saida = char('0' + detail::modulo11(std::string_view(campo + De - 1, size_t(Ate - De + 1)), 9));
+    *saida = char('0' + detail::modulo11(posicoes(campo, De, Ate), 9));
 }
 
 } // namespace kf::boleto::bancos

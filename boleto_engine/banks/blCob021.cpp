@@ -20,7 +20,7 @@ void contaEDigito(const TblTitulo& t, char*, char* saida)
 // The two ASBACE digits of positions 1-23.
 void digitosAsbace(const TblTitulo&, char* campo, char* saida)
 {
-    const std::string_view chave(campo, 23);
+    const std::string_view chave = posicoes(campo, 1, 23);
     int primeiro = detail::modulo10(chave);
     const int segundo = detail::digitoAsbace2(chave, primeiro);
     saida[0] = char('0' + primeiro);

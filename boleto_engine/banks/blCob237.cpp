@@ -19,7 +19,7 @@ void anoDoDocumento(const TblTitulo& t, char*, char* saida)
 
 void modulo11VarianteDoNossoNumero(const TblTitulo&, char* campo, char* saida)
 {
-    *saida = char('0' + detail::modulo11Variante(std::string_view(campo + 8, 8), 9));
+    *saida = char('0' + detail::modulo11Variante(posicoes(campo, 9, 16), 9));
 }
 
 // No correspondent, or any other than those below.

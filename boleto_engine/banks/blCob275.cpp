@@ -1,7 +1,7 @@
 // Bank 275 ("Banco Real S.A."): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-// Position 12 of the free field carries the account digit (bank 356, the same
-// bank's later code, computes it instead).
+// Position 12 of the free field carries the account digit (bank 356 computes
+// a digit there instead).
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {

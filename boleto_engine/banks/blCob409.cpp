@@ -20,7 +20,7 @@ void vencimentoAAMMDD(const TblTitulo& t, char*, char* saida)
 void digitoSobreUm(const TblTitulo&, char* campo, char* saida)
 {
     Texto<12> x;
-    x.add('1').add(std::string_view(campo + 13, 11));
+    x.add('1').add(posicoes(campo, 14, 24));
     *saida = char('0' + detail::modulo11(x.v(), 9));
 }
 

@@ -141,7 +141,9 @@ QString nossoNumeroImpresso(const TblTitulo& titulo, const QString& digito)
     QString nossoNumero = titulo.NossoNumero;
     if (titulo.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1)
         nossoNumero += QStringLiteral("-") + digito;
-    QString agencia = titulo.Cedente.ContaBancaria.CodigoAgencia + u'/' + titulo.Cedente.CodigoCedente;
+    QString agencia = titulo.Cedente.ContaBancaria.Banco.Codigo() == u"399"
+        ? titulo.Cedente.CodigoCedente
+        : titulo.Cedente.ContaBancaria.CodigoAgencia + u'/' + titulo.Cedente.CodigoCedente;
     QString carteira = titulo.Carteira, especie, uso;
     FormatarBoletoDe(titulo, agencia, nossoNumero, carteira, especie, uso);
     return nossoNumero;

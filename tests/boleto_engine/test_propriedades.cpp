@@ -148,13 +148,13 @@ TEST(Propriedades, TitulosAleatoriosDeTodosOsBancos)
             EXPECT_EQ(decodificarFator(fator, t.DataDocumento), t.DataVencimento) << contexto;
             const QString digito = t.DigitoNossoNumero();
             EXPECT_EQ(digito.size(), banco == u"021" ? 2 : 1) << contexto;
-            // Leading zeros are not significant (bank 033 and 001 branch on
-            // the stored lengths of the nosso número and the agreement).
+            // Leading zeros are not significant (bank 033 branches on the
+            // stored length of the nosso número).
             TblTitulo zeros = t;
             auto& c = zeros.Cedente.ContaBancaria;
             c.CodigoAgencia.prepend(u"00");
             c.NumeroConta.prepend(u"000");
-            if (banco != u"033" && banco != u"399")
+            if (banco != u"033")
                 zeros.NossoNumero.prepend(u"0000");
             EXPECT_EQ(zeros.CodigoBarra().Codigo, codigo) << contexto;
         }
