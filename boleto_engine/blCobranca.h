@@ -1,7 +1,8 @@
 // Bank rule classes: the registry that finds a class by "TblBanco" + the
 // three-digit code, the table of each class's published operations (looked
-// up by name), the dispatch with its messages, and the rules several banks
-// share.
+// up by name), the dispatch with its messages, and the small rules and
+// printing helpers several banks use. Each bank's own digit, free field and
+// printed texts live in its file (banks/blCob<code>.cpp).
 //
 // A rule class keeps no state, so the registry holds one record per class
 // with plain function pointers; a null pointer is an operation the class
@@ -111,8 +112,6 @@ TblDigito digito(int v);
 int anoDocumento(const TblTitulo& t);
 QString anoDocumentoTexto(const TblTitulo& t);
 
-// Right-aligned zero fill into a buffer: F(x, n) without a string.
-inline void fz(char* o, QStringView x, int n) { detail::formatarDireto(x, n, false, '0', o); }
 // Without blanks and control characters at both ends.
 QString aparar(const QString& s);
 
