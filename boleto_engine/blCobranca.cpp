@@ -6,35 +6,9 @@
 namespace kf::boleto {
 
 namespace bancos {
-// One per bank file (banks/blCob<code>.cpp), called in registration order.
-void registrarTblBanco707(TblRegistroBancos&);
-void registrarTblBanco237(TblRegistroBancos&);
-void registrarTblBanco001(TblRegistroBancos&);
-void registrarTblBanco004(TblRegistroBancos&);
-void registrarTblBanco275(TblRegistroBancos&);
-void registrarTblBanco356(TblRegistroBancos&);
-void registrarTblBanco033(TblRegistroBancos&);
-void registrarTblBanco341(TblRegistroBancos&);
-void registrarTblBanco453(TblRegistroBancos&);
-void registrarTblBanco422(TblRegistroBancos&);
-void registrarTblBanco399(TblRegistroBancos&);
-void registrarTblBanco479(TblRegistroBancos&);
-void registrarTblBanco409(TblRegistroBancos&);
-void registrarTblBanco347(TblRegistroBancos&);
-void registrarTblBanco653(TblRegistroBancos&);
-void registrarTblBanco745(TblRegistroBancos&);
-void registrarTblBanco748(TblRegistroBancos&);
-void registrarTblBanco756(TblRegistroBancos&);
-void registrarTblBanco104(TblRegistroBancos&);
-void registrarTblBanco246(TblRegistroBancos&);
-void registrarTblBanco212(TblRegistroBancos&);
-void registrarTblBanco643(TblRegistroBancos&);
-void registrarTblBanco224(TblRegistroBancos&);
-void registrarTblBanco021(TblRegistroBancos&);
-void registrarTblBanco604(TblRegistroBancos&);
-void registrarTblBanco329(TblRegistroBancos&);
-void registrarTblBanco457(TblRegistroBancos&);
-void registrarTblBanco094(TblRegistroBancos&);
+// Every bank class in registration order (generated from the bank list of
+// boleto_engine/CMakeLists.txt).
+void registrarTodos(TblRegistroBancos& r);
 } // namespace bancos
 
 bool TblClasseBanco::publica(QStringView operacao) const
@@ -54,15 +28,7 @@ TblRegistroBancos& TblRegistroBancos::instancia()
     static TblRegistroBancos registro;
     // Thread-safe one-time registration through the static's initialisation.
     static const bool carregado = [] {
-        using namespace bancos;
-        for (auto* r : {registrarTblBanco707, registrarTblBanco237, registrarTblBanco001, registrarTblBanco004,
-                        registrarTblBanco275, registrarTblBanco356, registrarTblBanco033, registrarTblBanco341,
-                        registrarTblBanco453, registrarTblBanco422, registrarTblBanco399, registrarTblBanco479,
-                        registrarTblBanco409, registrarTblBanco347, registrarTblBanco653, registrarTblBanco745,
-                        registrarTblBanco748, registrarTblBanco756, registrarTblBanco104, registrarTblBanco246,
-                        registrarTblBanco212, registrarTblBanco643, registrarTblBanco224, registrarTblBanco021,
-                        registrarTblBanco604, registrarTblBanco329, registrarTblBanco457, registrarTblBanco094})
-            r(registro);
+        bancos::registrarTodos(registro);
         return true;
     }();
     (void)carregado;
@@ -327,50 +293,25 @@ bool recusarRetorno(QStringView codigo, const QString& nome)
                       .arg(codigo, nome));
 }
 
-TblDigito digitoFamilia707(const TblTitulo& t)
+QString nossoNumeroAgenciaCarteira(const TblTitulo& t, const QString& agencia, const char* separador)
 {
-    detail::Texto<17> x;
-    x.F(conta(t).CodigoAgencia, 4).F(t.Carteira, 3).F(t.NossoNumero, 10);
-    return digito(detail::modulo10(x.v()));
+    return agencia + "/" + F(t.Carteira, 3) + "/" + F(t.NossoNumero, 10) + separador + digitoTexto(t);
 }
 
-void campoLivreFamilia707(const TblTitulo& t, char* o)
+void textosCarteira3(const TblTitulo& t, TblTextosBoleto& b, bool apararUso)
 {
-    detail::formatarDireto(conta(t).CodigoAgencia, 4, false, '0', o);
-    detail::formatarDireto(t.Carteira, 3, false, '0', o + 4);
-    detail::formatarDireto(t.Cedente.CodigoConvenio, 7, false, '0', o + 7);
-    detail::formatarDireto(t.NossoNumero, 10, false, '0', o + 14);
-    o[24] = DigitoNossoNumeroDe(t).c[0];
+    b.cart = F(t.Carteira, 3);
+    b.esp = QStringLiteral("DM");
+    b.uso = apararUso ? aparar(conta(t).UsoBanco) : conta(t).UsoBanco;
 }
 
-TblDigito digitoFamilia329(const TblTitulo& t, int largura)
+QString nossoNumeroDoCodigo(const TblTitulo& t, int largura, int minimo)
 {
-    detail::Texto<13> x;
-    x.F(t.Carteira, 2).F(t.NossoNumero, largura);
-    return regraP(detail::modulo11Resto(x.v(), 7));
-}
-
-void campoLivreFamilia329(const TblTitulo& t, char* o)
-{
-    detail::formatarDireto(conta(t).CodigoAgencia, 4, false, '0', o);
-    detail::formatarDireto(t.Carteira, 2, false, '0', o + 4);
-    detail::formatarDireto(t.NossoNumero, 11, false, '0', o + 6);
-    detail::formatarDireto(conta(t).NumeroConta, 7, false, '0', o + 17);
-    o[24] = '0';
-}
-
-TblDigito digitoFamiliaReal(const TblTitulo& t)
-{
-    detail::Texto<26> x;
-    x.F(t.NossoNumero, 15).F(conta(t).CodigoAgencia, 4).F(conta(t).NumeroConta, 7);
-    return digito(detail::modulo10(x.v()));
-}
-
-void campoLivreFamiliaReal(const TblTitulo& t, char* o)
-{
-    fz(o, conta(t).CodigoAgencia, 4);
-    fz(o + 4, conta(t).NumeroConta, 7);
-    fz(o + 12, t.NossoNumero, 13);
+    const QString carregado = F(t.NossoNumero, largura);
+    qsizetype zeros = 0;
+    while (zeros < largura - minimo && carregado[zeros] == u'0')
+        ++zeros;
+    return carregado.mid(zeros == largura - minimo ? zeros : 0);
 }
 
 QString especie104(TEspecieDocumento e)

@@ -1,7 +1,8 @@
 // Bank rule classes: the registry that finds a class by "TblBanco" + the
 // three-digit code, the table of each class's published operations (looked
-// up by name), the dispatch with its messages, and the rules several banks
-// share.
+// up by name), the dispatch with its messages, and the small rules and
+// printing helpers several banks use. Each bank's own digit, free field and
+// printed texts live in its file (banks/blCob<code>.cpp).
 //
 // A rule class keeps no state, so the registry holds one record per class
 // with plain function pointers; a null pointer is an operation the class
@@ -111,8 +112,6 @@ TblDigito digito(int v);
 int anoDocumento(const TblTitulo& t);
 QString anoDocumentoTexto(const TblTitulo& t);
 
-// Right-aligned zero fill into a buffer: F(x, n) without a string.
-inline void fz(char* o, QStringView x, int n) { detail::formatarDireto(x, n, false, '0', o); }
 // Without blanks and control characters at both ends.
 QString aparar(const QString& s);
 
@@ -141,17 +140,17 @@ void textosUsoInformado(const TblTitulo& t, TblTextosBoleto& b, int larguraCarte
 bool recusarRemessa(QStringView codigo, const QString& nome);
 bool recusarRetorno(QStringView codigo, const QString& nome);
 
-// Rules of the family 707, 246, 212, 643, 224 and 604.
-TblDigito digitoFamilia707(const TblTitulo& t);
-void campoLivreFamilia707(const TblTitulo& t, char* campo25);
-// Rules of 329 and 457 (094 shares the digit scheme over 10 digits).
-TblDigito digitoFamilia329(const TblTitulo& t, int largura);
-void campoLivreFamilia329(const TblTitulo& t, char* campo25);
+// The printed nosso número «agency/F(wallet, 3)/F(nosso número, 10)» +
+// separator + digit (banks 707, 246, 212, 643, 224 and 604).
+QString nossoNumeroAgenciaCarteira(const TblTitulo& t, const QString& agencia, const char* separador);
+// Wallet F(3), kind "DM" and the bank use, trimmed or as stored.
+void textosCarteira3(const TblTitulo& t, TblTextosBoleto& b, bool apararUso);
 
-// Rules of 275 and 356: the digit over F(nosso número, 15), agency and
-// account; the free field but its position 12 (agency, account, nosso número).
-TblDigito digitoFamiliaReal(const TblTitulo& t);
-void campoLivreFamiliaReal(const TblTitulo& t, char* campo25);
+// The nosso número a bank prints, taken from the `largura` places its bar
+// code carries (F(nosso número, largura)): with `minimo` places when the
+// leading ones are zeros, so a number that fits prints as it always did,
+// otherwise with all of them.
+QString nossoNumeroDoCodigo(const TblTitulo& t, int largura, int minimo);
 
 // Document kinds of banks 104 and 347.
 QString especie104(TEspecieDocumento e);

@@ -130,23 +130,39 @@ TblImagemBarras TblCobCodBar::Imagem() const
     return r;
 }
 
+namespace {
+
+// The 44 characters of a code as ASCII for the digit rule; a character
+// outside ASCII is refused here with the same invalid-integer error.
+void paraAscii(const QString& codigo, char* c44)
+{
+    for (int i = 0; i < 44; ++i) {
+        const char16_t u = codigo[i].unicode();
+        if (u >= 0x80)
+            detail::erroInteiroInvalido(codigo[i]);
+        c44[i] = char(u);
+    }
+}
+
+} // namespace
+
 int DigitoCodigoBarras(const QString& codigo)
 {
     if (codigo.size() != 44)
         throw EblErro(QStringLiteral("O código de barras deve ter 44 dígitos: \"%1\"").arg(codigo));
-    QString sem = codigo.left(4) + codigo.mid(5);
-    const int r = Modulo11(sem, 9, true).toInt();
-    return r <= 1 ? 1 : 11 - r;
+    char c[44];
+    paraAscii(codigo, c);
+    return detail::digitoGeralCodigoBarras(c);
 }
 
 bool ValidaCodigoBarras(const QString& codigo)
 {
     if (codigo.size() != 44)
         return false;
-    for (QChar c : codigo)
-        if (c < u'0' || c > u'9')
-            return false;
-    return DigitoCodigoBarras(codigo) == codigo[4].unicode() - '0';
+    char c[44];
+    paraAscii(codigo, c);
+    const int geral = detail::digitoGeralCodigoBarras(c);
+    return geral == detail::valorDigito(c[4]);
 }
 
 namespace {

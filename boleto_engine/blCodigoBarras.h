@@ -45,10 +45,17 @@ void montarCodigoBarras(TblTitulo& titulo, char* out44);
 void linhaDigitavel(const char* codigo, int tamanho, char* out54);
 } // namespace detail
 
-// Whether the general check digit (position 5) of 44 digits is right.
+// The bar code's general check digit, with the engine's rule for every
+// digit routine: a character that is not a digit raises the invalid-integer
+// error (EblErro), never counts as some digit. The arithmetic is shared with
+// the core's routines of the same names (core/util/bar_code_digit.h), which
+// keep their own rule for non-digits.
+//
+// Whether the digit at position 5 of a 44-character code is its general
+// check digit; a code of another length is not valid (false).
 bool ValidaCodigoBarras(const QString& codigo);
-// The general check digit of a 44-digit code (modulo 11 over the other 43,
-// weights 2-9; remainders 0, 1 and 10 give 1).
+// The general check digit of a 44-character code (modulo 11 over the other
+// 43, weights 2-9; remainders 0, 1 and 10 give 1); another length is refused.
 int DigitoCodigoBarras(const QString& codigo);
 // Whether the three field digits of a typeable line (47 digits, or the
 // formatted 54 characters) are right.

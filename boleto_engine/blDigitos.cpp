@@ -56,6 +56,13 @@ void formatar(QStringView texto, int largura, bool esquerda, char fill, char* ou
     formatarDireto(texto, largura, esquerda, fill, out);
 }
 
+void erroNaoCabe(std::string_view campo, QStringView texto, int largura)
+{
+    throw EblErro(QStringLiteral("%1: o valor \"%2\" não cabe nas %3 posições que o código de barras lhe reserva")
+                      .arg(QString::fromLatin1(campo.data(), qsizetype(campo.size())), texto.toString())
+                      .arg(largura));
+}
+
 void erroInteiroInvalido(QChar c)
 {
     throw EblErro(QStringLiteral("'%1' não é um valor inteiro válido").arg(c));

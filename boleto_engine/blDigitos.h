@@ -4,6 +4,8 @@
 // them so that a boleto is computed without building intermediate strings.
 #pragma once
 
+#include "core/util/bar_code_digit.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -75,16 +77,22 @@ inline constexpr MapaAscii kMapaAscii;
 
 inline char mapear(char16_t u) { return u < 0x80 ? kMapaAscii.m[u] : mapearUnicode(u); }
 
-// Writes FormatarCampo(texto, largura, esquerda, fill) into out[0..largura);
-// `fill` must already be an upper-case ASCII digit or letter, or a blank.
-inline void formatarDireto(QStringView texto, int largura, bool esquerda, char fill, char* out)
+// The bounds [b, e) of the text without blanks and control characters at
+// both ends.
+inline void aparar(const char16_t* s, qsizetype tamanho, qsizetype& b, qsizetype& e)
 {
-    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
-    qsizetype b = 0, e = texto.size();
+    b = 0;
+    e = tamanho;
     while (b < e && s[b] <= 0x20)
         ++b;
     while (e > b && s[e - 1] <= 0x20)
         --e;
+}
+
+// Writes characters [b, e) of s formatted to largura into out.
+inline void escreverFormatado(const char16_t* s, qsizetype b, qsizetype e, int largura, bool esquerda, char fill,
+                              char* out)
+{
     const qsizetype n = e - b;
     if (n >= largura) {
         const qsizetype from = esquerda ? b : e - largura;
@@ -104,6 +112,37 @@ inline void formatarDireto(QStringView texto, int largura, bool esquerda, char f
             *p++ = fill;
 }
 
+// Writes FormatarCampo(texto, largura, esquerda, fill) into out[0..largura);
+// `fill` must already be an upper-case ASCII digit or letter, or a blank.
+inline void formatarDireto(QStringView texto, int largura, bool esquerda, char fill, char* out)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
+    qsizetype b, e;
+    aparar(s, texto.size(), b, e);
+    escreverFormatado(s, b, e, largura, esquerda, fill, out);
+}
+
+// Refuses a value that does not fit its place, naming the field.
+[[noreturn]] void erroNaoCabe(std::string_view campo, QStringView texto, int largura);
+
+// F(texto, largura) zero-filled into out[0..largura) (FL when `esquerda`),
+// refusing, naming `campo`, a value F would change into another: right-aligned
+// only leading zeros may be dropped, left-aligned nothing may.
+inline void formatarSemPerda(QStringView texto, int largura, bool esquerda, std::string_view campo, char* out)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
+    qsizetype b, e;
+    aparar(s, texto.size(), b, e);
+    if (e - b > largura) [[unlikely]] {
+        if (esquerda)
+            erroNaoCabe(campo, texto, largura);
+        for (qsizetype i = b; i < e - largura; ++i)
+            if (s[i] != u'0')
+                erroNaoCabe(campo, texto, largura);
+    }
+    escreverFormatado(s, b, e, largura, esquerda, '0', out);
+}
+
 // The same for any fill character (normalised first).
 void formatar(QStringView texto, int largura, bool esquerda, char fill, char* out);
 
@@ -114,6 +153,13 @@ inline int valorDigito(char c)
     if (v > 9) [[unlikely]]
         erroInteiroInvalido(QChar::fromLatin1(c));
     return int(v);
+}
+
+// The bar code's general check digit over the 44 characters of c (position 5
+// not read), with this engine's rule for a non-digit: the invalid-integer error.
+inline int digitoGeralCodigoBarras(const char* c)
+{
+    return barcode::digitoGeral([c](int i) { return valorDigito(c[i]); });
 }
 
 inline int modulo10(std::string_view d)

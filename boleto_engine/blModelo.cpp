@@ -10,7 +10,32 @@ namespace kf::boleto {
 
 // ---- TblMoeda -------------------------------------------------------------
 
-bool TblMoeda::parse(const QString& text, TblMoeda* out)
+namespace {
+
+bool soDigitos(QStringView s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// "1", "12", "123", "1.234", "12.345.678": dots every three digits from the
+// right, none first or last.
+bool milharesAgrupados(QStringView s)
+{
+    const qsizetype primeiro = s.indexOf(u'.');
+    if (primeiro < 1 || primeiro > 3)
+        return false;
+    for (qsizetype i = primeiro; i < s.size(); i += 4)
+        if (s[i] != u'.' || i + 4 > s.size() || !soDigitos(s.mid(i + 1, 3)))
+            return false;
+    return soDigitos(s.left(primeiro));
+}
+
+} // namespace
+
+bool TblMoeda::parse(const QString& text, TblMoeda* out, QString* motivo)
 {
     QString s = text.trimmed();
     if (s.isEmpty())
@@ -20,28 +45,42 @@ bool TblMoeda::parse(const QString& text, TblMoeda* out)
         negativo = s.startsWith(u'-');
         s.remove(0, 1);
     }
-    QChar decimal = u'.';
-    if (s.contains(u',')) {
-        decimal = u',';
-        // With a decimal comma, dots group thousands.
-        s.remove(u'.');
+    QString inteira, fracao;
+    bool temSeparador = false;
+    const qsizetype virgula = s.indexOf(u',');
+    if (virgula >= 0) {
+        temSeparador = true;
+        inteira = s.left(virgula);
+        fracao = s.mid(virgula + 1);
+        if (inteira.contains(u'.')) {
+            if (!milharesAgrupados(inteira)) {
+                if (motivo)
+                    *motivo = QStringLiteral("os pontos antes da vírgula devem separar milhares, como em 1.234.567,89");
+                return false;
+            }
+            inteira.remove(u'.');
+        }
+    } else {
+        const qsizetype ponto = s.indexOf(u'.');
+        inteira = ponto < 0 ? s : s.left(ponto);
+        fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
+        temSeparador = ponto >= 0;
+        if (temSeparador && fracao.size() == 3 && soDigitos(fracao) && soDigitos(inteira)) {
+            if (motivo)
+                *motivo = QStringLiteral("um ponto seguido de três dígitos pode separar milhares ou decimais; "
+                                         "escreva 1.234,00 ou 1,234");
+            return false;
+        }
     }
-    const qsizetype p = s.indexOf(decimal);
-    const QString inteira = p < 0 ? s : s.left(p);
-    const QString fracao = p < 0 ? QString() : s.mid(p + 1);
-    if (inteira.isEmpty() || inteira.size() > 14 || fracao.size() > 4 || (p >= 0 && fracao.isEmpty()))
+    if (inteira.isEmpty() || inteira.size() > 14 || fracao.size() > 4 || (temSeparador && fracao.isEmpty())
+        || !soDigitos(inteira) || !soDigitos(fracao))
         return false;
     qint64 raw = 0;
-    for (QChar c : inteira) {
-        if (c < u'0' || c > u'9')
-            return false;
+    for (QChar c : inteira)
         raw = raw * 10 + (c.unicode() - '0');
-    }
     raw *= 10000;
     qint64 escala = 1000;
     for (QChar c : fracao) {
-        if (c < u'0' || c > u'9')
-            return false;
         raw += (c.unicode() - '0') * escala;
         escala /= 10;
     }
@@ -64,6 +103,16 @@ void TblBanco::setCodigo(const QString& v)
 {
     const QString c = F(v, 3);
     m_codigo = c == u"000" ? QString() : c;
+    // What F(value, 3) drops must be zeros, else the code names another bank.
+    m_recusado.clear();
+    const char16_t* s = reinterpret_cast<const char16_t*>(v.utf16());
+    qsizetype b, e;
+    detail::aparar(s, v.size(), b, e);
+    for (qsizetype i = b; i + 3 < e; ++i)
+        if (s[i] != u'0') {
+            m_recusado = v;
+            break;
+        }
 }
 
 QString TblBanco::Digito() const
@@ -113,10 +162,17 @@ QString TblTitulo::DigitoNossoNumero() const
 namespace {
 
 const QDate kPrimeiroVencimento(1997, 10, 7);
+// Days after the processing day that a factor tells apart (it repeats every 9,000).
+constexpr qint64 kDiasDistintosDoFator = 9000;
 
 // Refuses what the bar code cannot carry, naming the field.
 void recusarSeInvalido(const TblTitulo& t)
 {
+    const TblBanco& banco = t.Cedente.ContaBancaria.Banco;
+    if (!banco.CodigoRecusado().isEmpty())
+        throw EblErro(QStringLiteral("Cedente.ContaBancaria.Banco.Codigo: o código do banco \"%1\" tem mais de 3 "
+                                     "dígitos e seria lido como o banco %2")
+                          .arg(banco.CodigoRecusado(), banco.Codigo()));
     if (!t.DataVencimento.isValid())
         throw EblErro(QStringLiteral(
             "DataVencimento: a data de vencimento não foi informada; o código de barras exige vencimento a partir de 07/10/1997"));
@@ -124,6 +180,17 @@ void recusarSeInvalido(const TblTitulo& t)
         throw EblErro(QStringLiteral(
                           "DataVencimento: a data de vencimento %1 é anterior a 07/10/1997 e não cabe no código de barras")
                           .arg(t.DataVencimento.toString(u"dd/MM/yyyy")));
+    // The factor of the base day is 0000, which the banks read as "no due date".
+    if (t.DataVencimento == kPrimeiroVencimento)
+        throw EblErro(QStringLiteral("DataVencimento: a data de vencimento 07/10/1997 dá o fator 0000, que os bancos "
+                                     "leem como título sem vencimento"));
+    // The factor restarts every 9,000 days: a due date further ahead of the
+    // processing day reads as an earlier one.
+    const QDate processamento = t.DataProcessamento.isValid() ? t.DataProcessamento : t.hoje();
+    if (processamento.daysTo(t.DataVencimento) > kDiasDistintosDoFator)
+        throw EblErro(QStringLiteral("DataVencimento: a data de vencimento %1 está a mais de 9.000 dias da data de "
+                                     "processamento %2, e o fator de vencimento não a distingue de uma data anterior")
+                          .arg(t.DataVencimento.toString(u"dd/MM/yyyy"), processamento.toString(u"dd/MM/yyyy")));
     if (t.ValorDocumento.raw() < 0)
         throw EblErro(QStringLiteral("ValorDocumento: o valor do documento %1 não pode ser negativo")
                           .arg(t.ValorDocumento.toString()));
@@ -156,19 +223,7 @@ void montarCodigoBarras(TblTitulo& t, char* out)
         t.ChaveASBACE = QString::fromLatin1(c + 19, 25);
     else if (!t.ChaveASBACE.isEmpty())
         t.ChaveASBACE.clear();
-    // General digit over the 43 others (weights 2-9 from the right, position
-    // 5 left out): remainders 0, 1 and 10 give 1.
-    int soma = 0;
-    int peso = 2;
-    for (int i = 43; i >= 0; --i) {
-        if (i == 4)
-            continue;
-        soma += valorDigito(c[i]) * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
-    const int dv = (r <= 1 || r == 10) ? 1 : 11 - r;
-    c[4] = char('0' + dv);
+    c[4] = char('0' + digitoGeralCodigoBarras(c));
     for (int i = 0; i < 44; ++i)
         out[i] = c[i];
 }

@@ -62,17 +62,26 @@ class TblBanco {
 public:
     // Empty, or exactly three characters.
     const QString& Codigo() const { return m_codigo; }
-    // F(value, 3); "000" clears the code.
+    // F(value, 3); "000" clears the code. A value F would cut to another
+    // bank's code (more than three significant characters, "1341") is kept
+    // aside, and the bar code refuses it.
     void setCodigo(const QString& v);
+    // The value given when it did not fit three characters; empty otherwise.
+    const QString& CodigoRecusado() const { return m_recusado; }
     // Modulo 11 (weights 2-9) of the code; empty when there is no code.
     QString Digito() const;
     // The bank's name through its rule class; throws when there is none.
     QString Nome() const;
 
-    void Assign(const TblBanco& s) { setCodigo(s.m_codigo); }
+    void Assign(const TblBanco& s)
+    {
+        setCodigo(s.m_codigo);
+        m_recusado = s.m_recusado;
+    }
 
 private:
     QString m_codigo;
+    QString m_recusado;
 };
 
 class TblContaBancaria {
@@ -278,8 +287,11 @@ public:
     // The nosso-número check digit through the bank's rule class.
     QString DigitoNossoNumero() const;
     QString CalcularDigitoNossoNumero() const { return DigitoNossoNumero(); }
-    // A new bar code from the current fields; refuses a due date before
-    // 07/10/1997 (or none), an amount below zero or of 100.000.000,00 or more.
+    // A new bar code from the current fields; refuses a due date on or before
+    // 07/10/1997 (or none) or more than 9,000 days after the processing date
+    // (DataProcessamento, today by the clock when there is none), an amount
+    // below zero or of 100.000.000,00 or more, and a field longer than its
+    // place in the free field (see banks/blCampoLivre.h).
     // Sets or clears ChaveASBACE.
     TblCobCodBar CodigoBarra();
 

@@ -159,8 +159,13 @@ public:
         return m_raw >= 0 ? (m_raw + 50) / 100 : -((-m_raw + 50) / 100);
     }
     // Accepts "123,45", "1.234,5678", "123.45", "-7"; at most four decimals.
-    // Returns false (and leaves *out alone) when the text is not an amount.
-    static bool parse(const QString& text, TblMoeda* out);
+    // With a decimal comma, dots before it group thousands ("1.234.567,89")
+    // and must stand every three digits; without a comma one dot is the
+    // decimal point, but a dot followed by exactly three digits ("1.234") is
+    // refused as ambiguous. Returns false (and leaves *out alone) when the
+    // text is not an amount; `motivo`, when given, then says why when the
+    // text looks like an amount written the wrong way.
+    static bool parse(const QString& text, TblMoeda* out, QString* motivo = nullptr);
     // "1234,5600" style: the amount with its four decimals and a comma.
     QString toString() const;
     friend constexpr bool operator==(TblMoeda a, TblMoeda b) { return a.m_raw == b.m_raw; }

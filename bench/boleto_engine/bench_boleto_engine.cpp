@@ -38,20 +38,23 @@ std::vector<TblTitulo> pool(int kPorBanco)
             TblTitulo t;
             auto& c = t.Cedente.ContaBancaria;
             c.Banco.setCodigo(nome.mid(8));
-            c.CodigoAgencia = digitos(rng, 4);
+            // Every field within the places of every bank (the engine
+            // refuses a longer one), led by zeros now and then.
+            c.CodigoAgencia = QString(int(rng() % 2), u'0') + digitos(rng, 3);
             c.DigitoAgencia = digitos(rng, 1);
             c.PostoAgencia = digitos(rng, 2);
-            c.NumeroConta = digitos(rng, 7);
+            c.NumeroConta = QString(int(rng() % 3), u'0') + digitos(rng, 5);
             c.DigitoConta = digitos(rng, 1);
-            t.Cedente.CodigoCedente = digitos(rng, 7);
+            t.Cedente.CodigoCedente = digitos(rng, 5);
             t.Cedente.DigitoCodigoCedente = digitos(rng, 1);
             t.Cedente.CodigoConvenio = digitos(rng, 6 + int(rng() % 2));
-            t.NossoNumero = digitos(rng, 8 + int(rng() % 9));
-            t.Carteira = digitos(rng, 2);
+            t.NossoNumero = digitos(rng, 7);
+            t.Carteira = digitos(rng, 1);
             t.Parcela = digitos(rng, 1);
             t.DataJuliana = digitos(rng, 4);
             t.DataVencimento = QDate(2024, 1, 1).addDays(int(rng() % 3000));
             t.DataDocumento = QDate(2024, 1, 1);
+            t.DataProcessamento = t.DataDocumento;
             t.ValorDocumento = TblMoeda::fromRaw(qint64(rng() % 1000000000) * 10);
             titulos.push_back(std::move(t));
         }

@@ -5,13 +5,35 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// Agreement code of exactly seven characters.
+constexpr PosicaoLivre kCampoLivreConvenio7[] = {
+    fixo(1, "000000"),
+    campo(7, 17, NossoNumero),
+    campo(24, 2, Carteira),
+};
+static_assert(cobreCampoLivre(kCampoLivreConvenio7));
+
+// Any other agreement code.
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 11, NossoNumero),
+    campo(12, 4, Agencia),
+    campo(16, 8, Cedente),
+    campo(24, 2, Carteira),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+bool convenio7(const TblTitulo& t) { return t.Cedente.CodigoConvenio.size() == 7; }
+
+} // namespace
 
 struct TblBanco001 {
     static constexpr char codigo[] = "001";
     static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Banco do Brasil SA"); }
 
-    static int larguraNossoNumero(const TblTitulo& t) { return t.Cedente.CodigoConvenio.size() == 7 ? 17 : 11; }
+    static int larguraNossoNumero(const TblTitulo& t) { return convenio7(t) ? 17 : 11; }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
@@ -20,16 +42,7 @@ struct TblBanco001 {
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        if (t.Cedente.CodigoConvenio.size() == 7) {
-            for (int i = 0; i < 6; ++i)
-                o[i] = '0';
-            fz(o + 6, t.NossoNumero, 17);
-        } else {
-            fz(o, t.NossoNumero, 11);
-            fz(o + 11, conta(t).CodigoAgencia, 4);
-            fz(o + 15, t.Cedente.CodigoCedente, 8);
-        }
-        fz(o + 23, t.Carteira, 2);
+        escreverCampoLivre(t, convenio7(t) ? TabelaLivre(kCampoLivreConvenio7) : TabelaLivre(kCampoLivre), o);
     }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)

@@ -3,6 +3,20 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 4, Agencia),
+    campo(5, 7, Conta),
+    campo(12, 1, DigitoConta),
+    campo(13, 7, NossoNumero),
+    digitoNossoNumero(20),
+    campo(21, 2, Carteira),
+    fixo(23, "000"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco004 {
     static constexpr char codigo[] = "004";
@@ -11,17 +25,7 @@ struct TblBanco004 {
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 7); }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        fz(o, c.CodigoAgencia, 4);
-        fz(o + 4, c.NumeroConta, 7);
-        fz(o + 11, c.DigitoConta, 1);
-        fz(o + 12, t.NossoNumero, 7);
-        o[19] = DigitoNossoNumeroDe(t).c[0];
-        fz(o + 20, t.Carteira, 2);
-        o[22] = o[23] = o[24] = '0';
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

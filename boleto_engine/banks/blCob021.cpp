@@ -1,10 +1,42 @@
 // Bank 021 ("BANESTES"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
 // The free field is the ASBACE key, ending in its two digits; the nosso
-// número has a two-digit check.
+// número has a two-digit check. The account and its digit share positions
+// 9-19: together they must fit there (leading zeros aside), else the title
+// is refused rather than carrying a cut account.
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// F(account followed by its digit, 11).
+void contaEDigito(const TblTitulo& t, char*, char* saida)
+{
+    const auto& c = conta(t);
+    const QString junto = aparar(c.NumeroConta) + aparar(c.DigitoConta);
+    detail::formatarSemPerda(junto, 11, false, Conta.nome, saida);
+}
+
+// The two ASBACE digits of positions 1-23.
+void digitosAsbace(const TblTitulo&, char* campo, char* saida)
+{
+    const std::string_view chave = posicoes(campo, 1, 23);
+    int primeiro = detail::modulo10(chave);
+    const int segundo = detail::digitoAsbace2(chave, primeiro);
+    saida[0] = char('0' + primeiro);
+    saida[1] = char('0' + segundo);
+}
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 8, NossoNumero),
+    regra(9, 11, "F(conta seguida do dígito, 11)", contaEDigito),
+    fixo(20, "4"),
+    fixo(21, "021"),
+    regra(24, 2, "CalcularDigitosAsbace(posições 1-23)", digitosAsbace),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco021 {
     static constexpr char codigo[] = "021";
@@ -25,29 +57,7 @@ struct TblBanco021 {
         return d;
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        fz(o, t.NossoNumero, 8);
-        // F(first 11 characters of the account followed by its digit, 11)
-        char16_t ct[80];
-        const qsizetype n = qMin<qsizetype>(c.NumeroConta.size(), 11);
-        for (qsizetype i = 0; i < n; ++i)
-            ct[i] = c.NumeroConta[i].unicode();
-        const qsizetype m = qMin<qsizetype>(c.DigitoConta.size(), 60);
-        for (qsizetype i = 0; i < m; ++i)
-            ct[n + i] = c.DigitoConta[i].unicode();
-        fz(o + 8, QStringView(ct, n + m), 11);
-        o[19] = '4';
-        o[20] = '0';
-        o[21] = '2';
-        o[22] = '1';
-        const std::string_view chave(o, 23);
-        int primeiro = detail::modulo10(chave);
-        const int segundo = detail::digitoAsbace2(chave, primeiro);
-        o[23] = char('0' + primeiro);
-        o[24] = char('0' + segundo);
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

@@ -5,13 +5,41 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// Nosso número of more than seven characters.
+constexpr PosicaoLivre kCampoLivreLongo[] = {
+    fixo(1, "9"),
+    campo(2, 7, Cedente),
+    campo(9, 12, NossoNumero),
+    digitoNossoNumero(21),
+    fixo(22, "0"),
+    campo(23, 3, Carteira),
+};
+static_assert(cobreCampoLivre(kCampoLivreLongo));
+
+// Any other nosso número.
+constexpr PosicaoLivre kCampoLivre[] = {
+    fixo(1, "9"),
+    campo(2, 7, Cedente),
+    fixo(9, "00000"),
+    campo(14, 7, NossoNumero),
+    digitoNossoNumero(21),
+    fixo(22, "0"),
+    campo(23, 3, Carteira),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+bool nossoNumeroLongo(const TblTitulo& t) { return t.NossoNumero.size() > 7; }
+
+} // namespace
 
 struct TblBanco033 {
     static constexpr char codigo[] = "033";
     static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Santander"); }
 
-    static int larguraNossoNumero(const TblTitulo& t) { return t.NossoNumero.size() > 7 ? 12 : 7; }
+    static int larguraNossoNumero(const TblTitulo& t) { return nossoNumeroLongo(t) ? 12 : 7; }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
@@ -20,18 +48,7 @@ struct TblBanco033 {
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        o[0] = '9';
-        fz(o + 1, t.Cedente.CodigoCedente, 7);
-        if (t.NossoNumero.size() > 7) {
-            fz(o + 8, t.NossoNumero, 12);
-        } else {
-            for (int i = 8; i < 13; ++i)
-                o[i] = '0';
-            fz(o + 13, t.NossoNumero, 7);
-        }
-        o[20] = DigitoNossoNumeroDe(t).c[0];
-        o[21] = '0';
-        fz(o + 22, t.Carteira, 3);
+        escreverCampoLivre(t, nossoNumeroLongo(t) ? TabelaLivre(kCampoLivreLongo) : TabelaLivre(kCampoLivre), o);
     }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)

@@ -1,10 +1,39 @@
 // Bank 104 ("Caixa Econ. Federal"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-// Its CNAB 240 and CNAB 400 collection files come with the collection-file
-// work; until then the class publishes no file operations.
+// The free field spreads the 17-digit nosso número (N below) over its
+// positions. Its CNAB 240 and CNAB 400 collection files come with the
+// collection-file work; until then the class publishes no file operations.
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// Beneficiary code of seven positions.
+constexpr PosicaoLivre kCampoLivreCedente7[] = {
+    campo(1, 7, Cedente),
+    trecho(8, 3, NossoNumero, 17, 3),  // N positions 3-5
+    trecho(11, 1, NossoNumero, 17, 1), // N position 1
+    trecho(12, 3, NossoNumero, 17, 6), // N positions 6-8
+    trecho(15, 1, NossoNumero, 17, 2), // N position 2
+    trecho(16, 9, NossoNumero, 17, 9), // N positions 9-17
+    regra(25, 1, "Modulo11(posições 1-24, 9)", modulo11Das<1, 24>),
+};
+static_assert(cobreCampoLivre(kCampoLivreCedente7));
+
+// Beneficiary code of six positions and its digit.
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 6, Cedente),
+    campo(7, 1, DigitoCedente),
+    trecho(8, 3, NossoNumero, 17, 3),  // N positions 3-5
+    trecho(11, 1, NossoNumero, 17, 1), // N position 1
+    trecho(12, 3, NossoNumero, 17, 6), // N positions 6-8
+    trecho(15, 1, NossoNumero, 17, 2), // N position 2
+    trecho(16, 9, NossoNumero, 17, 9), // N positions 9-17
+    regra(25, 1, "Modulo11(posições 1-24, 9)", modulo11Das<1, 24>),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco104 {
     static constexpr char codigo[] = "104";
@@ -15,22 +44,7 @@ struct TblBanco104 {
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        if (t.Cedente.Cedente7posicoes) {
-            fz(o, t.Cedente.CodigoCedente, 7);
-        } else {
-            fz(o, t.Cedente.CodigoCedente, 6);
-            fz(o + 6, t.Cedente.DigitoCodigoCedente, 1);
-        }
-        Texto<17> n;
-        n.F(t.NossoNumero, 17);
-        const char* N = n.d;
-        o[7] = N[2]; o[8] = N[3]; o[9] = N[4];
-        o[10] = N[0];
-        o[11] = N[5]; o[12] = N[6]; o[13] = N[7];
-        o[14] = N[1];
-        for (int i = 0; i < 9; ++i)
-            o[15 + i] = N[8 + i];
-        o[24] = char('0' + detail::modulo11(std::string_view(o, 24), 9));
+        escreverCampoLivre(t, t.Cedente.Cedente7posicoes ? TabelaLivre(kCampoLivreCedente7) : TabelaLivre(kCampoLivre), o);
     }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)

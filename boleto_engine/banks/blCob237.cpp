@@ -7,6 +7,63 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// YY: the last two digits of the document's year.
+void anoDoDocumento(const TblTitulo& t, char*, char* saida)
+{
+    const int yy = anoDocumento(t);
+    saida[0] = char('0' + yy / 10);
+    saida[1] = char('0' + yy % 10);
+}
+
+void modulo11VarianteDoNossoNumero(const TblTitulo&, char* campo, char* saida)
+{
+    *saida = char('0' + detail::modulo11Variante(posicoes(campo, 9, 16), 9));
+}
+
+// No correspondent, or any other than those below.
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 4, Agencia),
+    campo(5, 2, Carteira),
+    campo(7, 11, NossoNumero),
+    campo(18, 7, Conta),
+    fixo(25, "0"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+// Correspondent "229" or "707": the beneficiary code takes the account's place.
+constexpr PosicaoLivre kCampoLivre229e707[] = {
+    campo(1, 4, Agencia),
+    campo(5, 2, Carteira),
+    campo(7, 11, NossoNumero),
+    campo(18, 7, Cedente),
+    fixo(25, "0"),
+};
+static_assert(cobreCampoLivre(kCampoLivre229e707));
+
+// Correspondent "422".
+constexpr PosicaoLivre kCampoLivre422[] = {
+    campo(1, 4, Agencia),
+    campo(5, 2, Carteira),
+    regra(7, 2, "YY do documento", anoDoDocumento),
+    campo(9, 8, NossoNumero),
+    regra(17, 1, "Modulo11Variante(posições 9-16, 9)", modulo11VarianteDoNossoNumero),
+    campo(18, 7, Conta),
+    fixo(25, "0"),
+};
+static_assert(cobreCampoLivre(kCampoLivre422));
+
+TabelaLivre campoLivreDo(const TblContaBancaria& c)
+{
+    if (c.BancoCorrespondente == u"422")
+        return kCampoLivre422;
+    if (c.BancoCorrespondente == u"229" || c.BancoCorrespondente == u"707")
+        return kCampoLivre229e707;
+    return kCampoLivre;
+}
+
+} // namespace
 
 struct TblBanco237 {
     static constexpr char codigo[] = "237";
@@ -32,23 +89,7 @@ struct TblBanco237 {
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        const auto& c = conta(t);
-        fz(o, c.CodigoAgencia, 4);
-        fz(o + 4, t.Carteira, 2);
-        if (c.BancoCorrespondente == u"422") {
-            const int yy = anoDocumento(t);
-            o[6] = char('0' + yy / 10);
-            o[7] = char('0' + yy % 10);
-            fz(o + 8, t.NossoNumero, 8);
-            o[16] = char('0' + detail::modulo11Variante(std::string_view(o + 8, 8), 9));
-        } else {
-            fz(o + 6, t.NossoNumero, 11);
-        }
-        if (c.BancoCorrespondente == u"229" || c.BancoCorrespondente == u"707")
-            fz(o + 17, t.Cedente.CodigoCedente, 7);
-        else
-            fz(o + 17, c.NumeroConta, 7);
-        o[24] = '0';
+        escreverCampoLivre(t, campoLivreDo(conta(t)), o);
     }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)

@@ -1,21 +1,33 @@
 // Bank 275 ("Banco Real S.A."): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-// Digit and free field are shared with bank 356 (see blCobranca.cpp); this
-// bank carries the account digit in position 12 of the free field.
+// Position 12 of the free field carries the account digit (bank 356 computes
+// a digit there instead).
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
 
-struct TblBanco275 : FamiliaReal {
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 4, Agencia),
+    campo(5, 7, Conta),
+    campo(12, 1, DigitoConta),
+    campo(13, 13, NossoNumero),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
+
+struct TblBanco275 {
     static constexpr char codigo[] = "275";
     static constexpr auto arquivos = ArquivosCobranca::Recusa;
     static QString GetNomeBanco() { return QStringLiteral("Banco Real S.A."); }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
+    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        campoLivreFamiliaReal(t, o);
-        fz(o + 11, conta(t).DigitoConta, 1);
+        return digitoModulo10(t, {{NossoNumero, 15}, {Agencia, 4}, {Conta, 7}});
     }
+
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

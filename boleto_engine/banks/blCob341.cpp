@@ -5,6 +5,20 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 3, Carteira),
+    campo(4, 8, NossoNumero),
+    digitoNossoNumero(12),
+    campo(13, 4, Agencia),
+    campo(17, 5, Conta),
+    regra(22, 1, "Modulo10(posições 13-21)", modulo10Das<13, 21>),
+    fixo(23, "000"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco341 {
     static constexpr char codigo[] = "341";
@@ -13,23 +27,10 @@ struct TblBanco341 {
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
-        const auto& c = conta(t);
-        Texto<20> x;
-        x.F(c.CodigoAgencia, 4).F(c.NumeroConta, 5).F(t.Carteira, 3).F(t.NossoNumero, 8);
-        return digito(detail::modulo10(x.v()));
+        return digitoModulo10(t, {{Agencia, 4}, {Conta, 5}, {Carteira, 3}, {NossoNumero, 8}});
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        fz(o, t.Carteira, 3);
-        fz(o + 3, t.NossoNumero, 8);
-        o[11] = DigitoNossoNumeroDe(t).c[0];
-        fz(o + 12, c.CodigoAgencia, 4);
-        fz(o + 16, c.NumeroConta, 5);
-        o[21] = char('0' + detail::modulo10(std::string_view(o + 12, 9)));
-        o[22] = o[23] = o[24] = '0';
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

@@ -5,6 +5,17 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 4, Agencia),
+    campo(5, 7, Cedente),
+    regra(12, 1, "Modulo10(posições 13-25 e 1-11)", modulo10DasFaixas<13, 25, 1, 11>),
+    campo(13, 13, NossoNumero),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco347 {
     static constexpr char codigo[] = "347";
@@ -18,15 +29,7 @@ struct TblBanco347 {
         return digito(detail::modulo11(x.v(), 9));
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        fz(o, conta(t).CodigoAgencia, 4);
-        fz(o + 4, t.Cedente.CodigoCedente, 7);
-        Texto<24> x;
-        x.F(t.NossoNumero, 13).add(std::string_view(o, 11));
-        o[11] = char('0' + detail::modulo10(x.v()));
-        fz(o + 12, t.NossoNumero, 13);
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

@@ -4,9 +4,69 @@
 // unregistered free field takes the caller's four-character Julian date.
 // DataJuliano gives that form for a date: day of the year (three digits)
 // followed by the last digit of the year.
+// Through correspondent 637 the account digit decides where the account
+// ends; it is read without the blanks a fixed-width column pads it with, and
+// an empty one is refused (the field would carry a digit the account lacks).
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// Registered: account in 16-20 and its digit in 21-22.
+constexpr PosicaoLivre kCampoLivreRegistrada[] = {
+    campo(1, 10, NossoNumero),
+    digitoNossoNumero(11),
+    campo(12, 4, Agencia),
+    campo(16, 5, Conta),
+    campo(21, 2, DigitoConta),
+    fixo(23, "001"),
+};
+static_assert(cobreCampoLivre(kCampoLivreRegistrada));
+
+// Registered through correspondent 637 with a one-digit account digit:
+// account in 16-21, digit in 22.
+constexpr PosicaoLivre kCampoLivreRegistrada637[] = {
+    campo(1, 10, NossoNumero),
+    digitoNossoNumero(11),
+    campo(12, 4, Agencia),
+    campo(16, 6, Conta),
+    campo(22, 1, DigitoConta),
+    fixo(23, "001"),
+};
+static_assert(cobreCampoLivre(kCampoLivreRegistrada637));
+
+// The nosso número without its last three characters.
+inline constexpr Fonte NossoNumeroSemFinal{"NossoNumero", [](const TblTitulo& t) {
+                                               const qsizetype n = t.NossoNumero.size();
+                                               return QStringView(t.NossoNumero).left(n > 3 ? n - 3 : 0);
+                                           }};
+
+// Unregistered.
+constexpr PosicaoLivre kCampoLivreSemRegistro[] = {
+    campo(1, 7, Cedente),
+    campo(8, 13, NossoNumeroSemFinal),
+    campo(21, 4, DataJuliana),
+    fixo(25, "2"),
+};
+static_assert(cobreCampoLivre(kCampoLivreSemRegistro));
+
+bool via637(const TblContaBancaria& c) { return c.BancoCorrespondente == u"637"; }
+
+// The account digit without padding blanks.
+QString digitoConta(const TblContaBancaria& c) { return aparar(c.DigitoConta); }
+
+TabelaLivre campoLivreRegistrada(const TblContaBancaria& c)
+{
+    if (!via637(c))
+        return kCampoLivreRegistrada;
+    const QString digito = digitoConta(c);
+    if (digito.isEmpty())
+        throw EblErro(QStringLiteral("Cedente.ContaBancaria.DigitoConta: o dígito da conta não foi informado; a "
+                                     "conta via correspondente 637 o exige no código de barras"));
+    return digito.size() == 1 ? TabelaLivre(kCampoLivreRegistrada637) : TabelaLivre(kCampoLivreRegistrada);
+}
+
+} // namespace
 
 struct TblBanco399 {
     static constexpr char codigo[] = "399";
@@ -23,35 +83,7 @@ struct TblBanco399 {
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
     {
-        const auto& c = conta(t);
-        if (t.CobrancaRegistrada != 0) {
-            fz(o, t.NossoNumero, 10);
-            o[10] = DigitoNossoNumeroDe(t).c[0];
-            fz(o + 11, c.CodigoAgencia, 4);
-            if (c.BancoCorrespondente == u"637" && c.DigitoConta.size() == 1) {
-                fz(o + 15, c.NumeroConta, 6);
-                fz(o + 21, c.DigitoConta, 1);
-            } else {
-                // Correspondent 637 with a two-character digit carries it as stored,
-                // which is F(digit, 2) for every digit that keeps the field 25 long;
-                // a longer one cannot be carried and is refused.
-                if (c.BancoCorrespondente == u"637" && c.DigitoConta.trimmed().size() > 2)
-                    throw EblErro(QStringLiteral("Cedente.ContaBancaria.DigitoConta: o dígito da conta \"%1\" tem mais "
-                                                 "de 2 caracteres e não cabe no código de barras")
-                                      .arg(c.DigitoConta));
-                fz(o + 15, c.NumeroConta, 5);
-                fz(o + 20, c.DigitoConta, 2);
-            }
-            o[22] = '0';
-            o[23] = '0';
-            o[24] = '1';
-        } else {
-            fz(o, t.Cedente.CodigoCedente, 7);
-            const qsizetype n = t.NossoNumero.size() > 3 ? t.NossoNumero.size() - 3 : 0;
-            fz(o + 7, QStringView(t.NossoNumero).left(n), 13);
-            fz(o + 20, t.DataJuliana, 4);
-            o[24] = '2';
-        }
+        escreverCampoLivre(t, t.CobrancaRegistrada != 0 ? campoLivreRegistrada(conta(t)) : TabelaLivre(kCampoLivreSemRegistro), o);
     }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
@@ -60,10 +92,11 @@ struct TblBanco399 {
         b.esp = QString();
         if (t.CobrancaRegistrada != 1)
             return;
-        if (c.BancoCorrespondente == u"637" && c.DigitoConta.size() == 1)
-            b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 6) + "-" + c.DigitoConta;
+        const QString digito = digitoConta(c);
+        if (via637(c) && digito.size() == 1)
+            b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 6) + "-" + digito;
         else
-            b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 5) + "-" + F(c.DigitoConta, 2);
+            b.ag = F(c.CodigoAgencia, 4) + "/" + F(c.NumeroConta, 5) + "-" + F(digito, 2);
         b.nn = F(t.NossoNumero, 10) + "-" + digitoTexto(t);
         b.uso = aparar(c.UsoBanco);
     }

@@ -3,6 +3,39 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+// DataVencimento as YYMMDD.
+void vencimentoAAMMDD(const TblTitulo& t, char*, char* saida)
+{
+    const QDate v = t.DataVencimento;
+    const int partes[3] = {v.isValid() ? v.year() % 100 : 0, v.isValid() ? v.month() : 0, v.isValid() ? v.day() : 0};
+    for (int i = 0; i < 3; ++i) {
+        saida[2 * i] = char('0' + partes[i] / 10);
+        saida[2 * i + 1] = char('0' + partes[i] % 10);
+    }
+}
+
+// Modulo11("1" + positions 14-24, 9): over the nosso número and its digit.
+void digitoSobreUm(const TblTitulo&, char* campo, char* saida)
+{
+    Texto<12> x;
+    x.add('1').add(posicoes(campo, 14, 24));
+    *saida = char('0' + detail::modulo11(x.v(), 9));
+}
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    fixo(1, "04"),
+    regra(3, 6, "DataVencimento AAMMDD", vencimentoAAMMDD),
+    campo(9, 4, Agencia),
+    campo(13, 1, DigitoAgencia),
+    campo(14, 10, NossoNumero),
+    digitoNossoNumero(24),
+    regra(25, 1, "Modulo11(\"1\" + posições 14-24, 9)", digitoSobreUm),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco409 {
     static constexpr char codigo[] = "409";
@@ -11,25 +44,7 @@ struct TblBanco409 {
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 10); }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        o[0] = '0';
-        o[1] = '4';
-        const QDate v = t.DataVencimento;
-        const int partes[3] = {v.isValid() ? v.year() % 100 : 0, v.isValid() ? v.month() : 0, v.isValid() ? v.day() : 0};
-        for (int i = 0; i < 3; ++i) {
-            o[2 + 2 * i] = char('0' + partes[i] / 10);
-            o[3 + 2 * i] = char('0' + partes[i] % 10);
-        }
-        fz(o + 8, c.CodigoAgencia, 4);
-        fz(o + 12, c.DigitoAgencia, 1);
-        fz(o + 13, t.NossoNumero, 10);
-        o[23] = DigitoNossoNumeroDe(t).c[0];
-        Texto<12> x;
-        x.add('1').add(std::string_view(o + 13, 11));
-        o[24] = char('0' + detail::modulo11(x.v(), 9));
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

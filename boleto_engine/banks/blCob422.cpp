@@ -3,6 +3,20 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    fixo(1, "7"),
+    campo(2, 5, Agencia),
+    campo(7, 8, Conta),
+    campo(15, 1, DigitoCedente),
+    campo(16, 8, NossoNumero),
+    digitoNossoNumero(24),
+    fixo(25, "2"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco422 {
     static constexpr char codigo[] = "422";
@@ -16,17 +30,7 @@ struct TblBanco422 {
         return digito(detail::modulo11Variante(x.v(), 9));
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        o[0] = '7';
-        fz(o + 1, c.CodigoAgencia, 5);
-        fz(o + 6, c.NumeroConta, 8);
-        fz(o + 14, t.Cedente.DigitoCodigoCedente, 1);
-        fz(o + 15, t.NossoNumero, 8);
-        o[23] = DigitoNossoNumeroDe(t).c[0];
-        o[24] = '2';
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

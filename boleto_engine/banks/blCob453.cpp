@@ -3,6 +3,21 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    fixo(1, "0"),
+    campo(2, 3, Agencia),
+    campo(5, 2, TipoContrato),
+    campo(7, 7, NumeroContrato),
+    campo(14, 1, DigitoContrato),
+    campo(15, 7, NossoNumero),
+    digitoNossoNumero(22),
+    fixo(23, "000"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco453 {
     static constexpr char codigo[] = "453";
@@ -18,18 +33,7 @@ struct TblBanco453 {
         return digito(r == 0 ? 0 : 10 - r);
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        o[0] = '0';
-        fz(o + 1, c.CodigoAgencia, 3);
-        fz(o + 4, c.TipoContrato, 2);
-        fz(o + 6, c.NumeroContrato, 7);
-        fz(o + 13, c.DigitoContrato, 1);
-        fz(o + 14, t.NossoNumero, 7);
-        o[21] = DigitoNossoNumeroDe(t).c[0];
-        o[22] = o[23] = o[24] = '0';
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

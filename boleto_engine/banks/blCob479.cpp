@@ -5,6 +5,17 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 9, Cedente),
+    campo(10, 14, NossoNumero),
+    digitoNossoNumero(24),
+    fixo(25, "8"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco479 {
     static constexpr char codigo[] = "479";
@@ -13,13 +24,7 @@ struct TblBanco479 {
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 8); }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        fz(o, t.Cedente.CodigoCedente, 9);
-        fz(o + 9, t.NossoNumero, 14);
-        o[23] = DigitoNossoNumeroDe(t).c[0];
-        o[24] = '8';
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

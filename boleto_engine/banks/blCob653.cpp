@@ -6,6 +6,17 @@
 #include "boleto_engine/banks/blBanco.h"
 
 namespace kf::boleto::bancos {
+namespace {
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    fixo(1, "30000"),
+    campo(6, 8, NossoNumero),
+    campo(14, 8, CodigoEmpresaBanco),
+    fixo(22, "0000"),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
+} // namespace
 
 struct TblBanco653 {
     static constexpr char codigo[] = "653";
@@ -19,14 +30,7 @@ struct TblBanco653 {
         return digito(detail::modulo10(x.v()));
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        for (int i = 0; i < 5; ++i)
-            o[i] = i == 0 ? '3' : '0';
-        fz(o + 5, t.NossoNumero, 8);
-        fz(o + 13, t.Cedente.CodigoEmpresaBanco, 8);
-        o[21] = o[22] = o[23] = o[24] = '0';
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

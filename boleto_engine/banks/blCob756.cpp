@@ -26,6 +26,29 @@ bool parcelaNumerica(const QString& p)
     return true;
 }
 
+// The beneficiary code from its first "-" or digit 1-9 on.
+inline constexpr Fonte CedenteSemZeros{"Cedente.CodigoCedente",
+                                       [](const TblTitulo& t) { return semZerosEsquerda(t.Cedente.CodigoCedente); }};
+
+// Positions 23-25: a numeric instalment right-aligned and zero-filled ("1"
+// gives "001"), any other text left-aligned.
+void parcela(const TblTitulo& t, char*, char* saida)
+{
+    detail::formatarSemPerda(t.Parcela, 3, !parcelaNumerica(t.Parcela), Parcela.nome, saida);
+}
+
+constexpr PosicaoLivre kCampoLivre[] = {
+    campo(1, 1, Carteira),
+    campo(2, 4, Agencia),
+    campo(6, 2, Carteira),
+    campo(8, 6, CedenteSemZeros),
+    campo(14, 1, DigitoCedente),
+    campo(15, 7, NossoNumero),
+    digitoNossoNumero(22),
+    regra(23, 3, "Parcela", parcela),
+};
+static_assert(cobreCampoLivre(kCampoLivre));
+
 } // namespace
 
 struct TblBanco756 {
@@ -44,19 +67,7 @@ struct TblBanco756 {
         return digito(detail::sicoob(x.sub(0, 4), x.sub(4, 10), x.sub(14, 7)));
     }
 
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o)
-    {
-        const auto& c = conta(t);
-        fz(o, t.Carteira, 1);
-        fz(o + 1, c.CodigoAgencia, 4);
-        fz(o + 5, t.Carteira, 2);
-        fz(o + 7, semZerosEsquerda(t.Cedente.CodigoCedente), 6);
-        fz(o + 13, t.Cedente.DigitoCodigoCedente, 1);
-        fz(o + 14, t.NossoNumero, 7);
-        o[21] = DigitoNossoNumeroDe(t).c[0];
-        // A numeric instalment is right-aligned and zero-filled ("1" gives "001").
-        detail::formatarDireto(t.Parcela, 3, !parcelaNumerica(t.Parcela), '0', o + 22);
-    }
+    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

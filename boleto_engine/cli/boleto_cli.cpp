@@ -87,8 +87,13 @@ QVariant converter(const QMetaProperty& p, const QString& caminho, const QString
     }
     if (t == QMetaType::fromType<TblMoeda>()) {
         TblMoeda m;
-        if (!TblMoeda::parse(valor, &m))
-            throw recusar();
+        QString motivo;
+        if (!TblMoeda::parse(valor, &m, &motivo)) {
+            ErroUso e = recusar();
+            if (!motivo.isEmpty())
+                e.mensagem += QStringLiteral(" (%1)").arg(motivo);
+            throw e;
+        }
         return QVariant::fromValue(m);
     }
     if (t == QMetaType::fromType<QStringList>()) {
@@ -127,6 +132,23 @@ void atribuir(TblTitulo& titulo, const QString& caminho, const QString& valor)
     }
 }
 
+// The nosso número as the standard boleto prints it: the filler's own text
+// (the number, and "-" and its digit when the account asks for the digit),
+// then whatever the bank's formatting replaces it with. A bank that sets no
+// number of its own (399 outside registered collection) prints the filler's.
+QString nossoNumeroImpresso(const TblTitulo& titulo, const QString& digito)
+{
+    QString nossoNumero = titulo.NossoNumero;
+    if (titulo.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1)
+        nossoNumero += QStringLiteral("-") + digito;
+    QString agencia = titulo.Cedente.ContaBancaria.Banco.Codigo() == u"399"
+        ? titulo.Cedente.CodigoCedente
+        : titulo.Cedente.ContaBancaria.CodigoAgencia + u'/' + titulo.Cedente.CodigoCedente;
+    QString carteira = titulo.Carteira, especie, uso;
+    FormatarBoletoDe(titulo, agencia, nossoNumero, carteira, especie, uso);
+    return nossoNumero;
+}
+
 } // namespace
 
 int runBoletoCommand(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -149,8 +171,7 @@ int runBoletoCommand(const QStringList& args, QTextStream& out, QTextStream& err
     try {
         const TblCobCodBar codigo = titulo.CodigoBarra();
         const QString digito = titulo.DigitoNossoNumero();
-        QString agencia, nossoNumero = titulo.NossoNumero, carteira = titulo.Carteira, especie, uso;
-        FormatarBoletoDe(titulo, agencia, nossoNumero, carteira, especie, uso);
+        const QString nossoNumero = nossoNumeroImpresso(titulo, digito);
         const TblBanco& banco = titulo.Cedente.ContaBancaria.Banco;
         QJsonObject o;
         o.insert(u"banco", banco.Codigo());

@@ -1,6 +1,7 @@
 // Check digits; see check_digit.h.
 #include "core/util/check_digit.h"
 
+#include "core/util/bar_code_digit.h"
 #include "core/util/conversion_error.h"
 #include "core/util/string_utils.h"
 
@@ -10,7 +11,7 @@
 namespace kf {
 
 namespace {
-constexpr int kBarCodeLength = 44;
+constexpr int kBarCodeLength = barcode::kTamanhoCodigo;
 constexpr int kLineLength = 47;
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -30,21 +31,11 @@ std::array<int, length> strictDigits(const QString& text)
     return digits;
 }
 
-// The general rule over the 44 digits (index 0 is position 1): positions 1-4
-// and 6-44 weighted 2..9, 2.. from position 44 leftwards; remainders 0, 1
-// and 10 give 1.
+// The general rule (core/util/bar_code_digit.h) over 44 digits already
+// converted by this unit's own rule for the character.
 int generalDigit(const std::array<int, kBarCodeLength>& digits)
 {
-    int sum = 0;
-    int weight = 2;
-    for (int i = kBarCodeLength - 1; i >= 0; --i) {
-        if (i == 4)
-            continue;
-        sum += digits[i] * weight;
-        weight = weight == 9 ? 2 : weight + 1;
-    }
-    const int remainder = sum % 11;
-    return (remainder == 0 || remainder == 1 || remainder == 10) ? 1 : 11 - remainder;
+    return barcode::digitoGeral([&](int i) { return digits[size_t(i)]; });
 }
 
 // Modulo-10 digit of digits [first, last] (indexes into the line): weights 2,

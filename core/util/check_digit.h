@@ -1,7 +1,11 @@
 // Check digits of what users type and of what is sent to banks: the general
 // digit of the 44-digit boleto bar code, the three field digits of the
 // 47-digit typeable line, the modulo-11 digit of agency and account numbers,
-// and a general modulo-10/11 digit. Independent of the boleto engine's own rules.
+// and a general modulo-10/11 digit. Independent of the boleto engine's own rules;
+// the bar code's general digit shares its arithmetic with the engine
+// (core/util/bar_code_digit.h), each side keeping its own rule for a
+// character that is not a digit: here DigitoCodigoBarras counts it as 0 and
+// ValidaCodigoBarras raises ConversionError.
 #pragma once
 
 #include <QString>

@@ -102,12 +102,12 @@ const CasoBanco kCasos[] = {
      [](TblTitulo& t, TblContaBancaria& c) { c.Banco.setCodigo("341"); t.NossoNumero = "12345678"; t.Carteira = "109"; },
      "4", "1091234567841234123451000"},
     {"453 resto 0 dá 0",
-     // Modulo10Pesos1973(123412123456780000002) = 0
-     [](TblTitulo& t, TblContaBancaria& c) { c.Banco.setCodigo("453"); t.NossoNumero = "2"; c.TipoContrato = "12"; c.NumeroContrato = "1234567"; c.DigitoContrato = "8"; },
+     // Modulo10Pesos1973(023412123456780000002) = 0 (the first digit weighs 0)
+     [](TblTitulo& t, TblContaBancaria& c) { c.Banco.setCodigo("453"); c.CodigoAgencia = "0234"; t.NossoNumero = "2"; c.TipoContrato = "12"; c.NumeroContrato = "1234567"; c.DigitoContrato = "8"; },
      "0", "0234121234567800000020000"},
     {"453 resto 3 dá 7",
-     // Modulo10Pesos1973(123412123456780000003) = 3
-     [](TblTitulo& t, TblContaBancaria& c) { c.Banco.setCodigo("453"); t.NossoNumero = "3"; c.TipoContrato = "12"; c.NumeroContrato = "1234567"; c.DigitoContrato = "8"; },
+     // Modulo10Pesos1973(023412123456780000003) = 3 (the first digit weighs 0)
+     [](TblTitulo& t, TblContaBancaria& c) { c.Banco.setCodigo("453"); c.CodigoAgencia = "0234"; t.NossoNumero = "3"; c.TipoContrato = "12"; c.NumeroContrato = "1234567"; c.DigitoContrato = "8"; },
      "7", "0234121234567800000037000"},
     {"422",
      // Modulo11Variante(12345678, 9): sum 156, r = 2
@@ -256,6 +256,7 @@ TEST(Bancos, Banco104PosicoesDoNossoNumero)
 {
     TblTitulo t = tituloBase();
     t.Cedente.ContaBancaria.Banco.setCodigo("104");
+    t.Cedente.CodigoCedente = "123456";
     t.NossoNumero = "14000000000000123";
     const QString livre = t.CodigoBarra().Codigo.mid(19);
     EXPECT_EQ(livre.mid(7, 3), "000");
@@ -278,27 +279,48 @@ TEST(Bancos, Banco399SemRegistro)
     EXPECT_EQ(livre.right(1), "2");
 }
 
-// Bank 399 through 637 with an account digit that is not one character: the
-// digit takes two positions (F(digit, 2)), so the free field stays 25 long.
-TEST(Bancos, Banco399Via637ComDigitoDaContaVazio)
+// Bank 399 through 637: the account digit as a fixed-width column gives it
+// (padded with blanks) is read trimmed, so " 5" is the one-digit case; an
+// empty digit, or one of more than two characters, is refused naming the
+// field; any other correspondent writes F(digit, 2).
+TEST(Bancos, Banco399Via637DigitoDaConta)
 {
-    TblTitulo t = tituloBase();
-    t.Cedente.ContaBancaria.Banco.setCodigo("399");
-    t.Cedente.ContaBancaria.BancoCorrespondente = "637";
-    t.Cedente.ContaBancaria.DigitoConta = "";
-    t.NossoNumero = "1234567890";
-    const QString codigo = t.CodigoBarra().Codigo;
-    EXPECT_EQ(codigo.size(), 44);
-    EXPECT_EQ(codigo.mid(19 + 15, 7), "1234500");
-    EXPECT_TRUE(ValidaCodigoBarras(codigo));
-
-    // A digit of three characters cannot be carried: refused, naming the field.
-    t.Cedente.ContaBancaria.DigitoConta = "123";
-    try {
-        t.CodigoBarra();
-        FAIL() << "a three-character account digit was accepted";
-    } catch (const EblErro& e) {
-        EXPECT_TRUE(e.mensagem().contains("DigitoConta")) << e.mensagem().toStdString();
+    const struct {
+        QString correspondente;
+        QString digito;
+        QString posicoes16a22; // empty: refused
+    } casos[] = {
+        {"637", "5", "0123455"},
+        {"637", " 5", "0123455"},
+        {"637", "5 ", "0123455"},
+        {"637", "61", "1234561"},
+        {"637", " 61 ", "1234561"},
+        {"637", "", ""},
+        {"637", "  ", ""},
+        {"637", "123", ""},
+        {"", "5", "1234505"},
+        {"", " 5", "1234505"},
+        {"", "", "1234500"},
+    };
+    for (const auto& c : casos) {
+        TblTitulo t = tituloBase();
+        t.Cedente.ContaBancaria.Banco.setCodigo("399");
+        t.Cedente.ContaBancaria.BancoCorrespondente = c.correspondente;
+        t.Cedente.ContaBancaria.DigitoConta = c.digito;
+        t.NossoNumero = "1234567890";
+        const std::string nome = (c.correspondente + "/\"" + c.digito + "\"").toStdString();
+        if (c.posicoes16a22.isEmpty()) {
+            const QString m = teste::mensagemDe([&] { t.CodigoBarra(); });
+            EXPECT_TRUE(m.startsWith(u"Cedente.ContaBancaria.DigitoConta:")) << nome << " " << m.toStdString();
+            continue;
+        }
+        const QString codigo = t.CodigoBarra().Codigo;
+        EXPECT_EQ(codigo.mid(19 + 15, 7), c.posicoes16a22) << nome;
+        EXPECT_TRUE(ValidaCodigoBarras(codigo)) << nome;
+        // The printed agency text splits the account where the bar code does.
+        QString ag, nn, cart, esp, uso;
+        FormatarBoletoDe(t, ag, nn, cart, esp, uso);
+        EXPECT_EQ(ag.mid(5).remove(u'-'), c.posicoes16a22) << nome << " " << ag.toStdString();
     }
 }
 
@@ -312,6 +334,7 @@ TEST(Bancos, Banco756Parcela)
     for (const auto& c : casos) {
         TblTitulo t = tituloBase();
         t.Cedente.ContaBancaria.Banco.setCodigo("756");
+        t.Cedente.CodigoCedente = "0001234";
         t.NossoNumero = "1234567";
         t.Carteira = "1";
         t.Parcela = c.parcela;
@@ -321,6 +344,7 @@ TEST(Bancos, Banco756Parcela)
     // it makes the general check digit fail.
     TblTitulo t = tituloBase();
     t.Cedente.ContaBancaria.Banco.setCodigo("756");
+    t.Cedente.CodigoCedente = "0001234";
     t.Parcela = "A";
     EXPECT_THROW(t.CodigoBarra(), EblErro);
 }
@@ -351,12 +375,14 @@ TEST(Bancos, Banco237Via422UsaOAnoDoDocumento)
     EXPECT_EQ(em2024.CodigoBarra().Codigo.mid(25, 2), "24");
     // 09 / 24 + 12345678 + Modulo11Variante(12345678) = 9, then the digit 6.
     EXPECT_EQ(impresso(em2024), "09/24123456789-6");
-    // A stored number longer than its 8 places: the printed digits, check
-    // digit included, are those the bar code carries.
+    // A stored number longer than its 8 places is refused by the bar code
+    // (it would carry another number); leading zeros beyond them are not.
     TblTitulo longo = titulo(QDate(2024, 12, 31));
     longo.NossoNumero = "123456789";
-    EXPECT_EQ(impresso(longo).mid(3, 11), longo.CodigoBarra().Codigo.mid(25, 11));
-    EXPECT_EQ(impresso(longo), "09/24234567899-5");
+    EXPECT_TRUE(teste::mensagemDe([&] { longo.CodigoBarra(); }).startsWith(u"NossoNumero:"));
+    longo.NossoNumero = "0012345678";
+    EXPECT_EQ(longo.CodigoBarra().Codigo, em2024.CodigoBarra().Codigo);
+    EXPECT_EQ(impresso(longo), impresso(em2024));
 
     // Without a document date the injected clock gives the year, for all three.
     TblTitulo semData = titulo(QDate(2026, 1, 5));
@@ -376,6 +402,81 @@ TEST(Bancos, NaoDigitoNoNossoNumeroFalha)
         t.NossoNumero = "12 4";
         EXPECT_THROW(t.DigitoNossoNumero(), EblErro) << banco;
         EXPECT_THROW(t.CodigoBarra(), EblErro) << banco;
+    }
+}
+
+// A field longer than its place in the free field would lose its leading
+// characters and the bar code would be another title's: refused, naming the
+// field, unless what is lost is only leading zeros.
+TEST(Bancos, CampoMaiorQueSeuLugarERecusado)
+{
+    const struct {
+        const char* nome;
+        const char* banco;
+        std::function<void(TblTitulo&, TblContaBancaria&)> ajustar;
+        QString campo;
+    } casos[] = {
+        {"341 nosso número de 12", "341", [](TblTitulo& t, TblContaBancaria&) { t.NossoNumero = "999921897666"; }, "NossoNumero"},
+        {"341 agência de 6", "341", [](TblTitulo&, TblContaBancaria& c) { c.CodigoAgencia = "990167"; }, "Cedente.ContaBancaria.CodigoAgencia"},
+        {"código do banco de 4", "341", [](TblTitulo&, TblContaBancaria& c) { c.Banco.setCodigo("1341"); }, "Cedente.ContaBancaria.Banco.Codigo"},
+        {"748 nosso número de 78", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = QString(77, u'0').prepend(u'1'); }, "NossoNumero"},
+        {"748 nosso número de 9", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = "124123456"; }, "NossoNumero"},
+        {"748 cedente de 6", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "100000"; }, "Cedente.CodigoCedente"},
+        {"021 conta de 78", "021", [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = QString(77, u'0').prepend(u'1'); }, "Cedente.ContaBancaria.NumeroConta"},
+        {"021 conta e dígito de 12", "021", [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = "12345678901"; }, "Cedente.ContaBancaria.NumeroConta"},
+        {"104 nosso número de 18", "104", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "123456"; t.NossoNumero = "123456789012345678"; }, "NossoNumero"},
+        {"237 via 229 cedente de 8", "237", [](TblTitulo& t, TblContaBancaria& c) { c.BancoCorrespondente = "229"; t.Cedente.CodigoCedente = "17654321"; }, "Cedente.CodigoCedente"},
+        {"399 sem registro, nosso número de 17", "399", [](TblTitulo& t, TblContaBancaria&) { t.CobrancaRegistrada = 0; t.NossoNumero = "12345678901234567"; }, "NossoNumero"},
+        {"756 parcela de 4", "756", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "1001"; }, "Parcela"},
+        {"756 parcela de texto", "756", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "ABCD"; }, "Parcela"},
+        {"001 cedente de 9", "001", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoConvenio = "123456"; t.Cedente.CodigoCedente = "123456789"; }, "Cedente.CodigoCedente"},
+        {"453 agência de 4", "453", [](TblTitulo&, TblContaBancaria&) {}, "Cedente.ContaBancaria.CodigoAgencia"},
+    };
+    for (const auto& caso : casos) {
+        TblTitulo t = tituloBase();
+        t.Cedente.ContaBancaria.Banco.setCodigo(caso.banco);
+        t.NossoNumero = "1234567";
+        caso.ajustar(t, t.Cedente.ContaBancaria);
+        const QString m = teste::mensagemDe([&] { t.CodigoBarra(); });
+        EXPECT_TRUE(m.startsWith(caso.campo + u':')) << caso.nome << ": " << m.toStdString();
+    }
+}
+
+// Leading zeros beyond a field's place are no loss: the same bar code as the
+// field without them.
+TEST(Bancos, ZerosAEsquerdaSaoAceitos)
+{
+    const struct {
+        const char* nome;
+        const char* banco;
+        std::function<void(TblTitulo&, TblContaBancaria&)> comZeros;
+        std::function<void(TblTitulo&, TblContaBancaria&)> semZeros;
+    } casos[] = {
+        {"341 nosso número", "341", [](TblTitulo& t, TblContaBancaria&) { t.NossoNumero = "0000021897666"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.NossoNumero = "21897666"; }},
+        {"341 agência", "341", [](TblTitulo&, TblContaBancaria& c) { c.CodigoAgencia = "000167"; },
+         [](TblTitulo&, TblContaBancaria& c) { c.CodigoAgencia = "167"; }},
+        {"código do banco", "341", [](TblTitulo&, TblContaBancaria& c) { c.Banco.setCodigo("000341"); },
+         [](TblTitulo&, TblContaBancaria&) {}},
+        {"748 nosso número de 78", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = QString(70, u'0') + "24123456"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "12345"; t.NossoNumero = "24123456"; }},
+        {"748 cedente zerado", "748", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "0000000"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = ""; }},
+        {"021 conta de 78", "021", [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = QString(71, u'0') + "1234567"; },
+         [](TblTitulo&, TblContaBancaria& c) { c.NumeroConta = "1234567"; }},
+        {"104 nosso número", "104", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "123456"; t.NossoNumero = "0014000000000000123"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "123456"; t.NossoNumero = "14000000000000123"; }},
+        {"756 parcela", "756", [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "0001"; },
+         [](TblTitulo& t, TblContaBancaria&) { t.Cedente.CodigoCedente = "1234"; t.Parcela = "1"; }},
+    };
+    for (const auto& caso : casos) {
+        TblTitulo a = tituloBase();
+        a.Cedente.ContaBancaria.Banco.setCodigo(caso.banco);
+        TblTitulo b = a;
+        caso.comZeros(a, a.Cedente.ContaBancaria);
+        caso.semZeros(b, b.Cedente.ContaBancaria);
+        EXPECT_EQ(a.CodigoBarra().Codigo, b.CodigoBarra().Codigo) << caso.nome;
+        EXPECT_EQ(a.DigitoNossoNumero(), b.DigitoNossoNumero()) << caso.nome;
     }
 }
 

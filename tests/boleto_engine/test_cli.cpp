@@ -72,10 +72,16 @@ TEST(Cli, RecusasDoMotorSaoCodigo1)
         {"ValorDocumento=100000000,00", "ValorDocumento:"},
         {"ValorDocumento=-1", "ValorDocumento:"},
         {"NossoNumero=12A", "'A' não é um valor inteiro válido"},
+        // F would keep the last eleven digits: another title's bar code.
+        {"NossoNumero=999912345678901", "NossoNumero:"},
+        {"Cedente.ContaBancaria.CodigoAgencia=991234", "Cedente.ContaBancaria.CodigoAgencia:"},
+        {"Cedente.ContaBancaria.Banco.Codigo=1237", "Cedente.ContaBancaria.Banco.Codigo:"},
+        {"DataVencimento=07/10/1997", "DataVencimento:"},
+        {"DataVencimento=17/03/2049", "DataVencimento:"}, // 9,001 days after processing
     };
     for (const auto& c : casos) {
         QStringList args = kExemplo;
-        args << c.arg;
+        args << "DataProcessamento=25/07/2024" << c.arg;
         const Resultado r = rodar(args);
         EXPECT_EQ(r.codigo, 1) << c.arg.toStdString();
         EXPECT_TRUE(r.err.startsWith(c.mensagem)) << r.err.toStdString();
@@ -99,6 +105,9 @@ TEST(Cli, CaminhoOuValorErradoECodigo2)
         {"Cedente=1", "Cedente"},
         {"Cedente.ContaBancaria.Banco.Digito=1", "Cedente.ContaBancaria.Banco.Digito"},
         {"ValorDocumento=12,3a", "12,3a"},
+        {"ValorDocumento=1.234", "ponto seguido de três dígitos"},
+        {"ValorDocumento=12.34.5,00", "separar milhares"},
+        {"ValorDocumento=1,2.3", "1,2.3"},
         {"DataVencimento=31/02/2024", "31/02/2024"},
         {"EspecieDocumento=edNada", "edNada"},
         {"EspecieDocumento=31", "31"},
@@ -113,6 +122,46 @@ TEST(Cli, CaminhoOuValorErradoECodigo2)
         EXPECT_EQ(r.codigo, 2) << c.arg.toStdString();
         EXPECT_TRUE(r.err.contains(c.citado)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+// The leading zeros of a field stay accepted: the same bar code.
+TEST(Cli, ZerosAEsquerdaDaoOMesmoCodigo)
+{
+    QStringList args = kExemplo;
+    args << "NossoNumero=000012345678901" << "Cedente.ContaBancaria.CodigoAgencia=001234"
+         << "Cedente.ContaBancaria.Banco.Codigo=0237";
+    const Resultado comZeros = rodar(args);
+    ASSERT_EQ(comZeros.codigo, 0) << comZeros.err.toStdString();
+    EXPECT_EQ(comZeros.out, rodar(kExemplo).out);
+}
+
+// The nosso número as the boleto prints it: the filler's text (number, and
+// "-" and digit when the account asks for the digit) unless the bank sets its
+// own; bank 399 sets its own only for registered collection (1).
+TEST(Cli, NossoNumeroComoOBoletoImprime)
+{
+    const struct {
+        QString registrada;
+        QString imprimirDigito;
+        QString nossoNumero;
+    } casos[] = {
+        {"1", "0", "0001234567-4"},
+        {"1", "1", "0001234567-4"},
+        {"2", "1", "1234567-4"},
+        {"2", "0", "1234567"},
+    };
+    for (const auto& c : casos) {
+        // Modulo11(0001234567, 7): sum 106, r = 7 -> 4
+        const Resultado r = rodar({"Cedente.ContaBancaria.Banco.Codigo=399", "Cedente.ContaBancaria.CodigoAgencia=1234",
+                                   "Cedente.ContaBancaria.NumeroConta=12345", "Cedente.ContaBancaria.DigitoConta=6",
+                                   "NossoNumero=1234567", "ValorDocumento=10,00", "DataVencimento=25/07/2024",
+                                   "CobrancaRegistrada=" + c.registrada,
+                                   "Cedente.ContaBancaria.ImprimirDigitoBoleto=" + c.imprimirDigito});
+        ASSERT_EQ(r.codigo, 0) << r.err.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_EQ(o.value("digitoNossoNumero").toString(), "4");
+        EXPECT_EQ(o.value("nossoNumero").toString(), c.nossoNumero) << c.registrada.toStdString();
     }
 }
 

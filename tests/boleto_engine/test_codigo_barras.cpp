@@ -75,8 +75,8 @@ TEST(CodigoBarras, FatorDepoisDe9999)
     EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "1000");
     t.DataVencimento = QDate(2025, 2, 21);
     EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "9999");
-    t.DataVencimento = QDate(1997, 10, 7);
-    EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "0000");
+    t.DataVencimento = QDate(1997, 10, 8);
+    EXPECT_EQ(t.CodigoBarra().Codigo.mid(5, 4), "0001");
 }
 
 TEST(CodigoBarras, RecusaTituloQueOCodigoNaoComporta)
@@ -89,6 +89,7 @@ TEST(CodigoBarras, RecusaTituloQueOCodigoNaoComporta)
         {QDate(), 1234500, "DataVencimento"},                 // a new title's date
         {QDate(1997, 10, 6), 1234500, "DataVencimento"},      // before the base date
         {QDate(1899, 12, 30), 1234500, "DataVencimento"},     // "date 0"
+        {QDate(1997, 10, 7), 1234500, "DataVencimento"},      // factor 0000: "no due date"
         {QDate(2024, 7, 25), Q_INT64_C(1000000000000), "ValorDocumento"}, // 100.000.000,00
         {QDate(2024, 7, 25), Q_INT64_C(999999999950), "ValorDocumento"},  // rounds to 100.000.000,00
         {QDate(2024, 7, 25), -1, "ValorDocumento"},
@@ -105,6 +106,53 @@ TEST(CodigoBarras, RecusaTituloQueOCodigoNaoComporta)
     EXPECT_EQ(maximo.CodigoBarra().Codigo.mid(9, 10), "9999999999");
 }
 
+// The factor repeats every 9,000 days: a due date further than that past
+// the processing date (the clock's day when there is none) is refused.
+TEST(CodigoBarras, VencimentoDistanteDaDataDeProcessamento)
+{
+    const QDate dia(2024, 7, 1);
+    const struct {
+        QDate processamento;
+        int diasAteVencimento;
+        bool aceito;
+    } casos[] = {
+        {dia, 9000, true},
+        {dia, 9001, false},
+        {QDate(), 9000, true}, // the clock gives the day
+        {QDate(), 9001, false},
+        {dia, -9000, true},    // a past due date is the reader's to judge
+        {dia, 30000, false},
+    };
+    for (const auto& c : casos) {
+        TblTitulo t = tituloExemplo();
+        t.setRelogio([dia] { return dia; });
+        t.DataProcessamento = c.processamento;
+        t.DataVencimento = dia.addDays(c.diasAteVencimento);
+        const QString m = mensagemDe([&] { t.CodigoBarra(); });
+        if (c.aceito)
+            EXPECT_EQ(m, "<no error>") << c.diasAteVencimento;
+        else
+            EXPECT_TRUE(m.startsWith(u"DataVencimento:") && m.contains(u"01/07/2024")) << m.toStdString();
+    }
+}
+
+// The engine's general-digit routines keep the engine's rule for a
+// non-digit: the invalid-integer error, never a digit counted as 0.
+TEST(CodigoBarras, DigitoGeralRecusaNaoDigito)
+{
+    const QString codigo = QStringLiteral("00193373700000001000500940144816060680935031");
+    EXPECT_EQ(DigitoCodigoBarras(codigo), 3);
+    EXPECT_TRUE(ValidaCodigoBarras(codigo));
+    EXPECT_FALSE(ValidaCodigoBarras(QString(codigo).replace(4, 1, u'4')));
+    EXPECT_FALSE(ValidaCodigoBarras(codigo.left(43)));
+    for (int posicao : {1, 5, 44}) {
+        const QString ruim = QString(codigo).replace(posicao - 1, 1, u'x');
+        EXPECT_EQ(mensagemDe([&] { ValidaCodigoBarras(ruim); }), "'x' não é um valor inteiro válido") << posicao;
+    }
+    EXPECT_EQ(mensagemDe([&] { DigitoCodigoBarras(QString(codigo).replace(10, 1, u' ')); }),
+              "' ' não é um valor inteiro válido");
+}
+
 TEST(CodigoBarras, RecusaNaoMexeNaChaveAsbace)
 {
     TblTitulo t = tituloExemplo();
@@ -118,6 +166,7 @@ TEST(CodigoBarras, ChaveAsbaceDoBanco021)
 {
     TblTitulo t = tituloExemplo();
     t.Cedente.ContaBancaria.Banco.setCodigo("021");
+    t.NossoNumero = "12345678";
     const QString c = t.CodigoBarra().Codigo;
     EXPECT_EQ(t.ChaveASBACE, c.mid(19, 25));
     t.Cedente.ContaBancaria.Banco.setCodigo("341");

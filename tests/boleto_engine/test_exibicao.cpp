@@ -115,8 +115,8 @@ const CasoExibicao kCasos[] = {
     {"021 dois dígitos", "021",
      [](TblTitulo& t, TblContaBancaria&) { t.Carteira = "2"; t.NossoNumero = "12345678"; },
      "1234/00007654321-8", "12345678-%1", "02", "DM", ""},
-    {"094", "094",
-     [](TblTitulo& t, TblContaBancaria& c) { c.UsoBanco = "5"; t.Carteira = "9"; t.NossoNumero = "123456789012"; },
+    {"094: o número que o código carrega", "094",
+     [](TblTitulo& t, TblContaBancaria& c) { c.UsoBanco = "5"; t.Carteira = "9"; t.NossoNumero = "001234567890"; },
      "1234-5/7654321-8", "1234567890-%1", "09", "DM", "0000005"},
 };
 
@@ -132,6 +132,49 @@ TEST(Exibicao, TextosImpressosPorBanco)
         EXPECT_EQ(x.cart, caso.cart) << caso.nome;
         EXPECT_EQ(x.esp, caso.esp) << caso.nome;
         EXPECT_EQ(x.uso, caso.uso) << caso.nome;
+    }
+}
+
+// The printed nosso número is the number the bar code carries: for each
+// bank its digits are the free field's positions that carry the number
+// (a number that fits prints as it always did).
+TEST(Exibicao, NossoNumeroImpressoEOQueOCodigoCarrega)
+{
+    const struct {
+        const char* banco;
+        QString nossoNumero;
+        QString impresso; // "%1" stands for the digit
+        int inicio, tamanho; // the free-field positions that carry the number
+    } casos[] = {
+        {"745", "1", "0000000001-%1", 14, 11},
+        {"745", "12345678901", "12345678901-%1", 14, 11},
+        {"356", "1234567", "1234567", 13, 13},
+        {"356", "1234567890123", "1234567890123", 13, 13},
+        {"329", "12345678901", "12345678901-%1", 7, 11},
+        {"329", "000012345678901", "12345678901-%1", 7, 11},
+        {"094", "1234567890", "1234567890-%1", 13, 10},
+        {"094", "0001234567890", "1234567890-%1", 13, 10},
+        {"748", "24123456", "24/123456-%1", 3, 8},
+        {"748", "123", "00/000123-%1", 3, 8},
+        {"748", "0024123456", "24/123456-%1", 3, 8},
+    };
+    for (const auto& c : casos) {
+        TblTitulo t = tituloBase(c.banco);
+        t.Cedente.CodigoCedente = "54321";
+        t.NossoNumero = c.nossoNumero;
+        t.Carteira = "1";
+        t.DataVencimento = QDate(2024, 7, 25);
+        const std::string nome = std::string(c.banco) + " " + c.nossoNumero.toStdString();
+        const Textos x = formatar(t);
+        const QString d = t.DigitoNossoNumero();
+        EXPECT_EQ(x.nn, QString(c.impresso).replace(QStringLiteral("%1"), d)) << nome;
+        QString digitos = x.nn;
+        if (digitos.endsWith(u'-' + d))
+            digitos.chop(d.size() + 1);
+        digitos.remove(u'/');
+        const QString carregado = t.CodigoBarra().Codigo.mid(19 + c.inicio - 1, c.tamanho);
+        EXPECT_TRUE(carregado.endsWith(digitos) && carregado.left(c.tamanho - digitos.size()).count(u'0') == c.tamanho - digitos.size())
+            << nome << ": " << x.nn.toStdString() << " vs " << carregado.toStdString();
     }
 }
 

@@ -80,6 +80,20 @@ TEST(Modelo, CodigoDoBancoNormalizado)
     TblBanco letras;
     letras.setCodigo("abc");
     EXPECT_THROW(letras.Digito(), EblErro);
+    // A code with more than three significant characters is kept aside for
+    // the bar code to refuse; leading zeros are not significant.
+    for (const char* longo : {"12345", "1341", "a341"}) {
+        TblBanco b;
+        b.setCodigo(longo);
+        EXPECT_EQ(b.CodigoRecusado(), longo);
+        b.setCodigo("341");
+        EXPECT_TRUE(b.CodigoRecusado().isEmpty()) << longo;
+    }
+    for (const char* curto : {"0341", " 000341 ", "41", ""}) {
+        TblBanco b;
+        b.setCodigo(curto);
+        EXPECT_TRUE(b.CodigoRecusado().isEmpty()) << curto;
+    }
 }
 
 TEST(Moeda, ArredondaMeioParaLongeDoZero)
@@ -99,6 +113,47 @@ TEST(Moeda, ArredondaMeioParaLongeDoZero)
     for (const char* ruim : {"", "1,23456", "12a", ",5", "1,", "1.2.3"})
         EXPECT_FALSE(TblMoeda::parse(ruim, &m)) << ruim;
     EXPECT_EQ(TblMoeda::fromRaw(1234500).toString(), "123,4500");
+}
+
+// Amounts as typed: with a decimal comma, dots before it group thousands
+// and nothing else; without one, a dot is the decimal point unless exactly
+// three digits follow it (1.234 could be either, so it is refused).
+TEST(Moeda, PontosEVirgulaDoValorDigitado)
+{
+    const struct {
+        const char* texto;
+        qint64 raw; // -1: refused
+    } casos[] = {
+        {"1.234,56", 12345600},
+        {"12.345.678,9", 123456789000},
+        {"1234,5", 12345000},
+        {"1,234", 12340},
+        {"1.23", 12300},
+        {"1.2", 12000},
+        {"1.2345", 12345},
+        {"999", 9990000},
+        {"1.234", -1},
+        {"1.234.567", -1},
+        {"12.34.5,00", -1},
+        {"1.2345,00", -1},
+        {"1234.567,00", -1},
+        {".123,00", -1},
+        {"1.,00", -1},
+        {"1,2.3", -1},
+        {"1,234.5", -1},
+        {"1.23.4", -1},
+    };
+    for (const auto& c : casos) {
+        TblMoeda m = TblMoeda::fromRaw(-99);
+        const bool lido = TblMoeda::parse(QString::fromUtf8(c.texto), &m);
+        if (c.raw < 0) {
+            EXPECT_FALSE(lido) << c.texto;
+            EXPECT_EQ(m.raw(), -99) << c.texto;
+        } else {
+            EXPECT_TRUE(lido) << c.texto;
+            EXPECT_EQ(m.raw(), c.raw) << c.texto;
+        }
+    }
 }
 
 TEST(Modelo, InstrucoesSaoCopiadas)
@@ -129,7 +184,7 @@ void preencher(TblTitulo& t)
     t.Cedente.CodigoCedente = "7654321";
     t.Cedente.IdentificacaoEmpresa = "ID";
     t.Cedente.CodigoEmpresaBanco = "88";
-    t.NossoNumero = "1234567890123";
+    t.NossoNumero = "1234567890";
     t.DataJuliana = "2254";
     t.DataVencimento = QDate(2024, 7, 25);
     t.DataDocumento = QDate(2024, 7, 1);
