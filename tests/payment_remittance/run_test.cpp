@@ -112,6 +112,11 @@ protected:
         return t;
     }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    static QString rejeitado(const QString& caminho)
+    {
+        return "O arquivo " + caminho + " não passou na verificação e foi guardado como " + caminho +
+               ".rejeitado, que não deve ser enviado ao banco! Envio do arquivo cancelado !";
+    }
     std::string situacao() { return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"); }
     std::string enviados() { return scalar("SELECT sequencial_paga_eletronico FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente = 10"); }
 
@@ -319,12 +324,22 @@ TEST_F(RunTest, AFailedMarkingRemovesTheFileAndUndoesTheCount)
 
 TEST_F(RunTest, ASecondRunWithTheSameDialogCountsFromZero)
 {
+    // A fresh batch 2 of the same payment date with the same items.
+    exec("INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, "
+         "numero_pagamento, data_pagamento) VALUES (2, 1, 10, 2, '2025-03-14')");
+    exec("INSERT INTO kepra_fin.item_pagamento_eletronico SELECT sequencial_item_pagamento + 100, 2, sequencial_titulo_pagar "
+         "FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 1");
+    exec("INSERT INTO kepra_fin.item_pagamento_transferencia SELECT sequencial_item_pagamento + 100, 2, "
+         "sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor "
+         "FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento = 1");
     run();
     messages_.shown.clear();
-    run();
+    run(2);
     EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130301.REM") + " gerado !"});
     EXPECT_EQ(senha_.QtdeRegistrosGerados, 10);
-    EXPECT_EQ(situacao(), "E/PG130301");
+    EXPECT_EQ(situacao(), "E/PG130300");
+    EXPECT_EQ(scalar("SELECT situacao || '/' || nome_arquivo FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 2"),
+              "E/PG130301");
     EXPECT_EQ(enviados(), "2");
 }
 
@@ -362,7 +377,7 @@ TEST_F(RunTest, ABatchAnswerThatIsTheExistingFileStopsAndSaysWhy)
 }
 
 // The generator's pre-checks, one fixture change each, with the log rows
-// they give (in the order the checks run) and the rows gone after the report.
+// they give (in the order the checks run), kept after the report.
 TEST_F(RunTest, PreChecksLogTheirMessages)
 {
     const QString fator31 = "O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!";
@@ -419,7 +434,8 @@ TEST_F(RunTest, PreChecksLogTheirMessages)
         EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"}) << c.name;
         ASSERT_TRUE(report_) << c.name;
         EXPECT_EQ(report_->observacoes, c.messages) << c.name;
-        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0") << c.name;
+        // The stopped run keeps its rows.
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), std::to_string(c.messages.size())) << c.name;
         exec("ROLLBACK");
     }
     // A bar code rebuilt from a good due date passes and is written.
@@ -480,7 +496,8 @@ TEST_F(RunTest, MarkingRefusesAParameterRowThatIsNotUpdatedOnce)
         ADD_FAILURE() << "no error";
     } catch (const kf::Error& e) {
         EXPECT_EQ(e.message(), "Parâmetros de pagamento eletrônico da conta corrente 10 não encontrados para contar o "
-                               "arquivo enviado!");
+                               "arquivo enviado! O arquivo " + path("PG130300.REM") +
+                                   " foi removido e nada foi marcado como enviado!");
     }
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(situacao(), "A/-");
@@ -528,9 +545,12 @@ TEST_F(RunTest, ValueTotalOfTheItemsReachesTheFileCheckOnlyWhenTheProfileKeepsIt
     messages_.shown.clear();
     runPerfil([](PerfilGerador& p) { p.valorTotalDosItens = true; });
     EXPECT_EQ(senha_.ValorTotalArquivo, 2661605); // 15,000.00 + 2,560.40 + 3,210.55 + 845.10 + 5,000.00
-    EXPECT_EQ(texts(), QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"});
+    EXPECT_EQ(texts(), (QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!",
+                                    rejeitado(path("PG130300.REM"))}));
     EXPECT_EQ(situacao(), "A/-");
-    EXPECT_EQ(files(), QStringList{"PG130300.REM"}); // the stored name was cleared, so the number is 00 again
+    // The stored name was cleared, so the number is 00 again; the rejected
+    // file is kept under a name no uploader sends.
+    EXPECT_EQ(files(), QStringList{"PG130300.REM.rejeitado"});
 }
 
 TEST_F(RunTest, EmptyBatchVariantsOfTheProfile)
@@ -554,7 +574,8 @@ TEST_F(RunTest, EmptyBatchVariantsOfTheProfile)
         {"ends after the name: existing file asked", SemItens::EncerraAposNome, false, true, {existe}, true, {"PG130300.REM"}},
         {"ends after the name", SemItens::EncerraAposNome, false, false, {}, false, {}},
         {"writes: the check refuses the trailer alone", SemItens::Escreve, false, false,
-         {"Problemas com o Header do arquivo, tente gerá-lo novamente!"}, false, {"PG130300.REM"}},
+         {"Problemas com o Header do arquivo, tente gerá-lo novamente!", rejeitado(path("PG130300.REM"))}, false,
+         {"PG130300.REM.rejeitado"}},
     };
     for (const Case& c : cases) {
         exec("BEGIN");
