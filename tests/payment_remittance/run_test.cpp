@@ -19,15 +19,21 @@
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/remittance_common.h"
+#include "payment_remittance/remittance_file.h"
 #include "payment_remittance/remittance_run.h"
 #include "qt_print.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -291,9 +297,10 @@ TEST_F(RunTest, EmptyBatchGivesNoFile)
 
 TEST_F(RunTest, AWriteErrorLeavesNoFileAndMarksNothing)
 {
+    // The signal of the limit keeps its default (ending the process): the
+    // run itself turns it into an error that says what happened.
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
     small.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &small);
@@ -301,10 +308,10 @@ TEST_F(RunTest, AWriteErrorLeavesNoFileAndMarksNothing)
         run();
         ADD_FAILURE() << "no error";
     } catch (const kf::Error& e) {
-        EXPECT_TRUE(e.message().startsWith("Erro ao gerar o arquivo " + path("PG130300.REM"))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), "Erro ao gerar o arquivo " + path("PG130300.REM") +
+                                   ": o arquivo ultrapassou o tamanho máximo de arquivo permitido!");
     }
     setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(situacao(), "A/-");
     EXPECT_EQ(enviados(), "0");
@@ -726,6 +733,253 @@ TEST_F(RunTest, CnpjCpfCheckVariantsOfTheProfile)
         exec("ROLLBACK");
         removeFiles();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A batch is sent once: refused when it is already sent as the run starts
+// (nothing written, not even log rows), and when another session sends it
+// while this run waits in the file dialog (refused by the marking, which
+// reads the batch locked: no file under the chosen name, nothing counted).
+TEST_F(RunTest, ABatchAlreadySentIsRefused)
+{
+    const QString recusa = "O pagamento 1 já foi enviado no arquivo PG120399! Envio do arquivo cancelado !";
+    envio_.AbrePagamento(1);
+    exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'E', nome_arquivo = 'PG120399'");
+    TF_Enviar_Pagamento_Banco* variavel = &envio_;
+    EXPECT_THROW(GeraPagamentoEletronicoCNAB240(&variavel, &senha_), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{recusa});
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0");
+    EXPECT_EQ(enviados(), "0");
+
+    // Sent by another session while this run asks for another name.
+    exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'A', nome_arquivo = NULL");
+    QFile existente(path("PG130300.REM"));
+    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+    existente.close();
+    struct OutraSessao : RecordingMessageService {
+        std::function<void()> antes;
+        std::optional<QString> chooseFile(const FileDialogRequest& r) override
+        {
+            antes();
+            return RecordingMessageService::chooseFile(r);
+        }
+    } dialogos;
+    host::Conn outra = db_->connect();
+    dialogos.antes = [&] {
+        host::exec(outra.get(), "UPDATE kepra_fin.pagamento_eletronico SET situacao = 'E', nome_arquivo = 'PG120399'");
+    };
+    dialogos.files = {QStringLiteral("outro.rem")};
+    setMessageService(&dialogos);
+    EXPECT_THROW(run(), kf::Abort);
+    setMessageService(&messages_);
+    ASSERT_FALSE(dialogos.shown.empty());
+    EXPECT_EQ(dialogos.shown.back().text, recusa);
+    EXPECT_EQ(files(), QStringList{"PG130300.REM"});
+    EXPECT_EQ(situacao(), "E/PG120399");
+    EXPECT_EQ(enviados(), "0");
+}
+
+// The detail records of a batch are counted from its items before anything
+// is written: 50,000 A+B items are 100,000 records, one more than the 5-digit
+// record number holds; a profile's own limit is met exactly or refused.
+TEST_F(RunTest, ABatchOverTheRecordLimitIsRefusedBeforeWriting)
+{
+    struct Case {
+        const char* name;
+        int titulos;    // titles added to batch 01 (A+B each)
+        qint64 limite;  // 0: the profile's default
+        const char* registros; // of batch 01/01, in the refusal; nullptr: the file is written
+    };
+    const Case cases[] = {
+        {"default limit", 49999, 0, "100002"},
+        {"limit met exactly", 0, 4, nullptr},
+        {"limit passed by one", 0, 3, "4"},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        if (c.titulos > 0) {
+            const std::string n = std::to_string(c.titulos);
+            exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
+                 "numero_titulo, data_vencimento, data_vencimento_original) SELECT 200000 + g, 1, 100, 'NF' || g, "
+                 "'2025-03-14', '2025-03-14' FROM generate_series(1, " + n + ") g");
+            exec("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
+                 "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
+                 "SELECT 200000 + g, '01', '01', '02', 341, 10 FROM generate_series(1, " + n + ") g");
+            exec("INSERT INTO kepra_fin.item_pagamento_eletronico SELECT 200000 + g, 1, 200000 + g "
+                 "FROM generate_series(1, " + n + ") g");
+        }
+        messages_.shown.clear();
+        bool interrompeu = false;
+        try {
+            runPerfil([&](PerfilGerador& p) {
+                if (c.limite)
+                    p.limiteRegistrosLote = c.limite;
+            });
+        } catch (const kf::Abort&) {
+            interrompeu = true;
+        }
+        if (c.registros) {
+            EXPECT_TRUE(interrompeu) << c.name;
+            EXPECT_EQ(texts(), QStringList{QString("O lote da modalidade de pagamento 01 e finalidade 01 do pagamento 1 "
+                                                   "teria %1 registros de detalhe, mais que o limite de %2 registros "
+                                                   "por lote! Envio do arquivo cancelado !")
+                                               .arg(c.registros)
+                                               .arg(c.limite ? c.limite : 99999)})
+                << c.name;
+            EXPECT_TRUE(files().isEmpty()) << c.name;
+            EXPECT_EQ(situacao(), "A/-") << c.name;
+        } else {
+            EXPECT_FALSE(interrompeu) << c.name;
+            EXPECT_EQ(files(), QStringList{"PG130300.REM"}) << c.name;
+        }
+        exec("ROLLBACK");
+        removeFiles();
+    }
+}
+
+// A symbolic link at the file's name, even one pointing nowhere, is refused:
+// nothing is created where it points and nothing is marked.
+TEST_F(RunTest, ALinkAtTheTargetIsRefused)
+{
+    QTemporaryDir fora;
+    const QString alvo = QDir(fora.path()).filePath("fora.REM");
+    ASSERT_EQ(symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(path("PG130300.REM")).constData()), 0);
+    EXPECT_THROW(run(), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{"O arquivo " + path("PG130300.REM") +
+                                   " é um link simbólico e não pode receber o arquivo de remessa! Envio do arquivo cancelado !"});
+    EXPECT_FALSE(QFileInfo::exists(alvo));
+    EXPECT_EQ(situacao(), "A/-");
+}
+
+// Bank files are readable by their owner only, unless the setting widens them.
+TEST_F(RunTest, BankFilesAreCreatedForTheirOwnerOnly)
+{
+    struct Case {
+        const char* permissao; // KF_REMESSA_PERMISSAO; nullptr: unset
+        mode_t modo;           // 0: refused
+    };
+    const Case cases[] = {{nullptr, 0600}, {"0640", 0640}, {"644", 0644}, {"0777", 0}, {"0400", 0}, {"rw", 0}};
+    const mode_t umaskAntes = umask(0);
+    for (const Case& c : cases) {
+        const std::string nome = c.permissao ? c.permissao : "unset";
+        if (c.permissao)
+            qputenv("KF_REMESSA_PERMISSAO", c.permissao);
+        exec("BEGIN");
+        messages_.shown.clear();
+        if (c.modo) {
+            run();
+            struct stat st;
+            ASSERT_EQ(stat(QFile::encodeName(path("PG130300.REM")).constData(), &st), 0) << nome;
+            EXPECT_EQ(st.st_mode & 0777, c.modo) << nome;
+        } else {
+            try {
+                run();
+                ADD_FAILURE() << nome << ": not refused";
+            } catch (const kf::Error& e) {
+                EXPECT_EQ(e.message(), QString("A configuração remessa_permissao tem o valor inválido %1: use um modo "
+                                               "octal de 0600 a 0666!")
+                                           .arg(c.permissao))
+                    << nome;
+            }
+            EXPECT_TRUE(files().isEmpty()) << nome;
+        }
+        exec("ROLLBACK");
+        removeFiles();
+        qunsetenv("KF_REMESSA_PERMISSAO");
+    }
+    umask(umaskAntes);
+}
+
+// DIAS_ATRASO: from the initial due date to the payment date; paid on a
+// Monday, a due date on a Saturday or Sunday counts from the Monday after it,
+// however many weeks lie between.
+TEST_F(RunTest, DaysLateCountAWeekendDueDateFromTheFollowingMonday)
+{
+    struct Case {
+        const char* pagamento;
+        const char* vencimento; // NULL for none
+        int dias;
+    };
+    const Case cases[] = {
+        {"2025-03-17", "'2025-03-15'", 0},  // Monday; Saturday before
+        {"2025-03-17", "'2025-03-16'", 0},  // Sunday before
+        {"2025-03-17", "'2025-03-08'", 7},  // Saturday a week before
+        {"2025-03-17", "'2025-03-09'", 7},  // Sunday a week before
+        {"2025-03-17", "'2025-03-01'", 14}, // two weeks
+        {"2025-03-17", "'2025-03-14'", 3},  // Friday: counted as it is
+        {"2025-03-17", "'2025-03-22'", -7}, // Saturday after: not late
+        {"2025-03-18", "'2025-03-15'", 3},  // paid on a Tuesday
+        {"2025-03-17", "NULL", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string nome = std::string(c.pagamento) + " " + c.vencimento;
+        exec(std::string("UPDATE kepra_fin.pagamento_eletronico SET data_pagamento = '") + c.pagamento + "'");
+        exec(std::string("UPDATE kepra_fin.titulo_pagar SET data_vencimento_original = ") + c.vencimento +
+             " WHERE sequencial_titulo_pagar = 1001");
+        envio_.AbrePagamento(1);
+        abreItens(envio_);
+        db::Query& q = envio_.Q_Arquivo;
+        ASSERT_FALSE(q.Eof()) << nome;
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_TITULO_PAGAR").AsLargeInt(), 1001) << nome;
+        EXPECT_EQ(q.FieldByName("DIAS_ATRASO").AsInteger(), c.dias) << nome;
+    }
+}
+
+// The computed columns the bank generators read from the items query.
+TEST_F(RunTest, ItemsQueryCarriesTheColumnsTheGeneratorsRead)
+{
+    exec("UPDATE kepra_fin.banco SET codigo_ispb = '60701190' WHERE codigo_banco = 341");
+    exec("UPDATE kepra_fin.titulo_pagar SET origem = 'L' WHERE sequencial_titulo_pagar = 1001");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET hora_consulta_saldo = '2025-03-14 14:35' "
+         "WHERE sequencial_titulo_pagar = 1001");
+    exec("UPDATE kepra_fis.empresa SET cnpj = '12.345.678/0001-95'");
+    exec("UPDATE kepra_fin.conta_corrente SET codigo_banco = 341, digito_conta = '5' WHERE sequencial_conta_corrente = 11");
+    envio_.AbrePagamento(1);
+    abreItens(envio_);
+    const char* colunas[] = {"CPF_FORNECEDOR", "CPF_FAVORECIDO", "CONTA_CORRENTE_HSBC", "DIGITO_CONTA_CORRENTE_HSBC",
+                             "HORA_CONSULTA_SALDO", "INFORMACAO_PIX", "ORIGEM"};
+    QMap<QString, QStringList> linhas;
+    for (db::Query& q = envio_.Q_Arquivo; !q.Eof(); q.Next()) {
+        QStringList valores;
+        for (const char* c : colunas)
+            valores << q.FieldByName(c).AsString();
+        linhas.insert(q.FieldByName("TIPO").AsString() + q.FieldByName("SEQUENCIAL_ITEM_PAGAMENTO").AsString(), valores);
+    }
+    // Title 1001: supplier 100 (CNPJ 11.222.333/0001-81, account 56789-12 at 341).
+    EXPECT_EQ(linhas.value("D501"), (QStringList{"112223330001081", "112223330001081", "567891", "2", "1435",
+                                                 "1122233300018160701190CC", "L"}));
+    // Transfer 505 to the company's account 22334-5 at 341.
+    EXPECT_EQ(linhas.value("T505"), (QStringList{"123456780001095", "123456780001095", "22334", "5", "",
+                                                 "1234567800019560701190CC", "X"}));
+}
+
+// The log statements carry the generator's program tag.
+TEST_F(RunTest, TheLogTestCarriesTheProfilesTag)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001");
+    EXPECT_THROW(runPerfil([](PerfilGerador& p) { p.tag = "/*PRG #7990*/"; }), kf::Abort);
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_prepared_statements WHERE statement ILIKE '%count(*)%log_remessa_pagfor%' "
+                     "AND statement LIKE '%/*PRG #7990*/%'"),
+              "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%PRG #7863%'"), "0");
+}
+
+// A full disk is named as such (the system's text would be "No space left on device").
+TEST(RemittanceFile, AFullDiskSaysSo)
+{
+    const int fd = open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    try {
+        gravaTudo(fd, QByteArray(4096, 'x'));
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_EQ(e.message(), "o disco está cheio (não há espaço livre no dispositivo)!");
+    }
+    close(fd);
 }
 
 } // namespace
