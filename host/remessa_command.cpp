@@ -210,8 +210,12 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         lib.DBSync(conn.get());
         auto gera = reinterpret_cast<Export>(lib.symbol("ex_gera_pagamento_eletronico_cnab240"));
         TF_Enviar_Pagamento_Banco* variavel = &dialogo;
+        // Sent only when the run itself ended normally: another run may mark
+        // the batch while this one is refused.
+        bool terminou = false;
         try {
             gera(&variavel, &senha);
+            terminou = true;
         } catch (const kf::Abort&) {
             // The library has shown its own message.
         } catch (const kf::Error& e) {
@@ -225,7 +229,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         dialogo.Q_Remessa.Close();
         dialogo.Q_Lote.Close();
         const std::string situacao = host::scalar(conn.get(), consulta, {std::to_string(sequencial)});
-        if (situacao != antes && situacao.rfind("E|", 0) == 0 && situacao.size() > 2) {
+        if (terminou && situacao != antes && situacao.rfind("E|", 0) == 0 && situacao.size() > 2) {
             out << "Pagamento " << sequencial << " enviado: " << QString::fromStdString(situacao.substr(2)) << Qt::endl;
             codigo = 0;
         }
