@@ -151,12 +151,18 @@ class UnidadeMarcacao {
 public:
     explicit UnidadeMarcacao(db::Database& db) : db_(db), savepoint_(db.inTransaction())
     {
+        const QString espera = QString::number(esperaBloqueioSegundos() * 1000);
         if (savepoint_)
             controle(QStringLiteral("SAVEPOINT kf_marca_remessa"));
         else
             db_.startTransaction();
         ativa_ = true;
-        esperaAnterior_ = esperaBloqueio(QString::number(esperaBloqueioSegundos() * 1000));
+        try {
+            esperaAnterior_ = esperaBloqueio(espera);
+        } catch (...) {
+            desfaz();
+            throw;
+        }
     }
     ~UnidadeMarcacao() { desfaz(); }
     UnidadeMarcacao(const UnidadeMarcacao&) = delete;
@@ -699,6 +705,7 @@ void marcaEGrava(const Execucao& x, ArquivoRemessaNovo& arquivo, NomeArquivo& n)
             arquivo.desliga();
             throw falha(e.message());
         }
+        estado().ArquivoRemessa = n.caminho;
         return;
     }
 }

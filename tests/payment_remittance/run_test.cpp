@@ -329,6 +329,27 @@ TEST_F(RunTest, AFailedMarkingRemovesTheFileAndUndoesTheCount)
     EXPECT_EQ(enviados(), "0");
 }
 
+// Refused only at the commit, after the file got its name: the name is
+// removed again and the message says so.
+TEST_F(RunTest, AMarkingRefusedAtItsCommitRemovesTheNamedFile)
+{
+    exec("CREATE FUNCTION kepra_fin.recusa() RETURNS trigger LANGUAGE plpgsql AS "
+         "$$ BEGIN RAISE EXCEPTION 'marcação recusada no fim'; END $$");
+    exec("CREATE CONSTRAINT TRIGGER recusa AFTER UPDATE OF situacao ON kepra_fin.pagamento_eletronico "
+         "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kepra_fin.recusa()");
+    try {
+        run();
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_TRUE(e.message().contains("marcação recusada no fim")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(" O arquivo " + path("PG130300.REM") + " foi removido e nada foi marcado como enviado!"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(enviados(), "0");
+}
+
 TEST_F(RunTest, ASecondRunWithTheSameDialogCountsFromZero)
 {
     // A fresh batch 2 of the same payment date with the same items.
@@ -980,6 +1001,32 @@ TEST(RemittanceFile, AFullDiskSaysSo)
         EXPECT_EQ(e.message(), "o disco está cheio (não há espaço livre no dispositivo)!");
     }
     close(fd);
+}
+
+} // namespace
+
+namespace {
+
+// A name taken by someone else while the file was written: nothing is
+// replaced, the run asks again (no lock held then) and uses the new name.
+TEST_F(RunTest, ANameTakenWhileWritingIsNotReplaced)
+{
+    messages_.files = {QStringLiteral("outro.rem")};
+    runPerfil([this](PerfilGerador& p) {
+        p.escreve = [this, escreve = p.escreve](EscritaRemessa& e) {
+            escreve(e);
+            QFile alheio(path("PG130300.REM"));
+            ASSERT_TRUE(alheio.open(QIODevice::WriteOnly));
+            alheio.write("alheio");
+        };
+    });
+    EXPECT_EQ(texts(), (QStringList{"O arquivo " + path("PG130300.REM") + " já existe no diretório! Por favor, digite outro nome!",
+                                    "Arquivo " + path("outro.rem") + " gerado !"}));
+    EXPECT_EQ(readFile(path("PG130300.REM")), "alheio");
+    EXPECT_EQ(situacao(), "E/outro");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                     "(SELECT oid FROM pg_database WHERE datname = current_database())"),
+              "0");
 }
 
 } // namespace
