@@ -263,6 +263,29 @@ TEST_F(RunTest, BatchPreviewWritesThisRunsReportAsPdf)
     EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"});
 }
 
+// With no remittance folder to write into, the report goes to the user's
+// private folder, never to a predictable name in the shared temporary folder.
+TEST_F(RunTest, BatchPreviewWithoutAFolderWritesIntoThePrivateFolder)
+{
+    QTemporaryDir temporaria;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+    exec("UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001");
+    scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
+           {dir_.filePath("nao-existe").toStdString()});
+    setPreviewRelatorio({});
+    qputenv("KF_BATCH", "1");
+    EXPECT_THROW(run(), kf::Abort);
+    qunsetenv("KF_BATCH");
+    qputenv("TMPDIR", antes);
+    const QString privada = QDir(temporaria.path()).filePath(QStringLiteral("keprafin-%1").arg(geteuid()));
+    EXPECT_TRUE(ultimoRelatorioPdf().startsWith(privada + "/Inconsistencias_Remessa_")) << ultimoRelatorioPdf().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ultimoRelatorioPdf()));
+    struct stat st;
+    ASSERT_EQ(lstat(QFile::encodeName(privada).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(RunTest, PreviewWindowShowsThePagesAndMovesBetweenThem)
 {
     exec("INSERT INTO kepra_fin.log_remessa_pagfor SELECT 4242, 1001, 100, 'Mensagem ' || g FROM generate_series(1, 150) g");
