@@ -561,6 +561,8 @@ TEST_F(RunTest, MarkingInsideTheHostsTransactionUsesASavepoint)
     EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130300.REM") + " gerado !"});
     EXPECT_EQ(situacao(), "E/PG130300");
     EXPECT_EQ(enviados(), "1");
+    // The marking's lock timeout does not stay with the host's transaction.
+    EXPECT_EQ(scalar("SHOW lock_timeout"), "0");
     // Still the host's transaction: its rollback undoes the marking.
     exec("ROLLBACK");
     EXPECT_EQ(situacao(), "A/-");
