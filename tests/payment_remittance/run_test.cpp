@@ -1033,25 +1033,53 @@ TEST(RemittanceFile, AFullDiskSaysSo)
 namespace {
 
 // A name taken by someone else while the file was written: nothing is
-// replaced, the run asks again (no lock held then) and uses the new name.
+// replaced, the run asks again, with no lock held while it asks, and uses
+// the new name, also one on another file system (the file is copied there).
 TEST_F(RunTest, ANameTakenWhileWritingIsNotReplaced)
 {
-    messages_.files = {QStringLiteral("outro.rem")};
-    runPerfil([this](PerfilGerador& p) {
-        p.escreve = [this, escreve = p.escreve](EscritaRemessa& e) {
-            escreve(e);
-            QFile alheio(path("PG130300.REM"));
-            ASSERT_TRUE(alheio.open(QIODevice::WriteOnly));
-            alheio.write("alheio");
-        };
-    });
-    EXPECT_EQ(texts(), (QStringList{"O arquivo " + path("PG130300.REM") + " já existe no diretório! Por favor, digite outro nome!",
-                                    "Arquivo " + path("outro.rem") + " gerado !"}));
-    EXPECT_EQ(readFile(path("PG130300.REM")), "alheio");
-    EXPECT_EQ(situacao(), "E/outro");
-    EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
-                     "(SELECT oid FROM pg_database WHERE datname = current_database())"),
-              "0");
+    QTemporaryDir outroSistema(QStringLiteral("/dev/shm/kf-remessa-XXXXXX"));
+    ASSERT_TRUE(outroSistema.isValid());
+    struct Dialogos : RecordingMessageService {
+        std::function<void()> antes;
+        std::optional<QString> chooseFile(const FileDialogRequest& r) override
+        {
+            antes();
+            return RecordingMessageService::chooseFile(r);
+        }
+    } dialogos;
+    std::string bloqueiosNoDialogo;
+    dialogos.antes = [&] {
+        bloqueiosNoDialogo = scalar("SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND locktype IN "
+                                    "('advisory', 'transactionid')");
+    };
+    setMessageService(&dialogos);
+    const QString novos[] = {path("outro.rem"), QDir(outroSistema.path()).filePath("outro.rem")};
+    for (const QString& novo : novos) {
+        dialogos.shown.clear();
+        dialogos.files = {novo};
+        bloqueiosNoDialogo = "?";
+        runPerfil([this](PerfilGerador& p) {
+            p.escreve = [this, escreve = p.escreve](EscritaRemessa& e) {
+                escreve(e);
+                QFile alheio(path("PG130300.REM"));
+                ASSERT_TRUE(alheio.open(QIODevice::WriteOnly));
+                alheio.write("alheio");
+            };
+        });
+        QStringList vistos;
+        for (const auto& m : dialogos.shown)
+            vistos << m.text;
+        EXPECT_EQ(vistos, (QStringList{"O arquivo " + path("PG130300.REM") +
+                                           " já existe no diretório! Por favor, digite outro nome!",
+                                       "Arquivo " + novo + " gerado !"}));
+        EXPECT_EQ(bloqueiosNoDialogo, "0") << novo.toStdString();
+        EXPECT_EQ(readFile(path("PG130300.REM")), "alheio");
+        EXPECT_EQ(readFile(novo).count('\n'), 18) << novo.toStdString();
+        EXPECT_EQ(situacao(), "E/outro");
+        exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'A', nome_arquivo = NULL");
+        removeFiles();
+    }
+    setMessageService(&messages_);
 }
 
 } // namespace
