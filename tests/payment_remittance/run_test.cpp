@@ -1083,3 +1083,37 @@ TEST_F(RunTest, ANameTakenWhileWritingIsNotReplaced)
 }
 
 } // namespace
+
+namespace {
+
+// The records counted before writing are those the writer then writes.
+TEST_F(RunTest, TheRecordsCountedBeforeWritingAreTheOnesWritten)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        int detalhes;
+    };
+    const Case cases[] = {
+        {"demo batch: A+B twice, O, N, J+J-52", "", 8},
+        {"the bill paid with FGTS: O and W", "UPDATE kepra_fin.titulo_pagar_modalidade SET pagamento_fgts = 1 "
+                                             "WHERE sequencial_titulo_pagar = 1004", 9},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        if (*c.sql)
+            exec(c.sql);
+        envio_.AbrePagamento(1);
+        abreItens(envio_);
+        int contados = 0;
+        for (db::Query& q = envio_.Q_Arquivo; !q.Eof(); q.Next())
+            contados += registrosCnab240(lerItem(q));
+        run();
+        EXPECT_EQ(contados, c.detalhes) << c.name;
+        EXPECT_EQ(estado().QtdeDetalhesGerados, c.detalhes) << c.name;
+        exec("ROLLBACK");
+        removeFiles();
+    }
+}
+
+} // namespace
