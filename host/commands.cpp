@@ -128,6 +128,10 @@ int dbInit(const QStringList& args, QTextStream& out, QTextStream& err)
     Conn conn = connect(dsnOf(database));
     loadSchema(conn.get(), schemaDir);
     exec(conn.get(), "CREATE TABLE kepra.schema_fingerprint (fingerprint text)");
+    // The databases db init makes are the reference host's own: marked as demo
+    // databases, the only ones into which demo data is (re)loaded.
+    exec(conn.get(), "CREATE TABLE kepra.banco_demonstracao (marcado_em timestamp(0) DEFAULT LOCALTIMESTAMP(0))");
+    exec(conn.get(), "INSERT INTO kepra.banco_demonstracao DEFAULT VALUES");
     scalar(conn.get(), "INSERT INTO kepra.schema_fingerprint VALUES ($1)", {schemaFingerprint(schemaDir).toStdString()});
     out << "Banco " << QString::fromUtf8(PQdb(conn.get())) << " criado a partir de " << schemaDir << Qt::endl;
     return 0;
@@ -146,7 +150,13 @@ int dbDemo(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
     exec(conn.get(), "BEGIN");
-    exec(conn.get(), demo.readAll().toStdString());
+    try {
+        exec(conn.get(), demo.readAll().toStdString());
+    } catch (const std::exception& e) {
+        // The demo data refuses a database not marked as a demo database.
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+        return 1;
+    }
     exec(conn.get(), "COMMIT");
     out << "Dados de demonstração gravados em " << QString::fromUtf8(PQdb(conn.get())) << Qt::endl;
     return 0;

@@ -12,7 +12,12 @@ const char* const kPagamento =
     "SELECT V.*, TO_CHAR(V.DATA_PAGAMENTO, 'YYYYMMDD') DATA_PAGAMENTO_ARQUIVO\n"
     "  FROM KEPRA_FIN.V_PAGAMENTO_ELETRONICO V\n"
     " WHERE V.TIPO = 'E'\n"
+    "   AND V.SITUACAO = :SITUACAO\n"
     "   AND V.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO";
+
+// The situation of the batches the dialog lists: those still to send (a
+// batch sent is "E").
+const char* const kSituacaoAEnviar = "A";
 
 const char* const kParametro =
     "SELECT P.DIRETORIO_ARQUIVO_REMESSA, P.SEQUENCIAL_PAGA_ELETRONICO,\n"
@@ -37,12 +42,27 @@ const char* const kParametro =
     " WHERE P.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE";
 
 // Days late: from the initial due date to the payment date; paid on a Monday,
-// a due date on the weekend just before is not late.
+// a due date on a Saturday or Sunday counts from the Monday after it, however
+// many weeks lie between ('D': 1 Sunday ... 7 Saturday).
 #define KF_DIAS_ATRASO                                                                                          \
-    "CASE WHEN T.DATA_VENCIMENTO_ORIGINAL IS NULL THEN 0\n"                                                     \
-    "     WHEN TO_CHAR(:DATA_PAGAMENTO, 'D') = '2'\n"                                                           \
-    "      AND CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE) <= 2 THEN 0\n" \
-    "     ELSE ROUND(CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE)) END"
+    "CASE WHEN T.DATA_VENCIMENTO_ORIGINAL IS NULL OR :DATA_PAGAMENTO IS NULL THEN 0\n"                          \
+    "     ELSE ROUND(CAST(TRUNC(:DATA_PAGAMENTO) AS DATE) - CAST(TRUNC(T.DATA_VENCIMENTO_ORIGINAL) AS DATE))\n"   \
+    "          - CASE WHEN TO_CHAR(:DATA_PAGAMENTO, 'D') <> '2' THEN 0\n"                                        \
+    "                 WHEN TO_CHAR(T.DATA_VENCIMENTO_ORIGINAL, 'D') = '7' THEN 2\n"                              \
+    "                 WHEN TO_CHAR(T.DATA_VENCIMENTO_ORIGINAL, 'D') = '1' THEN 1\n"                              \
+    "                 ELSE 0 END END"
+
+// The digits of a CNPJ or CPF as stored (without ".", "-" and "/").
+#define KF_DIGITOS(c) "REPLACE(REPLACE(REPLACE(" c ", '.', ''), '-', ''), '/', '')"
+// CPF_FORNECEDOR and CPF_FAVORECIDO: the digits but the last two
+// right-padded with "0" to 13, then the last two (15 characters).
+#define KF_CPF_15(c)                                                                                             \
+    "CASE WHEN LENGTH(" KF_DIGITOS(c) ") >= 2 THEN RPAD(SUBSTR(" KF_DIGITOS(c) ", 1, LENGTH(" KF_DIGITOS(c)       \
+    ") - 2), 13, '0') || SUBSTR(" KF_DIGITOS(c) ", LENGTH(" KF_DIGITOS(c) ") - 1, 2) END"
+// An account whose digit has more than one character: the number followed by
+// all but the digit's last character, and that last character alone.
+#define KF_CONTA_HSBC(n, d) "CASE WHEN LENGTH(" d ") > 1 THEN " n " || SUBSTR(" d ", 1, LENGTH(" d ") - 1) ELSE " n " END"
+#define KF_DIGITO_HSBC(d) "CASE WHEN LENGTH(" d ") > 1 THEN SUBSTR(" d ", LENGTH(" d "), 1) ELSE " d " END"
 
 // The favoured party of the modality row; only for the banks 399, 341 and 1
 // the supplier's value stands in for a missing one.
@@ -52,7 +72,13 @@ const char* const kParametro =
 
 const char* const kArquivo =
     "SELECT V.*, CASE WHEN V.DIAS_ATRASO > 0 THEN V.DIAS_ATRASO * V.MORA_DIARIA ELSE 0 END VALOR_MORA\n"
-    "  FROM (SELECT X.*, COUNT(*) OVER () QTD_PAGAMENTOS, SUM(X.VALOR_BRUTO) OVER () VALOR_TOTAL\n"
+    "  FROM (SELECT X.*, COUNT(*) OVER () QTD_PAGAMENTOS, SUM(X.VALOR_BRUTO) OVER () VALOR_TOTAL,\n"
+    "               " KF_CPF_15("X.CGC_FORNECEDOR") " CPF_FORNECEDOR,\n"
+    "               " KF_CPF_15("X.CNPJ_FAVORECIDO") " CPF_FAVORECIDO,\n"
+    "               " KF_CONTA_HSBC("X.CONTA_CORRENTE", "X.DIGITO_CONTA_CORRENTE") " CONTA_CORRENTE_HSBC,\n"
+    "               " KF_DIGITO_HSBC("X.DIGITO_CONTA_CORRENTE") " DIGITO_CONTA_CORRENTE_HSBC,\n"
+    "               LPAD(NVL(" KF_DIGITOS("X.CNPJ_FAVORECIDO") ", ''), 14, '0') || NVL(X.CODIGO_ISPB_FAVORECIDO, '')\n"
+    "                 || NVL(X.TIPO_CONTA_TITULO_PAGAR, '') INFORMACAO_PIX\n"
     "          FROM (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_FORNECEDOR,\n"
     "                       T.NUMERO_TITULO, F.CGC_FORNECEDOR, F.TIPO_PESSOA, M.MODALIDADE_PAGAMENTO,\n"
     "                       M.FINALIDADE_DOC, M.TIPO_DOCUMENTO, M.COMP_TIPO_SERVICO,\n"
@@ -90,7 +116,9 @@ const char* const kArquivo =
     "                       M.DATA_PAGAMENTO_BOLETO, M.PAGAMENTO_FGTS, M.NUMERO_LACRE_CONECT_SOCIAL,\n"
     "                       M.DIGITO_LACRE_CONECT_SOCIAL,\n"
     "                       CASE WHEN M.MODALIDADE_PAGAMENTO IN ('45', '47') THEN 1 ELSE 0 END REMESSA_PIX,\n"
-    "                       :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO\n"
+    "                       :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO,\n"
+    "                       TO_CHAR(M.HORA_CONSULTA_SALDO, 'HH24MI') HORA_CONSULTA_SALDO, T.ORIGEM,\n"
+    "                       BF.CODIGO_ISPB CODIGO_ISPB_FAVORECIDO\n"
     "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
     "                  JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
     "                  LEFT JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
@@ -127,7 +155,8 @@ const char* const kArquivo =
     "                       NULL VALOR_RECEITA_BRUTA_ACUMULADA, 0 VALOR_OUTRAS_ENTIDADES, NULL CODIGO_BARRA_BOLETO,\n"
     "                       NULL DATA_VENCIMENTO_BOLETO, NULL DATA_PAGAMENTO_BOLETO, 0 PAGAMENTO_FGTS,\n"
     "                       NULL NUMERO_LACRE_CONECT_SOCIAL, NULL DIGITO_LACRE_CONECT_SOCIAL,\n"
-    "                       0 REMESSA_PIX, :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO\n"
+    "                       0 REMESSA_PIX, :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO,\n"
+    "                       NULL HORA_CONSULTA_SALDO, 'X' ORIGEM, BC.CODIGO_ISPB CODIGO_ISPB_FAVORECIDO\n"
     "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA R\n"
     "                  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_DESTINO\n"
     "                  LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
@@ -179,6 +208,7 @@ void TF_Enviar_Pagamento_Banco::AbrePagamento(qint64 sequencialPagamento)
 {
     Q_Pagamento.Close();
     Q_Pagamento.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).SetAsInteger(sequencialPagamento);
+    Q_Pagamento.ParamByName(QStringLiteral("SITUACAO")).SetAsString(QString::fromLatin1(kSituacaoAEnviar));
     Q_Pagamento.Open();
     Q_Parametro.Close();
     Q_Parametro.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))

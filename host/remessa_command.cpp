@@ -6,11 +6,17 @@
 // directory. --arquivo names the one answer of the existing-file question (a
 // bare name is taken inside the remittance directory); --data sets the
 // batch's payment date as the dialog's date field does; --demo loads the
-// demo data first and sends its batch 1, into the folder KF_DEMO_OUT.
+// demo data first (into a database marked as a demo database only) and sends
+// its batch 1, into the folder KF_DEMO_OUT. Without --arquivo the
+// existing-file question is answered with a cancel: no name was chosen. The
+// dialog lists the batches still to send; a batch already sent is refused
+// naming its file. A demo run deletes only the files earlier demo runs wrote
+// (listed in the folder's .kepra-demo-arquivos), never others in the folder.
 #include "host/remessa_command.h"
 
 #include "core/app/errors.h"
 #include "core/db/database.h"
+#include "core/util/private_folder.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
 #include "host/library_loader.h"
@@ -19,10 +25,50 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace kf::remittance {
 
 namespace {
+
+const char* const kListaDemo = ".kepra-demo-arquivos";
+
+// The names in the demo folder (files and links, hidden ones too).
+QSet<QString> nomesNaPasta(const QDir& pasta)
+{
+    const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return QSet<QString>(nomes.begin(), nomes.end());
+}
+
+// Deletes the files earlier demo runs wrote (regular files directly in the
+// folder, as listed) and empties the list.
+void apagaArquivosDemo(const QDir& pasta)
+{
+    QFile lista(pasta.filePath(QLatin1String(kListaDemo)));
+    if (lista.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& linha : lista.readAll().split('\n')) {
+            const QString nome = QString::fromUtf8(linha).trimmed();
+            if (nome.isEmpty() || nome.contains(QLatin1Char('/')) || nome == QLatin1String(kListaDemo))
+                continue;
+            const QFileInfo f(pasta.filePath(nome));
+            if (f.isFile() && !f.isSymLink())
+                QFile::remove(f.filePath());
+        }
+        lista.close();
+    }
+    lista.remove();
+}
+
+// Adds to the list the files this demo run wrote.
+void anotaArquivosDemo(const QDir& pasta, const QSet<QString>& antes)
+{
+    QFile lista(pasta.filePath(QLatin1String(kListaDemo)));
+    if (!lista.open(QIODevice::Append))
+        return;
+    for (const QString& nome : nomesNaPasta(pasta) - antes)
+        if (nome != QLatin1String(kListaDemo))
+            lista.write(nome.toUtf8() + '\n');
+}
 
 using Export = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
 
@@ -74,6 +120,8 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     }
 
     host::Conn conn = host::connect("");
+    QDir pastaDemo;
+    QSet<QString> antesDemo;
     if (demo) {
         QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
         if (!sql.open(QIODevice::ReadOnly)) {
@@ -81,17 +129,31 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
             return 1;
         }
         host::exec(conn.get(), "BEGIN");
-        host::exec(conn.get(), sql.readAll().toStdString());
+        try {
+            host::exec(conn.get(), sql.readAll().toStdString());
+        } catch (const std::exception& e) {
+            // The demo data refuses a database not marked as a demo database.
+            err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+            return 1;
+        }
         // The demo writes its files to a folder of its own (KF_DEMO_OUT, else
-        // keprafin-remessa in the temporary folder), emptied of the files of
-        // earlier demo runs, since reloading the demo starts the numbering again.
+        // keprafin-remessa in the user's private folder), from which the files
+        // of earlier demo runs go, since reloading the demo starts the
+        // numbering again.
         QString dir = qEnvironmentVariable("KF_DEMO_OUT");
-        if (dir.isEmpty())
-            dir = QDir::temp().filePath(QStringLiteral("keprafin-remessa"));
+        if (dir.isEmpty()) {
+            try {
+                dir = QDir(privateFolder()).filePath(QStringLiteral("keprafin-remessa"));
+            } catch (const PrivateFolderError& e) {
+                err << e.message() << Qt::endl;
+                return 1;
+            }
+        }
         QDir().mkpath(dir);
         QDir folder(dir);
-        for (const QString& old : folder.entryList({QStringLiteral("*.REM"), QStringLiteral("*.pdf")}, QDir::Files))
-            folder.remove(old);
+        apagaArquivosDemo(folder);
+        pastaDemo = folder;
+        antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
                      "WHERE sequencial_conta_corrente = 10 RETURNING 1",
@@ -112,7 +174,15 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     dialogo.FormCreate();
     dialogo.AbrePagamento(sequencial);
     if (dialogo.Q_Pagamento.IsEmpty()) {
-        err << "Pagamento eletrônico " << sequencial << " não encontrado" << Qt::endl;
+        const std::string nome = host::scalar(conn.get(),
+                                              "SELECT coalesce(nome_arquivo, '') FROM kepra_fin.pagamento_eletronico "
+                                              "WHERE sequencial_pagamento = $1::numeric AND situacao = 'E'",
+                                              {std::to_string(sequencial)});
+        if (!nome.empty())
+            err << "O pagamento " << sequencial << " já foi enviado no arquivo " << QString::fromStdString(nome) << "!"
+                << Qt::endl;
+        else
+            err << "Pagamento eletrônico " << sequencial << " não encontrado entre os pagamentos a enviar" << Qt::endl;
         return 1;
     }
 
@@ -126,6 +196,8 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
             caminho = QDir(dir).filePath(arquivo);
         }
         qputenv("KF_BATCH_FILES", caminho.toUtf8());
+    } else {
+        qputenv("KF_BATCH_FILES", "<cancel>");
     }
 
     const std::string consulta =
@@ -138,8 +210,12 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         lib.DBSync(conn.get());
         auto gera = reinterpret_cast<Export>(lib.symbol("ex_gera_pagamento_eletronico_cnab240"));
         TF_Enviar_Pagamento_Banco* variavel = &dialogo;
+        // Sent only when the run itself ended normally: another run may mark
+        // the batch while this one is refused.
+        bool terminou = false;
         try {
             gera(&variavel, &senha);
+            terminou = true;
         } catch (const kf::Abort&) {
             // The library has shown its own message.
         } catch (const kf::Error& e) {
@@ -153,12 +229,14 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         dialogo.Q_Remessa.Close();
         dialogo.Q_Lote.Close();
         const std::string situacao = host::scalar(conn.get(), consulta, {std::to_string(sequencial)});
-        if (situacao != antes && situacao.rfind("E|", 0) == 0 && situacao.size() > 2) {
+        if (terminou && situacao != antes && situacao.rfind("E|", 0) == 0 && situacao.size() > 2) {
             out << "Pagamento " << sequencial << " enviado: " << QString::fromStdString(situacao.substr(2)) << Qt::endl;
             codigo = 0;
         }
         lib.LibExit();
     }
+    if (demo)
+        anotaArquivosDemo(pastaDemo, antesDemo);
     database.attachHandle(nullptr);
     return codigo;
 }

@@ -68,12 +68,13 @@ void LogRemessa::flush()
     pendentes_.clear();
 }
 
-int LogRemessa::quantidade()
+int LogRemessa::quantidade(const QString& tag)
 {
     flush();
     db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT COUNT(*) QTDE FROM KEPRA_FIN.LOG_REMESSA_PAGFOR /*PRG #7863*/ "
-                                "WHERE ID_EXECUCAO = :ID_EXECUCAO"));
+    q.SetSQLText(QStringLiteral("SELECT COUNT(*) QTDE FROM KEPRA_FIN.LOG_REMESSA_PAGFOR %1 "
+                                "WHERE ID_EXECUCAO = :ID_EXECUCAO")
+                     .arg(tag));
     q.ParamByName(QStringLiteral("ID_EXECUCAO")).SetAsInteger(id_);
     q.Open();
     return q.FieldByName(QStringLiteral("QTDE")).AsInteger();

@@ -45,8 +45,9 @@ public:
     void GravaLogRemessa(const QString& mensagem, qint64 titulo, qint64 fornecedor);
     // Writes the buffered rows and commits them.
     void flush();
-    // Rows of this run in the table (after writing the buffered ones).
-    int quantidade();
+    // Rows of this run in the table (after writing the buffered ones); the
+    // statement carries the generator's program tag.
+    int quantidade(const QString& tag);
     // Deletes this run's rows.
     void esvazia();
 

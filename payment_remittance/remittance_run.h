@@ -1,30 +1,56 @@
-// The remittance run shared by every generator: rebuild the items query,
-// pre-check every item into the run's inconsistency log, stop with the
-// inconsistency report, name the file (asking for another name while it
-// exists), write it through a temporary file renamed when complete, check it
-// and mark the batch as sent in one transaction. A generator supplies only
-// its profile: its SQL tag, extension, its own item checks and its records.
+// The remittance run shared by every generator: refuse a batch already sent,
+// rebuild the items query, pre-check every item into the run's inconsistency
+// log, stop with the inconsistency report, refuse a batch whose records the
+// layout cannot number, name the file (asking for another name while it
+// exists), write it as an unnamed file, check it, and mark the batch as sent
+// and name the file in one unit. A generator supplies only its profile: its
+// SQL tag, extension, its own item checks and its records.
 //
 // Decisions a reader might question:
+// - A batch is sent once. Its SITUACAO is read when the run starts (a batch
+//   already "E" is refused before anything is written) and again, locked
+//   (SELECT ... FOR UPDATE), inside the marking unit, whose update touches
+//   only a row not yet "E": of two runs of one batch at once, one marks and
+//   the other is refused.
+// - The marking unit takes its locks and runs its updates first, then links
+//   the file under its name, then commits: a run stopped before the commit
+//   leaves no file under a sendable name (the file is unnamed until linked)
+//   and one whose commit fails removes the name it gave. No lock is held
+//   across a dialog: the unit ends before any message is shown.
+// - The names of one payment date are given one unit at a time: the unit
+//   holds a transaction-level advisory lock keyed by the payment date
+//   (KEPRA_FIN.PKG_REMESSA) and reads the date's number again under it, so
+//   two batches of one date get two numbers. The final name is created by a
+//   link that replaces nothing; when something has the name already, the
+//   unit is rolled back and the run goes back to its existing-file question.
+//   The records do not carry the name, so a name changed under the lock
+//   needs no rewrite.
+// - Every lock waits at most remessa_espera_bloqueio seconds (default 30);
+//   then the run stops saying so, with nothing written and nothing marked.
+// - A file the check rejects is kept as "<name>.rejeitado", a name no
+//   uploader sends and the numbering ignores, and the message says so.
+// - A target name that is a symbolic link (even a dangling one) is refused.
 // - The log rows carry the run's id, so another run's rows neither stop this
 //   run nor get deleted by it, and the report shows this run's rows only.
+//   A stopped run keeps its rows, as the log keeps every stopped run's rows.
 // - A batch without items gives no file and a message of its own (the
 //   generic generator's profile; a profile may instead end the run quietly
 //   or write the file anyway).
-// - Any error while writing leaves no file behind (the temporary file is
-//   dropped) and reaches the caller with the path in its message; a file that
-//   fails the check stays on disk and nothing is marked.
-// - Marking the batch as sent is one transaction; if it fails the file is
-//   removed, so a valid file never exists for an unmarked batch. The account's
-//   parameter row must be updated exactly once.
+// - Any error while writing leaves no file behind (the unnamed file is
+//   dropped) and reaches the caller with the path in its message; a full
+//   disk or a file-size limit is named as such.
+// - The account's parameter row and the batch row must each be updated
+//   exactly once, or the marking fails; a failed marking says that the file
+//   was removed and nothing was marked.
 // - The file goes to the path as given (no upper-casing); a directory stored
 //   without its closing separator gets one.
 // - In the existing-file loop, a batch answer (KF_BATCH=1) that is again the
 //   existing file stops the run with a message (it cannot make the loop
 //   endless); in the dialog the user is asked again.
-// - A run stopped by inconsistencies deletes its own log rows once its report
-//   has been shown (no other run reads them); they stay when the report
-//   could not be shown, and its error is shown before the stop.
+// - A report that could not be shown says why before the stop.
+// - The segments of a CNAB 240 batch are numbered with 5 digits: a batch
+//   whose items would give more records than the profile's limit is refused
+//   before the directory and name steps, naming the limit.
 // - The items are ordered by the outer query (kind, then item key), after the
 //   batch filter, so the file is the same on every run.
 // - When the host's connection is already in a transaction, the marking runs
@@ -38,7 +64,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QIODevice>
 
 #include <functional>
 
@@ -51,6 +76,7 @@ QDateTime agora();
 
 // What the generator's writer works with: the records go to `linhas`, which
 // the run hands on to the file whenever it grows large (commit()).
+class ArquivoRemessaNovo;
 struct EscritaRemessa {
     TF_Enviar_Pagamento_Banco** formEnvio;
     TF_Enviar_Pagamento_Banco_Senha* formSenha;
@@ -58,7 +84,7 @@ struct EscritaRemessa {
     const PagamentoEnviado& pagamento;
     QDateTime momento;
     QByteArray linhas;
-    QIODevice* arquivo;
+    ArquivoRemessaNovo* arquivo;
     qint64 gravados = 0; // bytes handed to the file
     // Writes the buffered lines to the file.
     void commit();
@@ -116,7 +142,17 @@ struct PerfilGerador {
     // Writes the records, keeping the totals of the password dialog and
     // estado().QtdeDetalhesGerados.
     std::function<void(EscritaRemessa&)> escreve;
+    // The detail records one item gives in its batch; empty: the generic
+    // CNAB 240's segments of the item's modality (A+B, J+J-52, N, O and W
+    // for FGTS). A batch is a pair of modality and DOC purpose.
+    std::function<int(const ItemRemessa&)> registrosDoItem;
+    // The most detail records a batch may have (the width of the record
+    // number within the batch).
+    qint64 limiteRegistrosLote = 99999;
 };
+
+// The detail records of one item as the generic CNAB 240 writes them.
+int registrosCnab240(const ItemRemessa& item);
 
 // The run. Ends normally (file generated and marked, or rejected by the
 // check), with kf::Abort after a message of its own, or with an error.

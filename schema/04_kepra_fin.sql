@@ -77,6 +77,7 @@ CREATE TABLE kepra_fin.conta_corrente (
   conta_complementar         varchar(20),
   cnpj                       varchar(18)
 );
+CREATE INDEX conta_corrente_banco ON kepra_fin.conta_corrente (codigo_banco);
 
 CREATE TABLE kepra_fin.parametro_pagamento_eletronico (
   sequencial_conta_corrente   numeric(10) PRIMARY KEY REFERENCES kepra_fin.conta_corrente,
@@ -103,7 +104,8 @@ CREATE TABLE kepra_fin.titulo_pagar (
   despesas                  numeric(15,2) DEFAULT 0,
   taxa_boleto               numeric(15,2) DEFAULT 0,
   multa                     numeric(15,2) DEFAULT 0,
-  mora_diaria               numeric(15,2) DEFAULT 0
+  mora_diaria               numeric(15,2) DEFAULT 0,
+  origem                    varchar(1)
 );
 
 -- How a payable title is paid: modality, favoured party and bank data,
@@ -151,7 +153,8 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   pagamento_fgts                 numeric(1) DEFAULT 0,
   numero_lacre_conect_social     varchar(9),
   digito_lacre_conect_social     varchar(2),
-  chave_pix                      varchar(100)
+  chave_pix                      varchar(100),
+  hora_consulta_saldo            timestamp(0)
 );
 
 CREATE TABLE kepra_fin.pagamento_eletronico (
@@ -165,13 +168,17 @@ CREATE TABLE kepra_fin.pagamento_eletronico (
   nome_arquivo               varchar(100),
   remessa_pix                numeric(1) DEFAULT 0
 );
+CREATE INDEX pagamento_eletronico_conta ON kepra_fin.pagamento_eletronico (sequencial_conta_corrente);
 
 CREATE TABLE kepra_fin.item_pagamento_eletronico (
   sequencial_item_pagamento  numeric(12) PRIMARY KEY,
   sequencial_pagamento       numeric(12) NOT NULL REFERENCES kepra_fin.pagamento_eletronico,
-  sequencial_titulo_pagar    numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar
+  sequencial_titulo_pagar    numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar,
+  -- A title is paid once per batch; the key's index also serves the batch's items.
+  CONSTRAINT item_pagamento_eletronico_titulo_uk UNIQUE (sequencial_pagamento, sequencial_titulo_pagar)
 );
-CREATE INDEX item_pagamento_eletronico_pag ON kepra_fin.item_pagamento_eletronico (sequencial_pagamento);
+-- Deleting a title looks up its items by this column.
+CREATE INDEX item_pagamento_eletronico_titulo ON kepra_fin.item_pagamento_eletronico (sequencial_titulo_pagar);
 
 -- Transfers between the company's own accounts inside a payment batch.
 CREATE TABLE kepra_fin.item_pagamento_transferencia (
@@ -184,6 +191,7 @@ CREATE TABLE kepra_fin.item_pagamento_transferencia (
   valor                       numeric(15,2) NOT NULL
 );
 CREATE INDEX item_pagamento_transferencia_pag ON kepra_fin.item_pagamento_transferencia (sequencial_pagamento);
+CREATE INDEX item_pagamento_transferencia_destino ON kepra_fin.item_pagamento_transferencia (sequencial_conta_destino);
 
 -- The inconsistency log: one table for all users; every run writes, counts,
 -- reports and empties only the rows of its own run id.
@@ -213,3 +221,29 @@ GRANT SELECT, UPDATE ON kepra_fin.parametro_pagamento_eletronico, kepra_fin.paga
   kepra_fin.titulo_pagar TO kepra_user;
 GRANT SELECT, INSERT, DELETE ON kepra_fin.log_remessa_pagfor TO kepra_user;
 GRANT USAGE ON SEQUENCE kepra_fin.sq_log_remessa_pagfor TO kepra_user;
+
+-- KEPRA_FIN.PKG_REMESSA: the remittance files of one payment date are named
+-- one run at a time, since their number counts the files of that date
+-- whatever their account and bank. CHAVE_DATA_PAGAMENTO is the advisory-lock
+-- key of a payment date; BLOQUEIA_DATA_PAGAMENTO holds it until the end of
+-- the transaction; ESPERA_BLOQUEIO sets the transaction's lock timeout (as
+-- lock_timeout reads it, e.g. '30000' milliseconds) and gives the one before.
+CREATE FUNCTION kepra_fin.pkg_remessa__chave_data_pagamento(p_data timestamp) RETURNS bigint
+LANGUAGE sql STABLE AS $$
+  SELECT (1380795697::bigint << 32) | to_char(p_data, 'YYYYMMDD')::bigint
+$$;
+
+CREATE FUNCTION kepra_fin.pkg_remessa__bloqueia_data_pagamento(p_data timestamp) RETURNS void
+LANGUAGE sql AS $$
+  SELECT pg_advisory_xact_lock(kepra_fin.pkg_remessa__chave_data_pagamento(p_data))
+$$;
+
+CREATE FUNCTION kepra_fin.pkg_remessa__espera_bloqueio(p_espera text) RETURNS text
+LANGUAGE plpgsql AS $$
+DECLARE
+  antes text := current_setting('lock_timeout');
+BEGIN
+  PERFORM set_config('lock_timeout', p_espera, true);
+  RETURN antes;
+END
+$$;

@@ -3,7 +3,22 @@
 -- suppliers, and payment batch 1 (paid 14/03/2025) with a credit to a
 -- supplier's account (segments A and B), a boleto (J and J-52), a federal tax
 -- (N), a utility bill by bar code (O) and a transfer to the company's other
--- account. Loading it again replaces it.
+-- account. Loading it again replaces it, and so it is loaded only into a
+-- database marked as a demo database (kepra-host db init marks the databases
+-- it makes): in any other it would delete real rows.
+DO $$
+DECLARE
+  marcado bigint := 0;
+BEGIN
+  IF to_regclass('kepra.banco_demonstracao') IS NOT NULL THEN
+    EXECUTE 'SELECT count(*) FROM kepra.banco_demonstracao' INTO marcado;
+  END IF;
+  IF marcado = 0 THEN
+    RAISE EXCEPTION 'O banco % não está marcado como banco de demonstração: os dados de demonstração não foram gravados!',
+      current_database();
+  END IF;
+END
+$$;
 DELETE FROM kepra_fin.log_remessa_pagfor;
 DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento IN (1, 2);
 DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento IN (1, 2);

@@ -19,15 +19,21 @@
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/remittance_common.h"
+#include "payment_remittance/remittance_file.h"
 #include "payment_remittance/remittance_run.h"
 #include "qt_print.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +118,11 @@ protected:
         return t;
     }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    static QString rejeitado(const QString& caminho)
+    {
+        return "O arquivo " + caminho + " não passou na verificação e foi guardado como " + caminho +
+               ".rejeitado, que não deve ser enviado ao banco! Envio do arquivo cancelado !";
+    }
     std::string situacao() { return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"); }
     std::string enviados() { return scalar("SELECT sequencial_paga_eletronico FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente = 10"); }
 
@@ -252,6 +263,29 @@ TEST_F(RunTest, BatchPreviewWritesThisRunsReportAsPdf)
     EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"});
 }
 
+// With no remittance folder to write into, the report goes to the user's
+// private folder, never to a predictable name in the shared temporary folder.
+TEST_F(RunTest, BatchPreviewWithoutAFolderWritesIntoThePrivateFolder)
+{
+    QTemporaryDir temporaria;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+    exec("UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001");
+    scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
+           {dir_.filePath("nao-existe").toStdString()});
+    setPreviewRelatorio({});
+    qputenv("KF_BATCH", "1");
+    EXPECT_THROW(run(), kf::Abort);
+    qunsetenv("KF_BATCH");
+    qputenv("TMPDIR", antes);
+    const QString privada = QDir(temporaria.path()).filePath(QStringLiteral("keprafin-%1").arg(geteuid()));
+    EXPECT_TRUE(ultimoRelatorioPdf().startsWith(privada + "/Inconsistencias_Remessa_")) << ultimoRelatorioPdf().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ultimoRelatorioPdf()));
+    struct stat st;
+    ASSERT_EQ(lstat(QFile::encodeName(privada).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(RunTest, PreviewWindowShowsThePagesAndMovesBetweenThem)
 {
     exec("INSERT INTO kepra_fin.log_remessa_pagfor SELECT 4242, 1001, 100, 'Mensagem ' || g FROM generate_series(1, 150) g");
@@ -286,9 +320,10 @@ TEST_F(RunTest, EmptyBatchGivesNoFile)
 
 TEST_F(RunTest, AWriteErrorLeavesNoFileAndMarksNothing)
 {
+    // The signal of the limit keeps its default (ending the process): the
+    // run itself turns it into an error that says what happened.
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
     small.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &small);
@@ -296,10 +331,10 @@ TEST_F(RunTest, AWriteErrorLeavesNoFileAndMarksNothing)
         run();
         ADD_FAILURE() << "no error";
     } catch (const kf::Error& e) {
-        EXPECT_TRUE(e.message().startsWith("Erro ao gerar o arquivo " + path("PG130300.REM"))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), "Erro ao gerar o arquivo " + path("PG130300.REM") +
+                                   ": o arquivo ultrapassou o tamanho máximo de arquivo permitido!");
     }
     setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(situacao(), "A/-");
     EXPECT_EQ(enviados(), "0");
@@ -317,14 +352,45 @@ TEST_F(RunTest, AFailedMarkingRemovesTheFileAndUndoesTheCount)
     EXPECT_EQ(enviados(), "0");
 }
 
+// Refused only at the commit, after the file got its name: the name is
+// removed again and the message says so.
+TEST_F(RunTest, AMarkingRefusedAtItsCommitRemovesTheNamedFile)
+{
+    exec("CREATE FUNCTION kepra_fin.recusa() RETURNS trigger LANGUAGE plpgsql AS "
+         "$$ BEGIN RAISE EXCEPTION 'marcação recusada no fim'; END $$");
+    exec("CREATE CONSTRAINT TRIGGER recusa AFTER UPDATE OF situacao ON kepra_fin.pagamento_eletronico "
+         "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kepra_fin.recusa()");
+    try {
+        run();
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_TRUE(e.message().contains("marcação recusada no fim")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(" O arquivo " + path("PG130300.REM") + " foi removido e nada foi marcado como enviado!"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+    EXPECT_EQ(situacao(), "A/-");
+    EXPECT_EQ(enviados(), "0");
+}
+
 TEST_F(RunTest, ASecondRunWithTheSameDialogCountsFromZero)
 {
+    // A fresh batch 2 of the same payment date with the same items.
+    exec("INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, "
+         "numero_pagamento, data_pagamento) VALUES (2, 1, 10, 2, '2025-03-14')");
+    exec("INSERT INTO kepra_fin.item_pagamento_eletronico SELECT sequencial_item_pagamento + 100, 2, sequencial_titulo_pagar "
+         "FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento = 1");
+    exec("INSERT INTO kepra_fin.item_pagamento_transferencia SELECT sequencial_item_pagamento + 100, 2, "
+         "sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor "
+         "FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento = 1");
     run();
     messages_.shown.clear();
-    run();
+    run(2);
     EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130301.REM") + " gerado !"});
     EXPECT_EQ(senha_.QtdeRegistrosGerados, 10);
-    EXPECT_EQ(situacao(), "E/PG130301");
+    EXPECT_EQ(situacao(), "E/PG130300");
+    EXPECT_EQ(scalar("SELECT situacao || '/' || nome_arquivo FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 2"),
+              "E/PG130301");
     EXPECT_EQ(enviados(), "2");
 }
 
@@ -362,7 +428,7 @@ TEST_F(RunTest, ABatchAnswerThatIsTheExistingFileStopsAndSaysWhy)
 }
 
 // The generator's pre-checks, one fixture change each, with the log rows
-// they give (in the order the checks run) and the rows gone after the report.
+// they give (in the order the checks run), kept after the report.
 TEST_F(RunTest, PreChecksLogTheirMessages)
 {
     const QString fator31 = "O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!";
@@ -419,7 +485,8 @@ TEST_F(RunTest, PreChecksLogTheirMessages)
         EXPECT_EQ(texts(), QStringList{"Envio do arquivo cancelado !"}) << c.name;
         ASSERT_TRUE(report_) << c.name;
         EXPECT_EQ(report_->observacoes, c.messages) << c.name;
-        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0") << c.name;
+        // The stopped run keeps its rows.
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), std::to_string(c.messages.size())) << c.name;
         exec("ROLLBACK");
     }
     // A bar code rebuilt from a good due date passes and is written.
@@ -480,7 +547,8 @@ TEST_F(RunTest, MarkingRefusesAParameterRowThatIsNotUpdatedOnce)
         ADD_FAILURE() << "no error";
     } catch (const kf::Error& e) {
         EXPECT_EQ(e.message(), "Parâmetros de pagamento eletrônico da conta corrente 10 não encontrados para contar o "
-                               "arquivo enviado!");
+                               "arquivo enviado! O arquivo " + path("PG130300.REM") +
+                                   " foi removido e nada foi marcado como enviado!");
     }
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(situacao(), "A/-");
@@ -493,6 +561,8 @@ TEST_F(RunTest, MarkingInsideTheHostsTransactionUsesASavepoint)
     EXPECT_EQ(texts(), QStringList{"Arquivo " + path("PG130300.REM") + " gerado !"});
     EXPECT_EQ(situacao(), "E/PG130300");
     EXPECT_EQ(enviados(), "1");
+    // The marking's lock timeout does not stay with the host's transaction.
+    EXPECT_EQ(scalar("SHOW lock_timeout"), "0");
     // Still the host's transaction: its rollback undoes the marking.
     exec("ROLLBACK");
     EXPECT_EQ(situacao(), "A/-");
@@ -528,9 +598,12 @@ TEST_F(RunTest, ValueTotalOfTheItemsReachesTheFileCheckOnlyWhenTheProfileKeepsIt
     messages_.shown.clear();
     runPerfil([](PerfilGerador& p) { p.valorTotalDosItens = true; });
     EXPECT_EQ(senha_.ValorTotalArquivo, 2661605); // 15,000.00 + 2,560.40 + 3,210.55 + 845.10 + 5,000.00
-    EXPECT_EQ(texts(), QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"});
+    EXPECT_EQ(texts(), (QStringList{"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!",
+                                    rejeitado(path("PG130300.REM"))}));
     EXPECT_EQ(situacao(), "A/-");
-    EXPECT_EQ(files(), QStringList{"PG130300.REM"}); // the stored name was cleared, so the number is 00 again
+    // The stored name was cleared, so the number is 00 again; the rejected
+    // file is kept under a name no uploader sends.
+    EXPECT_EQ(files(), QStringList{"PG130300.REM.rejeitado"});
 }
 
 TEST_F(RunTest, EmptyBatchVariantsOfTheProfile)
@@ -554,7 +627,8 @@ TEST_F(RunTest, EmptyBatchVariantsOfTheProfile)
         {"ends after the name: existing file asked", SemItens::EncerraAposNome, false, true, {existe}, true, {"PG130300.REM"}},
         {"ends after the name", SemItens::EncerraAposNome, false, false, {}, false, {}},
         {"writes: the check refuses the trailer alone", SemItens::Escreve, false, false,
-         {"Problemas com o Header do arquivo, tente gerá-lo novamente!"}, false, {"PG130300.REM"}},
+         {"Problemas com o Header do arquivo, tente gerá-lo novamente!", rejeitado(path("PG130300.REM"))}, false,
+         {"PG130300.REM.rejeitado"}},
     };
     for (const Case& c : cases) {
         exec("BEGIN");
@@ -702,6 +776,341 @@ TEST_F(RunTest, CnpjCpfCheckVariantsOfTheProfile)
             EXPECT_TRUE(files().isEmpty()) << name;
             break;
         }
+        exec("ROLLBACK");
+        removeFiles();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A batch is sent once: refused when it is already sent as the run starts
+// (nothing written, not even log rows), and when another session sends it
+// while this run waits in the file dialog (refused by the marking, which
+// reads the batch locked: no file under the chosen name, nothing counted).
+TEST_F(RunTest, ABatchAlreadySentIsRefused)
+{
+    const QString recusa = "O pagamento 1 já foi enviado no arquivo PG120399! Envio do arquivo cancelado !";
+    envio_.AbrePagamento(1);
+    exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'E', nome_arquivo = 'PG120399'");
+    TF_Enviar_Pagamento_Banco* variavel = &envio_;
+    EXPECT_THROW(GeraPagamentoEletronicoCNAB240(&variavel, &senha_), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{recusa});
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0");
+    EXPECT_EQ(enviados(), "0");
+
+    // Sent by another session while this run asks for another name.
+    exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'A', nome_arquivo = NULL");
+    QFile existente(path("PG130300.REM"));
+    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+    existente.close();
+    struct OutraSessao : RecordingMessageService {
+        std::function<void()> antes;
+        std::optional<QString> chooseFile(const FileDialogRequest& r) override
+        {
+            antes();
+            return RecordingMessageService::chooseFile(r);
+        }
+    } dialogos;
+    host::Conn outra = db_->connect();
+    dialogos.antes = [&] {
+        host::exec(outra.get(), "UPDATE kepra_fin.pagamento_eletronico SET situacao = 'E', nome_arquivo = 'PG120399'");
+    };
+    dialogos.files = {QStringLiteral("outro.rem")};
+    setMessageService(&dialogos);
+    EXPECT_THROW(run(), kf::Abort);
+    setMessageService(&messages_);
+    ASSERT_FALSE(dialogos.shown.empty());
+    EXPECT_EQ(dialogos.shown.back().text, recusa);
+    EXPECT_EQ(files(), QStringList{"PG130300.REM"});
+    EXPECT_EQ(situacao(), "E/PG120399");
+    EXPECT_EQ(enviados(), "0");
+}
+
+// The detail records of a batch are counted from its items before anything
+// is written: 50,000 A+B items are 100,000 records, one more than the 5-digit
+// record number holds; a profile's own limit is met exactly or refused.
+TEST_F(RunTest, ABatchOverTheRecordLimitIsRefusedBeforeWriting)
+{
+    struct Case {
+        const char* name;
+        int titulos;    // titles added to batch 01 (A+B each)
+        qint64 limite;  // 0: the profile's default
+        const char* registros; // of batch 01/01, in the refusal; nullptr: the file is written
+    };
+    const Case cases[] = {
+        {"default limit", 49999, 0, "100002"},
+        {"limit met exactly", 0, 4, nullptr},
+        {"limit passed by one", 0, 3, "4"},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        if (c.titulos > 0) {
+            const std::string n = std::to_string(c.titulos);
+            exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
+                 "numero_titulo, data_vencimento, data_vencimento_original) SELECT 200000 + g, 1, 100, 'NF' || g, "
+                 "'2025-03-14', '2025-03-14' FROM generate_series(1, " + n + ") g");
+            exec("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
+                 "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
+                 "SELECT 200000 + g, '01', '01', '02', 341, 10 FROM generate_series(1, " + n + ") g");
+            exec("INSERT INTO kepra_fin.item_pagamento_eletronico SELECT 200000 + g, 1, 200000 + g "
+                 "FROM generate_series(1, " + n + ") g");
+        }
+        messages_.shown.clear();
+        bool interrompeu = false;
+        try {
+            runPerfil([&](PerfilGerador& p) {
+                if (c.limite)
+                    p.limiteRegistrosLote = c.limite;
+            });
+        } catch (const kf::Abort&) {
+            interrompeu = true;
+        }
+        if (c.registros) {
+            EXPECT_TRUE(interrompeu) << c.name;
+            EXPECT_EQ(texts(), QStringList{QString("O lote da modalidade de pagamento 01 e finalidade 01 do pagamento 1 "
+                                                   "teria %1 registros de detalhe, mais que o limite de %2 registros "
+                                                   "por lote! Envio do arquivo cancelado !")
+                                               .arg(c.registros)
+                                               .arg(c.limite ? c.limite : 99999)})
+                << c.name;
+            EXPECT_TRUE(files().isEmpty()) << c.name;
+            EXPECT_EQ(situacao(), "A/-") << c.name;
+        } else {
+            EXPECT_FALSE(interrompeu) << c.name;
+            EXPECT_EQ(files(), QStringList{"PG130300.REM"}) << c.name;
+        }
+        exec("ROLLBACK");
+        removeFiles();
+    }
+}
+
+// A symbolic link at the file's name, even one pointing nowhere, is refused:
+// nothing is created where it points and nothing is marked.
+TEST_F(RunTest, ALinkAtTheTargetIsRefused)
+{
+    QTemporaryDir fora;
+    const QString alvo = QDir(fora.path()).filePath("fora.REM");
+    ASSERT_EQ(symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(path("PG130300.REM")).constData()), 0);
+    EXPECT_THROW(run(), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{"O arquivo " + path("PG130300.REM") +
+                                   " é um link simbólico e não pode receber o arquivo de remessa! Envio do arquivo cancelado !"});
+    EXPECT_FALSE(QFileInfo::exists(alvo));
+    EXPECT_EQ(situacao(), "A/-");
+}
+
+// Bank files are readable by their owner only, unless the setting widens them.
+TEST_F(RunTest, BankFilesAreCreatedForTheirOwnerOnly)
+{
+    struct Case {
+        const char* permissao; // KF_REMESSA_PERMISSAO; nullptr: unset
+        mode_t modo;           // 0: refused
+    };
+    const Case cases[] = {{nullptr, 0600}, {"0640", 0640}, {"644", 0644}, {"0777", 0}, {"0400", 0}, {"rw", 0}};
+    const mode_t umaskAntes = umask(0);
+    for (const Case& c : cases) {
+        const std::string nome = c.permissao ? c.permissao : "unset";
+        if (c.permissao)
+            qputenv("KF_REMESSA_PERMISSAO", c.permissao);
+        exec("BEGIN");
+        messages_.shown.clear();
+        if (c.modo) {
+            run();
+            struct stat st;
+            ASSERT_EQ(stat(QFile::encodeName(path("PG130300.REM")).constData(), &st), 0) << nome;
+            EXPECT_EQ(st.st_mode & 0777, c.modo) << nome;
+        } else {
+            try {
+                run();
+                ADD_FAILURE() << nome << ": not refused";
+            } catch (const kf::Error& e) {
+                EXPECT_EQ(e.message(), QString("A configuração remessa_permissao tem o valor inválido %1: use um modo "
+                                               "octal de 0600 a 0666!")
+                                           .arg(c.permissao))
+                    << nome;
+            }
+            EXPECT_TRUE(files().isEmpty()) << nome;
+        }
+        exec("ROLLBACK");
+        removeFiles();
+        qunsetenv("KF_REMESSA_PERMISSAO");
+    }
+    umask(umaskAntes);
+}
+
+// DIAS_ATRASO: from the initial due date to the payment date; paid on a
+// Monday, a due date on a Saturday or Sunday counts from the Monday after it,
+// however many weeks lie between.
+TEST_F(RunTest, DaysLateCountAWeekendDueDateFromTheFollowingMonday)
+{
+    struct Case {
+        const char* pagamento;
+        const char* vencimento; // NULL for none
+        int dias;
+    };
+    const Case cases[] = {
+        {"2025-03-17", "'2025-03-15'", 0},  // Monday; Saturday before
+        {"2025-03-17", "'2025-03-16'", 0},  // Sunday before
+        {"2025-03-17", "'2025-03-08'", 7},  // Saturday a week before
+        {"2025-03-17", "'2025-03-09'", 7},  // Sunday a week before
+        {"2025-03-17", "'2025-03-01'", 14}, // two weeks
+        {"2025-03-17", "'2025-03-14'", 3},  // Friday: counted as it is
+        {"2025-03-17", "'2025-03-22'", -7}, // Saturday after: not late
+        {"2025-03-18", "'2025-03-15'", 3},  // paid on a Tuesday
+        {"2025-03-17", "NULL", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string nome = std::string(c.pagamento) + " " + c.vencimento;
+        exec(std::string("UPDATE kepra_fin.pagamento_eletronico SET data_pagamento = '") + c.pagamento + "'");
+        exec(std::string("UPDATE kepra_fin.titulo_pagar SET data_vencimento_original = ") + c.vencimento +
+             " WHERE sequencial_titulo_pagar = 1001");
+        envio_.AbrePagamento(1);
+        abreItens(envio_);
+        db::Query& q = envio_.Q_Arquivo;
+        ASSERT_FALSE(q.Eof()) << nome;
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_TITULO_PAGAR").AsLargeInt(), 1001) << nome;
+        EXPECT_EQ(q.FieldByName("DIAS_ATRASO").AsInteger(), c.dias) << nome;
+    }
+}
+
+// The computed columns the bank generators read from the items query.
+TEST_F(RunTest, ItemsQueryCarriesTheColumnsTheGeneratorsRead)
+{
+    exec("UPDATE kepra_fin.banco SET codigo_ispb = '60701190' WHERE codigo_banco = 341");
+    exec("UPDATE kepra_fin.titulo_pagar SET origem = 'L' WHERE sequencial_titulo_pagar = 1001");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET hora_consulta_saldo = '2025-03-14 14:35' "
+         "WHERE sequencial_titulo_pagar = 1001");
+    exec("UPDATE kepra_fis.empresa SET cnpj = '12.345.678/0001-95'");
+    exec("UPDATE kepra_fin.conta_corrente SET codigo_banco = 341, digito_conta = '5' WHERE sequencial_conta_corrente = 11");
+    envio_.AbrePagamento(1);
+    abreItens(envio_);
+    const char* colunas[] = {"CPF_FORNECEDOR", "CPF_FAVORECIDO", "CONTA_CORRENTE_HSBC", "DIGITO_CONTA_CORRENTE_HSBC",
+                             "HORA_CONSULTA_SALDO", "INFORMACAO_PIX", "ORIGEM"};
+    QMap<QString, QStringList> linhas;
+    for (db::Query& q = envio_.Q_Arquivo; !q.Eof(); q.Next()) {
+        QStringList valores;
+        for (const char* c : colunas)
+            valores << q.FieldByName(c).AsString();
+        linhas.insert(q.FieldByName("TIPO").AsString() + q.FieldByName("SEQUENCIAL_ITEM_PAGAMENTO").AsString(), valores);
+    }
+    // Title 1001: supplier 100 (CNPJ 11.222.333/0001-81, account 56789-12 at 341).
+    EXPECT_EQ(linhas.value("D501"), (QStringList{"112223330001081", "112223330001081", "567891", "2", "1435",
+                                                 "1122233300018160701190CC", "L"}));
+    // Transfer 505 to the company's account 22334-5 at 341.
+    EXPECT_EQ(linhas.value("T505"), (QStringList{"123456780001095", "123456780001095", "22334", "5", "",
+                                                 "1234567800019560701190CC", "X"}));
+}
+
+// The log statements carry the generator's program tag.
+TEST_F(RunTest, TheLogTestCarriesTheProfilesTag)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001");
+    EXPECT_THROW(runPerfil([](PerfilGerador& p) { p.tag = "/*PRG #7990*/"; }), kf::Abort);
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_prepared_statements WHERE statement ILIKE '%count(*)%log_remessa_pagfor%' "
+                     "AND statement LIKE '%/*PRG #7990*/%'"),
+              "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%PRG #7863%'"), "0");
+}
+
+// A full disk is named as such (the system's text would be "No space left on device").
+TEST(RemittanceFile, AFullDiskSaysSo)
+{
+    const int fd = open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    try {
+        gravaTudo(fd, QByteArray(4096, 'x'));
+        ADD_FAILURE() << "no error";
+    } catch (const kf::Error& e) {
+        EXPECT_EQ(e.message(), "o disco está cheio (não há espaço livre no dispositivo)!");
+    }
+    close(fd);
+}
+
+} // namespace
+
+namespace {
+
+// A name taken by someone else while the file was written: nothing is
+// replaced, the run asks again, with no lock held while it asks, and uses
+// the new name, also one on another file system (the file is copied there).
+TEST_F(RunTest, ANameTakenWhileWritingIsNotReplaced)
+{
+    QTemporaryDir outroSistema(QStringLiteral("/dev/shm/kf-remessa-XXXXXX"));
+    ASSERT_TRUE(outroSistema.isValid());
+    struct Dialogos : RecordingMessageService {
+        std::function<void()> antes;
+        std::optional<QString> chooseFile(const FileDialogRequest& r) override
+        {
+            antes();
+            return RecordingMessageService::chooseFile(r);
+        }
+    } dialogos;
+    std::string bloqueiosNoDialogo;
+    dialogos.antes = [&] {
+        bloqueiosNoDialogo = scalar("SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND locktype IN "
+                                    "('advisory', 'transactionid')");
+    };
+    setMessageService(&dialogos);
+    const QString novos[] = {path("outro.rem"), QDir(outroSistema.path()).filePath("outro.rem")};
+    for (const QString& novo : novos) {
+        dialogos.shown.clear();
+        dialogos.files = {novo};
+        bloqueiosNoDialogo = "?";
+        runPerfil([this](PerfilGerador& p) {
+            p.escreve = [this, escreve = p.escreve](EscritaRemessa& e) {
+                escreve(e);
+                QFile alheio(path("PG130300.REM"));
+                ASSERT_TRUE(alheio.open(QIODevice::WriteOnly));
+                alheio.write("alheio");
+            };
+        });
+        QStringList vistos;
+        for (const auto& m : dialogos.shown)
+            vistos << m.text;
+        EXPECT_EQ(vistos, (QStringList{"O arquivo " + path("PG130300.REM") +
+                                           " já existe no diretório! Por favor, digite outro nome!",
+                                       "Arquivo " + novo + " gerado !"}));
+        EXPECT_EQ(bloqueiosNoDialogo, "0") << novo.toStdString();
+        EXPECT_EQ(readFile(path("PG130300.REM")), "alheio");
+        EXPECT_EQ(readFile(novo).count('\n'), 18) << novo.toStdString();
+        EXPECT_EQ(situacao(), "E/outro");
+        exec("UPDATE kepra_fin.pagamento_eletronico SET situacao = 'A', nome_arquivo = NULL");
+        removeFiles();
+    }
+    setMessageService(&messages_);
+}
+
+} // namespace
+
+namespace {
+
+// The records counted before writing are those the writer then writes.
+TEST_F(RunTest, TheRecordsCountedBeforeWritingAreTheOnesWritten)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        int detalhes;
+    };
+    const Case cases[] = {
+        {"demo batch: A+B twice, O, N, J+J-52", "", 8},
+        {"the bill paid with FGTS: O and W", "UPDATE kepra_fin.titulo_pagar_modalidade SET pagamento_fgts = 1 "
+                                             "WHERE sequencial_titulo_pagar = 1004", 9},
+    };
+    for (const Case& c : cases) {
+        exec("BEGIN");
+        if (*c.sql)
+            exec(c.sql);
+        envio_.AbrePagamento(1);
+        abreItens(envio_);
+        int contados = 0;
+        for (db::Query& q = envio_.Q_Arquivo; !q.Eof(); q.Next())
+            contados += registrosCnab240(lerItem(q));
+        run();
+        EXPECT_EQ(contados, c.detalhes) << c.name;
+        EXPECT_EQ(estado().QtdeDetalhesGerados, c.detalhes) << c.name;
         exec("ROLLBACK");
         removeFiles();
     }
