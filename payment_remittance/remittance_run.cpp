@@ -718,18 +718,15 @@ void marcaEGrava(const Execucao& x, ArquivoRemessaNovo& arquivo, NomeArquivo& n)
 
 int registrosCnab240(const ItemRemessa& item)
 {
-    switch (cnab240::segmentosDaModalidade(modalidadeNormalizada(item.MODALIDADE_PAGAMENTO))) {
-    case cnab240::Segmentos::AB:
-    case cnab240::Segmentos::JJ52:
-        return 2;
-    case cnab240::Segmentos::O:
-        return item.PAGAMENTO_FGTS.trimmed() == QLatin1String("1") ? 2 : 1;
-    case cnab240::Segmentos::N:
-        return 1;
-    case cnab240::Segmentos::Nenhum:
-        return 0;
-    }
-    return 0;
+    // The segments the batch writer writes for the item, so the count and
+    // the file cannot disagree.
+    Lote lote;
+    lote.MODALIDADE_PAGAMENTO = item.MODALIDADE_PAGAMENTO;
+    int registros = 0;
+    for (const Segmento& s : cnab240::segmentosDoLote(lote))
+        if (!s.escrito || s.escrito(item))
+            ++registros;
+    return registros;
 }
 
 void setRelogio(Relogio r) { relogio() = std::move(r); }
