@@ -9,12 +9,14 @@
 #pragma once
 
 #include "core/db/dialect.h"
+#include "core/db/errors.h"
 #include "core/db/value.h"
 
 #include <libpq-fe.h>
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -76,20 +78,30 @@ public:
     // (transaction control, session settings).
     void executeCommand(const char* sql);
 
-    // Sets the session settings every connection of the system needs.
+    // Sets the session settings every connection of the system needs
+    // (search path, date style, time zone, no JIT compilation: it makes the
+    // short queries of the system slower as soon as their tables are analysed).
     void applySessionDefaults(const QString& timeZone);
 
 private:
     friend class RowStream;
     void freeForStatement(); // buffers the rows of an open stream
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
-    const std::string& preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    // A statement prepared on the server, with the type the server gave each
+    // parameter (those sent untyped included).
+    struct Prepared {
+        std::string name;
+        std::vector<unsigned int> serverTypes;
+    };
+    const Prepared& prepared(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    // Null on success, else the failed result (the transaction left as it was).
+    Result tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types);
     static std::string cacheKey(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     void forget(const dialect::Statement& statement, const std::vector<BoundValue>& values);
 
     PGconn* conn_;
     bool owns_;
-    std::unordered_map<std::string, std::string> prepared_;
+    std::unordered_map<std::string, Prepared> prepared_;
     RowStream* active_ = nullptr;
 };
 
@@ -112,9 +124,27 @@ private:
 
     Connection* conn_;
     std::deque<Result> pending_;
+    std::optional<DatabaseError> failure_; // met while buffering, raised after pending_
 };
 
-// Raises DatabaseError for a result that is not a success; returns it otherwise.
+// The texts sent for a statement's values, fitted to the types the server
+// gave the parameters: a text sent untyped for a number or a date is written
+// as the server reads it whatever the session's settings (decimal comma,
+// day/month/year), as Oracle converts it under the Brazilian session.
+class WireTexts {
+public:
+    WireTexts(const std::vector<BoundValue>& values, const std::vector<unsigned int>& serverTypes);
+    const char* const* texts() const { return texts_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+
+private:
+    std::vector<QByteArray> fitted_;
+    std::vector<const char*> texts_;
+    std::vector<int> lengths_;
+};
+
+// Raises DatabaseError for a result that is not a success; returns it
+// otherwise. The message is the server's, without the values it quotes.
 Result checked(Result result, PGconn* conn);
 
 } // namespace kf::db
