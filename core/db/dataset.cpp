@@ -348,17 +348,29 @@ Field& Dataset::Fields(int index)
 }
 
 namespace {
+char16_t folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
+}
+
 // A hash of the name that ignores case, so that a lookup needs no lowered copy.
 template <class View> size_t foldedHash(View name)
 {
     size_t h = 1469598103934665603ull;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c(name.at(i));
-        char16_t u = c.unicode();
-        u = u < 0x80 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
-        h = (h ^ u) * 1099511628211ull;
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        h = (h ^ folded(QChar(name.at(i)))) * 1099511628211ull;
     return h;
+}
+
+template <class View> bool sameName(QStringView a, View b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i) != QChar(b.at(i)) && folded(a.at(i)) != folded(QChar(b.at(i))))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -368,7 +380,7 @@ template <class View> int Dataset::slotOf(View name) const
     const size_t mask = fieldSlots_.size() - 1;
     for (size_t s = foldedHash(name) & mask;; s = (s + 1) & mask) {
         const int at = fieldSlots_[s];
-        if (at < 0 || QStringView(fieldDefs_[size_t(at)].name).compare(name, Qt::CaseInsensitive) == 0)
+        if (at < 0 || sameName(QStringView(fieldDefs_[size_t(at)].name), name))
             return int(s);
     }
 }
@@ -405,14 +417,17 @@ template <class View> Field* Dataset::findField(View name)
 Field* Dataset::FindField(const QString& name) { return findField(QStringView(name)); }
 Field* Dataset::FindField(QLatin1String name) { return findField(name); }
 
-Field& Dataset::FieldByName(const QString& name)
+template <class View> Field& Dataset::fieldByName(View name)
 {
     checkActive();
-    Field* f = FindField(name);
+    Field* f = findField(name);
     if (!f)
         throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
     return *f;
 }
+
+Field& Dataset::FieldByName(const QString& name) { return fieldByName(QStringView(name)); }
+Field& Dataset::FieldByName(QLatin1String name) { return fieldByName(name); }
 
 QStringList Dataset::FieldNames() const
 {

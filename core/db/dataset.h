@@ -117,6 +117,7 @@ public:
     // By name, ignoring case. A name the result repeats (a.*, b.*) finds its
     // first column; the later ones are named <name>_1, <name>_2 ...
     Field& FieldByName(const QString& name); // raises when missing
+    Field& FieldByName(QLatin1String name);
     Field* FindField(const QString& name);   // nullptr when missing
     Field* FindField(QLatin1String name);
     QStringList FieldNames() const;
@@ -198,6 +199,7 @@ private:
     void indexFields(); // names repeated names apart and fills fieldSlots_
     template <class View> int slotOf(View name) const;
     template <class View> Field* findField(View name);
+    template <class View> Field& fieldByName(View name);
     template <class F> void notify(F f);
 
     QString databaseName_;
