@@ -229,6 +229,7 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
 
 WireTexts::WireTexts(const std::vector<BoundValue>& values, const std::vector<unsigned int>& serverTypes)
 {
+    // Reserved whole, so the texts_ pointers into fitted_ stay valid.
     fitted_.reserve(values.size());
     texts_.reserve(values.size());
     lengths_.reserve(values.size());

@@ -6,6 +6,16 @@
 // statement therefore runs under a savepoint, released on success and rolled
 // back to on failure, so a caller that catches an error goes on in the same
 // transaction with its earlier work intact.
+//
+// Binding: a value goes with the type its parameter declares (a NULL too);
+// a text goes untyped, so that the server converts it to what the statement
+// needs, as Oracle converts a text compared with a number or a date. Where the
+// server finds no type for an untyped parameter (an ambiguous or polymorphic
+// function such as NVL(:t, 'x'), or :x IS NULL) the statement is prepared
+// once more with those parameters as text. The types the server gave are kept
+// with the prepared statement, and an untyped text for a number or a date is
+// written as the server reads it whatever the session's settings ("1,5",
+// "05/03/2024").
 #pragma once
 
 #include "core/db/dialect.h"
@@ -62,7 +72,9 @@ public:
     // execute() runs it and `first` holds the whole result. Any other
     // statement sent on this connection while a stream is open first reads
     // the stream's remaining rows into its buffer, so nothing breaks; it only
-    // costs the memory saved.
+    // costs the memory saved. A statement sent on the same session by code
+    // that does not know the stream (the host's own copy of this layer) makes
+    // libpq drop the rows still to come: the stream then raises, never ends.
     std::unique_ptr<RowStream> stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
                                       Result& first);
 
