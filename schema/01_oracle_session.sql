@@ -177,6 +177,14 @@ LANGUAGE sql STABLE AS $$
               ELSE oracle.kf_to_char_named(d, fmt, oracle.kf_nls_date_language()) END
 $$;
 
+-- A date-time with a zone (CURRENT_TIMESTAMP, a PostgreSQL date column) is
+-- written as the session's wall clock.
+CREATE FUNCTION oracle.to_char(d timestamptz, fmt text) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(d::timestamp, fmt) $$;
+
+CREATE FUNCTION oracle.to_char(d timestamptz, fmt text, nls text) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(d::timestamp, fmt, nls) $$;
+
 -- ---- Numbers ---------------------------------------------------------------
 
 -- A number written by PostgreSQL (point, comma between thousands) with the

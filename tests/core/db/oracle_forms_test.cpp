@@ -154,6 +154,8 @@ TEST_F(OracleFormsTest, DatesAndNumbersAsTheBrazilianSessionGivesThem)
         {"select TO_CHAR(:d,'DD \"de\" FMMonth \"de\" YYYY') v from dual",
          {{"d", at(2024, 3, 5), FieldType::DateTime}}, "05 de Março de 2024"},
         {"select TO_CHAR(:d,'FMDay, dy') v from dual", {{"d", at(2024, 3, 5), FieldType::DateTime}}, "Terça-Feira, ter"},
+        {"select TO_CHAR(CAST('2024-03-05 10:00' AS TIMESTAMP WITH TIME ZONE),'FMDay') v from dual", {},
+         "Terça-Feira"},
         {"select TO_CHAR(:d,'Month','NLS_DATE_LANGUAGE=PORTUGUESE') v from dual",
          {{"d", at(2024, 2, 5), FieldType::DateTime}}, "Fevereiro"},
         {"select TO_CHAR(:d,'dd/mm/yyyy hh24:mi') v from dual", {{"d", at(2024, 7, 25, 10, 30), FieldType::DateTime}},
