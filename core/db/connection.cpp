@@ -156,7 +156,8 @@ std::string Connection::cacheKey(const dialect::Statement& statement, const std:
     key.push_back('\0');
     for (const auto& v : values) {
         key += std::to_string(v.type);
-        key.push_back(',');
+        // An untyped NULL may be prepared with another type than an untyped text.
+        key.push_back(v.type == 0 && !v.text ? 'n' : ',');
     }
     return key;
 }
@@ -213,11 +214,18 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
         const bool untyped = std::find(types.begin(), types.end(), 0u) != types.end();
         if (!untyped || !untypedParameterFailure(PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE)))
             checked(std::move(failed), conn_);
-        for (auto& t : types)
-            if (t == 0)
-                t = kTextType;
-        // Should the texts fail too, the first failure is the one to report.
-        if (tryPrepare(name, statement.text, types))
+        // First every untyped parameter as text; then an untyped NULL (an
+        // empty text) as a number, whose type changes no answer of a NULL
+        // (NVL(:x, 0) given an empty text).
+        std::vector<unsigned int> asText = types, nullsAsNumbers = types;
+        for (size_t i = 0; i < types.size(); ++i)
+            if (types[i] == 0) {
+                asText[i] = kTextType;
+                nullsAsNumbers[i] = values[i].text ? kTextType : pgTypeOf(FieldType::Float);
+            }
+        // Should these fail too, the first failure is the one to report.
+        if (tryPrepare(name, statement.text, asText)
+            && (asText == nullsAsNumbers || tryPrepare(name, statement.text, nullsAsNumbers)))
             checked(std::move(failed), conn_);
     }
     Prepared p{std::move(name), {}};

@@ -103,6 +103,7 @@ TEST_F(OracleFormsTest, ParametersValuedNullOrEmptyResolveAsOracleResolvesThem)
         {"select NVL(:x,0) v from dual", {{"x", 5, FieldType::Integer}}, "5"},
         {"select NVL(:x,0) v from dual", {{"x", null, FieldType::Integer}}, "0"},
         {"select NVL(:x,0) v from dual", {{"x", null, FieldType::Float}}, "0"},
+        {"select NVL(:x,0) v from dual", {{"x", "", FieldType::String}}, "0"},
         {"select NVL(ROUND(NVL(:VALOR_LIQUIDO_E1,0) * :COTACAO_HOJE,2),0) v from dual",
          {{"VALOR_LIQUIDO_E1", 10.255, FieldType::Float}, {"COTACAO_HOJE", 2, FieldType::Float}}, "20,51"},
         {"select NVL(ROUND(NVL(:VALOR_LIQUIDO_E1,0) * :COTACAO_HOJE,2),0) v from dual",
