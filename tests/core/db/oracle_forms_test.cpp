@@ -144,6 +144,7 @@ TEST_F(OracleFormsTest, DatesAndNumbersAsTheBrazilianSessionGivesThem)
          {{"d", at(2024, 3, 10), FieldType::DateTime}}, "0"},
         {"select ROUND(TO_DATE('10/03/2024 18:00','DD/MM/YYYY HH24:MI') - quando) v from kepra.t where id = 1", {}, "6"},
         {"select codigo from kepra.t where SYSDATE - quando > 30 and id = 1", {}, "7"},
+        {"select count(*) from kepra.t where ROUND(SYSDATE - quando) > 100", {}, "2"},
         {"select TO_CHAR(1234.5,'FM99G999G990D00') v from dual", {}, "1.234,50"},
         {"select TO_CHAR(:v,'FM99G999G990D00') v from dual", {{"v", 1234567.5, FieldType::Float}}, "1.234.567,50"},
         {"select TO_CHAR(valor,'FM990D00') v from kepra.t where id = 1", {}, "1,50"},
