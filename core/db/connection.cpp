@@ -162,10 +162,12 @@ std::string Connection::cacheKey(const dialect::Statement& statement, const std:
     return key;
 }
 
-Result Connection::tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types)
+Result Connection::tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types,
+                              bool retried)
 {
-    // Inside a transaction a failed prepare would abort it: try under a savepoint.
-    const bool inside = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    // Inside a transaction a failed prepare would abort it: where a failure
+    // leads to another attempt, try under a savepoint.
+    const bool inside = retried && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
     if (inside)
         executeCommand("SAVEPOINT kf_prepare");
     Result r(PQprepare(conn_, name.c_str(), text.c_str(), int(types.size()), types.data()));
@@ -210,8 +212,8 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
     // Texts (and NULLs of no declared type) go untyped, so that the server
     // converts them to what the statement needs, as Oracle does. Where the
     // context gives no type (NVL(:t, 'x'), :x IS NULL) they are sent as text.
-    if (Result failed = tryPrepare(name, statement.text, types)) {
-        const bool untyped = std::find(types.begin(), types.end(), 0u) != types.end();
+    const bool untyped = std::find(types.begin(), types.end(), 0u) != types.end();
+    if (Result failed = tryPrepare(name, statement.text, types, untyped)) {
         if (!untyped || !untypedParameterFailure(PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE)))
             checked(std::move(failed), conn_);
         // First every untyped parameter as text; then an untyped NULL (an
@@ -224,8 +226,8 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
                 nullsAsNumbers[i] = values[i].text ? kTextType : pgTypeOf(FieldType::Float);
             }
         // Should these fail too, the first failure is the one to report.
-        if (tryPrepare(name, statement.text, asText)
-            && (asText == nullsAsNumbers || tryPrepare(name, statement.text, nullsAsNumbers)))
+        if (tryPrepare(name, statement.text, asText, true)
+            && (asText == nullsAsNumbers || tryPrepare(name, statement.text, nullsAsNumbers, true)))
             checked(std::move(failed), conn_);
     }
     Prepared p{std::move(name), {}};

@@ -107,8 +107,10 @@ private:
         std::vector<unsigned int> serverTypes;
     };
     const Prepared& prepared(const dialect::Statement& statement, const std::vector<BoundValue>& values);
-    // Null on success, else the failed result (the transaction left as it was).
-    Result tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types);
+    // Null on success, else the failed result; with retried, a failure leaves
+    // the transaction as it was.
+    Result tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types,
+                      bool retried);
     static std::string cacheKey(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     void forget(const dialect::Statement& statement, const std::vector<BoundValue>& values);
 

@@ -114,6 +114,7 @@ TEST_F(OracleFormsTest, ParametersValuedNullOrEmptyResolveAsOracleResolvesThem)
         {"select DECODE(:t,'A','x','y') v from dual", {{"t", "A", FieldType::String}}, "x"},
         {"select DECODE(:t,'A','x','y') v from dual", {{"t", "B", FieldType::String}}, "y"},
         {"select DECODE(:t,'A','x','y') v from dual", {{"t", null, FieldType::String}}, "y"},
+        {"select DECODE(:t,'A','x','y') v from dual", {{"t", "", FieldType::String}}, "y"},
         {"select count(*) from dual where :x IS NULL", {{"x", null, FieldType::Unknown}}, "1"},
         {"select count(*) from dual where :x IS NULL", {{"x", "a", FieldType::String}}, "0"},
         {"select count(*) from dual where :x IS NULL", {{"x", "", FieldType::String}}, "1"},
@@ -218,9 +219,16 @@ TEST_F(OracleFormsTest, PolymorphicFormsResolveInsideATransactionToo)
     // host's transaction that must not abort the transaction.
     Transaction tr(*database_);
     exec("INSERT INTO kepra.t (id) VALUES (3)");
-    expectAll({{"select NVL(:t,'vazio') v from dual", {{"t", null, FieldType::String}}, "vazio"}});
+    expectAll({
+        {"select NVL(:t,'vazio') v from dual", {{"t", null, FieldType::String}}, "vazio"},
+        {"select NVL(:x,0) + 1 v from dual", {{"x", "", FieldType::String}}, "1"},
+        // No retry fits a text where NVL's number is meant: the error is the
+        // server's first, and the transaction goes on.
+        {"select NVL(:x,0) v from dual", {{"x", "abc", FieldType::String}}, "erro: function nvl(unknown, integer)"},
+    });
+    exec("INSERT INTO kepra.t (id) VALUES (4)");
     tr.commit();
-    EXPECT_EQ(scalar("select count(*) from kepra.t"), "3");
+    EXPECT_EQ(scalar("select count(*) from kepra.t"), "4");
 }
 
 TEST_F(OracleFormsTest, DateTextIsReadAlikeUnderEveryDateStyle)
