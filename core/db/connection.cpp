@@ -17,7 +17,7 @@ namespace kf::db {
 namespace {
 std::atomic<unsigned long> statementSerial{0};
 
-constexpr unsigned kTextType = 25;
+constexpr unsigned kTextType = 25, kInt4Type = 23, kInt8Type = 20, kNumericType = 1700;
 
 // Failures of a statement whose untyped parameters the server could not type:
 // an ambiguous function or operator, a polymorphic one given only unknowns,
@@ -27,6 +27,45 @@ bool untypedParameterFailure(const char* sqlState)
     return sqlState
         && (std::strcmp(sqlState, "42725") == 0 || std::strcmp(sqlState, "42804") == 0
             || std::strcmp(sqlState, "42P18") == 0);
+}
+
+// A function or operator that does not exist for the types bound.
+bool undefinedFunctionFailure(const char* sqlState) { return sqlState && std::strcmp(sqlState, "42883") == 0; }
+
+std::vector<unsigned int> replaced(std::vector<unsigned int> types, unsigned int from, unsigned int to,
+                                   const std::vector<BoundValue>& values, bool nullsOnly = false)
+{
+    for (size_t i = 0; i < types.size(); ++i)
+        if (types[i] == from && (!nullsOnly || !values[i].text))
+            types[i] = to;
+    return types;
+}
+
+// The other typings to try, in order, for a statement that failed to prepare
+// with the types bound; none when no retyping can help that failure.
+// - Untyped parameters where the server finds no type: as text; then their
+//   NULLs (empty texts) as numbers, whose type changes no answer of a NULL
+//   (NVL(:x, 0) given an empty text).
+// - Integers (int8) for which no function or operator exists: as int4, which
+//   PostgreSQL's text functions take (SUBSTR, LPAD, ROUND(n, :casas)); then
+//   untyped, converted as a bound text is (a number against a varchar column).
+std::vector<std::vector<unsigned int>> retypings(const std::vector<unsigned int>& types,
+                                                 const std::vector<BoundValue>& values, const char* sqlState)
+{
+    std::vector<std::vector<unsigned int>> out;
+    auto add = [&](std::vector<unsigned int> t) {
+        if (t != types && std::find(out.begin(), out.end(), t) == out.end())
+            out.push_back(std::move(t));
+    };
+    if (untypedParameterFailure(sqlState)) {
+        add(replaced(types, 0, kTextType, values));
+        add(replaced(replaced(types, 0, kNumericType, values, true), 0, kTextType, values));
+    }
+    if (undefinedFunctionFailure(sqlState)) {
+        add(replaced(types, kInt8Type, kInt4Type, values));
+        add(replaced(types, kInt8Type, 0, values));
+    }
+    return out;
 }
 
 // Statements that manage the transaction itself cannot run under a savepoint.
@@ -210,24 +249,17 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
     for (const auto& v : values)
         types.push_back(v.type);
     // Texts (and NULLs of no declared type) go untyped, so that the server
-    // converts them to what the statement needs, as Oracle does. Where the
-    // context gives no type (NVL(:t, 'x'), :x IS NULL) they are sent as text.
-    const bool untyped = std::find(types.begin(), types.end(), 0u) != types.end();
-    if (Result failed = tryPrepare(name, statement.text, types, untyped)) {
-        if (!untyped || !untypedParameterFailure(PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE)))
-            checked(std::move(failed), conn_);
-        // First every untyped parameter as text; then an untyped NULL (an
-        // empty text) as a number, whose type changes no answer of a NULL
-        // (NVL(:x, 0) given an empty text).
-        std::vector<unsigned int> asText = types, nullsAsNumbers = types;
-        for (size_t i = 0; i < types.size(); ++i)
-            if (types[i] == 0) {
-                asText[i] = kTextType;
-                nullsAsNumbers[i] = values[i].text ? kTextType : pgTypeOf(FieldType::Float);
-            }
-        // Should these fail too, the first failure is the one to report.
-        if (tryPrepare(name, statement.text, asText, true)
-            && (asText == nullsAsNumbers || tryPrepare(name, statement.text, nullsAsNumbers, true)))
+    // converts them to what the statement needs, as Oracle does; where the
+    // server cannot resolve the statement so, it is typed again.
+    const bool retried = std::find(types.begin(), types.end(), 0u) != types.end()
+        || std::find(types.begin(), types.end(), kInt8Type) != types.end();
+    if (Result failed = tryPrepare(name, statement.text, types, retried)) {
+        const auto alternatives = retypings(types, values, PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE));
+        bool prepared = false;
+        for (size_t i = 0; i < alternatives.size() && !prepared; ++i)
+            prepared = !tryPrepare(name, statement.text, alternatives[i], true);
+        // Should every one fail, the first failure is the one to report.
+        if (!prepared)
             checked(std::move(failed), conn_);
     }
     Prepared p{std::move(name), {}};

@@ -119,6 +119,14 @@ TEST_F(OracleFormsTest, ParametersValuedNullOrEmptyResolveAsOracleResolvesThem)
         {"select count(*) from dual where :x IS NULL", {{"x", "a", FieldType::String}}, "0"},
         {"select count(*) from dual where :x IS NULL", {{"x", "", FieldType::String}}, "1"},
         {"select count(*) from dual where :d IS NULL", {{"d", null, FieldType::DateTime}}, "1"},
+        // Integers where PostgreSQL's functions take int4, and against a varchar column.
+        {"select LPAD('7', :n, '0') v from dual", {{"n", 3, FieldType::Integer}}, "007"},
+        {"select SUBSTR('abcdef', :i, :n) v from dual", {{"i", 2, FieldType::Integer}, {"n", 2, FieldType::Integer}},
+         "bc"},
+        {"select ROUND(:v, :casas) v from dual", {{"v", 2.345, FieldType::Float}, {"casas", 2, FieldType::Integer}},
+         "2,35"},
+        {"select id from kepra.t where codigo = :c", {{"c", 8, FieldType::Integer}}, "2"},
+        {"select id from kepra.t where codigo = :c", {{"c", null, FieldType::Integer}}, "<vazio>"},
         // Bound text against numeric, date and varchar columns: converted, as Oracle converts.
         {"select codigo from kepra.t where id = :id", {{"id", "2", FieldType::String}}, "8"},
         {"select codigo from kepra.t where valor = :v", {{"v", "1,5", FieldType::String}}, "7"},
