@@ -46,9 +46,10 @@ std::vector<unsigned int> replaced(std::vector<unsigned int> types, unsigned int
 // - Untyped parameters where the server finds no type: as text; then their
 //   NULLs (empty texts) as numbers, whose type changes no answer of a NULL
 //   (NVL(:x, 0) given an empty text).
-// - Integers (int8) for which no function or operator exists: as int4, which
-//   PostgreSQL's text functions take (SUBSTR, LPAD, ROUND(n, :casas)); then
-//   untyped, converted as a bound text is (a number against a varchar column).
+// - Numbers for which no function or operator exists: integers (int8) as
+//   int4, which PostgreSQL's text functions take (SUBSTR, LPAD, ROUND(n,
+//   :casas)); then integers, then all numbers untyped, converted as a bound
+//   text is (a number against a varchar column, SUBSTR(t, :n) of a float).
 std::vector<std::vector<unsigned int>> retypings(const std::vector<unsigned int>& types,
                                                  const std::vector<BoundValue>& values, const char* sqlState)
 {
@@ -64,6 +65,7 @@ std::vector<std::vector<unsigned int>> retypings(const std::vector<unsigned int>
     if (undefinedFunctionFailure(sqlState)) {
         add(replaced(types, kInt8Type, kInt4Type, values));
         add(replaced(types, kInt8Type, 0, values));
+        add(replaced(replaced(types, kInt8Type, 0, values), kNumericType, 0, values));
     }
     return out;
 }
@@ -251,8 +253,9 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
     // Texts (and NULLs of no declared type) go untyped, so that the server
     // converts them to what the statement needs, as Oracle does; where the
     // server cannot resolve the statement so, it is typed again.
-    const bool retried = std::find(types.begin(), types.end(), 0u) != types.end()
-        || std::find(types.begin(), types.end(), kInt8Type) != types.end();
+    const bool retried = std::any_of(types.begin(), types.end(), [](unsigned int t) {
+        return t == 0 || t == kInt8Type || t == kNumericType;
+    });
     if (Result failed = tryPrepare(name, statement.text, types, retried)) {
         const auto alternatives = retypings(types, values, PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE));
         bool prepared = false;

@@ -14,8 +14,9 @@
 // function such as NVL(:t, 'x'), or :x IS NULL) the statement is prepared
 // once more with those parameters as text, and should that fail too, with
 // their NULLs as numbers (NVL(:x, 0) given an empty text). Integers go as
-// int8; where no function takes one (SUBSTR(t, :i), a varchar key = :n) they
-// are tried as int4, then untyped. The types the server gave are kept
+// int8 and other numbers as numeric; where no function takes them
+// (SUBSTR(t, :i), a varchar key = :n) integers are tried as int4, then the
+// numbers untyped. The types the server gave are kept
 // with the prepared statement, and an untyped text for a number or a date is
 // written as the server reads it whatever the session's settings ("1,5",
 // "05/03/2024").

@@ -127,6 +127,8 @@ TEST_F(OracleFormsTest, ParametersValuedNullOrEmptyResolveAsOracleResolvesThem)
          "2,35"},
         {"select id from kepra.t where codigo = :c", {{"c", 8, FieldType::Integer}}, "2"},
         {"select id from kepra.t where codigo = :c", {{"c", null, FieldType::Integer}}, "<vazio>"},
+        {"select SUBSTR('abcdef', :i, 2) v from dual", {{"i", 3, FieldType::Float}}, "cd"},
+        {"select id from kepra.t where codigo = :c", {{"c", 7, FieldType::Float}}, "1"},
         // Bound text against numeric, date and varchar columns: converted, as Oracle converts.
         {"select codigo from kepra.t where id = :id", {{"id", "2", FieldType::String}}, "8"},
         {"select codigo from kepra.t where valor = :v", {{"v", "1,5", FieldType::String}}, "7"},
@@ -230,6 +232,7 @@ TEST_F(OracleFormsTest, PolymorphicFormsResolveInsideATransactionToo)
     expectAll({
         {"select NVL(:t,'vazio') v from dual", {{"t", null, FieldType::String}}, "vazio"},
         {"select NVL(:x,0) + 1 v from dual", {{"x", "", FieldType::String}}, "1"},
+        {"select SUBSTR('abcdef', :i, 2) v from dual", {{"i", 3, FieldType::Float}}, "cd"},
         // No retry fits a text where NVL's number is meant: the error is the
         // server's first, and the transaction goes on.
         {"select NVL(:x,0) v from dual", {{"x", "abc", FieldType::String}}, "erro: function nvl(unknown, integer)"},
