@@ -59,6 +59,8 @@ void applySessionSettings(PGconn* conn)
 {
     exec(conn, "SET search_path = oracle, pg_catalog, public");
     exec(conn, "SET DateStyle = 'ISO, DMY'");
+    // JIT compilation makes the system's short queries slower once their tables are analysed.
+    exec(conn, "SET jit = off");
     QString tz = qEnvironmentVariable("KF_TIMEZONE");
     if (tz.isEmpty())
         tz = QStringLiteral("America/Sao_Paulo");

@@ -91,9 +91,7 @@ LANGUAGE sql STABLE AS $$ SELECT coalesce(nullif(current_setting('kepra.no_updat
 CREATE FUNCTION kepra.pkg_kepra__get_no_delete() RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT coalesce(nullif(current_setting('kepra.no_delete', true), ''), '0')::numeric $$;
 
--- KEPRA.SET_NLS_PARAMETERS: the session's date and number conventions.
-CREATE FUNCTION kepra.set_nls_parameters() RETURNS void
-LANGUAGE sql AS $$ SELECT set_config('DateStyle', 'ISO, DMY', false); $$;
+-- KEPRA.SET_NLS_PARAMETERS is with the session conventions it sets, in 01_oracle_session.sql.
 
 -- KEPRA.PKG_ERRO.MENSAGEM_ERRO: the user message for a database error text.
 -- Application errors raised as "ORA-2xxxx: <text>" show their text; any other

@@ -2,6 +2,9 @@
 
 #include "core/db/errors.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -13,6 +16,59 @@ namespace kf::db {
 
 namespace {
 std::atomic<unsigned long> statementSerial{0};
+
+constexpr unsigned kTextType = 25, kInt4Type = 23, kInt8Type = 20, kNumericType = 1700;
+
+// Failures of a statement whose untyped parameters the server could not type:
+// an ambiguous function or operator, a polymorphic one given only unknowns,
+// or a parameter used where no type follows from its context.
+bool untypedParameterFailure(const char* sqlState)
+{
+    return sqlState
+        && (std::strcmp(sqlState, "42725") == 0 || std::strcmp(sqlState, "42804") == 0
+            || std::strcmp(sqlState, "42P18") == 0);
+}
+
+// A function or operator that does not exist for the types bound.
+bool undefinedFunctionFailure(const char* sqlState) { return sqlState && std::strcmp(sqlState, "42883") == 0; }
+
+std::vector<unsigned int> replaced(std::vector<unsigned int> types, unsigned int from, unsigned int to,
+                                   const std::vector<BoundValue>& values, bool nullsOnly = false)
+{
+    for (size_t i = 0; i < types.size(); ++i)
+        if (types[i] == from && (!nullsOnly || !values[i].text))
+            types[i] = to;
+    return types;
+}
+
+// The other typings to try, in order, for a statement that failed to prepare
+// with the types bound; none when no retyping can help that failure.
+// - Untyped parameters where the server finds no type: as text; then their
+//   NULLs (empty texts) as numbers, whose type changes no answer of a NULL
+//   (NVL(:x, 0) given an empty text).
+// - Numbers for which no function or operator exists: integers (int8) as
+//   int4, which PostgreSQL's text functions take (SUBSTR, LPAD, ROUND(n,
+//   :casas)); then integers, then all numbers untyped, converted as a bound
+//   text is (a number against a varchar column, SUBSTR(t, :n) of a float).
+std::vector<std::vector<unsigned int>> retypings(const std::vector<unsigned int>& types,
+                                                 const std::vector<BoundValue>& values, const char* sqlState)
+{
+    std::vector<std::vector<unsigned int>> out;
+    auto add = [&](std::vector<unsigned int> t) {
+        if (t != types && std::find(out.begin(), out.end(), t) == out.end())
+            out.push_back(std::move(t));
+    };
+    if (untypedParameterFailure(sqlState)) {
+        add(replaced(types, 0, kTextType, values));
+        add(replaced(replaced(types, 0, kNumericType, values, true), 0, kTextType, values));
+    }
+    if (undefinedFunctionFailure(sqlState)) {
+        add(replaced(types, kInt8Type, kInt4Type, values));
+        add(replaced(types, kInt8Type, 0, values));
+        add(replaced(replaced(types, kInt8Type, 0, values), kNumericType, 0, values));
+    }
+    return out;
+}
 
 // Statements that manage the transaction itself cannot run under a savepoint.
 bool isTransactionControl(const std::string& text)
@@ -30,11 +86,23 @@ bool isTransactionControl(const std::string& text)
         || word == "SAVEPOINT" || word == "RELEASE" || word == "ABORT";
 }
 
+// A data error quotes the value that failed ('invalid input syntax for type
+// numeric: "1,5"'), which may be data the user must not see in an error
+// dialog: the quoted values go, the message stays.
+QString withoutQuotedValues(QString message)
+{
+    static const QRegularExpression quoted(QStringLiteral(R"(:? ?"[^"]*")"));
+    message.remove(quoted);
+    return message.simplified();
+}
+
 QString serverMessage(const PGresult* r, PGconn* conn)
 {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (primary && *primary)
-        return QString::fromUtf8(primary);
+        return state && std::strncmp(state, "22", 2) == 0 ? withoutQuotedValues(QString::fromUtf8(primary))
+                                                          : QString::fromUtf8(primary);
     QString m = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     return m.isEmpty() ? QStringLiteral("Erro de comunicação com o banco de dados") : m;
 }
@@ -61,8 +129,8 @@ Connection::~Connection()
     }
     // The host's session goes on: leave no statement of ours prepared in it.
     if (conn_ && PQtransactionStatus(conn_) == PQTRANS_IDLE)
-        for (const auto& [key, name] : prepared_)
-            PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+        for (const auto& [key, p] : prepared_)
+            PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).c_str()));
 }
 
 std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords)
@@ -115,6 +183,7 @@ void Connection::applySessionDefaults(const QString& timeZone)
     freeForStatement();
     executeCommand("SET search_path = oracle, pg_catalog, public");
     executeCommand("SET DateStyle = 'ISO, DMY'");
+    executeCommand("SET jit = off");
     std::string tz = timeZone.toStdString();
     const char* values[1] = {tz.c_str()};
     checked(Result(PQexecParams(conn_, "SELECT pg_catalog.set_config('TimeZone', $1, false)", 1, nullptr, values,
@@ -128,12 +197,33 @@ std::string Connection::cacheKey(const dialect::Statement& statement, const std:
     key.push_back('\0');
     for (const auto& v : values) {
         key += std::to_string(v.type);
-        key.push_back(',');
+        // An untyped NULL may be prepared with another type than an untyped text.
+        key.push_back(v.type == 0 && !v.text ? 'n' : ',');
     }
     return key;
 }
 
-const std::string& Connection::preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values)
+Result Connection::tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types,
+                              bool retried)
+{
+    // Inside a transaction a failed prepare would abort it: where a failure
+    // leads to another attempt, try under a savepoint.
+    const bool inside = retried && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (inside)
+        executeCommand("SAVEPOINT kf_prepare");
+    Result r(PQprepare(conn_, name.c_str(), text.c_str(), int(types.size()), types.data()));
+    const bool ok = r && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+    if (inside && ok)
+        executeCommand("RELEASE SAVEPOINT kf_prepare");
+    if (inside && !ok) {
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_prepare"));
+        PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_prepare"));
+    }
+    return ok ? nullptr : std::move(r);
+}
+
+const Connection::Prepared& Connection::prepared(const dialect::Statement& statement,
+                                                 const std::vector<BoundValue>& values)
 {
     std::string key = cacheKey(statement, values);
     auto it = prepared_.find(key);
@@ -141,8 +231,8 @@ const std::string& Connection::preparedName(const dialect::Statement& statement,
         return it->second;
     if (prepared_.size() >= 512) {
         // A session that runs ever new statements: forget the old ones.
-        for (const auto& [k, name] : prepared_) {
-            std::string sql = "DEALLOCATE " + name;
+        for (const auto& [k, p] : prepared_) {
+            std::string sql = "DEALLOCATE " + p.name;
             PQclear(PQexec(conn_, sql.c_str()));
         }
         prepared_.clear();
@@ -156,12 +246,52 @@ const std::string& Connection::preparedName(const dialect::Statement& statement,
         return std::string(buf);
     }();
     std::string name = prefix + std::to_string(++statementSerial);
-    std::vector<Oid> types;
+    std::vector<unsigned int> types;
     types.reserve(values.size());
     for (const auto& v : values)
         types.push_back(v.type);
-    checked(Result(PQprepare(conn_, name.c_str(), statement.text.c_str(), int(types.size()), types.data())), conn_);
-    return prepared_.emplace(std::move(key), std::move(name)).first->second;
+    // Texts (and NULLs of no declared type) go untyped, so that the server
+    // converts them to what the statement needs, as Oracle does; where the
+    // server cannot resolve the statement so, it is typed again.
+    const bool retried = std::any_of(types.begin(), types.end(), [](unsigned int t) {
+        return t == 0 || t == kInt8Type || t == kNumericType;
+    });
+    if (Result failed = tryPrepare(name, statement.text, types, retried)) {
+        const auto alternatives = retypings(types, values, PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE));
+        bool prepared = false;
+        for (size_t i = 0; i < alternatives.size() && !prepared; ++i)
+            prepared = !tryPrepare(name, statement.text, alternatives[i], true);
+        // Should every one fail, the first failure is the one to report.
+        if (!prepared)
+            checked(std::move(failed), conn_);
+    }
+    Prepared p{std::move(name), {}};
+    Result described = checked(Result(PQdescribePrepared(conn_, p.name.c_str())), conn_);
+    for (int i = 0; i < PQnparams(described.get()); ++i)
+        p.serverTypes.push_back(PQparamtype(described.get(), i));
+    return prepared_.emplace(std::move(key), std::move(p)).first->second;
+}
+
+WireTexts::WireTexts(const std::vector<BoundValue>& values, const std::vector<unsigned int>& serverTypes)
+{
+    // Reserved whole, so the texts_ pointers into fitted_ stay valid.
+    fitted_.reserve(values.size());
+    texts_.reserve(values.size());
+    lengths_.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const BoundValue& v = values[i];
+        if (!v.text) {
+            texts_.push_back(nullptr);
+            lengths_.push_back(0);
+            continue;
+        }
+        const QByteArray* text = &*v.text;
+        if (v.type == 0 && i < serverTypes.size())
+            if (std::optional<QByteArray> fit = fitUntypedText(*v.text, fieldTypeOfPg(serverTypes[i])))
+                text = &fitted_.emplace_back(std::move(*fit));
+        texts_.push_back(text->constData());
+        lengths_.push_back(int(text->size()));
+    }
 }
 
 Result Connection::run(const dialect::Statement& statement, const std::vector<BoundValue>& values)
@@ -172,16 +302,9 @@ Result Connection::run(const dialect::Statement& statement, const std::vector<Bo
             throw DatabaseError(QStringLiteral("Comando de transação não aceita parâmetros"));
         return checked(Result(PQexec(conn_, statement.text.c_str())), conn_);
     }
-    std::vector<const char*> texts;
-    std::vector<int> lengths;
-    texts.reserve(values.size());
-    lengths.reserve(values.size());
-    for (const auto& v : values) {
-        texts.push_back(v.text ? v.text->constData() : nullptr);
-        lengths.push_back(v.text ? int(v.text->size()) : 0);
-    }
-    const std::string& name = preparedName(statement, values);
-    return checked(Result(PQexecPrepared(conn_, name.c_str(), int(values.size()), texts.data(), lengths.data(),
+    const Prepared& p = prepared(statement, values);
+    const WireTexts wire(values, p.serverTypes);
+    return checked(Result(PQexecPrepared(conn_, p.name.c_str(), int(values.size()), wire.texts(), wire.lengths(),
                                          nullptr, 0)),
                    conn_);
 }
@@ -264,15 +387,11 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
         return nullptr;
     }
     freeForStatement();
-    std::vector<const char*> texts;
-    std::vector<int> lengths;
-    for (const auto& v : values) {
-        texts.push_back(v.text ? v.text->constData() : nullptr);
-        lengths.push_back(v.text ? int(v.text->size()) : 0);
-    }
     for (int attempt = 0;; ++attempt) {
-        const std::string name = preparedName(statement, values);
-        if (!PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), texts.data(), lengths.data(), nullptr, 0))
+        const Prepared& p = prepared(statement, values);
+        const std::string name = p.name;
+        const WireTexts wire(values, p.serverTypes);
+        if (!PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr, 0))
             throw DatabaseError(serverMessage(nullptr, conn_));
         PQsetSingleRowMode(conn_);
         std::unique_ptr<RowStream> s(new RowStream(*this));
@@ -290,7 +409,7 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
             if (e.sqlState() != QLatin1String("26000") || attempt > 0)
                 throw;
             for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
-                if (it->second == name) {
+                if (it->second.name == name) {
                     prepared_.erase(it);
                     break;
                 }
@@ -323,17 +442,27 @@ Result RowStream::fetch()
         PQclear(rest);
     conn_->active_ = nullptr;
     conn_ = nullptr;
+    // No end result at all: a statement sent on this connection by code that
+    // does not know this read (the host's copy of the data layer) made libpq
+    // drop the rows still to come. That is a failure, never an end.
     if (!r)
-        return nullptr;
+        throw DatabaseError(QStringLiteral(
+            "A leitura dos registros foi interrompida por outro comando na mesma conexão antes de terminar"));
     // The end, with the columns (an empty result's only answer), or the failure raised.
     return checked(std::move(r), c);
 }
 
 void RowStream::buffer()
 {
-    while (conn_)
-        if (Result r = fetch(); r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE)
-            pending_.push_back(std::move(r));
+    // A failure among the rows still to come belongs to this read, not to the
+    // statement that made it buffer them: it is raised after the rows before it.
+    try {
+        while (conn_)
+            if (Result r = fetch(); r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE)
+                pending_.push_back(std::move(r));
+    } catch (const DatabaseError& e) {
+        failure_ = e;
+    }
 }
 
 Result RowStream::next()
@@ -342,6 +471,11 @@ Result RowStream::next()
         Result r = std::move(pending_.front());
         pending_.pop_front();
         return r;
+    }
+    if (failure_) {
+        const DatabaseError e = *failure_;
+        failure_.reset();
+        throw e;
     }
     Result r = fetch();
     return r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE ? std::move(r) : nullptr;

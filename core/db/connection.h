@@ -6,15 +6,31 @@
 // statement therefore runs under a savepoint, released on success and rolled
 // back to on failure, so a caller that catches an error goes on in the same
 // transaction with its earlier work intact.
+//
+// Binding: a value goes with the type its parameter declares (a NULL too);
+// a text goes untyped, so that the server converts it to what the statement
+// needs, as Oracle converts a text compared with a number or a date. Where the
+// server finds no type for an untyped parameter (an ambiguous or polymorphic
+// function such as NVL(:t, 'x'), or :x IS NULL) the statement is prepared
+// once more with those parameters as text, and should that fail too, with
+// their NULLs as numbers (NVL(:x, 0) given an empty text). Integers go as
+// int8 and other numbers as numeric; where no function takes them
+// (SUBSTR(t, :i), a varchar key = :n) integers are tried as int4, then the
+// numbers untyped. The types the server gave are kept
+// with the prepared statement, and an untyped text for a number or a date is
+// written as the server reads it whatever the session's settings ("1,5",
+// "05/03/2024").
 #pragma once
 
 #include "core/db/dialect.h"
+#include "core/db/errors.h"
 #include "core/db/value.h"
 
 #include <libpq-fe.h>
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -60,7 +76,9 @@ public:
     // execute() runs it and `first` holds the whole result. Any other
     // statement sent on this connection while a stream is open first reads
     // the stream's remaining rows into its buffer, so nothing breaks; it only
-    // costs the memory saved.
+    // costs the memory saved. A statement sent on the same session by code
+    // that does not know the stream (the host's own copy of this layer) makes
+    // libpq drop the rows still to come: the stream then raises, never ends.
     std::unique_ptr<RowStream> stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
                                       Result& first);
 
@@ -76,20 +94,32 @@ public:
     // (transaction control, session settings).
     void executeCommand(const char* sql);
 
-    // Sets the session settings every connection of the system needs.
+    // Sets the session settings every connection of the system needs
+    // (search path, date style, time zone, no JIT compilation: it makes the
+    // short queries of the system slower as soon as their tables are analysed).
     void applySessionDefaults(const QString& timeZone);
 
 private:
     friend class RowStream;
     void freeForStatement(); // buffers the rows of an open stream
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
-    const std::string& preparedName(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    // A statement prepared on the server, with the type the server gave each
+    // parameter (those sent untyped included).
+    struct Prepared {
+        std::string name;
+        std::vector<unsigned int> serverTypes;
+    };
+    const Prepared& prepared(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    // Null on success, else the failed result; with retried, a failure leaves
+    // the transaction as it was.
+    Result tryPrepare(const std::string& name, const std::string& text, const std::vector<unsigned int>& types,
+                      bool retried);
     static std::string cacheKey(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     void forget(const dialect::Statement& statement, const std::vector<BoundValue>& values);
 
     PGconn* conn_;
     bool owns_;
-    std::unordered_map<std::string, std::string> prepared_;
+    std::unordered_map<std::string, Prepared> prepared_;
     RowStream* active_ = nullptr;
 };
 
@@ -112,9 +142,27 @@ private:
 
     Connection* conn_;
     std::deque<Result> pending_;
+    std::optional<DatabaseError> failure_; // met while buffering, raised after pending_
 };
 
-// Raises DatabaseError for a result that is not a success; returns it otherwise.
+// The texts sent for a statement's values, fitted to the types the server
+// gave the parameters: a text sent untyped for a number or a date is written
+// as the server reads it whatever the session's settings (decimal comma,
+// day/month/year), as Oracle converts it under the Brazilian session.
+class WireTexts {
+public:
+    WireTexts(const std::vector<BoundValue>& values, const std::vector<unsigned int>& serverTypes);
+    const char* const* texts() const { return texts_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+
+private:
+    std::vector<QByteArray> fitted_;
+    std::vector<const char*> texts_;
+    std::vector<int> lengths_;
+};
+
+// Raises DatabaseError for a result that is not a success; returns it
+// otherwise. The message is the server's, without the values it quotes.
 Result checked(Result result, PGconn* conn);
 
 } // namespace kf::db

@@ -180,11 +180,9 @@ void Dataset::Open()
     forwardOnly_ = stream_ != nullptr;
     fieldDefs_ = std::move(defs);
     fields_.clear();
-    fieldIndex_.clear();
-    for (int i = 0; i < int(fieldDefs_.size()); ++i) {
+    for (int i = 0; i < int(fieldDefs_.size()); ++i)
         fields_.push_back(std::make_unique<Field>(this, i));
-        fieldIndex_.insert(fieldDefs_[i].name.toLower(), i);
-    }
+    indexFields();
     int n = result_ ? PQntuples(result_.get()) : 0;
     rows_.assign(size_t(n), Row{});
     for (int i = 0; i < n; ++i)
@@ -217,7 +215,7 @@ void Dataset::Close()
     deleted_.clear();
     fields_.clear();
     fieldDefs_.clear();
-    fieldIndex_.clear();
+    fieldSlots_.clear();
     editBuf_.clear();
     state_ = DataSetState::Inactive;
     bof_ = eof_ = true;
@@ -349,20 +347,87 @@ Field& Dataset::Fields(int index)
     return *fields_[size_t(index)];
 }
 
-Field* Dataset::FindField(const QString& name)
+namespace {
+char16_t folded(QChar c)
 {
-    auto it = fieldIndex_.constFind(name.toLower());
-    return it == fieldIndex_.constEnd() ? nullptr : fields_[size_t(*it)].get();
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
 }
 
-Field& Dataset::FieldByName(const QString& name)
+// A hash of the name that ignores case, so that a lookup needs no lowered copy.
+template <class View> size_t foldedHash(View name)
+{
+    size_t h = 1469598103934665603ull;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        h = (h ^ folded(QChar(name.at(i)))) * 1099511628211ull;
+    return h;
+}
+
+template <class View> bool sameName(QStringView a, View b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i) != QChar(b.at(i)) && folded(a.at(i)) != folded(QChar(b.at(i))))
+            return false;
+    return true;
+}
+} // namespace
+
+template <class View> int Dataset::slotOf(View name) const
+{
+    // Open addressing: the slot of the name, or the free slot where it would go.
+    const size_t mask = fieldSlots_.size() - 1;
+    for (size_t s = foldedHash(name) & mask;; s = (s + 1) & mask) {
+        const int at = fieldSlots_[s];
+        if (at < 0 || sameName(QStringView(fieldDefs_[size_t(at)].name), name))
+            return int(s);
+    }
+}
+
+void Dataset::indexFields()
+{
+    // Resolved once per open: at least twice as many slots as fields.
+    size_t slots = 8;
+    while (slots < 2 * fieldDefs_.size())
+        slots *= 2;
+    fieldSlots_.assign(slots, -1);
+    for (int i = 0; i < int(fieldDefs_.size()); ++i) {
+        QString& name = fieldDefs_[size_t(i)].name;
+        int s = slotOf(QStringView(name));
+        // The platform keeps the first column of a repeated name and names the
+        // later ones <name>_1, <name>_2 ... (the first of those still free).
+        const QString base = name;
+        for (int n = 1; fieldSlots_[size_t(s)] >= 0; ++n) {
+            name = base + QLatin1Char('_') + QString::number(n);
+            s = slotOf(QStringView(name));
+        }
+        fieldSlots_[size_t(s)] = i;
+    }
+}
+
+template <class View> Field* Dataset::findField(View name)
+{
+    if (fieldSlots_.empty())
+        return nullptr;
+    const int at = fieldSlots_[size_t(slotOf(name))];
+    return at < 0 ? nullptr : fields_[size_t(at)].get();
+}
+
+Field* Dataset::FindField(const QString& name) { return findField(QStringView(name)); }
+Field* Dataset::FindField(QLatin1String name) { return findField(name); }
+
+template <class View> Field& Dataset::fieldByName(View name)
 {
     checkActive();
-    Field* f = FindField(name);
+    Field* f = findField(name);
     if (!f)
         throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
     return *f;
 }
+
+Field& Dataset::FieldByName(const QString& name) { return fieldByName(QStringView(name)); }
+Field& Dataset::FieldByName(QLatin1String name) { return fieldByName(name); }
 
 QStringList Dataset::FieldNames() const
 {

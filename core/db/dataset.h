@@ -8,7 +8,6 @@
 #include "core/db/connection.h"
 #include "core/db/value.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -115,8 +114,12 @@ public:
     // Fields.
     int FieldCount() const { return int(fields_.size()); }
     Field& Fields(int index);
+    // By name, ignoring case. A name the result repeats (a.*, b.*) finds its
+    // first column; the later ones are named <name>_1, <name>_2 ...
     Field& FieldByName(const QString& name); // raises when missing
-    Field* FindField(const QString& name);   // ignoring case; nullptr when missing
+    Field& FieldByName(QLatin1String name);
+    Field* FindField(const QString& name);   // nullptr when missing
+    Field* FindField(QLatin1String name);
     QStringList FieldNames() const;
 
     // Forward-only reading: the next Open reads the rows one at a time from
@@ -193,6 +196,10 @@ private:
     void setCell(int column, WireValue value);
     void applyRow(UpdateKind kind, const Row& row);
     void scrolled();
+    void indexFields(); // names repeated names apart and fills fieldSlots_
+    template <class View> int slotOf(View name) const;
+    template <class View> Field* findField(View name);
+    template <class View> Field& fieldByName(View name);
     template <class F> void notify(F f);
 
     QString databaseName_;
@@ -200,7 +207,7 @@ private:
     Result result_;
     std::vector<FieldDef> fieldDefs_;
     std::vector<std::unique_ptr<Field>> fields_;
-    QHash<QString, int> fieldIndex_; // lower-case name -> index
+    std::vector<int> fieldSlots_; // hash table of field positions by name, ignoring case; -1 is free
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
     int current_ = 0;

@@ -18,8 +18,9 @@ BoundValue Param::bound() const
     FieldType t = type_ == FieldType::Unknown ? fieldTypeOfVariant(value_) : type_;
     BoundValue v;
     v.text = toWire(value_, t);
-    // A NULL is sent untyped, so that it fits wherever it stands.
-    v.type = v.text ? pgTypeOf(t) : 0;
+    // A NULL goes with its declared type, as the same parameter valued goes,
+    // so that a statement resolves alike either way (NVL(:x, 0)).
+    v.type = pgTypeOf(t);
     return v;
 }
 

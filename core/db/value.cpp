@@ -2,6 +2,8 @@
 
 #include "core/db/errors.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,14 +16,50 @@ constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, 
                    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
                    kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kUnknown = 0;
 
-[[noreturn]] void badValue(const char* text, const QString& fieldName, const char* kind)
+// The message names the kind and the field, never the value: it may be data
+// the user of an error dialog must not see.
+[[noreturn]] void badValue(const QString& fieldName, const char* kind)
 {
-    QString msg = QStringLiteral("'%1' não é um valor %2 válido").arg(QString::fromUtf8(text), QString::fromUtf8(kind));
+    QString msg = QStringLiteral("O texto não é um valor %1 válido").arg(QString::fromUtf8(kind));
     if (!fieldName.isEmpty())
         msg += QStringLiteral(" para o campo '%1'").arg(fieldName);
     throw DatabaseError(msg);
 }
+
+// "dd/mm/yyyy[ hh:mi[:ss]]", the way the system writes a date, as ISO text,
+// which the server reads alike under every DateStyle; nullopt for any other text.
+std::optional<QByteArray> isoFromDayMonthYear(const QByteArray& text)
+{
+    static const QRegularExpression dmy(
+        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = dmy.match(QString::fromLatin1(text));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+}
 } // namespace
+
+std::optional<QByteArray> fitUntypedText(const QByteArray& text, FieldType target)
+{
+    switch (target) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Currency:
+        // The Brazilian session's decimal comma ("1,5"); a text that also has
+        // a point is left for the server to judge.
+        if (text.contains(',') && !text.contains('.'))
+            return QByteArray(text).replace(',', '.').trimmed();
+        return std::nullopt;
+    case FieldType::Date:
+    case FieldType::DateTime: return isoFromDayMonthYear(text);
+    default: return std::nullopt;
+    }
+}
 
 QDateTime naiveDateTime(QDate date, QTime time) { return QDateTime(date, time, Qt::UTC); }
 
@@ -126,7 +164,7 @@ WireValue toWire(const QVariant& value, FieldType type)
             bool ok = false;
             qint64 v = value.toString().trimmed().toLongLong(&ok);
             if (!ok)
-                badValue(value.toString().toUtf8().constData(), {}, "inteiro");
+                badValue({}, "inteiro");
             return QByteArray::number(v);
         }
         return QByteArray::number(value.toLongLong());
@@ -139,7 +177,7 @@ WireValue toWire(const QVariant& value, FieldType type)
             bool ok = false;
             double d = t.toDouble(&ok);
             if (!ok)
-                badValue(value.toString().toUtf8().constData(), {}, "numérico");
+                badValue({}, "numérico");
             return doubleToWire(d);
         }
         if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
@@ -154,10 +192,13 @@ WireValue toWire(const QVariant& value, FieldType type)
             QDateTime dt = toNaive(value.toDateTime());
             return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
         }
-        // A text is handed on as it is: the server reads it by the session's date style.
+        // A text in the system's dd/mm/yyyy is sent as ISO text, read alike
+        // under every DateStyle; any other is handed on for the server to read.
         QByteArray t = value.toString().toUtf8();
         if (t.isEmpty())
             return std::nullopt;
+        if (std::optional<QByteArray> iso = isoFromDayMonthYear(t))
+            return iso;
         return t;
     }
     case FieldType::Blob: {
@@ -168,10 +209,11 @@ WireValue toWire(const QVariant& value, FieldType type)
     case FieldType::Memo:
     case FieldType::Unknown: {
         QByteArray t;
+        // Dates as ISO text: the server reads it alike under every DateStyle.
         if (value.typeId() == QMetaType::QDateTime)
-            t = toNaive(value.toDateTime()).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toUtf8();
+            t = toNaive(value.toDateTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         else if (value.typeId() == QMetaType::QDate)
-            t = value.toDate().toString(QStringLiteral("dd/MM/yyyy")).toUtf8();
+            t = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         else if (value.typeId() == QMetaType::Double)
             t = doubleToWire(value.toDouble());
         else
@@ -193,7 +235,7 @@ double wireToDouble(const char* text, const QString& fieldName)
     if (res.ec != std::errc() || res.ptr != end) {
         if (std::strcmp(text, "NaN") == 0)
             return std::nan("");
-        badValue(text, fieldName, "numérico");
+        badValue(fieldName, "numérico");
     }
     return v;
 }
@@ -210,7 +252,7 @@ qint64 wireToInt64(const char* text, FieldType type, const QString& fieldName)
     const char* end = text + std::strlen(text);
     auto res = std::from_chars(text, end, v);
     if (res.ec != std::errc() || res.ptr != end)
-        badValue(text, fieldName, "inteiro");
+        badValue(fieldName, "inteiro");
     return v;
 }
 
@@ -243,7 +285,7 @@ qint64 wireToCents(const char* text, const QString& fieldName)
         digits += 1;
     }
     if (*p != '\0' || digits == 0)
-        badValue(text, fieldName, "numérico");
+        badValue(fieldName, "numérico");
     return negative ? -cents : cents;
 }
 
@@ -277,7 +319,7 @@ QDateTime wireToDateTime(const char* text, const QString& fieldName)
     }
     QDateTime dt = naiveDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
     if (!ok || !dt.isValid())
-        badValue(text, fieldName, "de data");
+        badValue(fieldName, "de data");
     return dt;
 }
 

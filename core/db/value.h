@@ -33,12 +33,18 @@ QDateTime nowNaive();
 unsigned int pgTypeOf(FieldType type);
 FieldType fieldTypeOfPg(unsigned int oid);
 
+// A text sent untyped, written as the server reads it for the type it gave
+// the parameter (a decimal comma for a number, dd/mm/yyyy for a date); nullopt
+// when it is to go as it is.
+std::optional<QByteArray> fitUntypedText(const QByteArray& text, FieldType target);
+
 // QVariant <-> text form.
 WireValue toWire(const QVariant& value, FieldType type);
 FieldType fieldTypeOfVariant(const QVariant& value);
 
 // Readers of the text form. Each raises DatabaseError for a text that is not
-// of the asked kind (the message names the value's field when given).
+// of the asked kind (the message names the value's field when given, never
+// the value).
 QString wireToString(const char* text, int length, FieldType type);
 double wireToDouble(const char* text, const QString& fieldName);
 qint64 wireToInt64(const char* text, FieldType type, const QString& fieldName);

@@ -64,13 +64,15 @@ QString textoDoValor(const QVariant& valor)
         return QString::fromLatin1(db::doubleToWire(valor.toDouble()));
     if (isNumber(valor))
         return valor.toString();
+    // ISO text, which the server reads alike under every DateStyle of the
+    // host's session.
     if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate().toString(ShortDateFormat());
+        return valor.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (valor.typeId() == QMetaType::QDateTime) {
         QDateTime dt = db::toNaive(valor.toDateTime());
         if (dt.time() == QTime(0, 0))
-            return dt.toString(ShortDateFormat());
-        return dt.toString(ShortDateFormat() + QStringLiteral(" HH:mm:ss"));
+            return dt.toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return valor.toString();
 }
@@ -90,7 +92,9 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString& tabelas, const QString&
 {
     db::Query q;
     q.SetSQLText(lookupSql(tabelas, campos, chave, condicao));
-    q.ParamByName(QStringLiteral("1")).SetValue(valor);
+    // As text, as BuscaValor binds it: the server converts it to the key's
+    // type, as Oracle compares a number with a varchar key.
+    q.ParamByName(QStringLiteral("1")).SetAsString(textoDoValor(valor));
     q.Open();
     if (q.IsEmpty())
         return nullptr;

@@ -53,8 +53,8 @@ bool BoletoHomologado(const QString& conta, bool avisar, double especieCobranca,
 bool RetornaUm(const QString& acao, const QString& formulario);
 
 // The text form the routines bind a value with: numbers with a decimal point
-// (the database reads them whatever the desktop's separator), dates as
-// dd/mm/yyyy with the time when there is one.
+// (the database reads them whatever the desktop's separator), dates as ISO
+// yyyy-mm-dd with the time when there is one (read alike under every DateStyle).
 QString textoDoValor(const QVariant& valor);
 
 } // namespace kf

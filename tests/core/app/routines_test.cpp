@@ -127,6 +127,34 @@ TEST_F(RoutinesTest, KeyListTakesEachValueInTheColumnOfItsType)
     EXPECT_EQ(scalar("select count(*) from kepra.clausula_in"), "0");
 }
 
+TEST_F(RoutinesTest, LookupsAndKeyListsBindValuesAsOracleConvertsThem)
+{
+    // A number against a varchar key, and dates under a DateStyle the host
+    // may have left month-first: each is read as Oracle reads it.
+    exec("insert into kepra_fis.empresa (codigo_empresa, razao_social, numero) values (1, 'Alfa', '120')");
+    exec("SET DateStyle = 'ISO, MDY'");
+    const struct {
+        QVariant valor;
+        const char* texto;
+    } cases[] = {
+        {120, "120"},
+        {2.5, "2.5"},
+        {QDate(2024, 3, 5), "2024-03-05"},
+        {db::naiveDateTime(QDate(2024, 3, 5), QTime(10, 30)), "2024-03-05 10:30:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textoDoValor(c.valor), c.texto);
+    auto registro = BuscaRegistro("KEPRA_FIS.EMPRESA", "razao_social", "numero", 120);
+    ASSERT_TRUE(registro);
+    EXPECT_EQ(registro->ParamByName("razao_social").AsString(), "Alfa");
+    EXPECT_EQ(BuscaValor("KEPRA_FIS.EMPRESA", "razao_social", "numero", 120), QVariant("Alfa"));
+    InsereClausulaIn(34, QDate(2024, 3, 5));
+    InsereClausulaIn(34, db::naiveDateTime(QDate(2024, 3, 5), QTime(10, 30)));
+    EXPECT_EQ(scalar("select string_agg(to_char(data, 'yyyy-mm-dd hh24:mi'), '|' order by data) "
+                     "from kepra.clausula_in where chave = 34"),
+              "2024-03-05 00:00|2024-03-05 10:30");
+}
+
 TEST_F(RoutinesTest, AlternaTrechosSqlSwitchesTheQuerysFragments)
 {
     db::Query q;

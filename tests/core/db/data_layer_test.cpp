@@ -238,6 +238,25 @@ TEST_F(DataLayerTest, NavigationLocateAndFieldsByNameIgnoringCase)
     EXPECT_THROW(q.FieldByName("nada"), DatabaseError);
 }
 
+TEST_F(DataLayerTest, ARepeatedColumnNameFindsTheFirstAndTheOthersAreNumbered)
+{
+    Query q;
+    q.SetSQLText("select a.*, b.*, 5 Id_1, 6 \"ID\" from (select 1 id, 'a' nome from dual) a, "
+                 "(select 2 id, 'b' nome from dual) b");
+    q.Open();
+    EXPECT_EQ(q.FieldNames(), (QStringList{"id", "nome", "id_1", "nome_1", "id_1_1", "ID_2"}));
+    const struct {
+        const char* asked;
+        const char* value;
+    } cases[] = {{"ID", "1"}, {"nome", "a"}, {"Id_1", "2"}, {"NOME_1", "b"}, {"id_1_1", "5"}, {"id_2", "6"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(q.FieldByName(c.asked).AsString(), c.value) << c.asked;
+        EXPECT_EQ(q.FindField(QLatin1String(c.asked)), &q.FieldByName(c.asked)) << c.asked;
+    }
+    EXPECT_EQ(q.FindField(QLatin1String("id_3")), nullptr);
+    EXPECT_EQ(q.FindField(QStringLiteral("ç")), nullptr);
+}
+
 TEST_F(DataLayerTest, HooksRunOnOpenAndScroll)
 {
     run("insert into kepra.t (id) values (1)");

@@ -77,6 +77,45 @@ TEST_F(ForwardOnlyQueryTest, AnotherStatementMidwayKeepsTheRemainingRows)
     EXPECT_EQ(rows, (QStringList{"1@1", "2@2", "3@3", "4@4", "5@5"}));
 }
 
+TEST_F(ForwardOnlyQueryTest, AHostStatementMidwayIsAnErrorNeverAnEarlyEnd)
+{
+    // The host's copy of the data layer shares the session but not this
+    // read: its statement makes libpq drop the rows still to come.
+    db::Query q;
+    open(q, "SELECT g AS v FROM generate_series(1, 99999) g ORDER BY g");
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+    kf::host::exec(conn(), "SELECT 1");
+    try {
+        while (!q.Eof())
+            q.Next();
+        FAIL() << "the read ended early without an error after " << q.RecordCount() << " rows";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("A leitura dos registros foi interrompida por outro comando na "
+                                                 "mesma conexão antes de terminar"));
+    }
+    q.Close();
+    open(q, "SELECT 'again' AS v FROM DUAL");
+    EXPECT_EQ(readAll(q), QStringList{"again@1"});
+}
+
+TEST_F(ForwardOnlyQueryTest, AFailureMetWhileBufferingIsRaisedByTheReadAfterItsRows)
+{
+    db::Query q;
+    open(q, "SELECT 10 / (30000 - g) AS v FROM generate_series(1, 40000) g");
+    q.Next();
+    db::Query other;
+    other.SetSQLText("SELECT 42 AS x FROM DUAL");
+    other.Open(); // buffers the rest of the read, which fails at row 30000
+    EXPECT_EQ(other.Fields(0).AsInteger(), 42);
+    EXPECT_THROW(
+        {
+            while (!q.Eof())
+                q.Next();
+        },
+        db::DatabaseError);
+    EXPECT_GE(q.RecordCount(), 2);
+}
+
 TEST_F(ForwardOnlyQueryTest, InsideATransactionOpensAsUsual)
 {
     db::Transaction tr(db::Database::require("Data_Base"));
