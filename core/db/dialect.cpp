@@ -38,6 +38,10 @@
 
 #include "core/db/sql_tokens.h"
 
+#include <QHash>
+
+#include <mutex>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -157,6 +161,23 @@ constexpr std::string_view kNotOperand[] = {
     "SELECT", "DISTINCT", "UNIQUE", "ALL", "ANY", "SOME", "ASC", "DESC", "NULLS", "CONNECT", "START",
     "RETURNING", "FOR", "UPDATE", "DELETE", "INSERT", "MERGE", "LIMIT", "OFFSET", "FETCH", "WITH", "OVER",
     "PARTITION", "BEGIN", "DECLARE"};
+
+// Whether the word is in kNotOperand (asked for every operand: a sorted
+// copy is searched).
+bool notOperand(std::string_view word)
+{
+    static const std::vector<std::string_view> sorted = [] {
+        std::vector<std::string_view> v(std::begin(kNotOperand), std::end(kNotOperand));
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    if (word.size() > 10)
+        return false;
+    char upper[10];
+    for (size_t i = 0; i < word.size(); ++i)
+        upper[i] = word[i] >= 'a' && word[i] <= 'z' ? char(word[i] - 'a' + 'A') : word[i];
+    return std::binary_search(sorted.begin(), sorted.end(), std::string_view(upper, word.size()));
+}
 
 // Functions whose result is text: a DECODE whose first result is one of them
 // gives text.
@@ -285,7 +306,15 @@ private:
     std::string_view text(const Token& t) const { return src_.substr(t.begin, t.end - t.begin); }
     std::string_view text(int s) const { return text(tok(s)); }
     bool valid(int s) const { return s >= 0 && s < int(sig_.size()); }
-    bool punct(int s, std::string_view p) const { return valid(s) && tok(s).kind == Kind::Punct && text(s) == p; }
+    // Punctuation is one or two characters: compared without a call.
+    bool punct(int s, std::string_view p) const
+    {
+        if (!valid(s))
+            return false;
+        const Token& t = tok(s);
+        return t.kind == Kind::Punct && t.end - t.begin == p.size() && src_[t.begin] == p[0]
+               && (p.size() == 1 || src_[t.begin + 1] == p[1]);
+    }
     bool ident(int s) const { return valid(s) && tok(s).kind == Kind::Ident; }
     bool word(int s, std::string_view w) const { return ident(s) && ieq(text(s), w); }
     bool kind(int s, Kind k) const { return valid(s) && tok(s).kind == k; }
@@ -734,7 +763,7 @@ private:
         case Kind::Punct:
             return punct(p, "(") ? next(p, e) : p;
         case Kind::Ident:
-            if (inList(text(p), kNotOperand))
+            if (notOperand(text(p)))
                 return p;
             if (word(p, "CASE"))
                 return caseEnd(p, e);
@@ -1536,10 +1565,27 @@ private:
 
 std::vector<Statement> translate(const QString& oracleSql)
 {
+    // The same texts come back (a dataset's update statements are translated
+    // for every row they apply, a reader opens a new query per record): the
+    // latest translations are kept. Never destroyed, so that no exit or
+    // unload of the library runs into it after Qt has gone.
+    constexpr qsizetype kKept = 512;
+    static std::mutex keptLock;
+    static auto* const kept = new QHash<QString, std::vector<Statement>>;
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        if (auto it = kept->constFind(oracleSql); it != kept->constEnd())
+            return it.value();
+    }
     const QByteArray utf8 = oracleSql.toUtf8();
     const std::string_view src(utf8.constData(), size_t(utf8.size()));
     Translator translator(src, tokenize(src));
-    return translator.run();
+    std::vector<Statement> out = translator.run();
+    const std::lock_guard<std::mutex> lock(keptLock);
+    if (kept->size() >= kKept)
+        kept->clear();
+    kept->insert(oracleSql, out);
+    return out;
 }
 
 } // namespace kf::db::dialect

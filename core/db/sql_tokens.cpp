@@ -55,20 +55,6 @@ size_t skipNumber(std::string_view s, size_t i)
 
 } // namespace
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isIdentPart(unsigned char c) { return isIdentStart(c) || isDigit(c) || c == '$' || c == '#'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool ieq(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 std::vector<Token> tokenize(std::string_view s)
 {
     std::vector<Token> out;

@@ -23,9 +23,22 @@ struct Token {
 // q-quoted literals, which it cannot end where Oracle does.
 std::vector<Token> tokenize(std::string_view sql);
 
-bool isIdentPart(unsigned char c);
-bool isDigit(unsigned char c);
-char lower(char c);
-bool ieq(std::string_view a, std::string_view b);
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isIdentPart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 || isDigit(c) || c == '$' || c == '#';
+}
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// ASCII case-insensitive equality (SQL words).
+inline bool ieq(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
 
 } // namespace kf::db::dialect
