@@ -194,8 +194,8 @@ constexpr std::string_view kSetOperators[] = {"UNION", "INTERSECT", "EXCEPT", "M
 constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
 
 const char* const kRownumForms =
-    "ROWNUM fora de uma condição ROWNUM = 1, ROWNUM <= n ou ROWNUM < n (n um número ou um parâmetro) ligada "
-    "por AND ao WHERE de um SELECT";
+    "ROWNUM fora de uma condição ROWNUM = n, <= n, < n, > n ou >= n (n um número; <= e < também com um parâmetro) "
+    "ligada por AND ao WHERE, da lista ou do ORDER BY de um SELECT";
 
 // A ROWNUM condition as a row limit.
 struct RowLimit {
@@ -458,7 +458,6 @@ private:
         return emit(sig_[size_t(s)], sig_[size_t(e - 1)], "SELECT ");
     }
 
-
     // ---- rewrites of one statement's tokens [sb, se) -------------------
     void rewrite(int sb, int se, bool plain)
     {
@@ -466,14 +465,8 @@ private:
             return;
         Found found = names(sb, se, plain);
         expressions(sb, se, 0);
-        if (found.rownums.empty() && found.outerMarks.empty() && found.rowids.empty())
-            return;
-        if (!plain) {
-            if (!found.rownums.empty())
-                refuse(kRownumForms);
-            refuse("(+) ou ROWID numa chamada de procedimento");
-        }
-        queryBlocks(sb, se, found);
+        if (!found.rownums.empty() || !found.outerMarks.empty() || !found.rowids.empty())
+            queryBlocks(sb, se, found);
     }
 
     // Tokens of a statement that its query blocks rewrite.

@@ -283,6 +283,8 @@ TEST(DialectTranslate, DecodeGreatestLeastLike)
            "ELSE 'b' END) from t",
            {}}}},
         {"too few arguments left to the server", "select decode(a, b) from t", {{"select decode(a, b) from t", {}}}},
+        {"a subquery with ROWNUM in a block of calls", "BEGIN p((select x from t where rownum = 1)); END;",
+         {{"SELECT p((select x from t LIMIT 1))", {}}}},
         {"in a block of calls", "BEGIN p(decode(:a, 'S', 1, 0)); END;",
          {{"SELECT p((CASE WHEN CAST($1 AS text) = 'S' THEN 1 ELSE 0 END))", {"a"}}}},
         {"GREATEST is NULL when an argument is", "select greatest(a, 1) from t",
