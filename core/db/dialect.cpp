@@ -194,14 +194,32 @@ constexpr std::string_view kSetOperators[] = {"UNION", "INTERSECT", "EXCEPT", "M
 constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
 
 const char* const kRownumForms =
-    "ROWNUM fora de uma condição ROWNUM = n, <= n, < n, > n ou >= n (n um número; <= e < também com um parâmetro) "
-    "ligada por AND ao WHERE, da lista ou do ORDER BY de um SELECT";
+    "ROWNUM fora de uma condição ROWNUM = n, <= n, < n, > n ou >= n (n um número inteiro ou um parâmetro) ligada "
+    "por AND ao WHERE, da lista ou do ORDER BY de um SELECT";
+
+// ROWNUM <op> :parameter as a LIMIT on the parameter's value. Oracle gives
+// the first row ROWNUM 1 and numbers a row only when it passes, so = holds
+// only for 1, and > or >= either hold for every row or for none; a NULL
+// lets no row through (LIMIT 0).
+struct ParamLimit {
+    std::string_view op;
+    const char* before;
+    const char* after;
+};
+constexpr ParamLimit kParamLimits[] = {
+    {"<=", " LIMIT GREATEST(", ", 0)"},
+    {"<", " LIMIT GREATEST(", " - 1, 0)"},
+    {"=", " LIMIT CASE WHEN ", " = 1 THEN 1 ELSE 0 END"},
+    {">", " LIMIT CASE WHEN ", " < 1 THEN NULL ELSE 0 END"},
+    {">=", " LIMIT CASE WHEN ", " <= 1 THEN NULL ELSE 0 END"},
+};
 
 // A ROWNUM condition as a row limit.
 struct RowLimit {
-    enum class Kind { Every, Count, Param, ParamMinusOne } kind = Kind::Every;
-    std::string count;  // Count: the number of rows
-    int param = -1;     // Param, ParamMinusOne: the parameter token
+    enum class Kind { Every, Count, Param } kind = Kind::Every;
+    std::string count;                 // Count: the number of rows
+    int param = -1;                    // Param: the parameter token
+    const ParamLimit* form = nullptr;  // Param: how it limits
 };
 
 // One SELECT of a statement and where its clauses lie.
@@ -1113,11 +1131,14 @@ private:
         const std::string_view op = text(c.begin + 1);
         const int v = c.begin + 2;
         if (kind(v, Kind::Param)) {
-            if (op != "<=" && op != "<")
-                return false;
-            limit.kind = op == "<=" ? RowLimit::Kind::Param : RowLimit::Kind::ParamMinusOne;
-            limit.param = v;
-            return true;
+            for (const ParamLimit& form : kParamLimits)
+                if (form.op == op) {
+                    limit.kind = RowLimit::Kind::Param;
+                    limit.param = v;
+                    limit.form = &form;
+                    return true;
+                }
+            return false;
         }
         const std::string_view digits = kind(v, Kind::Number) ? text(v) : std::string_view{};
         if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return isDigit(static_cast<unsigned char>(ch)); }))
@@ -1127,8 +1148,7 @@ private:
         const bool zero = n == "0";
         const bool one = n == "1";
         limit.kind = RowLimit::Kind::Count;
-        // Oracle gives the first row ROWNUM 1 and numbers a row only when it
-        // passes: ROWNUM = 2 or ROWNUM > 1 never holds.
+        // As for a parameter (kParamLimits): ROWNUM = 2 or ROWNUM > 1 never holds.
         if (op == "=")
             limit.count = one ? "1" : "0";
         else if (op == "<=")
@@ -1164,9 +1184,7 @@ private:
         case RowLimit::Kind::Count:
             return {{" LIMIT " + limit.count}};
         case RowLimit::Kind::Param:
-            return {{" LIMIT GREATEST(", {limit.param, limit.param + 1}}, {", 0)"}};
-        case RowLimit::Kind::ParamMinusOne:
-            return {{" LIMIT GREATEST(", {limit.param, limit.param + 1}}, {" - 1, 0)"}};
+            return {{limit.form->before, {limit.param, limit.param + 1}}, {limit.form->after}};
         case RowLimit::Kind::Every:
             break;
         }
