@@ -611,11 +611,17 @@ private:
             if (tok(p).kind != Kind::Ident)
                 refuse("nome entre aspas na base master: " + form);
         const int parts = (last - s) / 2 + 1;
-        const bool package = parts == 2 && !synonymOwner(text(s)).empty();
+        const auto isPackage = [&](int p) { return text(p).size() > 4 && ieq(text(p).substr(0, 4), "PKG_"); };
         const bool sequence = ieq(text(last), "NEXTVAL") || ieq(text(last), "CURRVAL");
-        if (parts == 1 || (parts == 2 && sequence) || (parts == 2 && !package && ieq(text(s).substr(0, 4), "PKG_")))
-            refuse("nome sem dono na base master: " + form);
-        if (package || sequence || parts == 3) {
+        const bool ownedPackage =
+            (parts == 2 && !synonymOwner(text(s)).empty()) || (parts == 3 && isPackage(s + 2) && !sequence);
+        if (parts == 1 || (parts == 2 && (sequence || isPackage(s)))) {
+            if (!ownedPackage)
+                refuse("nome sem dono na base master: " + form);
+        } else if (parts > 3 || (parts == 3 && !sequence && !ownedPackage)) {
+            refuse("nome na base master: " + form);
+        }
+        if (ownedPackage || sequence) {
             dottedName(s, last, se, kMasterPrefix);
             // The link goes with the name.
             remove(last + 1);
@@ -810,7 +816,8 @@ private:
     bool single(Range r, Kind k) const { return r.end == r.begin + 1 && kind(r.begin, k); }
     bool literal(Range r) const
     {
-        return r.end == r.begin + 1 && (kind(r.begin, Kind::Number) || (kind(r.begin, Kind::String) && text(r.begin) != "''"));
+        return r.end == r.begin + 1
+               && (kind(r.begin, Kind::Number) || (kind(r.begin, Kind::String) && text(r.begin) != "''"));
     }
     bool textLiteral(Range r) const { return single(r, Kind::String) && text(r.begin) != "''"; }
     bool nullLiteral(Range r) const
@@ -893,7 +900,8 @@ private:
         const bool param = single(subject, Kind::Param);
         std::vector<Piece> when;
         if (literal(args[1]) && kind(args[1].begin, Kind::Number))
-            when = {{param ? " WHEN CAST(CAST(" : " WHEN CAST(", subject}, {param ? " AS text) AS numeric)" : " AS numeric)"}};
+            when = {{param ? " WHEN CAST(CAST(" : " WHEN CAST(", subject},
+                    {param ? " AS text) AS numeric)" : " AS numeric)"}};
         else if (param && (textLiteral(args[1]) || nullLiteral(args[1]) || single(args[1], Kind::Param)))
             when = {{" WHEN CAST(", subject}, {" AS text)"}};
         else if (subject.end == subject.begin + 1 || chainEnd(subject.begin, subject.end) == subject.end - 1)
@@ -1141,7 +1149,8 @@ private:
             return false;
         }
         const std::string_view digits = kind(v, Kind::Number) ? text(v) : std::string_view{};
-        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return isDigit(static_cast<unsigned char>(ch)); }))
+        const auto decimal = [](char ch) { return isDigit(static_cast<unsigned char>(ch)); };
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), decimal))
             return false;
         const size_t nz = digits.find_first_not_of('0');
         const std::string n = nz == std::string_view::npos ? "0" : std::string(digits.substr(nz));
@@ -1298,7 +1307,8 @@ private:
 
     bool joinSide(Range r, JoinSide& side) const
     {
-        if (r.end == r.begin + 1 && (kind(r.begin, Kind::String) || kind(r.begin, Kind::Number) || kind(r.begin, Kind::Param)))
+        if (r.end == r.begin + 1
+            && (kind(r.begin, Kind::String) || kind(r.begin, Kind::Number) || kind(r.begin, Kind::Param)))
             return true;
         int end = r.end;
         if (end - r.begin >= 3 && punct(end - 3, "(") && punct(end - 2, "+") && punct(end - 1, ")")) {
@@ -1343,7 +1353,8 @@ private:
                 }
             JoinSide left;
             JoinSide right;
-            if (op < 0 || !joinSide({r.begin, op}, left) || !joinSide({op + 1, r.end}, right) || left.marked == right.marked)
+            if (op < 0 || !joinSide({r.begin, op}, left) || !joinSide({op + 1, r.end}, right)
+                || left.marked == right.marked)
                 refuse(form + " numa condição que não é uma comparação de colunas qualificadas pela tabela");
             const JoinSide& optional = left.marked ? left : right;
             const JoinSide& other = left.marked ? right : left;
