@@ -20,20 +20,24 @@
 //   every result text, as Oracle converts them.
 // - LIKE gets ESCAPE '' unless it names one: Oracle has no escape character
 //   by default, PostgreSQL's is the backslash.
-// - A ROWNUM filter (ROWNUM = 1, <= n, < n and the forms that give no row or
-//   every row) of a query block becomes LIMIT. Oracle numbers the rows before
+// - A ROWNUM filter (ROWNUM = n, <= n, < n, > n, >= n with a number or a
+//   parameter) of a query block becomes LIMIT. Oracle numbers the rows before
 //   grouping, aggregating and DISTINCT: such a block over one table reads its
 //   cut rows from a derived table. With ORDER BY the block gives the first n
 //   rows in that order, which is one of the results Oracle may give (Oracle
 //   cuts any n rows, then sorts them). ROWNUM elsewhere in a SELECT is the
 //   row's number, row_number() OVER (), counted before the sort as Oracle's.
-// - (+) outer joins between the tables of one FROM list become LEFT JOINs.
+//   A branch of UNION/MINUS with a limit is put in parentheses.
+// - (+) outer joins between the tables of one FROM list become LEFT JOINs
+//   (the conditions of the optional table move into its ON).
 // - name@MASTER reaches the master database, a second family of schemas in
 //   the same database (master_<owner>), so one transaction spans both.
 // - ROWID is the text of the row's ctid: a key for finding the row again
 //   while it is not updated (the lookup dialogs' use).
 // - What has no faithful rewrite is refused with "Forma SQL não suportada:"
 //   and the form, never guessed at.
+// - The latest translations are kept (translate() runs on every prepare and
+//   for every row an update statement applies).
 #include "core/db/dialect.h"
 
 #include "core/db/sql_tokens.h"
