@@ -1,9 +1,10 @@
 // The Oracle-to-PostgreSQL dialect: the system writes its SQL as Oracle
 // statements (same tables, columns, parameter names and order); this module
-// rewrites the Oracle-only forms into PostgreSQL, keeping everything else byte
-// for byte. Named parameters (":empresa", ":1") become $1..$n; a PL/SQL block
-// of procedure calls becomes one SELECT per call. Forms that cannot be
-// rewritten faithfully are refused with Unsupported rather than guessed at.
+// rewrites the Oracle-only forms into PostgreSQL with Oracle's meaning,
+// keeping everything else byte for byte. Named parameters (":empresa", ":1")
+// become $1..$n; a PL/SQL block of procedure calls becomes one SELECT per
+// call. Forms that cannot be given Oracle's meaning are refused with
+// Unsupported ("Forma SQL não suportada: <forma>") rather than guessed at.
 #pragma once
 
 #include "core/export.h"
@@ -16,8 +17,7 @@
 
 namespace kf::db::dialect {
 
-// A form of Oracle SQL the dialect cannot rewrite; the message says which and
-// how to write it instead.
+// A form of Oracle SQL the dialect cannot rewrite; the message names it.
 class KF_EXPORT Unsupported : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,8 +29,8 @@ struct Statement {
 };
 
 // Rewrites one statement of the system's Oracle SQL into one or more
-// PostgreSQL statements, to be run in order. Pure and fast (one tokenizer
-// pass plus linear rewrites); callers cache the result by text.
+// PostgreSQL statements, to be run in order. Safe on any text; the latest
+// translations are kept, so a text seen again costs a lookup.
 std::vector<Statement> translate(const QString& oracleSql);
 
 } // namespace kf::db::dialect

@@ -1,6 +1,7 @@
-// Tests of the Oracle-to-PostgreSQL rewrite: each rewrite, what must stay
-// untouched (literals, comments, quoted identifiers, casts, switched-off
-// fragments), and each form that is refused.
+// Tests of the Oracle-to-PostgreSQL rewrite as text: each rewrite, what must
+// stay untouched (literals, comments, quoted identifiers, casts, switched-off
+// fragments), and each form that is refused. What the rewritten statements
+// give on the server is tested in dialect_db_test.cpp.
 #include "core/db/dialect.h"
 
 #include "qt_print.h"
@@ -156,19 +157,57 @@ TEST(DialectTranslate, Rownum)
         {"the last condition", "select a from t where b = :b and ROWNUM <= 10",
          {{"select a from t where b = $1 LIMIT 10", {"b"}}}},
         {"the first condition, a parameter with <", "select a from t where ROWNUM < :n and b = :b",
-         {{"select a from t where b = $1 LIMIT ($2 - 1)", {"b", "n"}}}},
+         {{"select a from t where b = $1 LIMIT GREATEST($2 - 1, 0)", {"b", "n"}}}},
         {"a parameter with <=", "select * from (select a from t order by a) where rownum <= :max;",
-         {{"select * from (select a from t order by a) kf_dt1 LIMIT $1", {"max"}}}},
+         {{"select * from (select a from t order by a) kf_dt1 LIMIT GREATEST($1, 0)", {"max"}}}},
         {"between the conditions, BETWEEN kept whole, before FOR UPDATE",
          "select a from t where a = 1 and rownum < 100 and c between 1 and 2 for update",
          {{"select a from t where a = 1 and c between 1 and 2 for update LIMIT 99", {}}}},
         {"< 1 and <= 0 give no rows", "select a from t where rownum < 1", {{"select a from t LIMIT 0", {}}}},
         {"<= 0", "select a from t where rownum <= 0", {{"select a from t LIMIT 0", {}}}},
+        {"= 2 never holds (the first row is number 1)", "select a from t where rownum = 2",
+         {{"select a from t LIMIT 0", {}}}},
+        {"> 1 never holds", "select a from t where rownum > 1", {{"select a from t LIMIT 0", {}}}},
+        {">= 2 never holds", "select a from t where rownum >= 2", {{"select a from t LIMIT 0", {}}}},
+        {"> 0 and >= 1 let every row through", "select a from t where rownum > 0 and b = 1",
+         {{"select a from t where b = 1", {}}}},
+        {">= 1", "select a from t where rownum >= 1", {{"select a from t", {}}}},
+        {"= a parameter: one row when it is 1", "select a from t where rownum = :n",
+         {{"select a from t LIMIT CASE WHEN $1 = 1 THEN 1 ELSE 0 END", {"n"}}}},
+        {"> and >= a parameter: every row or none", "select a from t where rownum > :n and rownum_x >= :m",
+         {{"select a from t where rownum_x >= $1 LIMIT CASE WHEN $2 < 1 THEN NULL ELSE 0 END", {"m", "n"}}}},
         {"comments of the removed condition kept", "select a from t where rownum = 1 -- first\n and b = 2",
          {{"select a from t where  -- first\nb = 2 LIMIT 1", {}}}},
         {"main query of a WITH", "with w as (select a from t) select a from w where rownum = 1",
          {{"with w as (select a from t) select a from w LIMIT 1", {}}}},
         {"a qualified column named rownum is no ROWNUM", "select t.rownum from t", {{"select t.rownum from t", {}}}},
+        {"ORDER BY: the first rows in that order", "select a from t where rownum = 1 order by a",
+         {{"select a from t order by a LIMIT 1", {}}}},
+        {"in a subquery", "select a from t where a in (select b from u where rownum = 1)",
+         {{"select a from t where a in (select b from u LIMIT 1)", {}}}},
+        {"in EXISTS", "select 1 from t where exists (select 1 from u where u.a = t.a and rownum = 1)",
+         {{"select 1 from t where exists (select 1 from u where u.a = t.a LIMIT 1)", {}}}},
+        {"each branch of a set operator in parentheses",
+         "select a from t where rownum = 1 union all select a from u where rownum <= 2 order by 1",
+         {{"(select a from t LIMIT 1) union all (select a from u LIMIT 2) order by 1", {}}}},
+        {"in the select list: the row's number",
+         "Select /*PRG #8027*/ rownum, sequencial_titulo_pagar from kepra_fin.item_pagamento_eletronico \n"
+         " where sequencial_item_pagamento = :sequencial \n   and (retorno <> 'O' or retorno is null) ",
+         {{"Select /*PRG #8027*/ row_number() OVER () AS rownum, sequencial_titulo_pagar from "
+           "kepra_fin.item_pagamento_eletronico \n where sequencial_item_pagamento = $1 \n   and (retorno <> 'O' or "
+           "retorno is null) ",
+           {"sequencial"}}}},
+        {"in the select list with an alias, and as a limit",
+         "select rownum n, a from t where rownum <= 3", {{"select row_number() OVER () n, a from t LIMIT 3", {}}}},
+        {"numbered rows sorted: numbered before the sort, as Oracle",
+         "select rownum, a from t x where rownum <= 3 order by a",
+         {{"select row_number() OVER () AS rownum, a from (SELECT * FROM t x LIMIT 3) x order by a", {}}}},
+        {"COUNT over the cut rows", "select count(*) from t where a = 1 and rownum = 1",
+         {{"select count(*) from (SELECT * FROM t where a = 1 LIMIT 1) t", {}}}},
+        {"DISTINCT over the cut rows", "select distinct a from t where rownum <= 5",
+         {{"select distinct a from (SELECT * FROM t LIMIT 5) t", {}}}},
+        {"GROUP BY over the cut rows", "select a, sum(b) from kepra_fin.t x where rownum < 3 group by a",
+         {{"select a, sum(b) from (SELECT * FROM kepra_fin.t x LIMIT 2) x group by a", {}}}},
     });
 }
 
@@ -190,6 +229,119 @@ TEST(DialectTranslate, PlsqlBlocks)
     });
 }
 
+#define CONCAT_END "), '')"
+
+TEST(DialectTranslate, EmptyTextIsNull)
+{
+    check({
+        {"a literal '' is NULL", "insert into t (a, b) values ('', 'x')",
+         {{"insert into t (a, b) values (NULL, 'x')", {}}}},
+        {"'' in comparisons", "select 1 from t where '' is null and nome <> ''",
+         {{"select 1 from t where NULL is null and nome <> NULL", {}}}},
+        {"quotes inside literals are no empty literal", "select 'it''s', '''' from t",
+         {{"select 'it''s', '''' from t", {}}}},
+        {"|| skips NULLs", "select 'a'||NULL||'b' from dual",
+         {{"select NULLIF(CONCAT('a', NULL, 'b'" CONCAT_END " from dual", {}}}},
+        {"operands are whole expressions", "select 'n: ' || t.nome || to_char(a + 1) || x.y(2) tudo from t",
+         {{"select NULLIF(CONCAT('n: ' , t.nome , to_char(a + 1) , x.y(2)" CONCAT_END " tudo from t", {}}}},
+        {"arithmetic binds to its operand", "select a * 2 || b - 1 from t",
+         {{"select NULLIF(CONCAT(a * 2 , b - 1" CONCAT_END " from t", {}}}},
+        {"a parameter alone is typed as text", "select :a || 'x' from dual",
+         {{"select NULLIF(CONCAT(CAST($1 AS text) , 'x'" CONCAT_END " from dual", {"a"}}}},
+        {"chains inside parentheses, CASE and calls",
+         "select f(a || b), (c || d) || e, case when x = 1 then g || h else i end from t",
+         {{"select f(NULLIF(CONCAT(a , b" CONCAT_END "), NULLIF(CONCAT((NULLIF(CONCAT(c , d" CONCAT_END ") , e" CONCAT_END
+           ", case when x = 1 then NULLIF(CONCAT(g , h" CONCAT_END " else i end from t",
+           {}}}},
+        {"a chain as the pattern of LIKE", "select 1 from t where nome LIKE '%'||:w||'%' and b = 1",
+         {{"select 1 from t where nome LIKE NULLIF(CONCAT('%', CAST($1 AS text), '%'" CONCAT_END " ESCAPE '' and b = 1",
+           {"w"}}}},
+    });
+}
+
+TEST(DialectTranslate, DecodeGreatestLeastLike)
+{
+    check({
+        {"DECODE as CASE, more than three pairs, text results",
+         "select DECODE(Tipo, 'C', 'Cheque', 'B', 'Banco', 'N', 'Canc', 'F', 'Folha', 'D', 'Vista', 'V', 'Conv', '') "
+         "\"Tipo\" from KEPRA_FIN.Tipo_Baixa",
+         {{"select (CASE WHEN Tipo = 'C' THEN 'Cheque' WHEN Tipo = 'B' THEN 'Banco' WHEN Tipo = 'N' THEN 'Canc' WHEN "
+           "Tipo = 'F' THEN 'Folha' WHEN Tipo = 'D' THEN 'Vista' WHEN Tipo = 'V' THEN 'Conv' ELSE NULL END) \"Tipo\" "
+           "from KEPRA_FIN.Tipo_Baixa",
+           {}}}},
+        {"a parameter in two places: compared as a number, returned as text",
+         "AND TO_CHAR(Data_Vencimento, 'MM') = DECODE( :MES, 0, TO_CHAR(Data_Vencimento, 'MM'), :MES )",
+         {{"AND TO_CHAR(Data_Vencimento, 'MM') = (CASE WHEN CAST(CAST($1 AS text) AS numeric) = 0 THEN "
+           "TO_CHAR(Data_Vencimento, 'MM') ELSE CAST($1 AS text) END)",
+           {"MES"}}}},
+        {"NULL matches NULL; no default gives NULL", "select decode(a, null, 'nulo', b.c, 'igual') from t",
+         {{"select (CASE WHEN a IS NOT DISTINCT FROM null THEN 'nulo' WHEN a IS NOT DISTINCT FROM b.c THEN 'igual' "
+           "END) from t",
+           {}}}},
+        {"a numeric first result types the parameters", "select decode(n + 1, 1, 10, 2, :p, 0) from t",
+         {{"select (CASE WHEN CAST(n + 1 AS numeric) = 1 THEN 10 WHEN CAST(n + 1 AS numeric) = 2 THEN "
+           "CAST($1 AS numeric) ELSE 0 END) from t",
+           {"p"}}}},
+        {"nested DECODE, the subject written once per WHEN", "select decode(decode(x, 1, 2, 3), 2, 'a', 'b') from t",
+         {{"select (CASE WHEN CAST((CASE WHEN CAST(x AS numeric) = 1 THEN 2 ELSE 3 END) AS numeric) = 2 THEN 'a' "
+           "ELSE 'b' END) from t",
+           {}}}},
+        {"too few arguments left to the server", "select decode(a, b) from t", {{"select decode(a, b) from t", {}}}},
+        {"a subquery with ROWNUM in a block of calls", "BEGIN p((select x from t where rownum = 1)); END;",
+         {{"SELECT p((select x from t LIMIT 1))", {}}}},
+        {"in a block of calls", "BEGIN p(decode(:a, 'S', 1, 0)); END;",
+         {{"SELECT p((CASE WHEN CAST($1 AS text) = 'S' THEN 1 ELSE 0 END))", {"a"}}}},
+        {"GREATEST is NULL when an argument is", "select greatest(a, 1) from t",
+         {{"select (CASE WHEN GREATEST(a, 1) IS NULL OR num_nulls(a, 1) > 0 THEN NULL ELSE GREATEST(a, 1) END) from t",
+           {}}}},
+        {"LEAST with a parameter", "select least(:x, b) from t",
+         {{"select (CASE WHEN LEAST($1, b) IS NULL OR num_nulls($1, b) > 0 THEN NULL ELSE LEAST($1, b) END) from t",
+           {"x"}}}},
+        {"REPLACE takes NULL as empty text", "select replace(e.cep, '-', ''), replace(a, :b) from t",
+         {{"select NULLIF(replace(e.cep, COALESCE('-', ''), COALESCE(NULL, '')), ''), NULLIF(replace(a, COALESCE($1, ''), "
+           "''), '') from t",
+           {"b"}}}},
+        {"LIKE has no escape character", "select 1 from dual where 'C:\\TEMP\\X' LIKE 'C:\\TEMP\\%'",
+         {{"select 1 from dual where 'C:\\TEMP\\X' LIKE 'C:\\TEMP\\%' ESCAPE ''", {}}}},
+        {"NOT LIKE with a parameter", "select 1 from t where a not like :p and b = 1",
+         {{"select 1 from t where a not like $1 ESCAPE '' and b = 1", {"p"}}}},
+        {"an ESCAPE of its own is kept", "select 1 from t where a like 'x\\_%' escape '\\'",
+         {{"select 1 from t where a like 'x\\_%' escape '\\'", {}}}},
+    });
+}
+
+TEST(DialectTranslate, OuterJoinsLinksRowidsAndSynonyms)
+{
+    check({
+        {"(+) as LEFT JOIN, other conditions kept",
+         "select p.x from kepra_ven.pedido p, kepra_ven.item_pedido i, kepra_ven.produto pr "
+         "where i.sequencial_pedido(+) = p.sequencial_pedido "
+         "and pr.sequencial_produto = nvl(i.sequencial_produto, pr.sequencial_produto) and p.id = :id",
+         {{"select p.x from kepra_ven.pedido p LEFT JOIN kepra_ven.item_pedido i ON i.sequencial_pedido = "
+           "p.sequencial_pedido, kepra_ven.produto pr "
+           "where pr.sequencial_produto = nvl(i.sequencial_produto, pr.sequencial_produto) and p.id = $1",
+           {"id"}}}},
+        {"two columns and a constant, the optional table first, blanks in (+)",
+         "select * from b, a where a.id = b.id ( + ) and b.k(+) = a.k and b.tipo(+) = 'X'",
+         {{"select * from a LEFT JOIN b ON a.id = b.id AND b.k = a.k AND b.tipo = 'X'", {}}}},
+        {"a chain of outer joins", "select * from a, b, c where a.id = b.aid(+) and b.id = c.bid(+)",
+         {{"select * from a LEFT JOIN b LEFT JOIN c ON b.id = c.bid ON a.id = b.aid", {}}}},
+        {"master tables, sequences and packages",
+         "insert into kepra_ven.item_pedido_lote@MASTER (id, n) select kepra_ven.sq_item_pedido_lote.nextval@MASTER, "
+         "KEPRA.PKG_RPL.ENABLE_REPLICATION_MODE@master from kepra_ven.pedido@Master x",
+         {{"insert into master_kepra_ven.item_pedido_lote (id, n) select nextval('master_kepra_ven.sq_item_pedido_lote'), "
+           "master_kepra.pkg_rpl__enable_replication_mode() from master_kepra_ven.pedido x",
+           {}}}},
+        {"ROWID in the list and in a condition", "select rowid, a from t where rowid = :r",
+         {{"select CAST(ctid AS text) AS rowid, a from t where CAST(ctid AS text) = $1", {"r"}}}},
+        {"a qualified ROWID", "select t.ROWID, t.a from t", {{"select CAST(t.ctid AS text) AS rowid, t.a from t", {}}}},
+        {"packages without owner through the public synonyms",
+         "select PKG_KEPRA.GET_EMPRESA e, PKG_TITULO_RECEBER.VALOR_ABERTO(:t) v, x.PKG_Z from dual",
+         {{"select kepra.pkg_kepra__get_empresa() e, kepra_fin.pkg_titulo_receber__valor_aberto($1) v, x.PKG_Z from dual",
+           {"t"}}}},
+    });
+}
+
 struct Refused {
     const char* name;
     const char* oracle;
@@ -199,25 +351,43 @@ struct Refused {
 TEST(DialectTranslate, RefusesWhatItCannotRewrite)
 {
     const Refused cases[] = {
-        {"outer join marker", "select * from a, b where a.id = b.id(+)",
-         "outer joins with (+) must be written as LEFT JOIN"},
-        {"outer join marker with blanks", "select * from a, b where a.id = b.id ( + )",
-         "outer joins with (+) must be written as LEFT JOIN"},
-        {"ROWNUM with ORDER BY", "select a from t where rownum = 1 order by a", "wrap the ordered query"},
-        {"ROWNUM with an aggregate", "select count(*) from t where a = 1 and rownum = 1", "aggregate"},
-        {"ROWNUM with DISTINCT", "select distinct a from t where rownum <= 5", "DISTINCT"},
-        {"ROWNUM with GROUP BY", "select a from t where rownum < 3 group by a", "GROUP BY"},
-        {"ROWNUM with UNION", "select a from t where rownum = 1 union select a from u", "set operator"},
-        {"ROWNUM in the select list", "select rownum, a from t", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM = 2", "select a from t where rownum = 2", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM >", "select a from t where rownum > 1", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM under OR", "select a from t where a = 1 or rownum = 1", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM in a subquery", "select a from t where a in (select b from u where rownum = 1)",
-         "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM twice", "select a from t where rownum <= 1 and rownum <= 2", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM in an UPDATE", "update t set a = 1 where rownum = 1", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM in a DELETE", "delete t where rownum = 1", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
-        {"ROWNUM in a block", "BEGIN p(rownum); END;", "ROWNUM = 1, ROWNUM <= n or ROWNUM < n"},
+        {"ROWNUM under OR", "select a from t where a = 1 or rownum = 1", "Forma SQL não suportada: ROWNUM fora de"},
+        {"ROWNUM twice", "select a from t where rownum <= 1 and rownum <= 2", "Forma SQL não suportada: ROWNUM fora de"},
+        {"ROWNUM against an expression", "select a from t where rownum <= :n + 1", "Forma SQL não suportada: ROWNUM fora de"},
+        {"ROWNUM with a decimal number", "select a from t where rownum <= 2.5", "Forma SQL não suportada: ROWNUM fora de"},
+        {"ROWNUM in an expression of the WHERE", "select a from t where mod(rownum, 2) = 0",
+         "Forma SQL não suportada: ROWNUM fora de"},
+        {"ROWNUM in an UPDATE", "update t set a = 1 where rownum = 1", "Forma SQL não suportada: ROWNUM fora de um SELECT"},
+        {"ROWNUM in a DELETE", "delete t where rownum = 1", "Forma SQL não suportada: ROWNUM fora de um SELECT"},
+        {"ROWNUM in a block", "BEGIN p(rownum); END;", "Forma SQL não suportada: ROWNUM fora de"},
+        {"ROWNUM numbering groups", "select a, rownum from t group by a",
+         "Forma SQL não suportada: ROWNUM na lista de um SELECT com agregação ou GROUP BY"},
+        {"ROWNUM cut over a join", "select count(*) from t a, u b where a.id = b.id and rownum = 1",
+         "Forma SQL não suportada: ROWNUM com agregação, GROUP BY ou DISTINCT sobre mais de uma tabela"},
+        {"(+) under OR", "select * from a, b where a.id = b.id(+) or a.x = 1",
+         "Forma SQL não suportada: junção externa (+)"},
+        {"(+) beside JOIN", "select * from a join b on a.id = b.id, c where c.x(+) = a.x",
+         "Forma SQL não suportada: junção externa (+) junto com JOIN"},
+        {"(+) on both sides", "select * from a, b where a.id(+) = b.id(+)",
+         "Forma SQL não suportada: junção externa (+) numa condição que não é uma comparação de colunas"},
+        {"(+) against an expression", "select * from a, b where a.id + 1 = b.id(+)",
+         "Forma SQL não suportada: junção externa (+) numa condição que não é uma comparação de colunas"},
+        {"(+) on an unqualified column", "select * from a, b where x(+) = b.id",
+         "Forma SQL não suportada: junção externa (+) numa condição que não é uma comparação de colunas"},
+        {"(+) table joined to two others", "select * from a, b, c where b.id(+) = a.id and b.cid(+) = c.id",
+         "Forma SQL não suportada: junção externa (+) de uma tabela ligada a duas outras"},
+        {"(+) with an inequality between tables", "select * from a, b where a.d < b.d(+)",
+         "Forma SQL não suportada: junção externa (+) numa condição que não é uma igualdade entre colunas de duas tabelas"},
+        {"(+) in an UPDATE", "update a set x = 1 where a.id = b.id(+)", "Forma SQL não suportada: (+) fora de um SELECT"},
+        {"another database link", "select * from t@OUTRA", "Forma SQL não suportada: ligação de banco de dados @OUTRA"},
+        {"a master name without owner", "select * from pedido@MASTER",
+         "Forma SQL não suportada: nome sem dono na base master: pedido@MASTER"},
+        {"a master sequence without owner", "select seq.nextval@master from dual",
+         "Forma SQL não suportada: nome sem dono na base master: seq.nextval@master"},
+        {"a master name of three parts that is no package", "select kepra.t.c@MASTER from dual",
+         "Forma SQL não suportada: nome na base master: kepra.t.c@MASTER"},
+        {"a master package without synonym", "select PKG_X.F@MASTER from dual",
+         "Forma SQL não suportada: nome sem dono na base master: PKG_X.F@MASTER"},
         {"assignment to a bind variable", "BEGIN :x := 1; END;", "assignments"},
         {"assignment", "BEGIN v := f(1); END;", "assignments"},
         {"IF", "BEGIN IF :a = 1 THEN p; END IF; END;", "starting with \"IF\""},
@@ -230,8 +400,9 @@ TEST(DialectTranslate, RefusesWhatItCannotRewrite)
         {"empty statement", "BEGIN p;; END;", "empty statement"},
         {"no END", "BEGIN p;", "must end with END;"},
         {"four-part name", "BEGIN a.b.c.d; END;", "more than three parts"},
-        {"two statements", "select 1 from dual; select 2 from dual", "one SQL statement"},
-        {"q-quoted literal", "select q'[it's]' from dual", "q-quoted"},
+        {"two statements", "select 1 from dual; select 2 from dual",
+         "Forma SQL não suportada: mais de uma instrução SQL no mesmo texto"},
+        {"q-quoted literal", "select q'[it's]' from dual", "Forma SQL não suportada: literal q'[...]'"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,6 +411,48 @@ TEST(DialectTranslate, RefusesWhatItCannotRewrite)
             ADD_FAILURE() << "no Unsupported for " << c.oracle;
         } catch (const Unsupported& e) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Text that is no finished statement gives a statement for the server to
+// reject, or a refusal; it never reads past the tokens.
+TEST(DialectTranslate, UnfinishedTextIsSafe)
+{
+    const std::string deep(300, '(');
+    const char* const cases[] = {
+        "select * from kepra.dual where ROWNUM = 1 and",
+        "select * from kepra.dual where ROWNUM = 1 and rownum",
+        "select * from t where rownum <=",
+        "select rownum",
+        "where rownum = 1",
+        "select decode(",
+        "select decode(a, 1,",
+        "select greatest(",
+        "select a || from t",
+        "|| ||",
+        "select * from a, b where a.x = b.x(+",
+        "select * from a, b where a.x = b.x(+) and",
+        "select * from (select 1 from dual where rownum = 1",
+        "select 'a' like",
+        "x@",
+        "a.b@master",
+        "select case when 1 then 'a' || b",
+        "select a from t where rownum = 1 union",
+        "select count(*) from where rownum = 1",
+        ")))",
+        deep.c_str(),
+    };
+    for (const char* sql : cases) {
+        SCOPED_TRACE(sql);
+        try {
+            translate(QString::fromUtf8(sql));
+        } catch (const Unsupported& e) {
+            EXPECT_THAT(e.what(), ::testing::StartsWith("Forma SQL não suportada: "));
         }
     }
 }
