@@ -6,6 +6,11 @@
 // Painting is done in device units without a painter transform: positions are
 // multiplied by dpi/96 and fonts keep their point sizes, which the device
 // turns into its own pixels; text metrics then stay exact at any resolution.
+//
+// The per-element work is kept to what each print needs, since a listing
+// prints hundreds of thousands of elements: fonts and fields are resolved at
+// an element's first print, the painter's font and pen are set only when they
+// change, and only an element that would leave its box is clipped.
 #include "core/report/renderer.h"
 #include "core/report/text_fit.h"
 

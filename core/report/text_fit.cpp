@@ -3,6 +3,8 @@
 // as wide as its text without trailing blanks (drawText aligns by that width).
 #include "core/report/text_fit.h"
 
+#include <QPaintDevice>
+
 #include <algorithm>
 #include <limits>
 
@@ -33,10 +35,15 @@ qsizetype lengthWithoutTrailingSpaces(const QString& text)
     return n;
 }
 
-// The shaped text's ink is measured in whole device pixels, rounded
-// outwards, where the table adds up fractional advances: the table's glyphs
-// are taken as up to this much further out.
+// Glyph ink is measured in whole device pixels, rounded outwards, and the
+// table adds up fractional advances: its glyphs are taken as up to this much
+// further out than it places them.
 constexpr double kRounding = 1.0;
+
+// Ink within 1/300 inch (0.08 mm) of the box counts as inside: at the PDF's
+// 600 dpi that covers the outward rounding of the glyph measures (a glyph's
+// outline ends inside what they say), and no device shows it.
+constexpr double kTolerancePerDpi = 1.0 / 300.0;
 
 double startX(const QRectF& box, int flags, double advance)
 {
@@ -50,7 +57,8 @@ double startX(const QRectF& box, int flags, double advance)
 } // namespace
 
 LineFit::LineFit(const QFont& font, const QPaintDevice* device)
-    : font_(font), metrics_(font, device), em_(metrics_.ascent() + metrics_.descent())
+    : font_(font), metrics_(font, device), em_(metrics_.ascent() + metrics_.descent()),
+      tolerance_(kTolerancePerDpi * (device ? device->logicalDpiX() : 96))
 {
 }
 
@@ -70,6 +78,11 @@ const LineFit::CharInk& LineFit::ink(char16_t c)
         g.known = true;
     }
     return g;
+}
+
+QRectF LineFit::tolerated(const QRectF& box) const
+{
+    return box.adjusted(-tolerance_, -tolerance_, tolerance_, tolerance_);
 }
 
 double LineFit::lineTop(const QRectF& box, int flags) const
@@ -123,11 +136,12 @@ bool LineFit::overflows(const QRectF& box, int flags, const QString& text)
     if (rightmost < left)
         return false; // no ink
     // The glyphs' heights do not depend on their neighbours: the vertical answer is exact.
+    const QRectF within = tolerated(box);
     const double baseline = lineTop(box, flags) + metrics_.ascent();
-    if (baseline + top < box.top() || baseline + bottom > box.bottom())
+    if (baseline + top < within.top() || baseline + bottom > within.bottom())
         return true;
     const double start = startX(box, flags, pen);
-    if (start + left >= box.left() && start + rightmost <= box.right())
+    if (start + left >= within.left() && start + rightmost <= within.right())
         return false;
     return overflowsExactly(box, flags, text);
 }
@@ -137,15 +151,22 @@ bool LineFit::overflowsExactly(const QRectF& box, int flags, const QString& text
     const qsizetype length = lengthWithoutTrailingSpaces(text);
     if (length < 0)
         return true;
+    if (length == 0)
+        return false;
     for (QChar c : text)
         if (unmodelled(c.unicode()))
             return true;
+    // The shaped ink box counts leading blanks as ink: measured from the first letter.
     const QString line = text.left(length);
-    const QRectF shaped = metrics_.tightBoundingRect(line);
+    qsizetype blanks = 0;
+    while (line.at(blanks) == QLatin1Char(' '))
+        ++blanks;
+    const QRectF shaped = metrics_.tightBoundingRect(line.mid(blanks));
     if (shaped.width() <= 0 || shaped.height() <= 0)
         return false; // no ink
-    const double x = startX(box, flags, metrics_.horizontalAdvance(line));
-    return !box.contains(shaped.translated(x, lineTop(box, flags) + metrics_.ascent()));
+    const double x = startX(box, flags, metrics_.horizontalAdvance(line)) +
+        (blanks ? metrics_.horizontalAdvance(line.left(blanks)) : 0);
+    return !tolerated(box).contains(shaped.translated(x, lineTop(box, flags) + metrics_.ascent()));
 }
 
 } // namespace kf::report

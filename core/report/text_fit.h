@@ -3,7 +3,7 @@
 // every element costs a fifth of a listing's time).
 //
 // "Inside" means the glyphs' ink, placed as QPainter::drawText(box, flags,
-// text) places a single line. The exact answer shapes the text, as costly as
+// text) places a single line, within 1/300 inch of the box. The exact answer shapes the text, as costly as
 // drawing it; so the common case is decided from a table of each character's
 // advance and ink, built once per font: a text far enough from the box's
 // edges fits whatever kerning and ligatures do to its width (they change it
@@ -44,10 +44,12 @@ private:
     };
     const CharInk& ink(char16_t c);
     double lineTop(const QRectF& box, int flags) const;
+    QRectF tolerated(const QRectF& box) const;
 
     QFont font_;
     QFontMetricsF metrics_;
     double em_;
+    double tolerance_; // device pixels
     std::array<CharInk, 256> latin_{};
 };
 
