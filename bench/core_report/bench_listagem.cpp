@@ -2,11 +2,11 @@
 // against plain QPdfWriter drawing of the same pages: the same rows read the
 // same way (a forward-only query), the same texts in the same boxes and
 // fonts, the same band fills, with none of the report engine around them.
-// Prints one figure per line: seconds (best of a few rounds), the ratio of
-// the two, pages, and the peak resident memory of each.
+// Prints one figure per line: elapsed and processor seconds (best of a few
+// rounds) and their ratios, pages, and the peak resident memory of each.
 //
-// Each size and kind runs in a child process of its own, so each peak memory
-// figure belongs to that run alone. Needs a database with the schema
+// Each round runs in a child process of its own, so each peak memory figure
+// belongs to one run alone; the listing and the plain drawing take turns. Needs a database with the schema
 // (PGDATABASE), e.g. through scripts/bench.
 #include "core/db/database.h"
 #include "core/db/query.h"
@@ -53,6 +53,15 @@ long peakRssKib()
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     return ru.ru_maxrss;
+}
+
+// Processor time of this process (the server's work is not in it), which a
+// busy machine disturbs less than the elapsed time.
+double cpuSeconds()
+{
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // The grid a list form would hand over: five columns that fit in portrait.
@@ -202,8 +211,8 @@ int plainRun(db::Query& q, int rows, const QString& file)
     return pages;
 }
 
-// Child: one kind and size; prints "seconds pages peak_rss_kib".
-int child(const char* kind, int rows, int rounds, int argc, char** argv)
+// Child: one run of one kind and size; prints "seconds cpu_seconds pages peak_rss_kib".
+int child(const char* kind, int rows, int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -214,49 +223,60 @@ int child(const char* kind, int rows, int rounds, int argc, char** argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("listagem.pdf"));
     const bool plain = std::strcmp(kind, "plain") == 0;
-    double best = 1e9;
-    int pages = 0;
-    for (int round = 0; round < rounds; ++round) {
-        db::Query q;
-        const auto t0 = std::chrono::steady_clock::now();
-        pages = plain ? plainRun(q, rows, file) : listingRun(q, rows, file);
-        best = std::min(best, seconds(t0));
-    }
-    std::printf("%.4f %d %ld\n", best, pages, peakRssKib());
+    db::Query q;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = cpuSeconds();
+    const int pages = plain ? plainRun(q, rows, file) : listingRun(q, rows, file);
+    const double cpu = cpuSeconds() - cpu0;
+    std::printf("%.4f %.4f %d %ld\n", seconds(t0), cpu, pages, peakRssKib());
     database.attachHandle(nullptr);
     return 0;
 }
 
 struct Figures {
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     int pages = 0;
     long rssKib = 0;
 };
 
+// One round of one kind in a child process of its own.
 Figures runChild(const char* self, const char* kind, int rows)
 {
-    const int rounds = rows > 20000 ? 3 : 5;
-    const std::string cmd = std::string("'") + self + "' --child " + kind + " " + std::to_string(rows) + " " +
-        std::to_string(rounds);
+    const std::string cmd = std::string("'") + self + "' --child " + kind + " " + std::to_string(rows);
     Figures f;
     FILE* out = popen(cmd.c_str(), "r");
-    if (!out || std::fscanf(out, "%lf %d %ld", &f.seconds, &f.pages, &f.rssKib) != 3) {
-        std::fprintf(stderr, "%s failed\n", cmd.c_str());
-        std::exit(1);
-    }
-    if (pclose(out) != 0) {
+    const bool read = out && std::fscanf(out, "%lf %lf %d %ld", &f.seconds, &f.cpuSeconds, &f.pages, &f.rssKib) == 4;
+    if (!out || pclose(out) != 0 || !read) {
         std::fprintf(stderr, "%s failed\n", cmd.c_str());
         std::exit(1);
     }
     return f;
 }
 
+// The two kinds take turns, so that a change of load on the machine falls
+// on both; each keeps its best time and its largest peak memory.
+std::pair<Figures, Figures> runBoth(const char* self, int rows)
+{
+    const int rounds = rows > 20000 ? 3 : 5;
+    Figures best[2];
+    best[0].seconds = best[1].seconds = best[0].cpuSeconds = best[1].cpuSeconds = 1e9;
+    for (int round = 0; round < rounds; ++round)
+        for (int k = 0; k < 2; ++k) {
+            const Figures f = runChild(self, k == 0 ? "listing" : "plain", rows);
+            best[k].seconds = std::min(best[k].seconds, f.seconds);
+            best[k].cpuSeconds = std::min(best[k].cpuSeconds, f.cpuSeconds);
+            best[k].pages = f.pages;
+            best[k].rssKib = std::max(best[k].rssKib, f.rssKib);
+        }
+    return {best[0], best[1]};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
-        return child(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return child(argv[2], std::atoi(argv[3]), argc, argv);
 
     host::Conn conn = host::connect("");
     host::exec(conn.get(), "SET client_min_messages = warning");
@@ -270,11 +290,13 @@ int main(int argc, char** argv)
                "FROM generate_series(1, " + std::to_string(kMaxRows) + ") g");
     host::exec(conn.get(), "ANALYZE kepra.bench_listagem");
     for (int rows : kSizes) {
-        const Figures listing = runChild(argv[0], "listing", rows);
-        const Figures plain = runChild(argv[0], "plain", rows);
+        const auto [listing, plain] = runBoth(argv[0], rows);
         std::printf("listagem_%d_rows_s %.3f\n", rows, listing.seconds);
         std::printf("plain_qpdfwriter_%d_rows_s %.3f\n", rows, plain.seconds);
         std::printf("listagem_to_plain_ratio_%d_rows %.2f\n", rows, listing.seconds / plain.seconds);
+        std::printf("listagem_%d_rows_cpu_s %.3f\n", rows, listing.cpuSeconds);
+        std::printf("plain_qpdfwriter_%d_rows_cpu_s %.3f\n", rows, plain.cpuSeconds);
+        std::printf("listagem_to_plain_cpu_ratio_%d_rows %.2f\n", rows, listing.cpuSeconds / plain.cpuSeconds);
         std::printf("listagem_%d_rows_pages %d\n", rows, listing.pages);
         std::printf("plain_qpdfwriter_%d_rows_pages %d\n", rows, plain.pages);
         std::printf("listagem_%d_rows_peak_rss_kib %ld\n", rows, listing.rssKib);
