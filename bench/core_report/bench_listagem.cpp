@@ -6,15 +6,15 @@
 // rounds) and their ratios, pages, and the peak resident memory of each.
 //
 // Each round runs in a child process of its own, so each peak memory figure
-// belongs to one run alone; the listing and the plain drawing take turns. Needs a database with the schema
-// (PGDATABASE), e.g. through scripts/bench.
+// belongs to one run alone; the listing and the plain drawing take turns.
+// Needs a database with the schema (PGDATABASE), e.g. through scripts/bench.
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/report/listagem.h"
 #include "core/report/renderer.h"
 #include "host/host_connection.h"
 
-#include <QFontMetricsF>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -98,7 +98,8 @@ void prepareListing(TF_Listagem& l, db::Query& q)
     l.CriaRelatorio(gridOf(q));
 }
 
-void openRows(db::Query& q, int rows)
+// The query of the first `rows` rows, read forward-only when opened.
+void selectRows(db::Query& q, int rows)
 {
     q.Close();
     q.SetSQLText(QString::fromLatin1(kSql));
@@ -108,7 +109,7 @@ void openRows(db::Query& q, int rows)
 
 int listingRun(db::Query& q, int rows, const QString& file)
 {
-    openRows(q, rows);
+    selectRows(q, rows);
     TF_Listagem l;
     prepareListing(l, q);
     return renderToPdf(l, file);
@@ -119,7 +120,7 @@ struct Text {
     QRectF box;
     int flags = 0;
     QFont font;
-    QString text;        // fixed texts
+    QString text;               // fixed texts
     db::Field* field = nullptr; // detail cells
 };
 
@@ -127,7 +128,7 @@ struct Text {
 // listing's own layout, read once.
 int plainRun(db::Query& q, int rows, const QString& file)
 {
-    openRows(q, rows);
+    selectRows(q, rows);
     TF_Listagem l;
     prepareListing(l, q);
 
@@ -278,6 +279,10 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return child(argv[2], std::atoi(argv[3]), argc, argv);
 
+    // The children's GUI needs a runtime folder of its own (0700), else Qt warns on every start.
+    QTemporaryDir runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     host::Conn conn = host::connect("");
     host::exec(conn.get(), "SET client_min_messages = warning");
     host::exec(conn.get(), "DROP TABLE IF EXISTS kepra.bench_listagem");

@@ -16,15 +16,15 @@ namespace {
 // beyond what a plain line placement models: such texts are clipped.
 constexpr char16_t kFirstComplexScript = 0x0590;
 
-// Control characters (line and tab breaks) and complex scripts: the text is
-// taken as leaving its box.
+// Control characters (line and tab breaks), the soft hyphen (shown only at
+// a break) and complex scripts: the text is taken as leaving its box.
 bool unmodelled(char16_t c)
 {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c >= kFirstComplexScript;
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xad || c >= kFirstComplexScript;
 }
 
-// The line's advance without trailing blanks; -1 when the text ends in a
-// blank other than the plain space, whose treatment the placement does not model.
+// The text's length without its trailing spaces; -1 when it ends in a blank
+// other than the plain space, whose treatment the placement does not model.
 qsizetype lengthWithoutTrailingSpaces(const QString& text)
 {
     qsizetype n = text.size();

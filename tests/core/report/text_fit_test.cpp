@@ -149,6 +149,7 @@ TEST(LineFit, TextsItDoesNotModelAreTakenAsLeaving)
         {"blanks only", QStringLiteral("    "), false},
         {"line break", QStringLiteral("linha 1\nlinha 2"), true},
         {"tab", QStringLiteral("a\tb"), true},
+        {"soft hyphen", QString::fromUtf8("guarda\u00adchuva"), true},
         {"right-to-left script", QString::fromUtf8("שלום"), true},
         {"ends in a no-break space", QString::fromUtf8("valor\u00a0"), true},
         {"outside Latin-1, shaped", QString::fromUtf8("Łódź"), false},
