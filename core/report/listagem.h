@@ -5,6 +5,10 @@
 // leaves out the columns that do not fit in landscape either. The columns
 // left out are named in a line on the first page, so a reader knows the
 // listing is incomplete.
+//
+// The listing prints the grid's dataset as it is handed over; a forward-only
+// one (Dataset::SetUniDirectional) is read record by record as the pages
+// fill, so a long listing keeps no rows in memory (see renderer.h).
 #pragma once
 
 #include "core/report/relatorio_default.h"

@@ -6,7 +6,13 @@
 // Painting is done in device units without a painter transform: positions are
 // multiplied by dpi/96 and fonts keep their point sizes, which the device
 // turns into its own pixels; text metrics then stay exact at any resolution.
+//
+// The per-element work is kept to what each print needs, since a listing
+// prints hundreds of thousands of elements: fonts and fields are resolved at
+// an element's first print, the painter's font and pen are set only when they
+// change, and only an element that would leave its box is clipped.
 #include "core/report/renderer.h"
+#include "core/report/text_fit.h"
 
 #include "core/app/errors.h"
 #include "core/db/dataset.h"
@@ -26,6 +32,8 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
+#include <vector>
 
 namespace kf::report {
 
@@ -209,8 +217,8 @@ public:
         if (!print)
             return 0;
         db::Dataset* ds = r_.dataset;
-        if (ds && !ds->Active())
-            ds->Open();
+        if (ds)
+            openFromTheStart(*ds);
         if (ds && ds->IsEmpty() && !r_.printIfEmpty)
             return 0;
         ctx_.dataset = ds;
@@ -224,18 +232,7 @@ public:
         try {
             startPage();
             if (ds) {
-                ds->First();
-                const int n = ds->RecordCount();
-                for (int row = 0; row < n; ++row) {
-                    ctx_.recordNumber = row + 1;
-                    groupHeaders(row);
-                    for (auto& b : r_.bands())
-                        if (b.type == BandType::Detail)
-                            printBand(b);
-                    groupFooters(row, n);
-                    ds->Next();
-                }
-                ctx_.recordNumber = 0;
+                printRecords(*ds);
             } else {
                 for (auto& b : r_.bands())
                     if (b.type == BandType::Detail)
@@ -253,42 +250,114 @@ public:
     }
 
 private:
-    QString groupKey(const Band& b, int row)
+    // Everything an element needs that does not change from one print to the
+    // next, resolved at its first print: its font for the device (with the
+    // font's metrics and fit test, shared by the elements of one font) and
+    // the field a DBText shows. An element whose font or field a hook
+    // changes is resolved again.
+    struct Resolved {
+        QFont source; // the element's font as resolved
+        LineFit* fit = nullptr;
+        QString fieldName; // the field as looked up, and its index
+        int fieldIndex = -1;
+    };
+
+    // A forward-only dataset holds one record: once read past its first one
+    // it is opened again (its statement runs again) to be printed from the
+    // start. Keyed group footers look at the next record's key, which such a
+    // dataset cannot show, so they are refused before anything prints.
+    void openFromTheStart(db::Dataset& ds)
+    {
+        if (!ds.UniDirectional()) {
+            if (!ds.Active())
+                ds.Open();
+            ds.First();
+            return;
+        }
+        for (const auto& b : r_.bands())
+            if (b.type == BandType::GroupFooter && b.enabled && !b.groupField.isEmpty())
+                throw Error(QStringLiteral("O rodapé de grupo %1 precisa ver o registro seguinte e não pode ser "
+                                           "impresso de um conjunto de registros unidirecional")
+                                .arg(b.name));
+        if (ds.Active() && !ds.Bof())
+            ds.Close();
+        if (!ds.Active())
+            ds.Open();
+        ds.First();
+    }
+
+    // The detail records, read forward: group headers, details and group
+    // footers of each. Nothing of a record is kept once it is printed.
+    void printRecords(db::Dataset& ds)
+    {
+        const bool forwardOnly = ds.UniDirectional();
+        headerKeys_.clear();
+        for (int row = 0; !ds.Eof(); ++row) {
+            ctx_.recordNumber = row + 1;
+            groupHeaders(row == 0);
+            for (auto& b : r_.bands())
+                if (b.type == BandType::Detail)
+                    printBand(b);
+            if (forwardOnly) {
+                // After the last record the dataset still shows it.
+                ds.Next();
+                if (ds.Eof())
+                    groupFooters(row, true);
+            } else {
+                groupFooters(row, row + 1 >= ds.RecordCount());
+                ds.Next();
+            }
+        }
+        ctx_.recordNumber = 0;
+    }
+
+    QString currentKey(const Band& b) { return ctx_.dataset->FieldByName(b.groupField).AsString(); }
+
+    QString keyAt(const Band& b, int row)
     {
         db::Field& f = ctx_.dataset->FieldByName(b.groupField);
         return ctx_.dataset->displayTextAt(row, f.Index());
     }
 
-    void groupHeaders(int row)
+    // A group starts at the first record, when its key differs from the
+    // previous record's, or when an outer group starts.
+    void groupHeaders(bool first)
     {
-        bool outerChanged = row == 0;
+        bool outerChanged = first;
         for (auto& b : r_.bands()) {
             if (b.type != BandType::GroupHeader || !b.enabled)
                 continue;
-            if (!outerChanged && !b.groupField.isEmpty() && groupKey(b, row) != groupKey(b, row - 1))
-                outerChanged = true;
+            if (!b.groupField.isEmpty()) {
+                QString key = currentKey(b);
+                QString& previous = headerKeys_[&b];
+                if (!outerChanged && key != previous)
+                    outerChanged = true;
+                previous = std::move(key);
+            }
             if (outerChanged)
                 printBand(b);
         }
     }
 
-    void groupFooters(int row, int rows)
+    // A group ends at the last record, when the next record's key differs,
+    // or when an outer group ends; inner footers print first.
+    void groupFooters(int row, bool last)
     {
-        std::vector<Band*> footers;
+        footers_.clear();
         for (auto& b : r_.bands())
             if (b.type == BandType::GroupFooter && b.enabled)
-                footers.push_back(&b);
-        // A group ends when its key or an outer group's key changes next.
-        std::vector<bool> ends(footers.size(), row == rows - 1);
-        bool outer = row == rows - 1;
-        for (size_t i = 0; i < footers.size(); ++i) {
-            if (!outer && !footers[i]->groupField.isEmpty() && groupKey(*footers[i], row) != groupKey(*footers[i], row + 1))
+                footers_.push_back(&b);
+        bool outer = last;
+        size_t ending = 0; // footers_[0, ending) end here
+        for (size_t i = 0; i < footers_.size(); ++i) {
+            if (!outer && !footers_[i]->groupField.isEmpty() &&
+                keyAt(*footers_[i], row) != keyAt(*footers_[i], row + 1))
                 outer = true;
-            ends[i] = outer;
+            if (outer)
+                ending = i + 1;
         }
-        for (size_t i = footers.size(); i-- > 0;)
-            if (ends[i])
-                printBand(*footers[i]);
+        for (size_t i = ending; i-- > 0;)
+            printBand(*footers_[i]);
     }
 
     double footerHeight() const
@@ -306,6 +375,7 @@ private:
         p_->setRenderHint(QPainter::Antialiasing, true);
         p_->setRenderHint(QPainter::TextAntialiasing, true);
         p_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        fontSet_ = penSet_ = false; // a device may start a page with a fresh painter
         ++ctx_.pageNumber;
         y_ = 0;
         limit_ = areaHeight_ - footerHeight();
@@ -360,31 +430,78 @@ private:
         return QRectF((originX_ + x) * s_, (originY_ + y) * s_, w * s_, h * s_);
     }
 
+    // Elements print by z, equal z in table order; a band whose elements are
+    // already in that order (the usual case) needs no sorting. Indices, not
+    // iterators: a hook may add elements to the band while it prints.
     void drawBand(Band& b, double y)
     {
         if (b.color.alpha() > 0)
             p_->fillRect(dev(0, y, bandWidth_, b.height), b.color);
-        std::vector<size_t> order(b.elements.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t c) { return b.elements[a].z < b.elements[c].z; });
-        for (size_t i : order) {
-            Element& e = b.elements[i];
-            if (e.visible && e.enabled)
-                drawElement(e, y);
+        const size_t n = b.elements.size();
+        const bool inOrder = std::is_sorted(b.elements.begin(), b.elements.end(),
+                                            [](const Element& a, const Element& c) { return a.z < c.z; });
+        if (!inOrder) {
+            std::vector<size_t> order(n);
+            std::iota(order.begin(), order.end(), size_t(0));
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t c) { return b.elements[a].z < b.elements[c].z; });
+            for (size_t i : order)
+                drawIfShown(b.elements[i], y);
+            return;
         }
+        for (size_t i = 0; i < n; ++i)
+            drawIfShown(b.elements[i], y);
     }
 
-    const QFont& fontOf(const Element& e)
+    void drawIfShown(Element& e, double y)
     {
+        if (e.visible && e.enabled)
+            drawElement(e, y);
+    }
+
+    Resolved& resolvedOf(const Element& e) { return resolved_[&e]; }
+
+    LineFit& fitOf(Resolved& slot, const Element& e)
+    {
+        if (slot.fit && slot.source == e.font)
+            return *slot.fit;
         const QString key = e.font.key();
         auto it = fonts_.find(key);
         if (it == fonts_.end())
-            it = fonts_.insert(key, QFont(e.font, p_->device()));
-        return it.value();
+            it = fonts_.insert(key, std::make_shared<LineFit>(QFont(e.font, p_->device()), p_->device()));
+        slot.source = e.font;
+        slot.fit = it.value().get();
+        return *slot.fit;
     }
 
-    QString textOf(Element& e)
+    db::Field& fieldOf(Resolved& slot, const Element& e)
+    {
+        if (slot.fieldIndex < 0 || slot.fieldName != e.field) {
+            slot.fieldIndex = ctx_.dataset->FieldByName(e.field).Index();
+            slot.fieldName = e.field;
+        }
+        return ctx_.dataset->Fields(slot.fieldIndex);
+    }
+
+    void useFont(const QFont& font)
+    {
+        if (fontSet_ && font_ == font)
+            return;
+        p_->setFont(font);
+        font_ = font;
+        fontSet_ = true;
+    }
+
+    void usePen(const QColor& color)
+    {
+        if (penSet_ && penColor_ == color)
+            return;
+        p_->setPen(color);
+        penColor_ = color;
+        penSet_ = true;
+    }
+
+    QString textOf(Element& e, Resolved& slot)
     {
         switch (e.kind) {
         case ElementKind::Label: return e.text;
@@ -393,7 +510,7 @@ private:
         case ElementKind::DBText: {
             if (!ctx_.dataset || !ctx_.dataset->Active() || ctx_.dataset->IsEmpty())
                 return {};
-            db::Field& f = ctx_.dataset->FieldByName(e.field);
+            db::Field& f = fieldOf(slot, e);
             if (f.IsNull())
                 return {};
             if (!e.displayFormat.isEmpty()) {
@@ -426,12 +543,12 @@ private:
     }
 
     // The element's box in layout pixels within the band, after auto-size and band alignment.
-    QRectF boxOf(const Element& e, const QString& text)
+    QRectF boxOf(const Element& e, const LineFit& fit, const QString& text)
     {
         double left = e.left, width = e.width, height = e.height;
         if (e.autoSize && !e.wordWrap && (e.kind == ElementKind::Label || e.kind == ElementKind::DBText ||
                                           e.kind == ElementKind::SysData)) {
-            QFontMetricsF fm(fontOf(e), p_->device());
+            const QFontMetricsF& fm = fit.metrics();
             const double w = std::ceil(fm.horizontalAdvance(text) / s_) + 1;
             if (e.alignment & Qt::AlignRight)
                 left = e.left + e.width - w;
@@ -470,17 +587,21 @@ private:
         return images_.insert(key, img).value();
     }
 
+    // Nothing leaves its box: what could overflow is drawn under a clip to
+    // the box, and only that (a clip with its save and restore per element
+    // costs a fifth of a listing's time). Fonts and pens are set only when
+    // they change.
     void drawElement(Element& e, double bandY)
     {
-        QString text = textOf(e);
+        Resolved& slot = resolvedOf(e);
+        QString text = textOf(e, slot);
         if (e.onPrint)
             e.onPrint(e, ctx_, text);
         if (!e.visible || !e.enabled)
             return;
-        const QRectF box = boxOf(e, text);
+        LineFit& fit = fitOf(slot, e);
+        const QRectF box = boxOf(e, fit, text);
         const QRectF r = dev(box.left(), bandY + box.top(), box.width(), box.height());
-        p_->save();
-        p_->setClipRect(r, Qt::IntersectClip); // nothing leaves its box
         if (e.background.alpha() > 0 && e.kind != ElementKind::Shape)
             p_->fillRect(r, e.background);
         switch (e.kind) {
@@ -488,19 +609,30 @@ private:
         case ElementKind::DBText:
         case ElementKind::SysData:
         case ElementKind::Memo: {
-            p_->setFont(fontOf(e));
-            p_->setPen(e.color);
+            useFont(fit.font());
+            usePen(e.color);
             int flags = int(e.alignment);
             flags |= e.wordWrap ? Qt::TextWordWrap : 0;
-            if (e.kind != ElementKind::Memo && !e.wordWrap)
+            const bool singleLine = e.kind != ElementKind::Memo && !e.wordWrap;
+            if (singleLine)
                 flags |= Qt::TextSingleLine;
-            p_->drawText(r, flags, text);
+            // Lines laid out by the device (memos, wrapped texts) are always clipped.
+            if (singleLine && !fit.overflows(r, flags, text)) {
+                p_->drawText(r, flags, text);
+            } else {
+                p_->save();
+                p_->setClipRect(r, Qt::IntersectClip);
+                p_->drawText(r, flags, text);
+                p_->restore();
+            }
             break;
         }
         case ElementKind::RichText: {
+            p_->save();
+            p_->setClipRect(r, Qt::IntersectClip);
             QTextDocument doc;
             doc.documentLayout()->setPaintDevice(p_->device());
-            doc.setDefaultFont(fontOf(e));
+            doc.setDefaultFont(fit.font());
             doc.setDocumentMargin(0);
             if (Qt::mightBeRichText(text))
                 doc.setHtml(e.lines.join(QStringLiteral("<br>")));
@@ -509,53 +641,78 @@ private:
             doc.setTextWidth(r.width());
             p_->translate(r.topLeft());
             doc.drawContents(p_, QRectF(0, 0, r.width(), r.height()));
+            p_->restore();
             break;
         }
-        case ElementKind::Shape: {
-            QPen pen(e.penColor, std::max(e.penWidth * s_, 1.0));
-            pen.setCapStyle(Qt::FlatCap);
-            p_->setPen(pen);
-            p_->setBrush(e.brushColor.alpha() > 0 ? QBrush(e.brushColor) : Qt::NoBrush);
-            const double hw = pen.widthF() / 2;
-            const QRectF in = r.adjusted(hw, hw, -hw, -hw);
-            switch (e.shape) {
-            case ShapeKind::Rectangle: p_->drawRect(in); break;
-            case ShapeKind::Circle: p_->drawEllipse(in); break;
-            case ShapeKind::HorizontalLine:
-                p_->drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
-                break;
-            case ShapeKind::VerticalLine:
-                p_->drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
-                break;
-            case ShapeKind::TopAndBottomLines:
-                p_->drawLine(QPointF(r.left(), in.top()), QPointF(r.right(), in.top()));
-                p_->drawLine(QPointF(r.left(), in.bottom()), QPointF(r.right(), in.bottom()));
-                break;
-            case ShapeKind::RightAndLeftLines:
-                p_->drawLine(QPointF(in.left(), r.top()), QPointF(in.left(), r.bottom()));
-                p_->drawLine(QPointF(in.right(), r.top()), QPointF(in.right(), r.bottom()));
-                break;
-            }
-            break;
-        }
+        case ElementKind::Shape: drawShape(e, r); break;
         case ElementKind::Image:
-        case ElementKind::Barcode: {
-            if (e.image.isNull())
-                break;
-            const QImage& img = prepared(e, r.size().toSize());
-            if (!e.stretch) {
-                const QSizeF natural(e.image.width() * s_, e.image.height() * s_);
-                p_->drawImage(QRectF(r.topLeft(), natural), img);
-            } else if (e.keepAspect) {
-                QSizeF fit = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                p_->drawImage(QRectF(r.topLeft(), fit), img);
-            } else {
-                p_->drawImage(r, img);
-            }
+        case ElementKind::Barcode: drawPicture(e, r); break;
+        }
+    }
+
+    // Lines and frames are drawn inside their box; only a pen wider than the
+    // box needs the clip.
+    void drawShape(const Element& e, const QRectF& r)
+    {
+        QPen pen(e.penColor, std::max(e.penWidth * s_, 1.0));
+        pen.setCapStyle(Qt::FlatCap);
+        const bool clip = pen.widthF() > std::min(r.width(), r.height());
+        if (clip) {
+            p_->save();
+            p_->setClipRect(r, Qt::IntersectClip);
+        }
+        p_->setPen(pen);
+        penSet_ = false;
+        p_->setBrush(e.brushColor.alpha() > 0 ? QBrush(e.brushColor) : Qt::NoBrush);
+        const double hw = pen.widthF() / 2;
+        const QRectF in = r.adjusted(hw, hw, -hw, -hw);
+        switch (e.shape) {
+        case ShapeKind::Rectangle: p_->drawRect(in); break;
+        case ShapeKind::Circle: p_->drawEllipse(in); break;
+        case ShapeKind::HorizontalLine:
+            p_->drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+            break;
+        case ShapeKind::VerticalLine:
+            p_->drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+            break;
+        case ShapeKind::TopAndBottomLines:
+            p_->drawLine(QPointF(r.left(), in.top()), QPointF(r.right(), in.top()));
+            p_->drawLine(QPointF(r.left(), in.bottom()), QPointF(r.right(), in.bottom()));
+            break;
+        case ShapeKind::RightAndLeftLines:
+            p_->drawLine(QPointF(in.left(), r.top()), QPointF(in.left(), r.bottom()));
+            p_->drawLine(QPointF(in.right(), r.top()), QPointF(in.right(), r.bottom()));
             break;
         }
+        if (clip) {
+            p_->restore();
+            penSet_ = false;
         }
-        p_->restore();
+    }
+
+    // A stretched picture fills its box and a fitted one stays inside it; a
+    // picture at its own size is cut to the box when larger.
+    void drawPicture(const Element& e, const QRectF& r)
+    {
+        if (e.image.isNull())
+            return;
+        const QImage& img = prepared(e, r.size().toSize());
+        if (e.stretch && e.keepAspect) {
+            QSizeF fit = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            p_->drawImage(QRectF(r.topLeft(), fit), img);
+        } else if (e.stretch) {
+            p_->drawImage(r, img);
+        } else {
+            const QSizeF natural(e.image.width() * s_, e.image.height() * s_);
+            const bool clip = natural.width() > r.width() || natural.height() > r.height();
+            if (clip) {
+                p_->save();
+                p_->setClipRect(r, Qt::IntersectClip);
+            }
+            p_->drawImage(QRectF(r.topLeft(), natural), img);
+            if (clip)
+                p_->restore();
+        }
     }
 
     Report& r_;
@@ -565,8 +722,17 @@ private:
     double s_ = 1, originX_ = 0, originY_ = 0, bandWidth_ = 0, areaHeight_ = 0;
     double y_ = 0, limit_ = 0;
     bool bodyPrinted_ = false;
-    QHash<QString, QFont> fonts_;
+    QHash<QString, std::shared_ptr<LineFit>> fonts_; // by font key
     QHash<qint64, QImage> images_;
+    // Node-based: a slot stays where it is while others are added.
+    std::unordered_map<const Element*, Resolved> resolved_;
+    QHash<const Band*, QString> headerKeys_; // the previous record's group keys
+    std::vector<Band*> footers_;
+    // What the painter was last given.
+    QFont font_;
+    bool fontSet_ = false;
+    QColor penColor_;
+    bool penSet_ = false;
 };
 
 } // namespace

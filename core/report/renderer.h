@@ -6,6 +6,12 @@
 // A run walks the dataset from its first record (opening it when closed),
 // runs the report's and the bands' before-print hooks and the elements'
 // print hooks, and leaves the dataset on its last record.
+//
+// A forward-only dataset (Dataset::SetUniDirectional) is read record by
+// record as its pages fill, so a listing keeps no rows whatever its length;
+// printed again, it is opened again. Its report may not have a group footer
+// with a key (the footer needs the next record's key): that is refused
+// before anything prints.
 #pragma once
 
 #include "core/report/report.h"

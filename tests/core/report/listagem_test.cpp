@@ -337,13 +337,19 @@ TEST_F(ListagemTest, TheCompanyLogoComesFromTheDatabase)
     EXPECT_EQ(l.QRImage1->tag, 1);
     EXPECT_EQ(kf::test::pdfImageObjects(file).size(), 3);
 
-    // The page a reader would look at, kept for inspection.
-    QDir().mkpath("/work/report-check");
+    // The page a reader would look at; kept for inspection under the build
+    // tree only when KF_TEST_KEEP_REPORTS asks for it.
     const QImage page = renderPageImage(l, 1, 110);
     ASSERT_FALSE(page.isNull());
-    EXPECT_TRUE(page.save("/work/report-check/listagem-pagina1.png"));
-    QFile::remove("/work/report-check/listagem.pdf");
-    QFile::copy(file, "/work/report-check/listagem.pdf");
+    EXPECT_TRUE(page.save(pdf("listagem-pagina1.png")));
+    if (qEnvironmentVariableIsSet("KF_TEST_KEEP_REPORTS")) {
+        const QString kept = QStringLiteral(KF_TEST_OUTPUT_DIR);
+        ASSERT_TRUE(QDir().mkpath(kept));
+        for (const QString& name : {QStringLiteral("listagem-pagina1.png"), QStringLiteral("empresa.pdf")}) {
+            QFile::remove(kept + "/" + name);
+            EXPECT_TRUE(QFile::copy(pdf(name), kept + "/" + name));
+        }
+    }
 }
 
 TEST_F(ListagemTest, HooksRunPerRecordAndPage)
@@ -373,6 +379,36 @@ TEST_F(ListagemTest, HooksRunPerRecordAndPage)
     EXPECT_FALSE(text.contains("Item 2 "));
 }
 
+// The lines of text of a PDF, blanks collapsed.
+QStringList printedLines(const QString& file)
+{
+    QStringList lines;
+    for (const QString& l : pdfText(file).split('\n'))
+        if (!l.trimmed().isEmpty())
+            lines << l.simplified();
+    return lines;
+}
+
+// A report over `rows` with a group header on GRUPO ("Grupo X"), the detail
+// field `detail` and a group footer ("Fim X") keyed by `footerKey` (empty:
+// it ends only with the last record). Returns the detail element.
+Element& groupedReport(Report& r, db::Dataset& rows, const QString& detail, const QString& footerKey)
+{
+    r.dataset = &rows;
+    Band& gh = r.addBand(BandType::GroupHeader, "QRGroup1", 16);
+    gh.groupField = "GRUPO";
+    gh.add(dbText("QRDBText1", 0, 0, 100, 16, "GRUPO")).onPrint = [](Element&, const PrintContext&, QString& t) {
+        t = "Grupo " + t;
+    };
+    Element& d = r.addBand(BandType::Detail, "DetailBand1", 16).add(dbText("QRDBText2", 20, 0, 200, 16, detail));
+    Band& gf = r.addBand(BandType::GroupFooter, "QRBand5", 16);
+    gf.groupField = footerKey;
+    gf.add(dbText("QRDBText3", 0, 0, 200, 16, "GRUPO")).onPrint = [](Element&, const PrintContext&, QString& t) {
+        t = "Fim " + t;
+    };
+    return d;
+}
+
 TEST_F(ListagemTest, GroupsAndFormattedNumbers)
 {
     db::Query q;
@@ -380,25 +416,100 @@ TEST_F(ListagemTest, GroupsAndFormattedNumbers)
                  "order by grupo");
     q.Open();
     Report r;
-    r.dataset = &q;
-    Band& gh = r.addBand(BandType::GroupHeader, "QRGroup1", 16);
-    gh.groupField = "GRUPO";
-    gh.add(dbText("QRDBText1", 0, 0, 100, 16, "GRUPO")).onPrint = [](Element&, const PrintContext&, QString& t) {
-        t = "Grupo " + t;
-    };
-    Band& d = r.addBand(BandType::Detail, "DetailBand1", 16);
-    d.add(dbText("QRDBText2", 20, 0, 200, 16, "VALOR")).displayFormat = "#,##0.00";
-    Band& gf = r.addBand(BandType::GroupFooter, "QRBand5", 16);
-    gf.groupField = "GRUPO";
-    gf.add(dbText("QRDBText3", 0, 0, 200, 16, "GRUPO")).onPrint = [](Element&, const PrintContext&, QString& t) {
-        t = "Fim " + t;
-    };
+    groupedReport(r, q, "VALOR", "GRUPO").displayFormat = "#,##0.00";
     ASSERT_EQ(renderToPdf(r, pdf("grupos.pdf")), 1);
-    QStringList lines;
-    for (const QString& l : pdfText(pdf("grupos.pdf")).split('\n'))
-        if (!l.trimmed().isEmpty())
-            lines << l.simplified();
-    EXPECT_EQ(lines, (QStringList{"Grupo A", "1.234.567,50", "-0,25", "Fim A", "Grupo B", "12,01", "Fim B"}));
+    EXPECT_EQ(printedLines(pdf("grupos.pdf")),
+              (QStringList{"Grupo A", "1.234.567,50", "-0,25", "Fim A", "Grupo B", "12,01", "Fim B"}));
+}
+
+// A forward-only dataset is read once, record by record, and gives the same
+// pages as one that keeps its rows; printed again, it is read again.
+TEST_F(ListagemTest, AForwardOnlyDatasetPrintsTheSamePages)
+{
+    const QDateTime printedAt(QDate(2026, 3, 14), QTime(9, 26, 53));
+    auto print = [&](bool forwardOnly, const QString& name) {
+        query_ = std::make_unique<db::Query>();
+        query_->SetSQLText(kSql);
+        query_->ParamByName("n").SetAsInteger(150);
+        query_->SetUniDirectional(forwardOnly);
+        TF_Listagem l;
+        l.logoProvider = [] { return std::optional<QImage>(); };
+        l.clock = [&] { return printedAt; };
+        l.CriaRelatorio(grid(*query_, {60, 150, 80, 120}));
+        EXPECT_EQ(renderToPdf(l, pdf(name)), 3);
+        if (forwardOnly) {
+            EXPECT_EQ(query_->RecordCount(), 150); // rows read, one at a time
+            EXPECT_EQ(renderToPdf(l, pdf("again-" + name)), 3);
+            EXPECT_EQ(pdfText(pdf("again-" + name)), pdfText(pdf(name)));
+        }
+        return pdfText(pdf(name));
+    };
+    const QString kept = print(false, "bidirecional.pdf");
+    const QString streamed = print(true, "unidirecional.pdf");
+    EXPECT_TRUE(streamed.contains("Item 150"));
+    EXPECT_EQ(streamed, kept);
+}
+
+// Group headers compare a record's key with the previous one's; a group
+// footer with a key must see the next record, which a forward-only dataset
+// cannot show: such a report is refused before anything is written.
+TEST_F(ListagemTest, GroupsOverAForwardOnlyDataset)
+{
+    struct Case {
+        const char* what;
+        bool keyedFooter;
+        QStringList lines; // empty: refused
+    } cases[] = {
+        {"headers, and a footer at the end", false, {"Grupo A", "1", "2", "Grupo B", "3", "Fim B"}},
+        {"a footer per group", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Query q;
+        q.SetSQLText("select grupo, n from (values ('A', 1), ('A', 2), ('B', 3)) t(grupo, n) order by n");
+        q.SetUniDirectional(true);
+        Report r;
+        groupedReport(r, q, "N", c.keyedFooter ? "GRUPO" : "");
+        const QString file = pdf("grupos.pdf");
+        QFile::remove(file);
+        if (c.lines.isEmpty()) {
+            try {
+                renderToPdf(r, file);
+                ADD_FAILURE() << "not refused";
+            } catch (const kf::Error& e) {
+                EXPECT_EQ(e.message(), "O rodapé de grupo QRBand5 precisa ver o registro seguinte e não pode ser "
+                                       "impresso de um conjunto de registros unidirecional");
+            }
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_FALSE(q.Active()); // refused before it was opened
+            continue;
+        }
+        ASSERT_EQ(renderToPdf(r, file), 1);
+        EXPECT_EQ(printedLines(file), c.lines);
+    }
+}
+
+// An element's font and field are resolved once, at its first print; a hook
+// that changes them is followed from then on.
+TEST_F(ListagemTest, AHookThatChangesAFontOrAFieldIsFollowed)
+{
+    db::Query& q = rows(3);
+    Report r;
+    r.dataset = &q;
+    Band& d = r.addBand(BandType::Detail, "DetailBand1", 20);
+    d.add(dbText("QRDBText1", 0, 0, 300, 18, "DESCRICAO")).onPrint = [](Element& e, const PrintContext& c,
+                                                                       QString&) {
+        if (c.recordNumber == 2) {
+            e.font = QFont("Liberation Mono", 10); // this record on
+            e.field = "CODIGO";                   // the next record on
+        }
+    };
+    const QString file = pdf("troca.pdf");
+    ASSERT_EQ(renderToPdf(r, file), 1);
+    EXPECT_EQ(printedLines(file), (QStringList{"Item 1", "Item 2", "3"}));
+    const QStringList fonts = kf::test::pdfFonts(file);
+    EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.join(' ').toStdString();
+    EXPECT_TRUE(fonts.contains("LiberationMono")) << fonts.join(' ').toStdString();
 }
 
 TEST_F(ListagemTest, AFailureMidwayLeavesNoFile)

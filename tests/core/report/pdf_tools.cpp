@@ -1,8 +1,11 @@
 // See pdf_tools.h.
 #include "pdf_tools.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QtEndian>
 
 #include <stdexcept>
 
@@ -57,6 +60,53 @@ QStringList pdfImageObjects(const QString& file)
             objects << f[10];
     }
     return objects;
+}
+
+QStringList pdfFonts(const QString& file)
+{
+    const QStringList lines = run(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'));
+    QStringList fonts;
+    // name type encoding emb sub uni object ID
+    for (int i = 2; i < lines.size(); ++i) {
+        const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
+        if (!name.isEmpty())
+            fonts << name.mid(name.indexOf(QLatin1Char('+')) + 1);
+    }
+    return fonts;
+}
+
+int pdfClipCount(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + file).toStdString());
+    const QByteArray pdf = f.readAll();
+    static const QRegularExpression clip(
+        QStringLiteral("((?:[-0-9. ]+ (?:m|l|c|re)\\n|h\\n)+)W\\*? n\\n"));
+    QSet<QString> paths;
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at)) {
+        qsizetype start = at + 6;
+        if (pdf.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (pdf.mid(start, 1) == "\n")
+            start += 1;
+        else { // the end of "endstream"
+            at = start;
+            continue;
+        }
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        // qUncompress wants the expected size in front of zlib's data.
+        QByteArray packed(4, '\0');
+        qToBigEndian<quint32>(quint32((end - start) * 20 + 1024), packed.data());
+        packed += pdf.mid(start, end - start);
+        const QString content = QString::fromLatin1(qUncompress(packed));
+        for (auto m = clip.globalMatch(content); m.hasNext();)
+            paths.insert(m.next().captured(1));
+        at = end + 9;
+    }
+    return int(paths.size());
 }
 
 } // namespace kf::test

@@ -17,5 +17,11 @@ PdfInfo pdfInfo(const QString& file);
 QString pdfText(const QString& file, int page = 0);
 // Object numbers of the images drawn, one entry per drawing (pdfimages -list).
 QStringList pdfImageObjects(const QString& file);
+// Names of the fonts the file uses (pdffonts), without their subset prefix.
+QStringList pdfFonts(const QString& file);
+// How many distinct clip paths the pages' drawing sets (the paths before the
+// "W n" / "W* n" operators of the decompressed content streams; the writer
+// sets one path again at each change of state while it is in force).
+int pdfClipCount(const QString& file);
 
 } // namespace kf::test

@@ -75,6 +75,59 @@ TEST(ReportRender, TextThatDoesNotFitIsCutToItsBox)
     }
 }
 
+// What leaves its box is drawn under a clip, and only that: each case is a
+// band of elements that fit plus the elements named, printed once.
+TEST(ReportRender, OnlyWhatWouldLeaveItsBoxIsClipped)
+{
+    auto fitting = [] {
+        std::vector<Element> e{label("QRLabel1", 0, 0, 200, 20, "Cabe com folga"),
+                               label("QRLabel2", 210, 0, 200, 20, "À direita"),
+                               label("QRLabel3", 420, 0, 200, 20, "Ao centro"),
+                               shape("QRShape1", 0, 24, 600, 4, ShapeKind::HorizontalLine),
+                               image("QRImage1", 0, 30, 40, 20, QImage(20, 10, QImage::Format_RGB32))};
+        e[1].alignment = Qt::AlignRight | Qt::AlignVCenter;
+        e[2].alignment = Qt::AlignHCenter | Qt::AlignBottom;
+        e[4].stretch = true;
+        return e;
+    };
+    Element tooLong = label("QRLabel9", 0, 60, 40, 20, "Texto comprido demais para a caixa");
+    Element tooLow = label("QRLabel9", 0, 60, 200, 6, "Caixa baixa");
+    Element rightOut = label("QRLabel9", 0, 60, 40, 20, "Número comprido à direita");
+    rightOut.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    Element lines = memo("QRMemo9", 0, 60, 200, 40, {"Linhas de um memo", "sempre recortadas"});
+    Element thickPen = shape("QRShape9", 0, 60, 200, 2, ShapeKind::HorizontalLine);
+    thickPen.penWidth = 6;
+    Element bigPicture = image("QRImage9", 0, 60, 20, 10, QImage(40, 40, QImage::Format_RGB32));
+    struct Case {
+        const char* what;
+        std::vector<Element> extra;
+        int clips;
+    } cases[] = {
+        {"everything fits", {}, 0},
+        {"a line longer than its box", {tooLong}, 1},
+        {"a box lower than its line", {tooLow}, 1},
+        {"right-aligned and longer", {rightOut}, 1},
+        {"a memo", {lines}, 1},
+        {"a pen wider than its box", {thickPen}, 1},
+        {"a picture larger than its box", {bigPicture}, 1},
+        {"two that leave", {tooLong, lines}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("clip.pdf");
+        Report r;
+        Band& band = r.addBand(BandType::Detail, "DetailBand1", 120);
+        for (Element e : fitting())
+            band.add(e);
+        for (const Element& e : c.extra)
+            band.add(e);
+        ASSERT_EQ(renderToPdf(r, pdf), 1);
+        EXPECT_EQ(kf::test::pdfClipCount(pdf), c.clips);
+        EXPECT_TRUE(kf::test::pdfText(pdf).contains("Cabe com folga"));
+    }
+}
+
 TEST(ReportRender, HooksChangeTextsAndSkipBands)
 {
     QTemporaryDir dir;
