@@ -98,16 +98,37 @@ bool Connection::inTransaction() const
 void Connection::commit()
 {
     freeForStatement();
+    libraryTransaction_ = false;
     Result r = checked(Result(PQexec(conn_, "COMMIT")), conn_);
     // A transaction in which a statement failed is rolled back by COMMIT.
     if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
         throw DatabaseError(QStringLiteral("A transação foi desfeita porque um de seus comandos falhou"));
 }
 
+void Connection::rollback()
+{
+    libraryTransaction_ = false;
+    executeCommand("ROLLBACK");
+}
+
+void Connection::beginLibraryTransaction()
+{
+    executeCommand("BEGIN");
+    libraryTransaction_ = true;
+}
+
+bool Connection::libraryTransaction() const
+{
+    // Ended behind the library's back (a COMMIT sent as a statement): not the library's any more.
+    return libraryTransaction_ && inTransaction();
+}
+
 void Connection::executeCommand(const char* sql)
 {
     freeForStatement();
     checked(Result(PQexec(conn_, sql)), conn_);
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        libraryTransaction_ = false;
 }
 
 void Connection::applySessionDefaults(const QString& timeZone)
@@ -170,7 +191,10 @@ Result Connection::run(const dialect::Statement& statement, const std::vector<Bo
     if (isTransactionControl(statement.text)) {
         if (!values.empty())
             throw DatabaseError(QStringLiteral("Comando de transação não aceita parâmetros"));
-        return checked(Result(PQexec(conn_, statement.text.c_str())), conn_);
+        Result r = checked(Result(PQexec(conn_, statement.text.c_str())), conn_);
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+            libraryTransaction_ = false;
+        return r;
     }
     std::vector<const char*> texts;
     std::vector<int> lengths;
@@ -217,36 +241,6 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
             }
             throw;
         }
-    }
-}
-
-void Connection::executeAll(const std::vector<dialect::Statement>& statements,
-                            const std::vector<std::vector<BoundValue>>& values, int& rowsAffected)
-{
-    // Several statements from one text (a block of calls) succeed or fail as
-    // one, as Oracle runs a block.
-    freeForStatement();
-    const bool inside = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    executeCommand(inside ? "SAVEPOINT kf_block" : "BEGIN");
-    try {
-        for (size_t i = 0; i < statements.size(); ++i) {
-            Result r = run(statements[i], values[i]);
-            const char* n = PQcmdTuples(r.get());
-            if (n && *n)
-                rowsAffected += std::atoi(n);
-        }
-        if (inside)
-            executeCommand("RELEASE SAVEPOINT kf_block");
-        else
-            commit();
-    } catch (...) {
-        if (inside) {
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_block"));
-            PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_block"));
-        } else {
-            PQclear(PQexec(conn_, "ROLLBACK"));
-        }
-        throw;
     }
 }
 
