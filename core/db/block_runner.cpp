@@ -167,6 +167,17 @@ int runSteps(BlockSession& session, const plsql::Block& block, Params& params, s
     return rows;
 }
 
+bool preparedDiscarded(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseError& e) {
+        return e.sqlState() == QLatin1String("26000");
+    } catch (...) {
+        return false;
+    }
+}
+
 // Values travel into the DO block as settings 'v' + text, or 'n' for NULL.
 QByteArray encoded(const WireValue& v) { return v ? QByteArray("v") + *v : QByteArray("n"); }
 
@@ -251,24 +262,32 @@ int BlockRunner::run(Connection& c, const plsql::Block& block, Params& params)
     for (const QString& bind : block.binds)
         before.push_back(params.ParamByName(bind));
     int rows = 0;
-    c.executeCommand(inside ? "SAVEPOINT kf_bloco" : "BEGIN");
-    try {
-        rows = block.form == plsql::Block::Form::Steps ? runSteps(session, block, params, out)
-                                                       : runProcedural(session, block, params, out);
-        if (inside)
-            c.executeCommand("RELEASE SAVEPOINT kf_bloco");
-        else
-            c.commit();
-    } catch (...) {
-        if (inside) {
-            PQclear(PQexec(c.handle(), "ROLLBACK TO SAVEPOINT kf_bloco"));
-            PQclear(PQexec(c.handle(), "RELEASE SAVEPOINT kf_bloco"));
-        } else {
-            PQclear(PQexec(c.handle(), "ROLLBACK"));
+    for (int attempt = 0;; ++attempt) {
+        c.executeCommand(inside ? "SAVEPOINT kf_bloco" : "BEGIN");
+        try {
+            rows = block.form == plsql::Block::Form::Steps ? runSteps(session, block, params, out)
+                                                           : runProcedural(session, block, params, out);
+            if (inside)
+                c.executeCommand("RELEASE SAVEPOINT kf_bloco");
+            else
+                c.commit();
+            break;
+        } catch (...) {
+            if (inside) {
+                PQclear(PQexec(c.handle(), "ROLLBACK TO SAVEPOINT kf_bloco"));
+                PQclear(PQexec(c.handle(), "RELEASE SAVEPOINT kf_bloco"));
+            } else {
+                PQclear(PQexec(c.handle(), "ROLLBACK"));
+            }
+            for (size_t k = 0; k < before.size(); ++k)
+                params.ParamByName(block.binds[k]) = before[k];
+            out.clear();
+            // The host discarded the session's prepared statements (DISCARD
+            // ALL): the block was undone whole, so it runs again, once.
+            if (attempt > 0 || !preparedDiscarded(std::current_exception()))
+                throw;
+            c.prepared_.clear();
         }
-        for (size_t k = 0; k < before.size(); ++k)
-            params.ParamByName(block.binds[k]) = before[k];
-        throw;
     }
     if (commitsHere) {
         // The library's transaction ends with the block's COMMIT; its work goes

@@ -665,10 +665,12 @@ private:
                         return c;
                 return -1;
             }();
-            if (assign == s + 1 && (isWord(s) || isBind(s))) {
+            // The target: a bind, a variable or a record's field (r.campo).
+            const int target = isBind(s) ? s : isWord(s) ? nameEnd(s, e) : -1;
+            if (target >= 0 && assign == target + 1) {
                 if (isBind(s))
                     assigned_.push_back(bindIndex(s));
-                out_ += slice(s, s + 1, true) + " := " + expression(assign + 1, e) + ";\n";
+                out_ += slice(s, assign, true) + " := " + expression(assign + 1, e) + ";\n";
             } else {
                 Step step;
                 std::string text;
@@ -723,6 +725,8 @@ private:
     {
         const int e = endOf(s, limit);
         const bool dmlStatement = !word(s, "SELECT") && !word(s, "WITH");
+        if (find(s, e, "BULK") >= 0)
+            refuse("BULK COLLECT");
         std::string text;
         const int into = dmlStatement ? intoOfReturning(s, e) : find(s, e, "INTO");
         if (!dmlStatement && into < 0)

@@ -258,8 +258,28 @@ TEST_F(BlockTest, ACommitInABlockCommitsOnlyATransactionTheLibraryBegan)
 TEST_F(BlockTest, ABlockOfCallsStillRunsInTheStatementRunners)
 {
     // The after-connect blocks of the library: the session settings they make stay.
-    runSql("BEGIN KEPRA.SET_NLS_PARAMETERS; KEPRA.PKG_KEPRA.SET_EMPRESA(:empresa); END;");
+    Query q;
+    q.SetSQLText("BEGIN KEPRA.SET_NLS_PARAMETERS; KEPRA.PKG_KEPRA.SET_EMPRESA(:empresa); END;");
+    q.ParamByName("empresa").SetAsFloat(7);
+    q.ExecSQL();
     EXPECT_FALSE(database_->inTransaction());
+    EXPECT_EQ(scalar("SELECT current_setting('kepra.empresa')"), "7");
+}
+
+TEST_F(BlockTest, BlocksSurviveTheHostDiscardingPreparedStatements)
+{
+    for (const char* sql : {"BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (:id); END;",
+                            "DECLARE v NUMBER := :id; BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (v + 100); END;"}) {
+        SCOPED_TRACE(sql);
+        Query q;
+        q.SetSQLText(sql);
+        for (int id : {1, 2}) {
+            q.ParamByName("id").SetAsInteger(id);
+            q.ExecSQL();
+            exec("DEALLOCATE ALL");
+        }
+    }
+    EXPECT_EQ(rows(), "1:-:-,2:-:-,101:-:-,102:-:-");
 }
 
 TEST_F(BlockTest, UnitsNestAsTransactionOrSavepointsOfTheirOwnNames)
