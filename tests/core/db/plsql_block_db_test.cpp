@@ -25,7 +25,7 @@ protected:
     {
         DatabaseTest::SetUp();
         exec("CREATE TABLE kepra.t_bloco (id numeric(10) PRIMARY KEY, nome varchar(40), valor numeric(15,2), "
-             "quando timestamp(0))");
+             "quando timestamp(0), anexo bytea)");
         exec("CREATE SEQUENCE kepra.sq_t_bloco");
         // A package procedure with an OUT parameter, as the goods return's.
         exec("CREATE PROCEDURE kepra.pkg_t_bloco__inclui(p_nome varchar, p_valor numeric, OUT p_id numeric) "
@@ -123,6 +123,15 @@ TEST_F(BlockTest, BlockFormsGiveOracleResults)
          "BEGIN INSERT INTO KEPRA.T_BLOCO (ID, QUANDO) VALUES (:id, :d); "
          "UPDATE KEPRA.T_BLOCO SET NOME = TO_CHAR(QUANDO, 'YYYY-MM-DD'); COMMIT; END;",
          {{"id", "8"}, {"d", "05/03/2024"}}, {}, "8:2024-03-05:-"},
+        {"a BLOB updated, else inserted (SQL%NOTFOUND), in the procedural form",
+         "BEGIN UPDATE KEPRA.T_BLOCO SET ANEXO = :a WHERE ID = 1; IF SQL%NOTFOUND THEN "
+         "INSERT INTO KEPRA.T_BLOCO (ID, ANEXO) VALUES (1, :a); END IF; "
+         "UPDATE KEPRA.T_BLOCO SET NOME = OCTET_LENGTH(ANEXO) || '-' || MD5(ANEXO); COMMIT; END;",
+         {{"a", QByteArray("\0'\\\xff" "A", 5)}}, {}, "1:5-7e65b9fdca6cb73298248685100e71b4:-"},
+        {"a text with accents through the procedural form",
+         "DECLARE v VARCHAR2(40); BEGIN v := :t || '!'; INSERT INTO KEPRA.T_BLOCO (ID, NOME) VALUES (1, v); "
+         ":t := UPPER(v); END;",
+         {{"t", "ação"}}, {{"t", "AÇÃO!"}}, "1:ação!:-"},
         {"a function call, then a procedure call",
          "BEGIN KEPRA.PKG_T_BLOCO.INCLUI('d', 1, :id); KEPRA.PKG_T_BLOCO.ANOTA('!'); END;", {{"id", QVariant()}},
          {{"id", "1"}}, "1:d!:1.00"},
