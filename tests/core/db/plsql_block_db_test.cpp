@@ -275,6 +275,25 @@ TEST_F(BlockTest, ABlockOfCallsStillRunsInTheStatementRunners)
     EXPECT_EQ(scalar("SELECT current_setting('kepra.empresa')"), "7");
 }
 
+TEST_F(BlockTest, BlocksRunUnderTheApplicationRole)
+{
+    // The host's session runs as the application role, without rights on the catalogue's writes.
+    exec("GRANT SELECT, INSERT, UPDATE ON kepra.t_bloco TO kepra_user");
+    exec("GRANT USAGE ON SEQUENCE kepra.sq_t_bloco TO kepra_user");
+    exec("SET ROLE kepra_user");
+    Query q;
+    q.SetSQLText("DECLARE v NUMBER; BEGIN KEPRA.PKG_T_BLOCO.INCLUI(:n, 1, v); :id := v; COMMIT; END;");
+    q.ParamByName("n").SetAsString("r");
+    q.ExecSQL();
+    EXPECT_EQ(q.ParamByName("id").AsString(), "1");
+    Query r;
+    r.SetSQLText("UPDATE KEPRA.T_BLOCO SET VALOR = 3 WHERE ID = :id RETURNING VALOR INTO :v");
+    r.ParamByName("id").SetAsInteger(1);
+    r.ExecSQL();
+    EXPECT_EQ(r.ParamByName("v").AsString(), "3");
+    EXPECT_EQ(committed(), "1");
+}
+
 TEST_F(BlockTest, BlocksSurviveTheHostDiscardingPreparedStatements)
 {
     for (const char* sql : {"BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (:id); END;",
