@@ -1,3 +1,4 @@
+// Runs planned PL/SQL blocks on a session; the rules are in block_runner.h.
 #include "core/db/block_runner.h"
 
 #include "core/db/connection.h"
@@ -229,10 +230,16 @@ int runProcedural(BlockSession& session, const plsql::Block& block, Params& para
     }
     session.command(plsql::renderDo(block, procedures, typeNames).c_str());
 
-    std::string get = "SELECT pg_catalog.current_setting('kf_bloco.linhas')";
-    for (size_t k = 0; k < block.binds.size(); ++k)
-        get += ", pg_catalog.current_setting('" + plsql::bindSetting(k) + "')";
-    Result r = session.run(dialect::Statement{get, {}}, {});
+    // Read the values out, then blank the settings: they hold the values only
+    // as long as the block runs.
+    std::string read = "pg_catalog.current_setting('kf_bloco.linhas')";
+    std::string blank;
+    for (size_t k = 0; k < block.binds.size(); ++k) {
+        read += ", pg_catalog.current_setting('" + plsql::bindSetting(k) + "')";
+        blank += ", pg_catalog.set_config('" + plsql::bindSetting(k) + "', '', true)";
+    }
+    Result r = session.run(
+        dialect::Statement{"WITH v AS MATERIALIZED (SELECT " + read + ") SELECT v.*" + blank + " FROM v", {}}, {});
     for (size_t k = 0; k < block.binds.size(); ++k) {
         if (!written[k])
             continue;

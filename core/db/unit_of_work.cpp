@@ -1,3 +1,4 @@
+// The unit of work (unit_of_work.h): own transaction or a savepoint of its own.
 #include "core/db/unit_of_work.h"
 
 #include "core/db/errors.h"

@@ -294,6 +294,18 @@ TEST_F(BlockTest, BlocksRunUnderTheApplicationRole)
     EXPECT_EQ(committed(), "1");
 }
 
+TEST_F(BlockTest, NoBoundValueStaysInTheSessionAfterTheBlock)
+{
+    exec("BEGIN");
+    Query q;
+    q.SetSQLText("DECLARE v VARCHAR2(20); BEGIN v := :segredo; :eco := v; END;");
+    q.ParamByName("segredo").SetAsString("s3nha");
+    q.ExecSQL();
+    EXPECT_EQ(q.ParamByName("eco").AsString(), "s3nha");
+    EXPECT_EQ(scalar("SELECT current_setting('kf_bloco.b1') || '|' || current_setting('kf_bloco.b2')"), "|");
+    exec("ROLLBACK");
+}
+
 TEST_F(BlockTest, BlocksSurviveTheHostDiscardingPreparedStatements)
 {
     for (const char* sql : {"BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (:id); END;",
