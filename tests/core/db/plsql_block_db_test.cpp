@@ -59,6 +59,16 @@ protected:
         q.SetSQLText(sql);
         q.ExecSQL();
     }
+    // Runs sql with the values given; the text of parameter `out` afterwards.
+    QString runFor(const QString& sql, const std::map<QString, QVariant>& in, const QString& out)
+    {
+        Query q;
+        q.SetSQLText(sql);
+        for (const auto& [name, value] : in)
+            q.ParamByName(name).SetValue(value);
+        q.ExecSQL();
+        return q.ParamByName(out).AsString();
+    }
 
     std::unique_ptr<Database> database_;
 };
@@ -281,27 +291,19 @@ TEST_F(BlockTest, BlocksRunUnderTheApplicationRole)
     exec("GRANT SELECT, INSERT, UPDATE ON kepra.t_bloco TO kepra_user");
     exec("GRANT USAGE ON SEQUENCE kepra.sq_t_bloco TO kepra_user");
     exec("SET ROLE kepra_user");
-    Query q;
-    q.SetSQLText("DECLARE v NUMBER; BEGIN KEPRA.PKG_T_BLOCO.INCLUI(:n, 1, v); :id := v; COMMIT; END;");
-    q.ParamByName("n").SetAsString("r");
-    q.ExecSQL();
-    EXPECT_EQ(q.ParamByName("id").AsString(), "1");
-    Query r;
-    r.SetSQLText("UPDATE KEPRA.T_BLOCO SET VALOR = 3 WHERE ID = :id RETURNING VALOR INTO :v");
-    r.ParamByName("id").SetAsInteger(1);
-    r.ExecSQL();
-    EXPECT_EQ(r.ParamByName("v").AsString(), "3");
+    EXPECT_EQ(runFor("DECLARE v NUMBER; BEGIN KEPRA.PKG_T_BLOCO.INCLUI(:n, 1, v); :id := v; COMMIT; END;",
+                     {{"n", "r"}}, "id"),
+              "1");
+    EXPECT_EQ(runFor("UPDATE KEPRA.T_BLOCO SET VALOR = 3 WHERE ID = :id RETURNING VALOR INTO :v", {{"id", 1}}, "v"),
+              "3");
     EXPECT_EQ(committed(), "1");
 }
 
 TEST_F(BlockTest, NoBoundValueStaysInTheSessionAfterTheBlock)
 {
     exec("BEGIN");
-    Query q;
-    q.SetSQLText("DECLARE v VARCHAR2(20); BEGIN v := :segredo; :eco := v; END;");
-    q.ParamByName("segredo").SetAsString("s3nha");
-    q.ExecSQL();
-    EXPECT_EQ(q.ParamByName("eco").AsString(), "s3nha");
+    EXPECT_EQ(runFor("DECLARE v VARCHAR2(20); BEGIN v := :segredo; :eco := v; END;", {{"segredo", "s3nha"}}, "eco"),
+              "s3nha");
     EXPECT_EQ(scalar("SELECT current_setting('kf_bloco.b1') || '|' || current_setting('kf_bloco.b2')"), "|");
     exec("ROLLBACK");
 }
