@@ -727,20 +727,26 @@ private:
         const bool dmlStatement = !word(s, "SELECT") && !word(s, "WITH");
         if (find(s, e, "BULK") >= 0)
             refuse("BULK COLLECT");
-        std::string text;
         const int into = dmlStatement ? intoOfReturning(s, e) : find(s, e, "INTO");
         if (!dmlStatement && into < 0)
             refuse("SELECT sem INTO em bloco");
-        if (into >= 0) {
-            for (int c = into + 1; c < e && (isBind(c) || isWord(c) || punct(c, ",") || punct(c, ".")); ++c)
+        if (into < 0) {
+            out_ += single(slice(s, e, true)).text + ";\n";
+        } else {
+            // The dialect rewrites the statement without its INTO, which
+            // PL/pgSQL takes at the end as well: the targets run to FROM (or
+            // the end of a RETURNING).
+            int targets = into + 1;
+            while (targets < e && !word(targets, "FROM"))
+                ++targets;
+            for (int c = into + 1; c < targets; ++c)
                 if (isBind(c))
                     assigned_.push_back(bindIndex(c));
+            const std::string rest = targets < e ? " " + slice(targets, e, true) : std::string();
             // Oracle's SELECT INTO fails without a row or with several (STRICT).
-            text = slice(s, into + 1, true) + (dmlStatement ? " " : " STRICT ") + slice(into + 1, e, true);
-        } else {
-            text = slice(s, e, true);
+            out_ += single(slice(s, into, true) + rest).text + (dmlStatement ? " INTO " : " INTO STRICT ")
+                    + slice(into + 1, targets, true) + ";\n";
         }
-        out_ += single(text).text + ";\n";
         out_ += "GET DIAGNOSTICS kf_rowcount = ROW_COUNT;\n";
         if (dmlStatement)
             out_ += "kf_rows := kf_rows + kf_rowcount;\n";

@@ -101,7 +101,8 @@ TEST(PlsqlBlock, ProceduralBlocksBecomeOneDoBlock)
         {"local variable, SELECT INTO is strict, assignment to a bind",
          "DECLARE v_total NUMBER(15,2) := 0; BEGIN SELECT SUM(VALOR) INTO v_total FROM T WHERE ID = :id; "
          ":total := NVL(v_total, 0); END;",
-         {"v_total numeric(15,2) := 0;", "INTO STRICT v_total FROM T WHERE ID = kf_b1;", "kf_b2 := NVL(v_total, 0);"},
+         {"v_total numeric(15,2) := 0;", "SELECT SUM(VALOR) FROM T WHERE ID = kf_b1 INTO STRICT v_total;",
+          "kf_b2 := NVL(v_total, 0);"},
          {false, true}, false},
         {"IF / ELSIF / ELSE and SQL%ROWCOUNT",
          "BEGIN UPDATE T SET A = :a WHERE ID = :id; IF SQL%ROWCOUNT = 0 THEN INSERT INTO T (ID, A) VALUES (:id, :a); "
@@ -120,7 +121,7 @@ TEST(PlsqlBlock, ProceduralBlocksBecomeOneDoBlock)
          {false}, false},
         {"RETURN leaves the block, RETURNING INTO a bind",
          "BEGIN INSERT INTO T (ID) VALUES (1) RETURNING ID INTO :novo; IF :novo > 0 THEN RETURN; END IF; END;",
-         {"RETURNING ID INTO kf_b1;", "EXIT kf_bloco;"}, {true}, false},
+         {"INSERT INTO T (ID) VALUES (1) RETURNING ID INTO kf_b1;", "EXIT kf_bloco;"}, {true}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
