@@ -465,9 +465,9 @@ private:
             refuse("bloco PL/SQL sem BEGIN");
         out_ += "BEGIN\n";
         ++s;
-        body(s, end, b, true);
+        body(s, end, b, Place::Body);
         if (word(s, "EXCEPTION"))
-            handlers(++s, end);
+            handlers(++s, end, Place::Handler);
         if (s != end)
             refuse("texto após o fim do bloco " + quoted(s, end));
         out_ += "END;\n";
@@ -548,13 +548,18 @@ private:
         return sql.substr(7);
     }
 
+    // Where a statement stands: the block's own body (where COMMIT may end
+    // it), the block's own exception handlers (where ROLLBACK may stand: the
+    // handler runs after PL/pgSQL has undone the body's work, which is all a
+    // ROLLBACK of the block may undo here), or anywhere else.
+    enum class Place { Nested, Body, Handler };
+
     // Statements from s up to a word that ends the enclosing construct.
-    // `top`: the statements of the block's own body, where COMMIT may end it.
-    void body(int& s, int limit, Block& b, bool top = false)
+    void body(int& s, int limit, Block& b, Place place = Place::Nested)
     {
         while (s < limit && !word(s, "END") && !word(s, "EXCEPTION") && !word(s, "ELSIF") && !word(s, "ELSE")
                && !word(s, "WHEN"))
-            statement(s, limit, b, top);
+            statement(s, limit, b, place);
     }
 
     // The ";" ending the statement at s, which must come before `limit`.
@@ -589,7 +594,7 @@ private:
         refuse(std::string(w) + " esperado após " + quoted(s, s + 1));
     }
 
-    void statement(int& s, int limit, Block& b, bool top)
+    void statement(int& s, int limit, Block& b, Place place)
     {
         const std::string_view w = isWord(s) ? text(s) : std::string_view();
         if (b.commits && !ieq(w, "COMMIT"))
@@ -632,7 +637,7 @@ private:
             out_ += "BEGIN\n";
             body(s, limit, b);
             if (word(s, "EXCEPTION"))
-                handlers(++s, limit);
+                handlers(++s, limit, Place::Nested);
             expect(s, "END");
             semicolon(s);
             out_ += "END;\n";
@@ -643,9 +648,12 @@ private:
             out_ += "EXIT kf_bloco;\n";
             s += 2;
         } else if (ieq(w, "COMMIT") && punct(s + 1, ";")) {
-            if (!top || !(word(s + 2, "END") || word(s + 2, "EXCEPTION") || word(s + 2, "COMMIT")))
+            if (place != Place::Body || !(word(s + 2, "END") || word(s + 2, "EXCEPTION") || word(s + 2, "COMMIT")))
                 refuse("COMMIT antes do fim do bloco");
             b.commits = true;
+            s += 2;
+        } else if (ieq(w, "ROLLBACK") && punct(s + 1, ";") && place == Place::Handler) {
+            out_ += "NULL; -- ROLLBACK: the body's work is undone already\n";
             s += 2;
         } else if (ieq(w, "RAISE")) {
             const int e = endOf(s, limit);
@@ -772,12 +780,12 @@ private:
         s = e + 1;
     }
 
-    void handlers(int& s, int limit)
+    void handlers(int& s, int limit, Place place)
     {
         out_ += "EXCEPTION\n";
         if (!word(s, "WHEN"))
             refuse("EXCEPTION sem WHEN");
-        Block ignored;
+        Block ignored; // a handler cannot COMMIT (statement() refuses it)
         while (word(s, "WHEN")) {
             ++s;
             out_ += "WHEN ";
@@ -798,9 +806,7 @@ private:
             }
             expect(s, "THEN");
             out_ += " THEN\n";
-            body(s, limit, ignored);
-            if (ignored.commits)
-                refuse("COMMIT em tratamento de exceção");
+            body(s, limit, ignored, place);
         }
     }
 

@@ -185,6 +185,10 @@ TEST_F(BlockTest, AFailingBlockIsUndoneWholeAndKeepsItsParameters)
         {"an application error", "BEGIN KEPRA.PKG_T_BLOCO.INCLUI('a', 1, :id); "
                                  "RAISE_APPLICATION_ERROR(-20001, 'Pedido já faturado'); END;",
          "ORA-20001: Pedido já faturado"},
+        {"ROLLBACK and RAISE in the handler",
+         "BEGIN KEPRA.PKG_T_BLOCO.INCLUI('a', 1, :id); INSERT INTO KEPRA.T_BLOCO (ID) VALUES (1); "
+         "EXCEPTION WHEN OTHERS THEN ROLLBACK; RAISE; END;",
+         "duplicate key"},
         {"RETURNING INTO more than one row", "UPDATE KEPRA.T_BLOCO SET NOME = 'x' RETURNING ID INTO :id",
          "RETURNING INTO retornou mais de uma linha"},
     };
