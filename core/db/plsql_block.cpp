@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace kf::db::plsql {
 
@@ -306,6 +307,23 @@ private:
         return out;
     }
 
+    // The arguments between the parentheses at open and close, split at the
+    // commas of the list's own level: [first, end) each.
+    using Range = std::pair<int, int>;
+    std::vector<Range> arguments(int open, int close) const
+    {
+        std::vector<Range> out;
+        const int level = depth_[size_t(open)] + 1;
+        int first = open + 1;
+        for (int c = first; c <= close; ++c)
+            if (c == close || (punct(c, ",") && depth_[size_t(c)] == level)) {
+                if (c > first)
+                    out.emplace_back(first, c);
+                first = c + 1;
+            }
+        return out;
+    }
+
     // ---- names of routines ----------------------------------------------
     // The dotted name starting at s: returns its last token.
     int nameEnd(int s, int limit) const
@@ -357,23 +375,15 @@ private:
             return true;
         }
         sql += slice(last + 1, e, procedural);
-        // The arguments at the list's own level, split at its commas.
-        const int level = depth_[size_t(last + 1)] + 1;
-        int a = last + 2;
-        for (int c = a; c <= e - 1; ++c) {
-            if (c < e - 1 && !(punct(c, ",") && depth_[size_t(c)] == level))
-                continue;
+        for (auto [first, end] : arguments(last + 1, e - 1)) {
             Argument arg;
-            int v = a;
-            if (c - a >= 3 && isWord(a) && punct(a + 1, "=>")) {
-                arg.namedAs = QString::fromLatin1(text(a).data(), qsizetype(text(a).size()));
-                v = a + 2;
+            if (end - first >= 3 && isWord(first) && punct(first + 1, "=>")) {
+                arg.namedAs = QString::fromLatin1(text(first).data(), qsizetype(text(first).size()));
+                first += 2;
             }
-            if (c - v == 1 && isBind(v))
-                arg.bind = bindName(v);
-            if (c > a)
-                step.arguments.push_back(arg);
-            a = c + 1;
+            if (end - first == 1 && isBind(first))
+                arg.bind = bindName(first);
+            step.arguments.push_back(arg);
         }
         return true;
     }
@@ -767,16 +777,12 @@ private:
         const int e = endOf(s, limit);
         if (!punct(s + 1, "(") || !punct(e - 1, ")"))
             refuse(quoted(s, e));
-        int comma = s + 2;
-        while (comma < e - 1 && !(punct(comma, ",") && depth_[size_t(comma)] == depth_[size_t(s)] + 1))
-            ++comma;
-        if (comma >= e - 1)
+        const std::vector<Range> args = arguments(s + 1, e - 1);
+        if (args.size() < 2 || args.size() > 3)
             refuse(quoted(s, e));
-        int third = comma + 1;
-        while (third < e - 1 && !(punct(third, ",") && depth_[size_t(third)] == depth_[size_t(s)] + 1))
-            ++third;
-        out_ += "RAISE EXCEPTION USING MESSAGE = 'ORA-' || pg_catalog.lpad(pg_catalog.abs(" + expression(s + 2, comma)
-                + ")::text, 5, '0') || ': ' || (" + expression(comma + 1, third) + ");\n";
+        out_ += "RAISE EXCEPTION USING MESSAGE = 'ORA-' || pg_catalog.lpad(pg_catalog.abs("
+                + expression(args[0].first, args[0].second) + ")::text, 5, '0') || ': ' || ("
+                + expression(args[1].first, args[1].second) + ");\n";
         s = e + 1;
     }
 
