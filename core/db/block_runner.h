@@ -10,7 +10,15 @@
 // - the host's transaction, or inside a UnitOfWork: under a savepoint and
 //   without its COMMIT, so the block never commits work it did not start.
 // OUT values (assignments to bind variables, RETURNING/SELECT INTO, OUT
-// parameters of procedures) go into the query's parameters after success.
+// parameters of procedures) go into the query's parameters; a failed block
+// leaves the parameters as they were. A bind in the place of an OUT (not IN
+// OUT) parameter comes in NULL, as Oracle's OUT parameter starts.
+//
+// Stored routines are looked up in the catalogue once per session: a
+// procedure (CREATE PROCEDURE, the form a package routine with OUT parameters
+// takes) is run by CALL, which returns its OUT parameters; a function (every
+// other routine, procedures without OUT parameters being functions returning
+// void) by SELECT or PERFORM.
 #pragma once
 
 #include "core/db/plsql_block.h"

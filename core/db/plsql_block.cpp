@@ -7,12 +7,19 @@
 // - Bind variables of the procedural form become variables kf_b1..kf_bn of
 //   the DO block. "#variable_conflict use_column" gives a name that is both a
 //   column and a variable Oracle's meaning (the column).
+//   SELECT ... INTO and RETURNING ... INTO go to translate() without their
+//   INTO targets, which are put back at the end (PL/pgSQL reads them there).
 // - COMMIT is accepted only as the last statement of the block: the runner
 //   ends the block's own transaction there, or leaves it to whoever owns the
 //   transaction the block runs in. A COMMIT before other work (or ROLLBACK,
 //   SAVEPOINT) would split the block, which the runner cannot undo as one.
+//   ROLLBACK is accepted in the block's own exception handlers, where
+//   PL/pgSQL has already undone the body's work; it never reaches the work
+//   of an enclosing transaction.
 // - Oracle's SQL%ROWCOUNT/%FOUND/%NOTFOUND read a counter set after each
 //   statement; RETURN leaves the block (its OUT values are still returned).
+// - The lexer is this file's own: the dialect's is private to it, and this
+//   one knows PL/SQL's ":=", "=>", ".." and bind variables.
 #include "core/db/plsql_block.h"
 
 #include <cstdint>
@@ -236,7 +243,18 @@ private:
     {
         return b <= a ? std::string_view() : src_.substr(tok(a).begin, tok(b - 1).end - tok(a).begin);
     }
-    std::string quoted(int a, int b) const { return "\"" + std::string(source(a, b).substr(0, 60)) + "\""; }
+    // The form named in a message: its first 60 bytes, cut between characters.
+    std::string quoted(int a, int b) const
+    {
+        std::string_view f = source(a, b);
+        if (f.size() > 60) {
+            size_t n = 60;
+            while (n > 0 && (static_cast<unsigned char>(f[n]) & 0xC0) == 0x80)
+                --n;
+            f = f.substr(0, n);
+        }
+        return "\"" + std::string(f) + "\"";
+    }
 
     // The bind variable written ":name" (names ignore case); -1 when new.
     int bindIndex(std::string_view written) const
