@@ -13,9 +13,12 @@
 //   ends the block's own transaction there, or leaves it to whoever owns the
 //   transaction the block runs in. A COMMIT before other work (or ROLLBACK,
 //   SAVEPOINT) would split the block, which the runner cannot undo as one.
-//   ROLLBACK is accepted in the block's own exception handlers, where
-//   PL/pgSQL has already undone the body's work; it never reaches the work
-//   of an enclosing transaction.
+//   ROLLBACK is accepted in the block's own exception handler when the
+//   error is raised again right after it: the runner then undoes the block
+//   whole, and never the work of an enclosing transaction.
+// - Exception handlers keep Oracle's meaning (only the failed statement is
+//   undone before the handler runs) at the price of a sub-block per
+//   statement of a body that has handlers (see "exception handlers" below).
 // - Oracle's SQL%ROWCOUNT/%FOUND/%NOTFOUND read a counter set after each
 //   statement; RETURN leaves the block (its OUT values are still returned).
 // - The lexer is this file's own: the dialect's is private to it, and this
@@ -145,16 +148,16 @@ constexpr std::string_view kStatementWords[] = {
     "UPDATE", "DELETE", "MERGE", "EXECUTE", "OPEN", "CLOSE", "FETCH", "LOCK", "SET", "PRAGMA", "CONTINUE",
     "WITH", "CALL", "RAISE_APPLICATION_ERROR"};
 
-// Oracle's predefined exceptions under their PostgreSQL condition names.
+// Oracle's predefined exceptions by the SQLSTATE PostgreSQL raises for them
+// (two characters: a class of states; empty: every state).
 struct ExceptionName {
     std::string_view oracle;
-    std::string_view postgres;
+    std::string_view sqlState;
 };
 constexpr ExceptionName kExceptions[] = {
-    {"NO_DATA_FOUND", "no_data_found"}, {"TOO_MANY_ROWS", "too_many_rows"},
-    {"DUP_VAL_ON_INDEX", "unique_violation"}, {"ZERO_DIVIDE", "division_by_zero"},
-    {"VALUE_ERROR", "data_exception"}, {"INVALID_NUMBER", "invalid_text_representation"},
-    {"OTHERS", "others"}};
+    {"NO_DATA_FOUND", "P0002"}, {"TOO_MANY_ROWS", "P0003"}, {"DUP_VAL_ON_INDEX", "23505"},
+    {"ZERO_DIVIDE", "22012"},   {"VALUE_ERROR", "22"},      {"INVALID_NUMBER", "22P02"},
+    {"OTHERS", ""}};
 
 // Oracle scalar types of declarations and what PostgreSQL calls them.
 struct TypeName {
@@ -306,6 +309,12 @@ private:
                 out += "kf_b" + std::to_string(bindIndex(tx) + 1);
                 continue;
             }
+            if (procedural && t.kind == Kind::Word && ieq(tx, "SQLERRM") && !handlerOf_.empty()) {
+                out += message(handlerOf_.back());
+                continue;
+            }
+            if (procedural && t.kind == Kind::Word && ieq(tx, "SQLCODE"))
+                refuse("SQLCODE");
             if (procedural && t.kind == Kind::Word && ieq(tx, "SQL") && r + 2 <= last && t_[r + 1].kind == Kind::Punct
                 && src_[t_[r + 1].begin] == '%' && t_[r + 2].kind == Kind::Word) {
                 const std::string_view attr = src_.substr(t_[r + 2].begin, t_[r + 2].end - t_[r + 2].begin);
@@ -487,15 +496,9 @@ private:
         const int end = blockEnd();
         int s = 0;
         out_ = "<<kf_bloco>>\n";
-        if (word(s, "DECLARE"))
-            declarations(++s);
-        if (!word(s, "BEGIN"))
+        if (!word(s, "DECLARE") && !word(s, "BEGIN"))
             refuse("bloco PL/SQL sem BEGIN");
-        out_ += "BEGIN\n";
-        ++s;
-        body(s, end, b, Place::Body);
-        if (word(s, "EXCEPTION"))
-            handlers(++s, end, Place::Handler);
+        block(s, end, b, Place::Body);
         if (s != end)
             refuse("texto após o fim do bloco " + quoted(s, end));
         out_ += "END;\n";
@@ -507,7 +510,7 @@ private:
         b.pieces.push_back(std::move(out_));
         b.callees = std::move(callees_);
         b.calleeArguments = std::move(arguments_);
-        b.records = std::move(records_);
+        b.declarations = std::move(declarations_);
         b.assigned.assign(binds_.size(), false);
         for (int k : assigned_)
             b.assigned[size_t(k)] = true;
@@ -659,13 +662,7 @@ private:
             out_ += ";\n";
             s = e + 1;
         } else if (ieq(w, "BEGIN") || ieq(w, "DECLARE")) {
-            if (ieq(w, "DECLARE"))
-                declarations(++s);
-            expect(s, "BEGIN");
-            out_ += "BEGIN\n";
-            body(s, limit, b);
-            if (word(s, "EXCEPTION"))
-                handlers(++s, limit, Place::Nested);
+            block(s, limit, b, Place::Nested);
             expect(s, "END");
             semicolon(s);
             out_ += "END;\n";
@@ -680,14 +677,17 @@ private:
                 refuse("COMMIT antes do fim do bloco");
             b.commits = true;
             s += 2;
-        } else if (ieq(w, "ROLLBACK") && punct(s + 1, ";") && place == Place::Handler) {
-            out_ += "NULL; -- ROLLBACK: the body's work is undone already\n";
+        } else if (ieq(w, "ROLLBACK") && punct(s + 1, ";") && place == Place::Handler
+                   && (word(s + 2, "RAISE") || word(s + 2, "RAISE_APPLICATION_ERROR"))) {
+            // The error goes on out of the block, which the runner undoes whole.
             s += 2;
         } else if (ieq(w, "RAISE")) {
             const int e = endOf(s, limit);
             if (e != s + 1)
                 refuse("RAISE de exceção nomeada " + quoted(s, e));
-            out_ += "RAISE;\n";
+            if (handlerOf_.empty())
+                refuse("RAISE fora de tratamento de exceção");
+            leaf(reraise(handlerOf_.back()));
             s = e + 1;
         } else if (oneOf(w, {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "WITH"})) {
             sql(s, limit);
@@ -706,14 +706,15 @@ private:
             if (target >= 0 && assign == target + 1) {
                 if (isBind(s))
                     assigned_.push_back(bindIndex(s));
-                out_ += slice(s, assign, true) + " := " + expression(assign + 1, e) + ";\n";
+                leaf(slice(s, assign, true) + " := " + expression(assign + 1, e) + ";\n");
             } else {
                 Step step;
                 std::string text;
                 if (!call(s, e, true, step, text))
                     refuse("o comando " + quoted(s, e));
+                out_ += wrapOpen();
                 pieces_.push_back(std::move(out_));
-                out_ = single(text).text.substr(7) + ";\n";
+                out_ = single(text).text.substr(7) + ";\n" + wrapClose();
                 callees_.push_back(step.callee);
                 arguments_.push_back(step.arguments);
             }
@@ -735,7 +736,7 @@ private:
             range += reverse ? 1 : 0;
             if (punct(range, "(") && (word(range + 1, "SELECT") || word(range + 1, "WITH")) && punct(start - 1, ")")) {
                 // A loop over a query: PL/pgSQL needs the record declared.
-                records_.push_back(var);
+                declarations_.push_back(var + " record");
                 out_ += "FOR " + var + " IN " + single(slice(range + 1, start - 1, true)).text + " LOOP\n";
             } else {
                 int dots = range;
@@ -766,8 +767,9 @@ private:
         const int into = dmlStatement ? intoOfReturning(s, e) : find(s, e, "INTO");
         if (!dmlStatement && into < 0)
             refuse("SELECT sem INTO em bloco");
+        std::string text;
         if (into < 0) {
-            out_ += single(slice(s, e, true)).text + ";\n";
+            text = single(slice(s, e, true)).text + ";\n";
         } else {
             // The dialect rewrites the statement without its INTO, which
             // PL/pgSQL takes at the end as well: the targets run to FROM (or
@@ -780,12 +782,13 @@ private:
                     assigned_.push_back(bindIndex(c));
             const std::string rest = targets < e ? " " + slice(targets, e, true) : std::string();
             // Oracle's SELECT INTO fails without a row or with several (STRICT).
-            out_ += single(slice(s, into, true) + rest).text + (dmlStatement ? " INTO " : " INTO STRICT ")
-                    + slice(into + 1, targets, true) + ";\n";
+            text = single(slice(s, into, true) + rest).text + (dmlStatement ? " INTO " : " INTO STRICT ")
+                   + slice(into + 1, targets, true) + ";\n";
         }
-        out_ += "GET DIAGNOSTICS kf_rowcount = ROW_COUNT;\n";
+        text += "GET DIAGNOSTICS kf_rowcount = ROW_COUNT;\n";
         if (dmlStatement)
-            out_ += "kf_rows := kf_rows + kf_rowcount;\n";
+            text += "kf_rows := kf_rows + kf_rowcount;\n";
+        leaf(text);
         s = e + 1;
     }
 
@@ -798,40 +801,135 @@ private:
         const std::vector<Range> args = arguments(s + 1, e - 1);
         if (args.size() < 2 || args.size() > 3)
             refuse(quoted(s, e));
-        out_ += "RAISE EXCEPTION USING MESSAGE = 'ORA-' || pg_catalog.lpad(pg_catalog.abs("
-                + expression(args[0].first, args[0].second) + ")::text, 5, '0') || ': ' || ("
-                + expression(args[1].first, args[1].second) + ");\n";
+        leaf("RAISE EXCEPTION USING MESSAGE = 'ORA-' || pg_catalog.lpad(pg_catalog.abs("
+             + expression(args[0].first, args[0].second) + ")::text, 5, '0') || ': ' || ("
+             + expression(args[1].first, args[1].second) + ");\n");
         s = e + 1;
     }
 
-    void handlers(int& s, int limit, Place place)
+    // ---- exception handlers ----------------------------------------------
+    // Oracle undoes only the failed statement before a handler runs, where
+    // PL/pgSQL's EXCEPTION undoes the whole body. A block with handlers
+    // therefore runs each statement of its body in a sub-block of its own
+    // that notes the failure (SQLSTATE and message) and leaves the body; the
+    // handlers then test the noted state, and an error no handler takes goes
+    // on to the enclosing block as it came.
+
+    // [DECLARE ...] BEGIN ... [EXCEPTION ...], up to the block's END.
+    void block(int& s, int limit, Block& b, Place place)
     {
-        out_ += "EXCEPTION\n";
+        if (word(s, "DECLARE"))
+            declarations(++s);
+        expect(s, "BEGIN");
+        out_ += "BEGIN\n";
+        const Snapshot before = snapshot(b);
+        const int start = s;
+        body(s, limit, b, place);
+        if (!word(s, "EXCEPTION"))
+            return;
+        // Handlers follow: the body again, each statement under its sub-block.
+        restore(before, b);
+        s = start;
+        const int n = ++handled_;
+        declarations_.push_back(state(n) + " text");
+        declarations_.push_back(message(n) + " text");
+        out_ += state(n) + " := NULL;\n<<kf_corpo" + std::to_string(n) + ">>\nBEGIN\n";
+        context_.push_back(n);
+        body(s, limit, b, place);
+        context_.pop_back();
+        out_ += "END;\n";
+        expect(s, "EXCEPTION");
+        handlers(s, limit, n, place == Place::Body ? Place::Handler : Place::Nested);
+    }
+
+    void handlers(int& s, int limit, int n, Place place)
+    {
         if (!word(s, "WHEN"))
             refuse("EXCEPTION sem WHEN");
+        out_ += "IF " + state(n) + " IS NOT NULL THEN\n";
+        bool first = true;
+        bool others = false;
         Block ignored; // a handler cannot COMMIT (statement() refuses it)
+        handlerOf_.push_back(n);
         while (word(s, "WHEN")) {
             ++s;
-            out_ += "WHEN ";
+            std::string condition;
             for (;;) {
-                bool known = false;
+                const ExceptionName* known = nullptr;
                 for (const ExceptionName& x : kExceptions)
-                    if (word(s, x.oracle)) {
-                        out_ += x.postgres;
-                        known = true;
-                    }
+                    if (word(s, x.oracle))
+                        known = &x;
                 if (!known)
                     refuse("exceção " + quoted(s, s + 1));
+                others = others || known->sqlState.empty();
+                condition += (condition.empty() ? "" : " OR ") + test(*known, n);
                 ++s;
                 if (!word(s, "OR"))
                     break;
-                out_ += " OR ";
                 ++s;
             }
             expect(s, "THEN");
-            out_ += " THEN\n";
+            out_ += std::string(first ? "IF " : "ELSIF ") + condition + " THEN\n";
+            first = false;
             body(s, limit, ignored, place);
         }
+        handlerOf_.pop_back();
+        if (!others) {
+            out_ += "ELSE\n";
+            leaf(reraise(n));
+        }
+        out_ += "END IF;\nEND IF;\n";
+    }
+
+    static std::string state(int n) { return "kf_estado" + std::to_string(n); }
+    static std::string message(int n) { return "kf_mensagem" + std::to_string(n); }
+    static std::string reraise(int n)
+    {
+        return "RAISE EXCEPTION USING ERRCODE = " + state(n) + ", MESSAGE = " + message(n) + ";\n";
+    }
+    static std::string test(const ExceptionName& x, int n)
+    {
+        if (x.sqlState.empty())
+            return "TRUE";
+        if (x.sqlState.size() == 2)
+            return "pg_catalog.left(" + state(n) + ", 2) = '" + std::string(x.sqlState) + "'";
+        return state(n) + " = '" + std::string(x.sqlState) + "'";
+    }
+
+    // A statement that may fail, under the sub-block of the handled block it stands in.
+    void leaf(const std::string& text) { out_ += wrapOpen() + text + wrapClose(); }
+    std::string wrapOpen() const { return context_.empty() ? std::string() : "BEGIN\n"; }
+    std::string wrapClose() const
+    {
+        if (context_.empty())
+            return {};
+        const int n = context_.back();
+        return "EXCEPTION WHEN OTHERS THEN GET STACKED DIAGNOSTICS " + state(n) + " = RETURNED_SQLSTATE, " + message(n)
+               + " = MESSAGE_TEXT; EXIT kf_corpo" + std::to_string(n) + ";\nEND;\n";
+    }
+
+    // What the procedural form has written, to parse a body again.
+    struct Snapshot {
+        std::string out;
+        size_t pieces, callees, arguments, assigned, declarations;
+        int handled;
+        bool commits;
+    };
+    Snapshot snapshot(const Block& b) const
+    {
+        return {out_, pieces_.size(), callees_.size(), arguments_.size(), assigned_.size(), declarations_.size(),
+                handled_, b.commits};
+    }
+    void restore(const Snapshot& x, Block& b)
+    {
+        out_ = x.out;
+        pieces_.resize(x.pieces);
+        callees_.resize(x.callees);
+        arguments_.resize(x.arguments);
+        assigned_.resize(x.assigned);
+        declarations_.resize(x.declarations);
+        handled_ = x.handled;
+        b.commits = x.commits;
     }
 
     std::string_view src_;
@@ -846,7 +944,10 @@ private:
     std::vector<Callee> callees_;
     std::vector<std::vector<Argument>> arguments_;
     std::vector<int> assigned_;
-    std::vector<std::string> records_;
+    std::vector<std::string> declarations_; // of the DO block: loop records, handler states
+    int handled_ = 0;                       // blocks with handlers so far
+    std::vector<int> context_;              // handled blocks whose body is being written
+    std::vector<int> handlerOf_;            // handled blocks whose handler is being written
 };
 
 // A quick look for the RETURNING word before lexing the whole text.
@@ -916,8 +1017,8 @@ std::string renderDo(const Block& block, const std::vector<bool>& procedures, co
         sql += "  kf_b" + std::to_string(k + 1) + ' ' + bindTypes[k] + " := CASE WHEN pg_catalog.left(" + setting
                + ", 1) = 'v' THEN pg_catalog.substr(" + setting + ", 2) END::" + bindTypes[k] + ";\n";
     }
-    for (const std::string& r : block.records)
-        sql += "  " + r + " record;\n";
+    for (const std::string& d : block.declarations)
+        sql += "  " + d + ";\n";
     sql += "  kf_rowcount bigint := 0;\n  kf_rows bigint := 0;\nBEGIN\n";
     for (size_t i = 0; i < block.pieces.size(); ++i) {
         sql += block.pieces[i];

@@ -68,8 +68,9 @@ struct Block {
     std::vector<bool> assigned;
     // Per callee: its arguments as written.
     std::vector<std::vector<Argument>> calleeArguments;
-    // Records of loops over a query (PL/pgSQL declares them).
-    std::vector<std::string> records;
+    // Variables of the DO block itself ("name type"): records of loops over
+    // a query, the noted error of blocks with exception handlers.
+    std::vector<std::string> declarations;
 };
 
 // Whether the text is a block (BEGIN or DECLARE first) or one DML statement

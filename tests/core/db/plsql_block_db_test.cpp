@@ -125,10 +125,22 @@ TEST_F(BlockTest, BlockFormsGiveOracleResults)
          "DECLARE t NUMBER := 0; BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (2); INSERT INTO KEPRA.T_BLOCO (ID) "
          "VALUES (5); FOR r IN (SELECT ID FROM KEPRA.T_BLOCO) LOOP t := t + r.id; END LOOP; :soma := t; END;",
          {{"soma", QVariant()}}, {{"soma", "7"}}, "2:-:-,5:-:-"},
-        {"a caught exception",
+        {"a caught exception undoes only the failed statement",
          "BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (1); INSERT INTO KEPRA.T_BLOCO (ID) VALUES (1); "
-         "EXCEPTION WHEN DUP_VAL_ON_INDEX THEN :r := 'duplicado'; END;",
-         {{"r", QVariant()}}, {{"r", "duplicado"}}, ""},
+         ":r := 'não chega'; EXCEPTION WHEN NO_DATA_FOUND THEN :r := 'nada'; "
+         "WHEN DUP_VAL_ON_INDEX OR ZERO_DIVIDE THEN :r := 'duplicado: ' || SQLERRM; END;",
+         {{"r", QVariant()}},
+         {{"r", "duplicado: duplicate key value violates unique constraint \"t_bloco_pkey\""}}, "1:-:-"},
+        {"an error no handler takes goes on to the enclosing block",
+         "BEGIN BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (1); :r := 1 / 0; "
+         "EXCEPTION WHEN NO_DATA_FOUND THEN :r := 'nada'; END; "
+         "EXCEPTION WHEN ZERO_DIVIDE THEN INSERT INTO KEPRA.T_BLOCO (ID, NOME) VALUES (2, 'tratado'); END;",
+         {{"r", QVariant()}}, {{"r", "<null>"}}, "1:-:-,2:tratado:-"},
+        {"a handler in a loop",
+         "BEGIN FOR i IN 1..3 LOOP BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (MOD(i, 2)); "
+         "EXCEPTION WHEN DUP_VAL_ON_INDEX THEN UPDATE KEPRA.T_BLOCO SET VALOR = i WHERE ID = MOD(i, 2); END; "
+         "END LOOP; END;",
+         {}, {}, "0:-:-,1:-:3.00"},
         {"texts the server converts: a number and a dd/mm/yyyy date",
          "BEGIN INSERT INTO KEPRA.T_BLOCO (ID, QUANDO) VALUES (:id, :d); "
          "UPDATE KEPRA.T_BLOCO SET NOME = TO_CHAR(QUANDO, 'YYYY-MM-DD'); COMMIT; END;",

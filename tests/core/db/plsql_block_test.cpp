@@ -117,7 +117,13 @@ TEST(PlsqlBlock, ProceduralBlocksBecomeOneDoBlock)
         {"exception handlers and RAISE_APPLICATION_ERROR",
          "BEGIN INSERT INTO T (ID) VALUES (1); EXCEPTION WHEN DUP_VAL_ON_INDEX THEN "
          "RAISE_APPLICATION_ERROR(-20001, 'Já existe ' || :id); WHEN OTHERS THEN RAISE; END;",
-         {"WHEN unique_violation THEN", "RAISE EXCEPTION USING MESSAGE = 'ORA-' ||", "WHEN others THEN\nRAISE;"},
+         {// each statement of the body notes its failure and leaves the body, which undoes only that statement
+          "BEGIN\nINSERT INTO T (ID) VALUES (1);\nGET DIAGNOSTICS kf_rowcount = ROW_COUNT;\n"
+          "kf_rows := kf_rows + kf_rowcount;\nEXCEPTION WHEN OTHERS THEN GET STACKED DIAGNOSTICS "
+          "kf_estado1 = RETURNED_SQLSTATE, kf_mensagem1 = MESSAGE_TEXT; EXIT kf_corpo1;",
+          "IF kf_estado1 IS NOT NULL THEN\nIF kf_estado1 = '23505' THEN",
+          "RAISE EXCEPTION USING MESSAGE = 'ORA-' ||", "ELSIF TRUE THEN\nRAISE EXCEPTION USING ERRCODE = kf_estado1",
+          "  kf_estado1 text;\n  kf_mensagem1 text;"},
          {false}, false},
         {"RETURN leaves the block, RETURNING INTO a bind",
          "BEGIN INSERT INTO T (ID) VALUES (1) RETURNING ID INTO :novo; IF :novo > 0 THEN RETURN; END IF; END;",
@@ -161,6 +167,10 @@ TEST(PlsqlBlock, RefusesWhatItCannotRunWithOracleMeaning)
         {"COMMIT inside IF", "BEGIN IF :a = 1 THEN COMMIT; END IF; END;",
          "Forma SQL não suportada: COMMIT antes do fim do bloco"},
         {"ROLLBACK", "BEGIN INSERT INTO T VALUES (1); ROLLBACK; END;", "Forma SQL não suportada: o comando \"ROLLBACK\""},
+        {"ROLLBACK in the handler, the error not raised again",
+         "BEGIN NULL; EXCEPTION WHEN OTHERS THEN ROLLBACK; NULL; END;", "Forma SQL não suportada: o comando \"ROLLBACK\""},
+        {"RAISE outside a handler", "BEGIN RAISE; END;", "Forma SQL não suportada: RAISE fora de tratamento de exceção"},
+        {"SQLCODE", "BEGIN NULL; EXCEPTION WHEN OTHERS THEN :c := SQLCODE; END;", "Forma SQL não suportada: SQLCODE"},
         {"ROLLBACK in a nested handler", "BEGIN BEGIN NULL; EXCEPTION WHEN OTHERS THEN ROLLBACK; END; END;",
          "Forma SQL não suportada: o comando \"ROLLBACK\""},
         {"COMMIT in a handler", "BEGIN NULL; EXCEPTION WHEN OTHERS THEN COMMIT; END;",
