@@ -64,7 +64,39 @@ public:
 
     void command(const char* sql) { c_.executeCommand(sql); }
 
+    // Runs a procedural body: as the session's temporary function made from
+    // it (once), else as a DO block.
+    void runBody(const std::string& body)
+    {
+        const std::string name = plsql::functionName(body);
+        auto it = c_.blockFunctions_.find(name);
+        if (it == c_.blockFunctions_.end()) {
+            it = c_.blockFunctions_.emplace(name, create(name, body)).first;
+            made_.push_back(name);
+        }
+        if (it->second)
+            command(("SELECT pg_temp." + name + "()").c_str());
+        else
+            command(plsql::doBlock(body).c_str());
+    }
+
 private:
+    // Under a savepoint of its own, so that a refusal (read-only, no right
+    // to temporary objects) leaves the block's transaction as it was.
+    bool create(const std::string& name, const std::string& body)
+    {
+        command("SAVEPOINT kf_funcao");
+        try {
+            command(plsql::createFunction(name, body).c_str());
+            command("RELEASE SAVEPOINT kf_funcao");
+            return true;
+        } catch (const DatabaseError&) {
+            PQclear(PQexec(c_.handle(), "ROLLBACK TO SAVEPOINT kf_funcao"));
+            PQclear(PQexec(c_.handle(), "RELEASE SAVEPOINT kf_funcao"));
+            return false;
+        }
+    }
+
     Routine lookup(const plsql::Callee& callee)
     {
         static const dialect::Statement query{
@@ -94,7 +126,19 @@ private:
             routine.modes.assign(routine.types.size(), 'i');
         return routine;
     }
+
+public:
+    // A failed block undoes the functions it made with it.
+    void undone()
+    {
+        for (const std::string& name : made_)
+            c_.blockFunctions_.erase(name);
+        made_.clear();
+    }
+
+private:
     Connection& c_;
+    std::vector<std::string> made_;
 };
 
 namespace {
@@ -168,12 +212,17 @@ int runSteps(BlockSession& session, const plsql::Block& block, Params& params, s
     return rows;
 }
 
-bool preparedDiscarded(const std::exception_ptr& failure)
+// What the session lost that the block relied on: the prepared statements
+// (DISCARD ALL, DEALLOCATE) or a temporary function (DISCARD TEMP, or made in
+// a transaction that was rolled back).
+bool sessionLost(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const DatabaseError& e) {
-        return e.sqlState() == QLatin1String("26000");
+        const bool temporary = e.message().contains(QLatin1String("pg_temp"));
+        return e.sqlState() == QLatin1String("26000")
+            || (temporary && (e.sqlState() == QLatin1String("42883") || e.sqlState() == QLatin1String("3F000")));
     } catch (...) {
         return false;
     }
@@ -228,7 +277,7 @@ int runProcedural(BlockSession& session, const plsql::Block& block, Params& para
                    + std::to_string(k + 1) + ", true)";
         session.run(dialect::Statement{set, {}}, inputs);
     }
-    session.command(plsql::renderDo(block, procedures, typeNames).c_str());
+    session.runBody(plsql::renderBody(block, procedures, typeNames));
 
     // Read the values out, then blank the settings: they hold the values only
     // as long as the block runs.
@@ -289,11 +338,13 @@ int BlockRunner::run(Connection& c, const plsql::Block& block, Params& params)
             for (size_t k = 0; k < before.size(); ++k)
                 params.ParamByName(block.binds[k]) = before[k];
             out.clear();
-            // The host discarded the session's prepared statements (DISCARD
-            // ALL): the block was undone whole, so it runs again, once.
-            if (attempt > 0 || !preparedDiscarded(std::current_exception()))
+            session.undone();
+            // The block was undone whole: it runs again, once, making again
+            // what the session lost.
+            if (attempt > 0 || !sessionLost(std::current_exception()))
                 throw;
             c.prepared_.clear();
+            c.blockFunctions_.clear();
         }
     }
     if (commitsHere) {

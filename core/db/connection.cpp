@@ -59,10 +59,15 @@ Connection::~Connection()
         PQfinish(conn_);
         return;
     }
-    // The host's session goes on: leave no statement of ours prepared in it.
-    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+    // The host's session goes on: leave no statement of ours prepared in it,
+    // nor a function of our blocks.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
         for (const auto& [key, name] : prepared_)
             PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+        for (const auto& [name, made] : blockFunctions_)
+            if (made)
+                PQclear(PQexec(conn_, ("DROP FUNCTION IF EXISTS pg_temp." + name + "()").c_str()));
+    }
 }
 
 std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords)

@@ -105,6 +105,8 @@ private:
     int units_ = 0;
     // Stored routines met in blocks, as the catalogue describes them.
     std::unordered_map<std::string, Routine> routines_;
+    // Temporary functions of procedural blocks: made (true) or refused (false).
+    std::unordered_map<std::string, bool> blockFunctions_;
 };
 
 // The rows still to come of a query run by Connection::stream.

@@ -26,6 +26,7 @@
 #include "core/db/plsql_block.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -1009,9 +1010,9 @@ std::string bindTypeName(unsigned int typeId)
     }
 }
 
-std::string renderDo(const Block& block, const std::vector<bool>& procedures, const std::vector<std::string>& bindTypes)
+std::string renderBody(const Block& block, const std::vector<bool>& procedures, const std::vector<std::string>& bindTypes)
 {
-    std::string sql = std::string("DO ") + kDollarTag + "\n#variable_conflict use_column\nDECLARE\n";
+    std::string sql = "\n#variable_conflict use_column\nDECLARE\n";
     for (size_t k = 0; k < block.binds.size(); ++k) {
         const std::string setting = "pg_catalog.current_setting('" + bindSetting(k) + "')";
         sql += "  kf_b" + std::to_string(k + 1) + ' ' + bindTypes[k] + " := CASE WHEN pg_catalog.left(" + setting
@@ -1028,9 +1029,34 @@ std::string renderDo(const Block& block, const std::vector<bool>& procedures, co
     for (size_t k = 0; k < block.binds.size(); ++k)
         sql += "PERFORM pg_catalog.set_config('" + bindSetting(k) + "', CASE WHEN kf_b" + std::to_string(k + 1)
                + " IS NULL THEN 'n' ELSE 'v' || kf_b" + std::to_string(k + 1) + "::text END, true);\n";
-    sql += "PERFORM pg_catalog.set_config('kf_bloco.linhas', kf_rows::text, true);\nEND ";
-    sql += kDollarTag;
+    sql += "PERFORM pg_catalog.set_config('kf_bloco.linhas', kf_rows::text, true);\nEND\n";
     return sql;
+}
+
+std::string renderDo(const Block& block, const std::vector<bool>& procedures, const std::vector<std::string>& bindTypes)
+{
+    return doBlock(renderBody(block, procedures, bindTypes));
+}
+
+std::string doBlock(const std::string& body) { return std::string("DO ") + kDollarTag + body + kDollarTag; }
+
+std::string functionName(const std::string& body)
+{
+    // FNV-1a: the same body gives the same name in every session and copy.
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : body) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string("kf_bloco_") + hex;
+}
+
+std::string createFunction(const std::string& name, const std::string& body)
+{
+    return "CREATE OR REPLACE FUNCTION pg_temp." + name + "() RETURNS void LANGUAGE plpgsql AS " + kDollarTag + body
+           + kDollarTag;
 }
 
 } // namespace kf::db::plsql

@@ -5,11 +5,14 @@
 //   COMMIT runs statement by statement with its values bound, so the server
 //   types each value by where it stands, as Oracle converts it;
 // - procedural: a block with local variables, assignments, IF, loops, SELECT
-//   INTO or exception handlers becomes one PL/pgSQL DO block. Bind variables
-//   are its first local variables, typed by the value bound; their values come
-//   in and the written ones go out through transaction-local settings, so no
-//   value is ever written into the SQL text and nothing is created in the
-//   database (no temporary function to keep, cache or lose on a rollback).
+//   INTO or exception handlers becomes one PL/pgSQL body. Bind variables are
+//   its first local variables, typed by the value bound; their values come in
+//   and the written ones go out through transaction-local settings, so no
+//   value is ever written into the SQL text and the body is the same for
+//   every run. The runner keeps the body as a temporary function of the
+//   session (compiled and planned once); where one cannot be made (a
+//   read-only transaction, no right to temporary objects) it runs the body
+//   as a DO block.
 // How a plan runs (savepoint, own transaction, COMMIT) is block_runner.h's.
 #pragma once
 
@@ -93,8 +96,14 @@ std::string bindSetting(size_t k);
 // type id it does not know.
 std::string bindTypeName(unsigned int typeId);
 
-// The DO body for the resolved callees (one flag per callee: is a procedure)
-// and the types the bind variables are declared with.
+// The PL/pgSQL body for the resolved callees (one flag per callee: is a
+// procedure) and the types the bind variables are declared with; and that
+// body as a DO block, or as the temporary function the runner keeps per
+// session (named after the body).
+std::string renderBody(const Block& block, const std::vector<bool>& procedures, const std::vector<std::string>& bindTypes);
 std::string renderDo(const Block& block, const std::vector<bool>& procedures, const std::vector<std::string>& bindTypes);
+std::string doBlock(const std::string& body);
+std::string functionName(const std::string& body);
+std::string createFunction(const std::string& name, const std::string& body);
 
 } // namespace kf::db::plsql

@@ -324,20 +324,42 @@ TEST_F(BlockTest, NoBoundValueStaysInTheSessionAfterTheBlock)
     exec("ROLLBACK");
 }
 
-TEST_F(BlockTest, BlocksSurviveTheHostDiscardingPreparedStatements)
+TEST_F(BlockTest, DetachingLeavesNoFunctionOfABlockInTheHostsSession)
 {
-    for (const char* sql : {"BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (:id); END;",
-                            "DECLARE v NUMBER := :id; BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (v + 100); END;"}) {
-        SCOPED_TRACE(sql);
-        Query q;
-        q.SetSQLText(sql);
-        for (int id : {1, 2}) {
-            q.ParamByName("id").SetAsInteger(id);
-            q.ExecSQL();
-            exec("DEALLOCATE ALL");
+    EXPECT_EQ(runFor("DECLARE v NUMBER := 2; BEGIN :n := v * 2; END;", {}, "n"), "4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_proc WHERE pronamespace = pg_my_temp_schema()"), "1");
+    database_->attachHandle(nullptr);
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_proc WHERE pronamespace = pg_my_temp_schema()"), "0");
+}
+
+TEST_F(BlockTest, BlocksSurviveWhatTheHostDiscards)
+{
+    const struct {
+        const char* name;
+        const char* before; // the host's, before the block
+        const char* after;  // the host's, after it
+    } actions[] = {
+        {"prepared statements deallocated", "", "DEALLOCATE ALL"},
+        {"temporary objects discarded", "", "DISCARD TEMP"},
+        {"the host's transaction rolled back", "BEGIN", "ROLLBACK"},
+    };
+    const char* forms[] = {"BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (:id); END;",
+                           "DECLARE v NUMBER := :id; BEGIN INSERT INTO KEPRA.T_BLOCO (ID) VALUES (v); END;"};
+    int id = 0;
+    for (const auto& a : actions)
+        for (const char* sql : forms) {
+            SCOPED_TRACE(std::string(a.name) + ": " + sql);
+            Query q;
+            q.SetSQLText(sql);
+            for (int round = 0; round < 2; ++round) {
+                if (*a.before)
+                    exec(a.before);
+                q.ParamByName("id").SetAsInteger(++id);
+                EXPECT_NO_THROW(q.ExecSQL());
+                EXPECT_EQ(scalar("SELECT count(*) FROM kepra.t_bloco WHERE id = " + std::to_string(id)), "1");
+                exec(a.after);
+            }
         }
-    }
-    EXPECT_EQ(rows(), "1:-:-,2:-:-,101:-:-,102:-:-");
 }
 
 TEST_F(BlockTest, UnitsNestAsTransactionOrSavepointsOfTheirOwnNames)
