@@ -5,7 +5,7 @@
 //   dialect's translate() one at a time (each expression as "SELECT <expr>"),
 //   so a block gets exactly the Oracle forms a plain statement gets.
 // - Bind variables of the procedural form become variables kf_b1..kf_bn of
-//   the DO block. "#variable_conflict use_column" gives a name that is both a
+//   the PL/pgSQL body. "#variable_conflict use_column" gives a name that is both a
 //   column and a variable Oracle's meaning (the column).
 //   SELECT ... INTO and RETURNING ... INTO go to translate() without their
 //   INTO targets, which are put back at the end (PL/pgSQL reads them there).
@@ -945,7 +945,7 @@ private:
     std::vector<Callee> callees_;
     std::vector<std::vector<Argument>> arguments_;
     std::vector<int> assigned_;
-    std::vector<std::string> declarations_; // of the DO block: loop records, handler states
+    std::vector<std::string> declarations_; // of the body itself: loop records, handler states
     int handled_ = 0;                       // blocks with handlers so far
     std::vector<int> context_;              // handled blocks whose body is being written
     std::vector<int> handlerOf_;            // handled blocks whose handler is being written

@@ -62,7 +62,7 @@ struct Block {
     // Steps form.
     std::vector<Step> steps;
 
-    // Procedural form: the DO body is `pieces` joined with, between pieces k
+    // Procedural form: the PL/pgSQL body is `pieces` joined with, between pieces k
     // and k + 1, the call keyword of callees[k] ("CALL " or "PERFORM ").
     std::vector<std::string> pieces;
     std::vector<Callee> callees;
@@ -71,7 +71,7 @@ struct Block {
     std::vector<bool> assigned;
     // Per callee: its arguments as written.
     std::vector<std::vector<Argument>> calleeArguments;
-    // Variables of the DO block itself ("name type"): records of loops over
+    // Variables of the body itself ("name type"): records of loops over
     // a query, the noted error of blocks with exception handlers.
     std::vector<std::string> declarations;
 };
