@@ -127,10 +127,15 @@ Connection::~Connection()
         PQfinish(conn_);
         return;
     }
-    // The host's session goes on: leave no statement of ours prepared in it.
-    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+    // The host's session goes on: leave no statement of ours prepared in it,
+    // nor a function of our blocks.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
         for (const auto& [key, p] : prepared_)
             PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).c_str()));
+        for (const auto& [name, made] : blockFunctions_)
+            if (made)
+                PQclear(PQexec(conn_, ("DROP FUNCTION IF EXISTS pg_temp." + name + "()").c_str()));
+    }
 }
 
 std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords)
@@ -166,16 +171,37 @@ bool Connection::inTransaction() const
 void Connection::commit()
 {
     freeForStatement();
+    libraryTransaction_ = false;
     Result r = checked(Result(PQexec(conn_, "COMMIT")), conn_);
     // A transaction in which a statement failed is rolled back by COMMIT.
     if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
         throw DatabaseError(QStringLiteral("A transação foi desfeita porque um de seus comandos falhou"));
 }
 
+void Connection::rollback()
+{
+    libraryTransaction_ = false;
+    executeCommand("ROLLBACK");
+}
+
+void Connection::beginLibraryTransaction()
+{
+    executeCommand("BEGIN");
+    libraryTransaction_ = true;
+}
+
+bool Connection::libraryTransaction() const
+{
+    // Ended behind the library's back (a COMMIT sent as a statement): not the library's any more.
+    return libraryTransaction_ && inTransaction();
+}
+
 void Connection::executeCommand(const char* sql)
 {
     freeForStatement();
     checked(Result(PQexec(conn_, sql)), conn_);
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        libraryTransaction_ = false;
 }
 
 void Connection::applySessionDefaults(const QString& timeZone)
@@ -300,7 +326,10 @@ Result Connection::run(const dialect::Statement& statement, const std::vector<Bo
     if (isTransactionControl(statement.text)) {
         if (!values.empty())
             throw DatabaseError(QStringLiteral("Comando de transação não aceita parâmetros"));
-        return checked(Result(PQexec(conn_, statement.text.c_str())), conn_);
+        Result r = checked(Result(PQexec(conn_, statement.text.c_str())), conn_);
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+            libraryTransaction_ = false;
+        return r;
     }
     const Prepared& p = prepared(statement, values);
     const WireTexts wire(values, p.serverTypes);
@@ -340,36 +369,6 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
             }
             throw;
         }
-    }
-}
-
-void Connection::executeAll(const std::vector<dialect::Statement>& statements,
-                            const std::vector<std::vector<BoundValue>>& values, int& rowsAffected)
-{
-    // Several statements from one text (a block of calls) succeed or fail as
-    // one, as Oracle runs a block.
-    freeForStatement();
-    const bool inside = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    executeCommand(inside ? "SAVEPOINT kf_block" : "BEGIN");
-    try {
-        for (size_t i = 0; i < statements.size(); ++i) {
-            Result r = run(statements[i], values[i]);
-            const char* n = PQcmdTuples(r.get());
-            if (n && *n)
-                rowsAffected += std::atoi(n);
-        }
-        if (inside)
-            executeCommand("RELEASE SAVEPOINT kf_block");
-        else
-            commit();
-    } catch (...) {
-        if (inside) {
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_block"));
-            PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_block"));
-        } else {
-            PQclear(PQexec(conn_, "ROLLBACK"));
-        }
-        throw;
     }
 }
 

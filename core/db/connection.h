@@ -22,6 +22,7 @@
 // "05/03/2024").
 #pragma once
 
+#include "core/db/block_runner.h"
 #include "core/db/dialect.h"
 #include "core/db/errors.h"
 #include "core/db/value.h"
@@ -82,13 +83,20 @@ public:
     std::unique_ptr<RowStream> stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
                                       Result& first);
 
-    // Runs the statements of one text as one: all or none (a savepoint inside
-    // a transaction, else a transaction of its own).
-    void executeAll(const std::vector<dialect::Statement>& statements,
-                    const std::vector<std::vector<BoundValue>>& values, int& rowsAffected);
-
     // Commits; raises when the server rolled the transaction back instead.
     void commit();
+    void rollback();
+
+    // A transaction the library itself begins (Database::startTransaction):
+    // a block's COMMIT ends only such a transaction (block_runner.h).
+    void beginLibraryTransaction();
+    // Whether the open transaction is the one the library began.
+    bool libraryTransaction() const;
+    // Units of work open on this session (unit_of_work.h); while any is, a
+    // block runs without its COMMIT.
+    int openUnits() const { return units_; }
+    void unitOpened() { ++units_; }
+    void unitClosed() { --units_; }
 
     // Runs a statement that takes no parameters and is never prepared
     // (transaction control, session settings).
@@ -101,6 +109,8 @@ public:
 
 private:
     friend class RowStream;
+    friend class BlockRunner;  // runs a block's statements as one, under its own savepoint
+    friend class BlockSession;
     void freeForStatement(); // buffers the rows of an open stream
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     // A statement prepared on the server, with the type the server gave each
@@ -121,6 +131,12 @@ private:
     bool owns_;
     std::unordered_map<std::string, Prepared> prepared_;
     RowStream* active_ = nullptr;
+    bool libraryTransaction_ = false;
+    int units_ = 0;
+    // Stored routines met in blocks, as the catalogue describes them.
+    std::unordered_map<std::string, Routine> routines_;
+    // Temporary functions of procedural blocks: made (true) or refused (false).
+    std::unordered_map<std::string, bool> blockFunctions_;
 };
 
 // The rows still to come of a query run by Connection::stream.

@@ -133,12 +133,12 @@ void Database::startTransaction()
 {
     if (connection().inTransaction())
         throw DatabaseError(QStringLiteral("Já existe uma transação ativa"));
-    connection().executeCommand("BEGIN");
+    connection().beginLibraryTransaction();
 }
 
 void Database::commit() { connection().commit(); }
 
-void Database::rollback() { connection().executeCommand("ROLLBACK"); }
+void Database::rollback() { connection().rollback(); }
 
 bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
 

@@ -40,6 +40,7 @@
 //   for every row an update statement applies).
 #include "core/db/dialect.h"
 
+#include "core/db/plsql_block.h"
 #include "core/db/sql_tokens.h"
 
 #include <QHash>
@@ -144,13 +145,6 @@ constexpr std::string_view kNotAlias[] = {
     "WHERE", "ORDER", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "JOIN", "LEFT",
     "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "ON", "USING", "LIMIT", "OFFSET", "FETCH", "FOR",
     "CONNECT", "START", "WINDOW", "MODEL", "PIVOT", "UNPIVOT", "RETURNING"};
-
-// PL/SQL statements that are not procedure calls.
-constexpr std::string_view kPlsqlWords[] = {
-    "IF", "ELSIF", "ELSE", "END", "LOOP", "WHILE", "FOR", "FORALL", "NULL", "RETURN", "RAISE", "COMMIT",
-    "ROLLBACK", "SAVEPOINT", "DECLARE", "BEGIN", "EXCEPTION", "EXIT", "GOTO", "CASE", "SELECT", "INSERT",
-    "UPDATE", "DELETE", "MERGE", "EXECUTE", "OPEN", "CLOSE", "FETCH", "LOCK", "SET", "PRAGMA", "CONTINUE",
-    "WITH", "CALL"};
 
 // Functions whose value Oracle computes over the rows ROWNUM has already cut.
 constexpr std::string_view kAggregates[] = {
@@ -302,11 +296,11 @@ public:
         const int m = int(sig_.size());
         if (m == 0)
             return {Statement{std::string(src_), {}}};
-        if (word(0, "DECLARE"))
-            throw Unsupported("PL/SQL blocks with DECLARE cannot be rewritten; only BEGIN ... END; blocks of "
-                              "procedure calls are supported");
-        if (word(0, "BEGIN"))
-            return block();
+        if (word(0, "BEGIN") || word(0, "DECLARE")) {
+            const QString block = QString::fromUtf8(src_.data(), qsizetype(src_.size()));
+            if (plsql::isBlock(block))
+                return plsql::blockStatements(block);
+        }
 
         int end = m;
         while (end > 0 && punct(end - 1, ";")) {
@@ -408,76 +402,6 @@ private:
             if (!hiddenAt(s) && !edits_[sig_[size_t(s)]].removed)
                 return s;
         return -1;
-    }
-
-    // ---- PL/SQL blocks -------------------------------------------------
-    std::vector<Statement> block()
-    {
-        int end = int(sig_.size()) - 1;
-        if (punct(end, ";"))
-            --end;
-        if (!word(end, "END") || end == 0)
-            throw Unsupported("a PL/SQL block must end with END;");
-        std::vector<Statement> out;
-        int s = 1;
-        if (s == end)
-            throw Unsupported("an empty PL/SQL block cannot be rewritten");
-        while (s < end) {
-            int e = s;
-            while (e < end && !(punct(e, ";") && depth_[size_t(e)] == 0))
-                ++e;
-            if (e == end)
-                throw Unsupported("every call in a PL/SQL block must end with \";\"");
-            if (e == s)
-                throw Unsupported("an empty statement (\";;\") in a PL/SQL block cannot be rewritten");
-            out.push_back(call(s, e));
-            s = e + 1;
-        }
-        return out;
-    }
-
-    [[noreturn]] void notACall(int s, int e) const
-    {
-        for (int i = s; i < e; ++i)
-            if (punct(i, ":="))
-                throw Unsupported("PL/SQL assignments (:=) cannot be rewritten; only procedure calls \"name;\" "
-                                  "or \"name(args);\" are supported in a block");
-        throw Unsupported("the PL/SQL statement starting with \"" + std::string(text(s))
-                          + "\" cannot be rewritten; only procedure calls \"name;\" or \"name(args);\" are "
-                            "supported in a block");
-    }
-
-    // One procedure call [s, e) of a block as "SELECT <function call>".
-    Statement call(int s, int e)
-    {
-        if (!ident(s) || inList(text(s), kPlsqlWords))
-            notACall(s, e);
-        const int last = chainEnd(s, e);
-        const int parts = (last - s) / 2 + 1;
-        for (int p = s; p <= last; p += 2)
-            if (tok(p).kind != Kind::Ident)
-                notACall(s, e);
-        const bool hasArgs = last + 1 < e;
-        if (hasArgs && !(punct(last + 1, "(") && match_[size_t(last + 1)] == e - 1))
-            notACall(s, e);
-        if (parts > 3)
-            throw Unsupported("the procedure name \"" + std::string(src_.substr(tok(s).begin, tok(last).end - tok(s).begin))
-                              + "\" has more than three parts");
-        std::string head;
-        if (parts == 3) {
-            appendLower(head, text(s));
-            head += '.';
-            appendLower(head, text(s + 2));
-            head += "__";
-            appendLower(head, text(s + 4));
-        } else {
-            appendLower(head, src_.substr(tok(s).begin, tok(last).end - tok(s).begin));
-        }
-        if (!hasArgs)
-            head += "()";
-        replace(s, last, std::move(head));
-        rewrite(last + 1, e, false);
-        return emit(sig_[size_t(s)], sig_[size_t(e - 1)], "SELECT ");
     }
 
     // ---- rewrites of one statement's tokens [sb, se) -------------------
@@ -595,14 +519,7 @@ private:
         return ident(s) && !inList(text(s), kNotAlias);
     }
 
-    // The owner Oracle's public synonyms give a package, or empty.
-    static std::string_view synonymOwner(std::string_view package)
-    {
-        for (const Synonym& syn : kPublicSynonyms)
-            if (ieq(syn.package, package))
-                return syn.owner;
-        return {};
-    }
+    static std::string_view synonymOwner(std::string_view package) { return publicSynonymOwner(package); }
 
     // The dotted name [s, last] followed by "@link".
     void linkedName(int s, int last, int se)
@@ -1588,6 +1505,14 @@ private:
 };
 
 } // namespace
+
+std::string_view publicSynonymOwner(std::string_view package)
+{
+    for (const Synonym& syn : kPublicSynonyms)
+        if (ieq(syn.package, package))
+            return syn.owner;
+    return {};
+}
 
 std::vector<Statement> translate(const QString& oracleSql)
 {

@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kf::db::dialect {
@@ -32,5 +33,9 @@ struct Statement {
 // PostgreSQL statements, to be run in order. Safe on any text; the latest
 // translations are kept, so a text seen again costs a lookup.
 std::vector<Statement> translate(const QString& oracleSql);
+
+// The owner Oracle's public synonyms give a package written without one
+// ("PKG_KEPRA" gives "KEPRA"), or empty.
+std::string_view publicSynonymOwner(std::string_view package);
 
 } // namespace kf::db::dialect

@@ -1,5 +1,6 @@
 #include "core/db/query.h"
 
+#include "core/db/block_runner.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
 
@@ -73,8 +74,15 @@ void Query::refresh()
         return;
     // A changed text closes the query, as the platform's query does.
     Close();
-    statements_ = dialect::translate(text);
+    block_.reset();
+    statements_.clear();
     std::vector<QString> names;
+    if (plsql::isBlock(text)) {
+        block_ = std::make_shared<const plsql::Block>(plsql::translateBlock(text));
+        names = block_->binds;
+    } else {
+        statements_ = dialect::translate(text);
+    }
     for (const auto& st : statements_)
         names.insert(names.end(), st.parameters.begin(), st.parameters.end());
     params_.rebuild(names);
@@ -123,11 +131,8 @@ void Query::ExecSQL()
     refresh();
     Connection& conn = Database::require(DatabaseName()).connection();
     rowsAffected_ = 0;
-    if (statements_.size() > 1) {
-        std::vector<std::vector<BoundValue>> values;
-        for (const auto& st : statements_)
-            values.push_back(valuesFor(st));
-        conn.executeAll(statements_, values, rowsAffected_);
+    if (block_) {
+        rowsAffected_ = BlockRunner::run(conn, *block_, params_);
         return;
     }
     for (const auto& st : statements_) {

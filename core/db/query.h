@@ -7,11 +7,13 @@
 
 #include "core/db/dataset.h"
 #include "core/db/dialect.h"
+#include "core/db/plsql_block.h"
 
 #include <QStringList>
 #include <QVariant>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace kf::db {
@@ -79,7 +81,8 @@ public:
     Params& GetParams();
     Param& ParamByName(const QString& name) { return GetParams().ParamByName(name); }
 
-    // Runs a statement that returns no rows (or a block of procedure calls).
+    // Runs a statement that returns no rows, or a PL/SQL block; the values a
+    // block writes (OUT parameters, RETURNING ... INTO) are in its parameters after.
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
 
@@ -94,6 +97,7 @@ private:
     QString translatedFrom_;
     bool translated_ = false;
     std::vector<dialect::Statement> statements_;
+    std::shared_ptr<const plsql::Block> block_; // the text is a block (statements_ empty)
     Params params_;
     int rowsAffected_ = 0;
 };
