@@ -6,6 +6,7 @@
 #include "core/app/settings.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
+#include "core/db/unit_of_work.h"
 #include "core/report/renderer.h"
 #include "core/util/conversion_error.h"
 #include "core/report/report_preview.h"
@@ -150,60 +151,36 @@ int esperaBloqueioSegundos()
 // the run's lock timeout, set for the unit alone.
 class UnidadeMarcacao {
 public:
-    explicit UnidadeMarcacao(db::Database& db) : db_(db), savepoint_(db.inTransaction())
+    explicit UnidadeMarcacao(db::Database& db)
+        : unidade_(db, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_marca_remessa"))
     {
-        const QString espera = QString::number(esperaBloqueioSegundos() * 1000);
-        if (savepoint_)
-            controle(QStringLiteral("SAVEPOINT kf_marca_remessa"));
-        else
-            db_.startTransaction();
-        ativa_ = true;
         try {
-            esperaAnterior_ = esperaBloqueio(espera);
+            esperaAnterior_ = esperaBloqueio(QString::number(esperaBloqueioSegundos() * 1000));
         } catch (...) {
             desfaz();
             throw;
         }
     }
-    ~UnidadeMarcacao() { desfaz(); }
-    UnidadeMarcacao(const UnidadeMarcacao&) = delete;
-    UnidadeMarcacao& operator=(const UnidadeMarcacao&) = delete;
     void commit()
     {
-        if (savepoint_) {
-            // A released savepoint would leave the unit's timeout to the host's transaction.
+        // A released savepoint would leave the unit's timeout to the host's transaction.
+        if (!unidade_.ownTransaction())
             esperaBloqueio(esperaAnterior_);
-            controle(QStringLiteral("RELEASE SAVEPOINT kf_marca_remessa"));
-        } else {
-            db_.commit();
-        }
-        ativa_ = false;
+        unidade_.commit();
     }
     // Undoes the unit and frees its locks (also on destruction).
     void desfaz()
     {
-        if (!ativa_)
+        if (!unidade_.active())
             return;
-        ativa_ = false;
         try {
-            if (savepoint_) {
-                controle(QStringLiteral("ROLLBACK TO SAVEPOINT kf_marca_remessa"));
-                controle(QStringLiteral("RELEASE SAVEPOINT kf_marca_remessa"));
-            } else {
-                db_.rollback();
-            }
+            unidade_.rollback();
         } catch (...) {
             // The session may be gone; nothing is left to undo then.
         }
     }
 
 private:
-    static void controle(const QString& sql)
-    {
-        db::Query q;
-        q.SetSQLText(sql);
-        q.ExecSQL();
-    }
     // Sets the transaction's lock timeout (lock_timeout's text), giving the one before.
     static QString esperaBloqueio(const QString& espera)
     {
@@ -213,9 +190,7 @@ private:
         q.Open();
         return q.FieldByName(QStringLiteral("ANTES")).AsString();
     }
-    db::Database& db_;
-    bool savepoint_;
-    bool ativa_ = false;
+    db::UnitOfWork unidade_;
     QString esperaAnterior_;
 };
 
