@@ -8,12 +8,12 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
-#include "db_fixture.h"
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/remittance_run.h"
 #include "payment_remittance/verificacao_lote.h"
 #include "qt_print.h"
+#include "remessa_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,56 +26,26 @@ using namespace kf::remittance;
 
 namespace {
 
-class PreCheckTest : public kf::test::DatabaseTest {
+class PreCheckTest : public kf::test::RemessaTest {
 protected:
-    void SetUp() override
+    void relatorio(TF_Relatorio_Log_Remessa_Pagfor& r) override
     {
-        DatabaseTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
-        QFile demo(QStringLiteral(KF_DEMO_SQL));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        exec(demo.readAll().toStdString());
-        scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
-               {dir_.path().toStdString()});
-        database_ = std::make_unique<db::Database>();
-        database_->attachHandle(conn());
-        setMessageService(&messages_);
-        setRelogio([] { return QDateTime(QDate(2025, 3, 13), QTime(9, 5, 7)); });
-        setPreviewRelatorio([this](TF_Relatorio_Log_Remessa_Pagfor& r) {
-            for (r.Q_Relatorio.First(); !r.Q_Relatorio.Eof(); r.Q_Relatorio.Next())
-                report_ << r.Q_Relatorio.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
-        });
-        envio_.FormCreate();
-    }
-    void TearDown() override
-    {
-        setPreviewRelatorio({});
-        setRelogio({});
-        setMessageService(nullptr);
-        envio_.Q_Pagamento.Close();
-        database_.reset();
-        DatabaseTest::TearDown();
+        for (r.Q_Relatorio.First(); !r.Q_Relatorio.Eof(); r.Q_Relatorio.Next())
+            report_ << r.Q_Relatorio.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
     }
     // The messages of the inconsistency report of a run of the demo batch
     // (empty when the run wrote its file).
     QStringList run()
     {
         report_.clear();
-        envio_.AbrePagamento(1);
-        TF_Enviar_Pagamento_Banco* variavel = &envio_;
         try {
-            GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
+            gera(1);
         } catch (const kf::Abort&) {
         }
         return report_;
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> database_;
-    RecordingMessageService messages_;
     QStringList report_;
-    TF_Enviar_Pagamento_Banco envio_;
-    TF_Enviar_Pagamento_Banco_Senha senha_;
 };
 
 TEST_F(PreCheckTest, ItemsTheFileWouldCarryWronglyAreLoggedNamingTheirField)

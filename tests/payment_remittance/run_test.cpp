@@ -15,13 +15,13 @@
 #include "core/db/database.h"
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
-#include "db_fixture.h"
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/remittance_common.h"
 #include "payment_remittance/remittance_file.h"
 #include "payment_remittance/remittance_run.h"
 #include "qt_print.h"
+#include "remessa_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,38 +63,11 @@ struct Relatorio {
     }
 };
 
-class RunTest : public kf::test::DatabaseTest {
+class RunTest : public kf::test::RemessaTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
-        exec(readFile(QStringLiteral(KF_DEMO_SQL)).toStdString());
-        scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
-               {dir_.path().toStdString()}); // no closing separator: the run adds it
-        database_ = std::make_unique<db::Database>();
-        database_->attachHandle(conn());
-        setMessageService(&messages_);
-        setRelogio([] { return QDateTime(QDate(2025, 3, 13), QTime(9, 5, 7)); });
-        setPreviewRelatorio([this](TF_Relatorio_Log_Remessa_Pagfor& r) { report_ = Relatorio::de(r); });
-        envio_.FormCreate();
-    }
-    void TearDown() override
-    {
-        setPreviewRelatorio({});
-        setRelogio({});
-        setMessageService(nullptr);
-        envio_.Q_Pagamento.Close();
-        database_.reset();
-        DatabaseTest::TearDown();
-    }
+    void relatorio(TF_Relatorio_Log_Remessa_Pagfor& r) override { report_ = Relatorio::de(r); }
     // Runs the generator as the host does: its queries opened on the batch.
-    void run(qint64 pagamento = 1)
-    {
-        envio_.AbrePagamento(pagamento);
-        TF_Enviar_Pagamento_Banco* variavel = &envio_;
-        GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
-    }
+    void run(qint64 pagamento = 1) { gera(pagamento); }
     // The same run under the generic profile changed by `ajuste`.
     void runPerfil(const std::function<void(PerfilGerador&)>& ajuste, qint64 pagamento = 1)
     {
@@ -126,12 +99,7 @@ protected:
     std::string situacao() { return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"); }
     std::string enviados() { return scalar("SELECT sequencial_paga_eletronico FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente = 10"); }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> database_;
-    RecordingMessageService messages_;
     std::optional<Relatorio> report_;
-    TF_Enviar_Pagamento_Banco envio_;
-    TF_Enviar_Pagamento_Banco_Senha senha_;
 };
 
 TEST_F(RunTest, CleanBatchWritesTheFileAndMarksItSent)

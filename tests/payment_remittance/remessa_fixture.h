@@ -1,0 +1,73 @@
+// The fixture the in-process tests of the remittance run share: a fresh
+// database with the demo data, its remittance directory a temporary folder
+// (stored without its closing separator: the run adds it), the data layer on
+// the test's session, the messages recorded, a fixed clock, and the sending
+// dialog built as the host builds it. What a test keeps of the inconsistency
+// report is its own: a test class overrides relatorio(), which the run's
+// preview calls.
+#pragma once
+
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "db_fixture.h"
+#include "host/host_windows.h"
+#include "payment_remittance/cnab240.h"
+#include "payment_remittance/remittance_run.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace kf::test {
+
+class RemessaTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        QFile demo(QStringLiteral(KF_DEMO_SQL));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        exec(demo.readAll().toStdString());
+        scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
+               {dir_.path().toStdString()});
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        remittance::setRelogio([] { return QDateTime(QDate(2025, 3, 13), QTime(9, 5, 7)); });
+        remittance::setPreviewRelatorio([this](remittance::TF_Relatorio_Log_Remessa_Pagfor& r) { relatorio(r); });
+        envio_.FormCreate();
+    }
+    void TearDown() override
+    {
+        remittance::setPreviewRelatorio({});
+        remittance::setRelogio({});
+        setMessageService(nullptr);
+        envio_.Q_Pagamento.Close();
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    // What the test keeps of an inconsistency report the run shows.
+    virtual void relatorio(remittance::TF_Relatorio_Log_Remessa_Pagfor&) {}
+    // Runs the generic generator as the host does: its queries opened on the batch.
+    void gera(qint64 pagamento = 1)
+    {
+        envio_.AbrePagamento(pagamento);
+        ::TF_Enviar_Pagamento_Banco* variavel = &envio_;
+        remittance::GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    ::TF_Enviar_Pagamento_Banco envio_;
+    ::TF_Enviar_Pagamento_Banco_Senha senha_;
+};
+
+} // namespace kf::test
