@@ -456,7 +456,7 @@ void testeDoLog(const Execucao& x, LogRemessa& log)
     SilentAbort();
 }
 
-// A batch whose records the layout cannot number is refused before anything is written.
+// A batch or a file whose records the layout cannot number is refused before anything is written.
 void verificaLimiteRegistros(const Execucao& x, const ResumoItens& r)
 {
     for (auto it = r.registrosPorLote.constBegin(); it != r.registrosPorLote.constEnd(); ++it) {
@@ -469,6 +469,19 @@ void verificaLimiteRegistros(const Execucao& x, const ResumoItens& r)
                        .arg(x.pag.SEQUENCIAL_PAGAMENTO)
                        .arg(it.value())
                        .arg(x.perfil.limiteRegistrosLote),
+                   MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    // The file header and trailer, and per batch its header, details and trailer.
+    qint64 registrosArquivo = 2;
+    for (const qint64 detalhes : r.registrosPorLote)
+        registrosArquivo += detalhes + 2;
+    if (registrosArquivo > x.perfil.limiteRegistrosArquivo) {
+        MessageDlg(QStringLiteral("O arquivo do pagamento %1 teria %2 registros, mais que o limite de %3 registros por "
+                                  "arquivo! Envio do arquivo cancelado !")
+                       .arg(x.pag.SEQUENCIAL_PAGAMENTO)
+                       .arg(registrosArquivo)
+                       .arg(x.perfil.limiteRegistrosArquivo),
                    MsgType::Error, mbOK);
         SilentAbort();
     }

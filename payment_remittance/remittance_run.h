@@ -48,9 +48,11 @@
 //   existing file stops the run with a message (it cannot make the loop
 //   endless); in the dialog the user is asked again.
 // - A report that could not be shown says why before the stop.
-// - The segments of a CNAB 240 batch are numbered with 5 digits: a batch
-//   whose items would give more records than the profile's limit is refused
-//   before the directory and name steps, naming the limit.
+// - The segments of a CNAB 240 batch are numbered with 5 digits and the file
+//   trailer counts the file's records with 6: a batch whose items would give
+//   more detail records than the profile's limit, or a file more records than
+//   its limit, is refused before the directory and name steps, naming the
+//   limit.
 // - The items are ordered by the outer query (kind, then item key), after the
 //   batch filter, so the file is the same on every run.
 // - When the host's connection is already in a transaction, the marking runs
@@ -149,6 +151,9 @@ struct PerfilGerador {
     // The most detail records a batch may have (the width of the record
     // number within the batch).
     qint64 limiteRegistrosLote = 99999;
+    // The most records a file may have, headers and trailers included (the
+    // width of the file trailer's record count).
+    qint64 limiteRegistrosArquivo = 999999;
 };
 
 // The detail records of one item as the generic CNAB 240 writes them.

@@ -800,18 +800,26 @@ TEST_F(RunTest, ABatchAlreadySentIsRefused)
 // The detail records of a batch are counted from its items before anything
 // is written: 50,000 A+B items are 100,000 records, one more than the 5-digit
 // record number holds; a profile's own limit is met exactly or refused.
-TEST_F(RunTest, ABatchOverTheRecordLimitIsRefusedBeforeWriting)
+TEST_F(RunTest, ABatchOrAFileOverTheRecordLimitIsRefusedBeforeWriting)
 {
+    const QString lote = "O lote da modalidade de pagamento 01 e finalidade 01 do pagamento 1 teria %1 registros de "
+                         "detalhe, mais que o limite de %2 registros por lote! Envio do arquivo cancelado !";
+    const QString arquivo = "O arquivo do pagamento 1 teria %1 registros, mais que o limite de %2 registros por "
+                            "arquivo! Envio do arquivo cancelado !";
     struct Case {
         const char* name;
-        int titulos;    // titles added to batch 01 (A+B each)
-        qint64 limite;  // 0: the profile's default
-        const char* registros; // of batch 01/01, in the refusal; nullptr: the file is written
+        int titulos;           // titles added to batch 01/01 (A+B each)
+        qint64 limiteLote;     // 0: the profile's default
+        qint64 limiteArquivo;  // 0: the profile's default
+        QString recusa;        // empty: the file is written
     };
+    // The demo batch's file has 18 records: its batch 01/01 has 4 detail records.
     const Case cases[] = {
-        {"default limit", 49999, 0, "100002"},
-        {"limit met exactly", 0, 4, nullptr},
-        {"limit passed by one", 0, 3, "4"},
+        {"default batch limit", 49999, 0, 0, lote.arg(100002).arg(99999)},
+        {"batch limit met exactly", 0, 4, 0, {}},
+        {"batch limit passed by one", 0, 3, 0, lote.arg(4).arg(3)},
+        {"file limit met exactly", 0, 0, 18, {}},
+        {"file limit passed by one", 0, 0, 17, arquivo.arg(18).arg(17)},
     };
     for (const Case& c : cases) {
         exec("BEGIN");
@@ -830,20 +838,17 @@ TEST_F(RunTest, ABatchOverTheRecordLimitIsRefusedBeforeWriting)
         bool interrompeu = false;
         try {
             runPerfil([&](PerfilGerador& p) {
-                if (c.limite)
-                    p.limiteRegistrosLote = c.limite;
+                if (c.limiteLote)
+                    p.limiteRegistrosLote = c.limiteLote;
+                if (c.limiteArquivo)
+                    p.limiteRegistrosArquivo = c.limiteArquivo;
             });
         } catch (const kf::Abort&) {
             interrompeu = true;
         }
-        if (c.registros) {
+        if (!c.recusa.isEmpty()) {
             EXPECT_TRUE(interrompeu) << c.name;
-            EXPECT_EQ(texts(), QStringList{QString("O lote da modalidade de pagamento 01 e finalidade 01 do pagamento 1 "
-                                                   "teria %1 registros de detalhe, mais que o limite de %2 registros "
-                                                   "por lote! Envio do arquivo cancelado !")
-                                               .arg(c.registros)
-                                               .arg(c.limite ? c.limite : 99999)})
-                << c.name;
+            EXPECT_EQ(texts(), QStringList{c.recusa}) << c.name;
             EXPECT_TRUE(files().isEmpty()) << c.name;
             EXPECT_EQ(situacao(), "A/-") << c.name;
         } else {
