@@ -20,7 +20,7 @@ namespace kf::host {
 namespace {
 
 const char* const kUsage =
-    "usage: kepra-host <command> ...\n"
+    "uso: kepra-host <comando> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
     "  remessa cnab240 --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
@@ -45,14 +45,14 @@ bool parse(const QStringList& args, const QStringList& valued, const QStringList
             QString name = a.mid(2);
             if (valued.contains(name)) {
                 if (i + 1 >= args.size()) {
-                    err << "missing value for " << a << Qt::endl;
+                    err << "Falta o valor da opção " << a << Qt::endl;
                     return false;
                 }
                 o.values.insert(name, args[++i]);
             } else if (flags.contains(name)) {
                 o.flags << name;
             } else {
-                err << "unknown option " << a << Qt::endl;
+                err << "Opção desconhecida: " << a << Qt::endl;
                 return false;
             }
         } else {
@@ -103,7 +103,7 @@ int dbInit(const QStringList& args, QTextStream& out, QTextStream& err)
     QString schemaDir = o.values.value(QStringLiteral("schema-dir"), QStringLiteral(KF_SCHEMA_DIR));
     if (o.flags.contains(QStringLiteral("create"))) {
         if (database.isEmpty()) {
-            err << "db init --create needs --database" << Qt::endl;
+            err << "db init --create precisa de --database" << Qt::endl;
             return 2;
         }
         Conn admin = connect("dbname=postgres");

@@ -19,7 +19,7 @@ Conn connect(const std::string& dsn)
 {
     Conn conn(PQconnectdb(dsn.c_str()));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
-        throw std::runtime_error(conn ? PQerrorMessage(conn.get()) : "out of memory");
+        throw std::runtime_error(conn ? PQerrorMessage(conn.get()) : "memória insuficiente para a conexão");
     applySessionSettings(conn.get());
     return conn;
 }

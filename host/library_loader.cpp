@@ -21,7 +21,7 @@ LoadedLibrary::LoadedLibrary(const QString& path)
 {
     handle_ = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
-        throw std::runtime_error(std::string("cannot load the finance library: ") + dlerror());
+        throw std::runtime_error(std::string("Não foi possível carregar a biblioteca financeira: ") + dlerror());
 }
 
 LoadedLibrary::~LoadedLibrary() { unload(); }
@@ -38,7 +38,7 @@ void* LoadedLibrary::symbol(const char* name) const
 {
     void* s = handle_ ? dlsym(handle_, name) : nullptr;
     if (!s)
-        throw std::runtime_error(std::string("the finance library has no entry point ") + name);
+        throw std::runtime_error(std::string("A biblioteca financeira não tem o ponto de entrada ") + name + "!");
     return s;
 }
 

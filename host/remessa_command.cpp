@@ -182,7 +182,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
             err << "O pagamento " << sequencial << " já foi enviado no arquivo " << QString::fromStdString(nome) << "!"
                 << Qt::endl;
         else
-            err << "Pagamento eletrônico " << sequencial << " não encontrado entre os pagamentos a enviar" << Qt::endl;
+            err << "Pagamento eletrônico " << sequencial << " não encontrado entre os pagamentos a enviar!" << Qt::endl;
         return 1;
     }
 

@@ -14,7 +14,7 @@ QStringList schemaFiles(const QString& directory)
 {
     QDir dir(directory);
     if (!dir.exists())
-        throw std::runtime_error("schema folder not found: " + directory.toStdString());
+        throw std::runtime_error("Pasta do esquema não encontrada: " + directory.toStdString());
     QStringList files;
     for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         files << dir.filePath(name);
@@ -28,7 +28,7 @@ void loadSchema(PGconn* conn, const QString& directory)
         for (const QString& path : schemaFiles(directory)) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot read " + path.toStdString());
+                throw std::runtime_error("Não foi possível ler " + path.toStdString());
             try {
                 exec(conn, f.readAll().toStdString());
             } catch (const std::exception& e) {

@@ -2,9 +2,10 @@
 // the way two users send at once: two runs of one batch, two batches of one
 // payment date, a run killed while its marking waits, a marking that waits
 // too long, the file-size limit of a child process, a batch already sent, the
-// existing-file answer of batch mode, and the demo database marker. A run is
-// held at its marking by the test's own connection holding the payment
-// date's advisory lock; the test waits until the runs are queued behind it.
+// existing-file answer of batch mode, the host's own refusals, and the demo
+// database marker. A run is held at its marking by the test's own connection
+// holding the payment date's advisory lock; the test waits until the runs are
+// queued behind it.
 #include "db_fixture.h"
 
 #include <QDir>
@@ -226,6 +227,30 @@ TEST_F(ProcessTest, ASecondSendIsRefusedAndBatchModeChoosesNoName)
         << terceiro.erros.toStdString();
     EXPECT_FALSE(terceiro.erros.contains("escolhido")) << terceiro.erros.toStdString();
     EXPECT_EQ(marca(2), "A/-");
+}
+
+// What the host says, in Portuguese, when it cannot run the batch: a batch
+// not among those to send, a library that cannot be loaded.
+TEST_F(ProcessTest, TheHostsRefusalsAreWordedForTheUser)
+{
+    struct Case {
+        const char* name;
+        QStringList args, env;
+        QString mensagem;
+    };
+    const Case cases[] = {
+        {"a batch not to send", remessa("9"), {},
+         "Pagamento eletrônico 9 não encontrado entre os pagamentos a enviar!"},
+        {"a library that cannot be loaded", remessa("1"), {"KF_LIBRARY=" + dir_.filePath("nenhuma.so")},
+         "Não foi possível carregar a biblioteca financeira: "},
+    };
+    for (const Case& c : cases) {
+        const Fim f = termina(*inicia(c.args, c.env));
+        EXPECT_EQ(f.codigo, 1) << c.name;
+        EXPECT_TRUE(f.erros.startsWith(c.mensagem)) << c.name << ": " << f.erros.toStdString();
+        EXPECT_TRUE(arquivos().isEmpty()) << c.name;
+        EXPECT_EQ(marca(1), "A/-") << c.name;
+    }
 }
 
 // Demo data goes only into a database marked as a demo database, and a demo
