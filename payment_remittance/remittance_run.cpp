@@ -662,12 +662,14 @@ void marcaEGrava(const Execucao& x, ArquivoRemessaNovo& arquivo, NomeArquivo& n)
         } catch (const db::DatabaseError& e) {
             unidade.desfaz();
             if (e.sqlState() == QLatin1String("55P03")) {
-                MessageDlg(QStringLiteral("Outro envio do pagamento %1 ou da data de pagamento %2 não terminou em %3 "
-                                          "segundos: nenhum arquivo foi gravado e nada foi marcado como enviado! Envio "
-                                          "do arquivo cancelado !")
+                const int espera = esperaBloqueioSegundos();
+                MessageDlg(QStringLiteral("Outro envio do pagamento %1 ou da data de pagamento %2 não terminou em %3 %4: "
+                                          "nenhum arquivo foi gravado e nada foi marcado como enviado! Envio do arquivo "
+                                          "cancelado !")
                                .arg(x.pag.SEQUENCIAL_PAGAMENTO)
                                .arg(x.pag.DATA_PAGAMENTO.toString(QStringLiteral("dd/MM/yyyy")))
-                               .arg(esperaBloqueioSegundos()),
+                               .arg(espera)
+                               .arg(espera == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos")),
                            MsgType::Error, mbOK);
                 SilentAbort();
             }

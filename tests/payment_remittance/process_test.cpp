@@ -182,7 +182,7 @@ TEST_F(ProcessTest, AMarkingThatWaitsTooLongStops)
     const Fim f = termina(*a);
     liberaData();
     EXPECT_EQ(f.codigo, 1);
-    EXPECT_TRUE(f.erros.contains("Outro envio do pagamento 1 ou da data de pagamento 14/03/2025 não terminou em 1 segundos: "
+    EXPECT_TRUE(f.erros.contains("Outro envio do pagamento 1 ou da data de pagamento 14/03/2025 não terminou em 1 segundo: "
                                  "nenhum arquivo foi gravado e nada foi marcado como enviado! Envio do arquivo cancelado !"))
         << f.erros.toStdString();
     EXPECT_TRUE(arquivos().isEmpty());
