@@ -411,12 +411,14 @@ const Layout& layoutN(const QString& modalidade)
     return modalidade == QLatin1String("16") ? kSegmentN16L : modalidade == QLatin1String("17") ? kSegmentN17L : kSegmentN18L;
 }
 
-// Numeric fields written as the column holds it, by their source name.
-struct ColunaItem {
+// Numeric fields written as the column holds it, by their source name, in
+// the item's row or the paying account's.
+template <class Linha>
+struct Coluna {
     std::string_view fonte;
-    QString ItemRemessa::*coluna;
+    QString Linha::*coluna;
 };
-constexpr ColunaItem kColunasItem[] = {
+constexpr Coluna<ItemRemessa> kColunasItem[] = {
     {"CODIGO_COMPENSACAO", &ItemRemessa::CODIGO_COMPENSACAO},
     {"CODIGO_BANCO_FORNECEDOR", &ItemRemessa::CODIGO_BANCO_FORNECEDOR},
     {"CODIGO_AGENCIA_FORNECEDOR", &ItemRemessa::CODIGO_AGENCIA_FORNECEDOR},
@@ -429,11 +431,7 @@ constexpr ColunaItem kColunasItem[] = {
     {"NUMERO_LACRE_CONECT_SOCIAL", &ItemRemessa::NUMERO_LACRE_CONECT_SOCIAL},
     {"DIGITO_LACRE_CONECT_SOCIAL", &ItemRemessa::DIGITO_LACRE_CONECT_SOCIAL},
 };
-struct ColunaConta {
-    std::string_view fonte;
-    QString ContaPagadora::*coluna;
-};
-constexpr ColunaConta kColunasConta[] = {
+constexpr Coluna<ContaPagadora> kColunasConta[] = {
     {"CODIGO_BANCO", &ContaPagadora::CODIGO_BANCO},
     {"CODIGO_AGENCIA", &ContaPagadora::CODIGO_AGENCIA},
     {"NUMERO_CONTA", &ContaPagadora::NUMERO_CONTA},
@@ -442,6 +440,16 @@ constexpr ColunaConta kColunasConta[] = {
     {"CEP", &ContaPagadora::CEP},
     {"COMPLEMENTO_CEP", &ContaPagadora::COMPLEMENTO_CEP},
 };
+
+// The column of `linha` whose field has the source name `fonte`, if the table has it.
+template <class Linha, std::size_t N>
+const QString* colunaDe(const Coluna<Linha> (&colunas)[N], std::string_view fonte, const Linha& linha)
+{
+    for (const Coluna<Linha>& c : colunas)
+        if (c.fonte == fonte)
+            return &(linha.*c.coluna);
+    return nullptr;
+}
 
 constexpr RegistrosLotes kRegistros{fileHeader, batchHeader, segmentosDoLote, batchTrailer, fileTrailer};
 
@@ -497,13 +505,9 @@ std::vector<const Layout*> layoutsDoItem(const ItemRemessa& item)
 
 const QString* colunaNumerica(std::string_view fonte, const ItemRemessa& item, const ContaPagadora& conta)
 {
-    for (const ColunaItem& c : kColunasItem)
-        if (c.fonte == fonte)
-            return &(item.*c.coluna);
-    for (const ColunaConta& c : kColunasConta)
-        if (c.fonte == fonte)
-            return &(conta.*c.coluna);
-    return nullptr;
+    if (const QString* valor = colunaDe(kColunasItem, fonte, item))
+        return valor;
+    return colunaDe(kColunasConta, fonte, conta);
 }
 
 ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagamento, const QDate& today)
