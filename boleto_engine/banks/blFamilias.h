@@ -36,7 +36,8 @@ struct FamiliaAgenciaCarteiraConvenio {
 
 // Banks 329 and 457: agency, a two-digit wallet, an eleven-digit nosso
 // número, account and a fixed "0"; the digit is the P rule over wallet and
-// nosso número.
+// nosso número. Bank 237 takes the same free field where the account has no
+// correspondent bank (its digit and its other layouts are its own).
 inline constexpr PosicaoLivre kCampoLivreCarteiraNossoNumeroConta[] = {
     campo(1, 4, Agencia),
     campo(5, 2, Carteira),
