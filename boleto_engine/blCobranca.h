@@ -2,7 +2,8 @@
 // three-digit code, the table of each class's published operations (looked
 // up by name), the dispatch with its messages, and the small rules and
 // printing helpers several banks use. Each bank's own digit, free field and
-// printed texts live in its file (banks/blCob<code>.cpp).
+// printed texts live in its file (banks/blCob<code>.cpp), or in its family's
+// (banks/blFamilias.h) where several banks' manuals give the same ones.
 //
 // A rule class keeps no state, so the registry holds one record per class
 // with plain function pointers; a null pointer is an operation the class

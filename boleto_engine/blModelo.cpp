@@ -179,7 +179,7 @@ void recusarSeInvalido(const TblTitulo& t)
     if (t.DataVencimento < kPrimeiroVencimento)
         throw EblErro(QStringLiteral(
                           "DataVencimento: a data de vencimento %1 é anterior a 07/10/1997 e não cabe no código de barras")
-                          .arg(t.DataVencimento.toString(u"dd/MM/yyyy")));
+                          .arg(t.DataVencimento.toString(kFormatoData)));
     // The factor of the base day is 0000, which the banks read as "no due date".
     if (t.DataVencimento == kPrimeiroVencimento)
         throw EblErro(QStringLiteral("DataVencimento: a data de vencimento 07/10/1997 dá o fator 0000, que os bancos "
@@ -190,7 +190,7 @@ void recusarSeInvalido(const TblTitulo& t)
     if (processamento.daysTo(t.DataVencimento) > kDiasDistintosDoFator)
         throw EblErro(QStringLiteral("DataVencimento: a data de vencimento %1 está a mais de 9.000 dias da data de "
                                      "processamento %2, e o fator de vencimento não a distingue de uma data anterior")
-                          .arg(t.DataVencimento.toString(u"dd/MM/yyyy"), processamento.toString(u"dd/MM/yyyy")));
+                          .arg(t.DataVencimento.toString(kFormatoData), processamento.toString(kFormatoData)));
     if (t.ValorDocumento.raw() < 0)
         throw EblErro(QStringLiteral("ValorDocumento: o valor do documento %1 não pode ser negativo")
                           .arg(t.ValorDocumento.toString()));

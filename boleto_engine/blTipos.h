@@ -12,6 +12,11 @@
 namespace kf::boleto {
 Q_NAMESPACE
 
+// Dates as the engine shows and reads them: the library's short date format
+// (kf::ShortDateFormat; "MM" are the months, "mm" would be minutes), written
+// here again because the engine links nothing of core/.
+inline constexpr char16_t kFormatoData[] = u"dd/MM/yyyy";
+
 enum TTipoInscricao : quint8 { tiPessoaFisica, tiPessoaJuridica, tiOutro };
 Q_ENUM_NS(TTipoInscricao)
 

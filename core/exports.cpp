@@ -31,9 +31,13 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
 
 KF_EXPORT void LibExit() { kf::LibExitImpl(); }
 
-// An error the host met (UTF-8 text), handled as the library handles its own:
-// the error dialog, or the accounting road for an error of the on-line
-// accounting integration.
+// The road by which the host's application-wide exception handling reaches
+// the handler DBSync installed in the library's application object
+// (TF_Erro.Translate): the host hands over the error's text (UTF-8) and the
+// library raises it as its own error into that handler, which shows the error
+// dialog, or for an error of the on-line accounting integration ("CTB_ONLINE")
+// records, lists and clears the accounting inconsistencies. Before DBSync (or
+// after LibExit) no handler is installed and the text goes to standard error.
 KF_EXPORT void ex_mostra_erro(const char* mensagem) { kf::MostraErro(mensagem); }
 
 // Remittance: a reference to the host's sending dialog and its password dialog.

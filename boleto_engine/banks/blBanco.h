@@ -1,13 +1,15 @@
 // What every bank file shares: the registry record built from a bank class's
 // static operations, the three ways a bank answers for collection files, and
-// the free-field tables (blCampoLivre.h). Each bank file holds its own rules,
-// even where two banks' manuals give the same ones.
+// the free-field tables (blCampoLivre.h). Each bank file holds its own rules;
+// banks whose manuals give the same free field and digit take them from their
+// family (blFamilias.h) and say only what differs.
 // Included only by the bank files (banks/blCob<code>.cpp), so the rules
 // namespace is brought in here once for all of them.
 //
 // A bank class is a struct of static functions with `codigo` (three digits),
 // `arquivos`, GetNomeBanco, CalcularDigitoNossoNumero, GetCampoLivreCodigoBarra
 // and FormatarBoleto(titulo, textos); DataJuliano only where the bank has it.
+// Any of them may come from a family the class derives from.
 // `registrar<B>` turns it into the record with the published operations'
 // pointers, so a bank file says only what is its own.
 #pragma once

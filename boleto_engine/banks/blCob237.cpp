@@ -4,7 +4,7 @@
 // 422 the year of the title's document date (today only when there is none)
 // enters the digit, the free field and the printed number alike, so a reprint
 // in another year gives the same bar code.
-#include "boleto_engine/banks/blBanco.h"
+#include "boleto_engine/banks/blFamilias.h"
 
 namespace kf::boleto::bancos {
 namespace {
@@ -21,16 +21,6 @@ void modulo11VarianteDoNossoNumero(const TblTitulo&, char* campo, char* saida)
 {
     *saida = char('0' + detail::modulo11Variante(posicoes(campo, 9, 16), 9));
 }
-
-// No correspondent, or any other than those below.
-constexpr PosicaoLivre kCampoLivre[] = {
-    campo(1, 4, Agencia),
-    campo(5, 2, Carteira),
-    campo(7, 11, NossoNumero),
-    campo(18, 7, Conta),
-    fixo(25, "0"),
-};
-static_assert(cobreCampoLivre(kCampoLivre));
 
 // Correspondent "229" or "707": the beneficiary code takes the account's place.
 constexpr PosicaoLivre kCampoLivre229e707[] = {
@@ -60,7 +50,8 @@ TabelaLivre campoLivreDo(const TblContaBancaria& c)
         return kCampoLivre422;
     if (c.BancoCorrespondente == u"229" || c.BancoCorrespondente == u"707")
         return kCampoLivre229e707;
-    return kCampoLivre;
+    // No correspondent, or any other: the layout banks 329 and 457 share.
+    return kCampoLivreCarteiraNossoNumeroConta;
 }
 
 } // namespace

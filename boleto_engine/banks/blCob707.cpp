@@ -1,36 +1,15 @@
-// Bank 707 ("DAYCOVAL"): nosso-número digit, bar-code free field and the
-// texts the boleto prints.
-// Digit and free field are those the manuals of 707, 246, 212, 643, 224 and
-// 604 give alike: agency, wallet, agreement and a ten-digit nosso número.
-// The printed texts carry the agency digit as stored and the bank use as
-// stored.
-#include "boleto_engine/banks/blBanco.h"
+// Bank 707 ("DAYCOVAL"): the texts the boleto prints. Nosso-número digit and
+// bar-code free field are its family's: agency, wallet, agreement and a
+// ten-digit nosso número (blFamilias.h). The printed texts carry the agency
+// digit as stored and the bank use as stored.
+#include "boleto_engine/banks/blFamilias.h"
 
 namespace kf::boleto::bancos {
-namespace {
 
-constexpr PosicaoLivre kCampoLivre[] = {
-    campo(1, 4, Agencia),
-    campo(5, 3, Carteira),
-    campo(8, 7, Convenio),
-    campo(15, 10, NossoNumero),
-    digitoNossoNumero(25),
-};
-static_assert(cobreCampoLivre(kCampoLivre));
-
-} // namespace
-
-struct TblBanco707 {
+struct TblBanco707 : FamiliaAgenciaCarteiraConvenio {
     static constexpr char codigo[] = "707";
     static constexpr auto arquivos = ArquivosCobranca::Nenhum;
     static QString GetNomeBanco() { return QStringLiteral("DAYCOVAL"); }
-
-    static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
-    {
-        return digitoModulo10(t, {{Agencia, 4}, {Carteira, 3}, {NossoNumero, 10}});
-    }
-
-    static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }
 
     static void FormatarBoleto(const TblTitulo& t, TblTextosBoleto& b)
     {

@@ -78,7 +78,7 @@ QVariant converter(const QMetaProperty& p, const QString& caminho, const QString
         return v;
     }
     if (t == QMetaType::fromType<QDate>()) {
-        QDate d = QDate::fromString(valor.trimmed(), u"dd/MM/yyyy");
+        QDate d = QDate::fromString(valor.trimmed(), kFormatoData);
         if (!d.isValid())
             d = QDate::fromString(valor.trimmed(), Qt::ISODate);
         if (!d.isValid())

@@ -17,12 +17,12 @@ void DBSyncImpl(PGconn* handle);
 // Reads and deletes this session's "*BDE*" rows; lines name=value, CR LF ended.
 QString LeParametrosSessao();
 void LibExitImpl();
-// Hands an error text of the host (UTF-8) to the library's exception handling.
+// Hands an error text of the host (UTF-8) to the application object's
+// exception handler, the one DBSync installs (the error dialog's Translate).
 void MostraErro(const char* mensagem);
 // At unload: frees what the application object still keeps.
 void FinalizaBiblioteca();
 
-// The library-wide short date format.
 // The library-wide short date format, written as Qt writes it ("MM" are the
 // months; "mm" would be minutes).
 inline QString ShortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }

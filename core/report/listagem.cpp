@@ -21,6 +21,9 @@ struct Metrics {
 constexpr Metrics kListagem{1, 16, 0, 14, 8};
 constexpr Metrics kListagem5{2, 16, 1, 15, 9};
 
+// The rows whose texts size a column of a grid built from a query alone.
+constexpr int kRowsForWidths = 500;
+
 void addBands(Report& r, Band*& columnHeader, Band*& detail, double headerHeight, double detailHeight)
 {
     columnHeader = &r.addBand(BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), headerHeight);
@@ -98,18 +101,38 @@ db::FieldType typeOf(db::Dataset* ds, const QString& field)
 
 } // namespace
 
-int defaultColumnWidth(const db::Dataset& dataset, int fieldIndex)
+std::vector<int> defaultColumnWidths(db::Dataset& dataset)
 {
     // As wide as the field name and the widest of the first rows' texts, in
     // the listings' larger font, within bounds that keep a few columns on a page.
     installFontSubstitutions();
     const QFontMetricsF fm(QFont(QStringLiteral("Arial"), kListagem5.fontSize));
-    auto& ds = const_cast<db::Dataset&>(dataset);
-    double width = fm.horizontalAdvance(ds.Fields(fieldIndex).FieldName());
-    const int rows = std::min(ds.RecordCount(), 500);
-    for (int row = 0; row < rows; ++row)
-        width = std::max(width, fm.horizontalAdvance(ds.displayTextAt(row, fieldIndex)));
-    return std::clamp(int(std::ceil(width)) + 6, 24, 320);
+    if (dataset.UniDirectional() && dataset.Active() && !dataset.Bof())
+        dataset.Close();
+    if (!dataset.Active())
+        dataset.Open();
+    std::vector<double> widest(size_t(dataset.FieldCount()));
+    for (int i = 0; i < dataset.FieldCount(); ++i)
+        widest[size_t(i)] = fm.horizontalAdvance(dataset.Fields(i).FieldName());
+    auto measure = [&](auto textOf) {
+        for (int i = 0; i < dataset.FieldCount(); ++i)
+            widest[size_t(i)] = std::max(widest[size_t(i)], fm.horizontalAdvance(textOf(i)));
+    };
+    if (dataset.UniDirectional()) {
+        // Read from the start and left past the rows measured; the renderer
+        // opens it again (its statement runs again) to print from the start,
+        // so not even these rows stay in memory.
+        for (int row = 0; row < kRowsForWidths && !dataset.Eof(); ++row, dataset.Next())
+            measure([&](int i) { return dataset.Fields(i).AsString(); });
+    } else {
+        const int rows = std::min(dataset.RecordCount(), kRowsForWidths);
+        for (int row = 0; row < rows; ++row)
+            measure([&](int i) { return dataset.displayTextAt(row, i); });
+    }
+    std::vector<int> widths;
+    for (double w : widest)
+        widths.push_back(std::clamp(int(std::ceil(w)) + 6, 24, 320));
+    return widths;
 }
 
 GridDescription gridOfDataset(db::Dataset& dataset, GridKind kind)
@@ -117,11 +140,12 @@ GridDescription gridOfDataset(db::Dataset& dataset, GridKind kind)
     GridDescription g;
     g.kind = kind;
     g.dataset = &dataset;
+    const std::vector<int> widths = defaultColumnWidths(dataset);
     for (int i = 0; i < dataset.FieldCount(); ++i) {
         GridColumn c;
         c.fieldName = dataset.Fields(i).FieldName();
         c.caption = c.fieldName;
-        c.width = defaultColumnWidth(dataset, i);
+        c.width = widths[size_t(i)];
         if (isNumeric(dataset.Fields(i).DataType()))
             c.alignment = Qt::AlignRight;
         g.columns.push_back(c);

@@ -45,10 +45,13 @@ struct GridDescription {
     db::Dataset* dataset = nullptr;
 };
 
-// The width of a column showing a field, for a grid built from a query
-// alone: enough for the field name and the texts of the first rows.
-int defaultColumnWidth(const db::Dataset& dataset, int fieldIndex);
-// Every field of an open dataset as a visible column (caption = field name).
+// The width of each column of a grid built from a query alone: enough for
+// the field name and the texts of the first 500 rows. A forward-only dataset
+// is opened (again, from the start, if it was read) and read past those rows;
+// printing opens it once more, so the rows are never all in memory.
+std::vector<int> defaultColumnWidths(db::Dataset& dataset);
+// Every field of a dataset as a visible column (caption = field name); the
+// dataset is opened when it is not.
 GridDescription gridOfDataset(db::Dataset& dataset, GridKind kind = GridKind::Grid);
 
 class TF_Listagem : public TF_Relatorio_Default {

@@ -23,10 +23,16 @@ namespace {
 const char* const kUsage =
     "usage: kepra-host listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n";
 
+// The query is read forward only: once for the column widths (the first
+// rows), then again as the pages fill, so memory stays flat in the row count.
+// The company logo is read before the query opens: a statement run while a
+// forward-only read is open makes that read keep all its remaining rows.
 template <class Listing>
 int print(Listing& listing, db::Query& query, const QString& title, const QString& pdf, QTextStream& out,
           QTextStream& err)
 {
+    listing.CarregaLogotipo();
+    query.SetUniDirectional(true);
     listing.CriaRelatorio(gridOfDataset(query));
     if (!title.isNull())
         listing.QRLabel1->text = title;
@@ -73,7 +79,6 @@ int runListagemCommand(const QStringList& args, QTextStream& out, QTextStream& e
         database.attachHandle(conn.get());
         db::Query query;
         query.SetSQLText(o.value(QStringLiteral("sql")));
-        query.Open();
         const QString title = o.value(QStringLiteral("titulo"));
         int rc;
         if (familia == QLatin1String("5")) {

@@ -8,6 +8,12 @@
 // and returns 0; 1 with the message on `err` when the query or the file
 // fails or nothing prints (an empty result of the first family); 2 with the
 // usage on `err` for bad arguments.
+//
+// The query is read forward only, so the listing's memory is flat in its row
+// count: it runs twice, once read as far as its 500th row for the column
+// widths (the rest of that result is read and dropped) and once for the
+// pages. A statement whose rows change between the two runs may get widths
+// from other rows than it prints; the widths only size the columns.
 #pragma once
 
 #include <QStringList>

@@ -15,6 +15,7 @@
 #include "core/report/text_fit.h"
 
 #include "core/app/errors.h"
+#include "core/app/session.h"
 #include "core/db/dataset.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -529,9 +530,9 @@ private:
         case ElementKind::SysData: {
             QString v;
             switch (e.sysData) {
-            case SysDataKind::Date: v = ctx_.printedAt.toString(QStringLiteral("dd/MM/yyyy")); break;
+            case SysDataKind::Date: v = ctx_.printedAt.toString(ShortDateFormat()); break;
             case SysDataKind::Time: v = ctx_.printedAt.toString(QStringLiteral("HH:mm:ss")); break;
-            case SysDataKind::DateTime: v = ctx_.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); break;
+            case SysDataKind::DateTime: v = ctx_.printedAt.toString(ShortDateFormat() + QStringLiteral(" HH:mm:ss")); break;
             case SysDataKind::PageNumber: v = QString::number(ctx_.pageNumber); break;
             case SysDataKind::DetailNumber: v = QString::number(ctx_.recordNumber); break;
             case SysDataKind::ReportTitle: v = r_.title; break;

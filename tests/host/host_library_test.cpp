@@ -97,6 +97,21 @@ TEST_F(HostLibraryTest, TheLoadedLibraryHandlesAnAccountingErrorWithItsInconsist
     EXPECT_EQ(scalar("select count(*) from kepra_fis.inconsistencia_contabilizacao"), "0");
 }
 
+// Before DBSync the library has no exception handler of its own: an error
+// handed over is written to standard error as it came, with no dialog.
+TEST_F(HostLibraryTest, BeforeDbSyncAnErrorHandedOverGoesToStandardError)
+{
+    qputenv("KF_BATCH", "1");
+    kf::host::LoadedLibrary lib;
+    auto mostraErro = reinterpret_cast<void (*)(const char*)>(lib.symbol("ex_mostra_erro"));
+    testing::internal::CaptureStderr();
+    mostraErro("ORA-20002: Título vencido");
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    qunsetenv("KF_BATCH");
+    EXPECT_TRUE(err.contains(QString::fromUtf8("ORA-20002: Título vencido\n"))) << err.toStdString();
+    EXPECT_FALSE(err.contains("****** Mensagem Exibida ******")) << err.toStdString();
+}
+
 TEST_F(HostLibraryTest, BadUsageExitsWithTwo)
 {
     QProcess p;

@@ -450,6 +450,55 @@ TEST_F(ListagemTest, AForwardOnlyDatasetPrintsTheSamePages)
     EXPECT_EQ(streamed, kept);
 }
 
+// A grid built from a query alone sizes its columns by the first 500 rows,
+// whether the query keeps its rows or is read forward only; read forward
+// only, it is then printed from its first row, giving the same pages.
+TEST_F(ListagemTest, ColumnWidthsComeFromTheFirstRowsReadEitherWay)
+{
+    struct Case {
+        const char* what;
+        int longRow; // the row whose description is long (0: none)
+        bool wider;
+    } cases[] = {
+        {"no long text", 0, false},
+        {"long text in the 500th row", 500, true},
+        {"long text in the 501st row", 501, false},
+    };
+    const QDateTime printedAt(QDate(2026, 3, 14), QTime(9, 26, 53));
+    int plainWidth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> widths[2];
+        QString text[2];
+        for (int forwardOnly = 0; forwardOnly < 2; ++forwardOnly) {
+            db::Query q;
+            q.SetSQLText("select g as codigo, case when g = :longa then rpad('Item', 60, 'x') else 'Item ' || g "
+                         "end as descricao from generate_series(1, 600) g order by g");
+            q.ParamByName("longa").SetAsInteger(c.longRow);
+            q.SetUniDirectional(forwardOnly == 1);
+            TF_Listagem l;
+            l.logoProvider = [] { return std::optional<QImage>(); };
+            l.clock = [&] { return printedAt; };
+            const GridDescription g = gridOfDataset(q);
+            for (const GridColumn& col : g.columns)
+                widths[forwardOnly].push_back(col.width);
+            l.CriaRelatorio(g);
+            const QString file = pdf(QString("larguras-%1.pdf").arg(forwardOnly));
+            ASSERT_GT(renderToPdf(l, file), 1);
+            text[forwardOnly] = pdfText(file);
+            EXPECT_EQ(q.RecordCount(), 600);
+        }
+        EXPECT_EQ(widths[1], widths[0]);
+        EXPECT_EQ(text[1], text[0]);
+        EXPECT_TRUE(text[1].contains("Item 1\n")) << text[1].left(400).toStdString();
+        EXPECT_TRUE(text[1].contains("Item 600"));
+        ASSERT_EQ(widths[0].size(), 2u);
+        if (c.longRow == 0)
+            plainWidth = widths[0][1];
+        EXPECT_EQ(widths[0][1] > plainWidth, c.wider) << widths[0][1] << " against " << plainWidth;
+    }
+}
+
 // Group headers compare a record's key with the previous one's; a group
 // footer with a key must see the next record, which a forward-only dataset
 // cannot show: such a report is refused before anything is written.

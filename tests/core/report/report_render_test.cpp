@@ -5,6 +5,7 @@
 #include "qt_print.h"
 
 #include "core/app/errors.h"
+#include "core/app/session.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -156,6 +157,31 @@ TEST(ReportRender, HooksChangeTextsAndSkipBands)
     EXPECT_TRUE(text.contains("Rotulo visivel"));
     EXPECT_TRUE(text.contains("Negrito e italico"));
     EXPECT_FALSE(text.contains("<b>"));
+}
+
+// The printing date and time in the short date format (day/month/year): a
+// minute of 26 shows where the month belongs.
+TEST(ReportRender, SystemDataPrintsTheShortDateFormat)
+{
+    const struct {
+        SysDataKind kind;
+        const char* printed;
+    } cases[] = {
+        {SysDataKind::Date, "Emissão: 14/03/2026"},
+        {SysDataKind::Time, "Emissão: 09:26:53"},
+        {SysDataKind::DateTime, "Emissão: 14/03/2026 09:26:53"},
+    };
+    EXPECT_EQ(kf::ShortDateFormat(), "dd/MM/yyyy");
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        Report r;
+        r.clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
+        oneBand(r, sysData("QRSysData1", 0, 0, 300, 20, c.kind, "Emissão: "));
+        const QString pdf = dir.filePath("data.pdf");
+        ASSERT_EQ(renderToPdf(r, pdf), 1);
+        EXPECT_EQ(kf::test::pdfText(pdf).trimmed(), QString::fromUtf8(c.printed));
+    }
 }
 
 TEST(ReportRender, PrinterAndUnwritableFile)
