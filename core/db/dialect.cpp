@@ -57,22 +57,11 @@ namespace kf::db::dialect {
 
 namespace {
 
-template <typename List>
-bool inList(std::string_view word, const List& list)
-{
-    for (std::string_view k : list)
-        if (ieq(word, k))
-            return true;
-    return false;
-}
-
 void appendLower(std::string& out, std::string_view s)
 {
     for (char c : s)
         out.push_back(lower(c));
 }
-
-[[noreturn]] void refuse(const std::string& form) { throw Unsupported("Forma SQL não suportada: " + form); }
 
 // Oracle's public synonyms of the packages: a package name written without
 // its owner is the owner's package.
