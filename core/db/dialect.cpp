@@ -250,8 +250,7 @@ public:
         sig_.reserve(t_.size());
         sigOf_.assign(t_.size(), -1);
         for (size_t r = 0; r < t_.size(); ++r) {
-            Kind k = t_[r].kind;
-            if (k != Kind::Space && k != Kind::LineComment && k != Kind::BlockComment) {
+            if (significant(t_[r])) {
                 sigOf_[r] = int(sig_.size());
                 sig_.push_back(std::uint32_t(r));
             }

@@ -43,14 +43,10 @@ using dialect::inList;
 using dialect::Kind;
 using dialect::lowered;
 using dialect::refuse;
+using dialect::significant;
 using dialect::Token;
 
 bool oneOf(std::string_view w, std::initializer_list<std::string_view> list) { return inList(w, list); }
-
-bool significant(const Token& t)
-{
-    return t.kind != Kind::Space && t.kind != Kind::LineComment && t.kind != Kind::BlockComment;
-}
 
 // Words that start a statement which is not a procedure call.
 constexpr std::string_view kStatementWords[] = {

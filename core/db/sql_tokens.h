@@ -19,6 +19,12 @@ struct Token {
     std::uint32_t end;
 };
 
+// A token that carries meaning: no blank and no comment.
+inline bool significant(const Token& t)
+{
+    return t.kind != Kind::Space && t.kind != Kind::LineComment && t.kind != Kind::BlockComment;
+}
+
 // Splits any text into tokens; never fails (an unterminated literal or
 // comment runs to the end, the server reports it). Refuses only Oracle's
 // q-quoted literals, which it cannot end where Oracle does.
