@@ -2,7 +2,8 @@
 -- oracle, first in every session's search path) gives another meaning or
 -- none: date minus date in days, TO_CHAR and TO_NUMBER under the Brazilian
 -- session's conventions (decimal comma, point between thousands, Portuguese
--- month and day names), ADD_MONTHS of a bound date-time, the catalogue views
+-- month and day names), ADD_MONTHS of a bound date-time, NVL of a date-time
+-- and what TO_DATE gives, the catalogue views
 -- ALL_TAB_COLUMNS and ALL_USERS, and the session settings of KEPRA's
 -- NLS and replication packages.
 --
@@ -78,6 +79,13 @@ LANGUAGE sql IMMUTABLE STRICT AS $$
               ELSE d OPERATOR(pg_catalog.+) pg_catalog.make_interval(months => pg_catalog.trunc(n)::int)
          END
 $$;
+
+-- NVL of two date-times. orafce's NVL(anyelement, anyelement) takes no
+-- timestamp beside an oracle.date (what TO_DATE gives) nor a date beside one,
+-- so NVL(data, TO_DATE('01/01/1900','DD/MM/YYYY')) would not resolve; every
+-- date-time of the system is a timestamp, and so is the result.
+CREATE FUNCTION oracle.nvl(timestamp, timestamp) RETURNS timestamp
+LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, $2) $$;
 
 -- TO_CHAR of a date-time with month and day names in the language given
 -- (Portuguese, or the English of PostgreSQL's own to_char). Oracle writes a

@@ -211,6 +211,17 @@ TEST_F(DialectOnServerTest, Rownum)
          {{"n", 2}}, "0"},
         {"ROWNUM = 2 gives no row", "select id from kepra.t_dialeto where rownum = 2", {}, ""},
         {"ordered first rows", "select id from kepra.t_dialeto where rownum <= 2 order by id desc", {}, "3|2"},
+        {"numbers the rows that pass the WHERE", "select rownum from kepra.t_dialeto where id > 1", {}, "1|2"},
+        {"numbers only the rows the cut keeps, then sorts them",
+         "select rownum from kepra.t_dialeto where rownum <= 2 order by id desc", {}, "2|1"},
+        {"numbers the rows a cut by parameter keeps",
+         "select rownum from kepra.t_dialeto where rownum <= :n order by id desc", {{"n", 2}}, "2|1"},
+        {"numbers the rows of a subquery", "select max(n) from (select rownum n from kepra.t_dialeto where id < 3)", {},
+         "2"},
+        {"a cut in each branch of a UNION",
+         "select id from kepra.t_dialeto where rownum = 1 union all select id from kepra.t_filho where rownum = 1", {},
+         "1|10"},
+        {"DISTINCT over the cut rows", "select count(distinct tipo) from kepra.t_dialeto where rownum <= 2", {}, "2"},
         {"GROUP BY over the cut rows", "select count(*) from kepra.t_dialeto where rownum <= 2 group by 1 = 1", {}, "2"},
     });
 }
