@@ -238,6 +238,26 @@ LANGUAGE sql STABLE STRICT AS $$ SELECT oracle.to_char(num::numeric) $$;
 CREATE OR REPLACE FUNCTION oracle.to_char(num real) RETURNS text
 LANGUAGE sql STABLE STRICT AS $$ SELECT oracle.to_char(num::numeric) $$;
 
+-- A value inside ||, as Oracle writes it into text (the dialect writes each
+-- operand but a text literal as kf_text(operand)): a number as TO_CHAR
+-- without a format writes it, under the session's decimal character; a text
+-- as itself; a date-time, and any other value, as PostgreSQL writes it. One
+-- overload per type, so a text, an untyped parameter or a literal resolve to
+-- text and every integer type finds its own.
+CREATE FUNCTION oracle.kf_text(v text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE FUNCTION oracle.kf_text(v numeric) RETURNS text LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(v) $$;
+CREATE FUNCTION oracle.kf_text(v double precision) RETURNS text LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(v::numeric) $$;
+CREATE FUNCTION oracle.kf_text(v real) RETURNS text LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(v::numeric) $$;
+CREATE FUNCTION oracle.kf_text(v bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v smallint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v timestamptz) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v date) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v boolean) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v bytea) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v interval) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+
 -- TO_NUMBER(text) reads the session's decimal character; a text with a point
 -- and no comma is read as PostgreSQL reads it.
 CREATE OR REPLACE FUNCTION oracle.to_number(str text) RETURNS numeric

@@ -12,7 +12,8 @@
 // - A "/*" inside a block comment is written "/ *": Oracle ends a comment at
 //   the first "*/", PostgreSQL nests comments and would read on.
 // - Empty text is NULL, as in Oracle: a literal '' is written NULL and a || b
-//   as NULLIF(CONCAT(a, b), ''), which skips NULLs as Oracle's || does.
+//   as NULLIF(CONCAT(a, b), ''), which skips NULLs as Oracle's || does; a
+//   number inside || is written as TO_CHAR writes it (decimal comma).
 //   GREATEST and LEAST give NULL when any argument is NULL, and REPLACE
 //   takes a NULL replacement as empty, as Oracle's do.
 // - DECODE becomes CASE: a NULL subject matches a NULL search value; a number
@@ -781,16 +782,18 @@ private:
         return r > 0 && t_[r - 1].kind == Kind::Space;
     }
 
-    // a || b || c as NULLIF(CONCAT(a, b, c), ''). A parameter alone is given
-    // the text type CONCAT cannot infer.
+    // a || b || c as NULLIF(CONCAT(a, b, c), ''), each operand but a text
+    // literal as oracle.kf_text(operand): the text Oracle writes for it (a
+    // number with the session's decimal character), and the text type a
+    // parameter alone is given, which CONCAT cannot infer.
     void concatenation(const std::vector<Range>& chain)
     {
         before(chain.front().begin, {"NULLIF(CONCAT("});
         for (size_t i = 0; i < chain.size(); ++i) {
             const Range& r = chain[i];
-            if (single(r, Kind::Param)) {
-                before(r.begin, {"CAST("});
-                after(r.begin, {" AS text)"});
+            if (!single(r, Kind::String) && !nullLiteral(r)) {
+                before(r.begin, {"oracle.kf_text("});
+                after(r.end - 1, {")"});
             }
             if (i + 1 < chain.size())
                 replace(r.end, r.end, spaced(r.end, ","));
