@@ -2,10 +2,10 @@
 -- oracle, first in every session's search path) gives another meaning or
 -- none: date minus date in days, TO_CHAR and TO_NUMBER under the Brazilian
 -- session's conventions (decimal comma, point between thousands, Portuguese
--- month and day names), ADD_MONTHS of a bound date-time, NVL of a date-time
--- and what TO_DATE gives, the catalogue views
--- ALL_TAB_COLUMNS and ALL_USERS, and the session settings of KEPRA's
--- NLS and replication packages.
+-- month and day names; TO_CHAR of a text read as a number, a number inside
+-- ||), ADD_MONTHS of a bound date-time, NVL of a date-time and what TO_DATE
+-- gives, the catalogue views ALL_TAB_COLUMNS and ALL_USERS, and the session
+-- settings of KEPRA's NLS and replication packages.
 --
 -- Decisions a reader might question:
 -- - The conventions are session settings (kepra.nls_numeric_characters:
@@ -219,6 +219,11 @@ CREATE FUNCTION oracle.to_char(n integer, fmt text) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT oracle.kf_to_char_number(n::numeric, fmt, oracle.kf_nls_numeric_characters()) $$;
 CREATE FUNCTION oracle.to_char(n double precision, fmt text) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT oracle.kf_to_char_number(n::numeric, fmt, oracle.kf_nls_numeric_characters()) $$;
+
+-- TO_CHAR(text, format): Oracle reads the text as a number first (under the
+-- session's decimal character), as a bound '1234,5' or a varchar column.
+CREATE FUNCTION oracle.to_char(v text, fmt text) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(oracle.to_number(v), fmt) $$;
 
 CREATE FUNCTION oracle.to_char(n numeric, fmt text, nls text) RETURNS text
 LANGUAGE sql STABLE AS $$
