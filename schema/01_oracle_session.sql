@@ -2,9 +2,10 @@
 -- oracle, first in every session's search path) gives another meaning or
 -- none: date minus date in days, TO_CHAR and TO_NUMBER under the Brazilian
 -- session's conventions (decimal comma, point between thousands, Portuguese
--- month and day names), ADD_MONTHS of a bound date-time, the catalogue views
--- ALL_TAB_COLUMNS and ALL_USERS, and the session settings of KEPRA's
--- NLS and replication packages.
+-- month and day names; TO_CHAR of a text read as a number, a number inside
+-- ||), ADD_MONTHS of a bound date-time, NVL of a date-time and what TO_DATE
+-- gives, the catalogue views ALL_TAB_COLUMNS and ALL_USERS, and the session
+-- settings of KEPRA's NLS and replication packages.
 --
 -- Decisions a reader might question:
 -- - The conventions are session settings (kepra.nls_numeric_characters:
@@ -78,6 +79,13 @@ LANGUAGE sql IMMUTABLE STRICT AS $$
               ELSE d OPERATOR(pg_catalog.+) pg_catalog.make_interval(months => pg_catalog.trunc(n)::int)
          END
 $$;
+
+-- NVL of two date-times. orafce's NVL(anyelement, anyelement) takes no
+-- timestamp beside an oracle.date (what TO_DATE gives) nor a date beside one,
+-- so NVL(data, TO_DATE('01/01/1900','DD/MM/YYYY')) would not resolve; every
+-- date-time of the system is a timestamp, and so is the result.
+CREATE FUNCTION oracle.nvl(timestamp, timestamp) RETURNS timestamp
+LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, $2) $$;
 
 -- TO_CHAR of a date-time with month and day names in the language given
 -- (Portuguese, or the English of PostgreSQL's own to_char). Oracle writes a
@@ -212,6 +220,11 @@ LANGUAGE sql STABLE AS $$ SELECT oracle.kf_to_char_number(n::numeric, fmt, oracl
 CREATE FUNCTION oracle.to_char(n double precision, fmt text) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT oracle.kf_to_char_number(n::numeric, fmt, oracle.kf_nls_numeric_characters()) $$;
 
+-- TO_CHAR(text, format): Oracle reads the text as a number first (under the
+-- session's decimal character), as a bound '1234,5' or a varchar column.
+CREATE FUNCTION oracle.to_char(v text, fmt text) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(oracle.to_number(v), fmt) $$;
+
 CREATE FUNCTION oracle.to_char(n numeric, fmt text, nls text) RETURNS text
 LANGUAGE sql STABLE AS $$
   SELECT oracle.kf_to_char_number(n, fmt,
@@ -229,6 +242,26 @@ CREATE OR REPLACE FUNCTION oracle.to_char(num double precision) RETURNS text
 LANGUAGE sql STABLE STRICT AS $$ SELECT oracle.to_char(num::numeric) $$;
 CREATE OR REPLACE FUNCTION oracle.to_char(num real) RETURNS text
 LANGUAGE sql STABLE STRICT AS $$ SELECT oracle.to_char(num::numeric) $$;
+
+-- A value inside ||, as Oracle writes it into text (the dialect writes each
+-- operand but a text literal as kf_text(operand)): a number as TO_CHAR
+-- without a format writes it, under the session's decimal character; a text
+-- as itself; a date-time, and any other value, as PostgreSQL writes it. One
+-- overload per type, so a text, an untyped parameter or a literal resolve to
+-- text and every integer type finds its own.
+CREATE FUNCTION oracle.kf_text(v text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE FUNCTION oracle.kf_text(v numeric) RETURNS text LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(v) $$;
+CREATE FUNCTION oracle.kf_text(v double precision) RETURNS text LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(v::numeric) $$;
+CREATE FUNCTION oracle.kf_text(v real) RETURNS text LANGUAGE sql STABLE AS $$ SELECT oracle.to_char(v::numeric) $$;
+CREATE FUNCTION oracle.kf_text(v bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v smallint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v timestamptz) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v date) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v boolean) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v bytea) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v::text $$;
+CREATE FUNCTION oracle.kf_text(v interval) RETURNS text LANGUAGE sql STABLE AS $$ SELECT v::text $$;
 
 -- TO_NUMBER(text) reads the session's decimal character; a text with a point
 -- and no comma is read as PostgreSQL reads it.

@@ -5,26 +5,21 @@
 // Needs a database with the schema (PGDATABASE), e.g. through scripts/bench.
 #include "core/db/database.h"
 #include "core/db/query.h"
-#include "host/host_connection.h"
+#include "bench/core_db/bench_session.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRuns = 2000;
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using kf::bench::seconds;
 
 } // namespace
 
 int main()
 {
-    kf::host::Conn conn = kf::host::connect("");
-    kf::host::exec(conn.get(), "SET client_min_messages = warning");
+    kf::host::Conn conn = kf::bench::session();
     kf::host::exec(conn.get(), "DROP TABLE IF EXISTS kepra.bench_bloco");
     kf::host::exec(conn.get(), "CREATE TABLE kepra.bench_bloco (id bigint PRIMARY KEY, nome varchar(40), valor numeric(15,2))");
     kf::db::Database db;

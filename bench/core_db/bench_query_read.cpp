@@ -4,9 +4,8 @@
 // Needs a database with the schema (PGDATABASE), e.g. through scripts/bench.
 #include "core/db/database.h"
 #include "core/db/query.h"
-#include "host/host_connection.h"
+#include "bench/core_db/bench_session.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -14,17 +13,13 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRounds = 5;
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using kf::bench::seconds;
 
 } // namespace
 
 int main()
 {
-    kf::host::Conn conn = kf::host::connect("");
-    kf::host::exec(conn.get(), "SET client_min_messages = warning");
+    kf::host::Conn conn = kf::bench::session();
     kf::host::exec(conn.get(), "DROP TABLE IF EXISTS kepra.bench_rows");
     kf::host::exec(conn.get(),
                    "CREATE TABLE kepra.bench_rows AS SELECT g::numeric(10) id, 'nome ' || g nome, "

@@ -12,7 +12,8 @@
 // - A "/*" inside a block comment is written "/ *": Oracle ends a comment at
 //   the first "*/", PostgreSQL nests comments and would read on.
 // - Empty text is NULL, as in Oracle: a literal '' is written NULL and a || b
-//   as NULLIF(CONCAT(a, b), ''), which skips NULLs as Oracle's || does.
+//   as NULLIF(CONCAT(a, b), ''), which skips NULLs as Oracle's || does; a
+//   number inside || is written as TO_CHAR writes it (decimal comma).
 //   GREATEST and LEAST give NULL when any argument is NULL, and REPLACE
 //   takes a NULL replacement as empty, as Oracle's do.
 // - DECODE becomes CASE: a NULL subject matches a NULL search value; a number
@@ -57,22 +58,11 @@ namespace kf::db::dialect {
 
 namespace {
 
-template <typename List>
-bool inList(std::string_view word, const List& list)
-{
-    for (std::string_view k : list)
-        if (ieq(word, k))
-            return true;
-    return false;
-}
-
 void appendLower(std::string& out, std::string_view s)
 {
     for (char c : s)
         out.push_back(lower(c));
 }
-
-[[noreturn]] void refuse(const std::string& form) { throw Unsupported("Forma SQL não suportada: " + form); }
 
 // Oracle's public synonyms of the packages: a package name written without
 // its owner is the owner's package.
@@ -261,8 +251,7 @@ public:
         sig_.reserve(t_.size());
         sigOf_.assign(t_.size(), -1);
         for (size_t r = 0; r < t_.size(); ++r) {
-            Kind k = t_[r].kind;
-            if (k != Kind::Space && k != Kind::LineComment && k != Kind::BlockComment) {
+            if (significant(t_[r])) {
                 sigOf_[r] = int(sig_.size());
                 sig_.push_back(std::uint32_t(r));
             }
@@ -793,16 +782,18 @@ private:
         return r > 0 && t_[r - 1].kind == Kind::Space;
     }
 
-    // a || b || c as NULLIF(CONCAT(a, b, c), ''). A parameter alone is given
-    // the text type CONCAT cannot infer.
+    // a || b || c as NULLIF(CONCAT(a, b, c), ''), each operand but a text
+    // literal as oracle.kf_text(operand): the text Oracle writes for it (a
+    // number with the session's decimal character), and the text type a
+    // parameter alone is given, which CONCAT cannot infer.
     void concatenation(const std::vector<Range>& chain)
     {
         before(chain.front().begin, {"NULLIF(CONCAT("});
         for (size_t i = 0; i < chain.size(); ++i) {
             const Range& r = chain[i];
-            if (single(r, Kind::Param)) {
-                before(r.begin, {"CAST("});
-                after(r.begin, {" AS text)"});
+            if (!single(r, Kind::String) && !nullLiteral(r)) {
+                before(r.begin, {"oracle.kf_text("});
+                after(r.end - 1, {")"});
             }
             if (i + 1 < chain.size())
                 replace(r.end, r.end, spaced(r.end, ","));

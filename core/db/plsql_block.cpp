@@ -21,9 +21,12 @@
 //   statement of a body that has handlers (see "exception handlers" below).
 // - Oracle's SQL%ROWCOUNT/%FOUND/%NOTFOUND read a counter set after each
 //   statement; RETURN leaves the block (its OUT values are still returned).
-// - The lexer is this file's own: the dialect's is private to it, and this
-//   one knows PL/SQL's ":=", "=>", ".." and bind variables.
+// - The tokens are the dialect's (sql_tokens.h), so a block and a plain
+//   statement split a text alike; that tokenizer knows PL/SQL's ":=", "=>"
+//   and "..".
 #include "core/db/plsql_block.h"
+
+#include "core/db/sql_tokens.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,112 +38,15 @@ namespace kf::db::plsql {
 
 namespace {
 
-enum class Kind : std::uint8_t { Space, Comment, String, QuotedIdent, Number, Word, Bind, Punct };
-
-struct Token {
-    Kind kind;
-    std::uint32_t begin;
-    std::uint32_t end;
-};
-
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
-bool isWordPart(unsigned char c) { return isWordStart(c) || isDigit(c) || c == '$' || c == '#'; }
-bool isBindPart(unsigned char c) { return isWordStart(c) || isDigit(c); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool ieq(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-template <typename List>
-bool inList(std::string_view w, const List& list)
-{
-    for (std::string_view k : list)
-        if (ieq(w, k))
-            return true;
-    return false;
-}
+using dialect::ieq;
+using dialect::inList;
+using dialect::Kind;
+using dialect::lowered;
+using dialect::refuse;
+using dialect::significant;
+using dialect::Token;
 
 bool oneOf(std::string_view w, std::initializer_list<std::string_view> list) { return inList(w, list); }
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = lower(c);
-    return out;
-}
-
-// Quoted text from i (a quote) to after its closing quote; doubled quotes stay inside.
-size_t afterQuoted(std::string_view s, size_t i)
-{
-    const char q = s[i];
-    for (++i; i < s.size(); ++i)
-        if (s[i] == q) {
-            if (i + 1 < s.size() && s[i + 1] == q)
-                ++i;
-            else
-                return i + 1;
-        }
-    return s.size();
-}
-
-std::vector<Token> lex(std::string_view s)
-{
-    static constexpr std::string_view kPairs[] = {":=", "=>", "..", "||", "<=", ">=", "<>", "!=", "::"};
-    std::vector<Token> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const size_t start = i;
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
-        Kind kind = Kind::Punct;
-        if (isSpace(c)) {
-            while (i < s.size() && isSpace(static_cast<unsigned char>(s[i])))
-                ++i;
-            kind = Kind::Space;
-        } else if (c == '-' && next == '-') {
-            const size_t e = s.find('\n', i);
-            i = e == std::string_view::npos ? s.size() : e;
-            kind = Kind::Comment;
-        } else if (c == '/' && next == '*') {
-            const size_t e = s.find("*/", i + 2);
-            i = e == std::string_view::npos ? s.size() : e + 2;
-            kind = Kind::Comment;
-        } else if (c == '\'' || c == '"') {
-            i = afterQuoted(s, i);
-            kind = c == '\'' ? Kind::String : Kind::QuotedIdent;
-        } else if (isDigit(c)) {
-            while (i < s.size() && (isDigit(static_cast<unsigned char>(s[i])) || (s[i] == '.' && !(i + 1 < s.size() && s[i + 1] == '.'))))
-                ++i;
-            kind = Kind::Number;
-        } else if (isWordStart(c)) {
-            while (i < s.size() && isWordPart(static_cast<unsigned char>(s[i])))
-                ++i;
-            kind = Kind::Word;
-        } else if (c == ':' && isBindPart(next)) {
-            ++i;
-            while (i < s.size() && isBindPart(static_cast<unsigned char>(s[i])))
-                ++i;
-            kind = Kind::Bind;
-        } else {
-            i += 1;
-            for (std::string_view p : kPairs)
-                if (c == static_cast<unsigned char>(p[0]) && next == static_cast<unsigned char>(p[1]))
-                    i = start + 2;
-        }
-        out.push_back({kind, std::uint32_t(start), std::uint32_t(i)});
-    }
-    return out;
-}
 
 // Words that start a statement which is not a procedure call.
 constexpr std::string_view kStatementWords[] = {
@@ -175,14 +81,12 @@ constexpr TypeName kTypes[] = {
 
 const char* const kDollarTag = "$kf_bloco$";
 
-[[noreturn]] void refuse(const std::string& form) { throw dialect::Unsupported("Forma SQL não suportada: " + form); }
-
 class Planner {
 public:
-    explicit Planner(std::string_view src) : src_(src), t_(lex(src))
+    explicit Planner(std::string_view src) : src_(src), t_(dialect::tokenize(src))
     {
         for (size_t r = 0; r < t_.size(); ++r)
-            if (t_[r].kind != Kind::Space && t_[r].kind != Kind::Comment)
+            if (significant(t_[r]))
                 sig_.push_back(std::uint32_t(r));
         int depth = 0;
         depth_.reserve(sig_.size());
@@ -194,7 +98,7 @@ public:
                 ++depth;
         }
         for (size_t s = 0; s < sig_.size(); ++s)
-            if (tok(int(s)).kind == Kind::Bind && bindIndex(text(int(s))) < 0) {
+            if (tok(int(s)).kind == Kind::Param && bindIndex(text(int(s))) < 0) {
                 const std::string_view name = text(int(s)).substr(1);
                 binds_.push_back(QString::fromLatin1(name.data(), qsizetype(name.size())));
             }
@@ -239,9 +143,9 @@ private:
     const Token& tok(int s) const { return t_[sig_[size_t(s)]]; }
     std::string_view text(int s) const { return src_.substr(tok(s).begin, tok(s).end - tok(s).begin); }
     bool punct(int s, std::string_view p) const { return s >= 0 && s < size() && tok(s).kind == Kind::Punct && text(s) == p; }
-    bool word(int s, std::string_view w) const { return s >= 0 && s < size() && tok(s).kind == Kind::Word && ieq(text(s), w); }
-    bool isWord(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Word; }
-    bool isBind(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Bind; }
+    bool word(int s, std::string_view w) const { return s >= 0 && s < size() && tok(s).kind == Kind::Ident && ieq(text(s), w); }
+    bool isWord(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Ident; }
+    bool isBind(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Param; }
     // The source from token a to token b - 1, as written.
     std::string_view source(int a, int b) const
     {
@@ -306,18 +210,18 @@ private:
         for (std::uint32_t r = sig_[size_t(a)]; r <= last; ++r) {
             const Token& t = t_[r];
             const std::string_view tx = src_.substr(t.begin, t.end - t.begin);
-            if (procedural && t.kind == Kind::Bind) {
+            if (procedural && t.kind == Kind::Param) {
                 out += "kf_b" + std::to_string(bindIndex(tx) + 1);
                 continue;
             }
-            if (procedural && t.kind == Kind::Word && ieq(tx, "SQLERRM") && !handlerOf_.empty()) {
+            if (procedural && t.kind == Kind::Ident && ieq(tx, "SQLERRM") && !handlerOf_.empty()) {
                 out += message(handlerOf_.back());
                 continue;
             }
-            if (procedural && t.kind == Kind::Word && ieq(tx, "SQLCODE"))
+            if (procedural && t.kind == Kind::Ident && ieq(tx, "SQLCODE"))
                 refuse("SQLCODE");
-            if (procedural && t.kind == Kind::Word && ieq(tx, "SQL") && r + 2 <= last && t_[r + 1].kind == Kind::Punct
-                && src_[t_[r + 1].begin] == '%' && t_[r + 2].kind == Kind::Word) {
+            if (procedural && t.kind == Kind::Ident && ieq(tx, "SQL") && r + 2 <= last && t_[r + 1].kind == Kind::Punct
+                && src_[t_[r + 1].begin] == '%' && t_[r + 2].kind == Kind::Ident) {
                 const std::string_view attr = src_.substr(t_[r + 2].begin, t_[r + 2].end - t_[r + 2].begin);
                 if (ieq(attr, "ROWCOUNT"))
                     out += "kf_rowcount";
@@ -990,11 +894,11 @@ std::vector<dialect::Statement> blockStatements(const QString& sql)
 {
     Block b = translateBlock(sql);
     if (b.form != Block::Form::Steps)
-        throw dialect::Unsupported("Forma SQL não suportada: bloco PL/SQL com variáveis ou controle fora de ExecSQL");
+        refuse("bloco PL/SQL com variáveis ou controle fora de ExecSQL");
     std::vector<dialect::Statement> out;
     for (Step& s : b.steps) {
         if (!s.into.empty())
-            throw dialect::Unsupported("Forma SQL não suportada: RETURNING INTO fora de ExecSQL");
+            refuse("RETURNING INTO fora de ExecSQL");
         out.push_back(std::move(s.statement));
     }
     return out;

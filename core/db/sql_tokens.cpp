@@ -55,6 +55,8 @@ size_t skipNumber(std::string_view s, size_t i)
 
 } // namespace
 
+void refuse(const std::string& form) { throw Unsupported("Forma SQL não suportada: " + form); }
+
 std::vector<Token> tokenize(std::string_view s)
 {
     std::vector<Token> out;
@@ -94,7 +96,7 @@ std::vector<Token> tokenize(std::string_view s)
             if (i < n && s[i] == '\'') {
                 std::string_view word = s.substr(start, i - start);
                 if (ieq(word, "q") || ieq(word, "nq"))
-                    throw Unsupported("Forma SQL não suportada: literal q'[...]' (escreva-o como '...')");
+                    refuse("literal q'[...]' (escreva-o como '...')");
             }
         } else if (c == ':') {
             if (next == ':' || next == '=') {
@@ -108,7 +110,7 @@ std::vector<Token> tokenize(std::string_view s)
                 i += 1;
             }
         } else {
-            static constexpr std::string_view pairs[] = {"<=", ">=", "<>", "!=", "^=", "||", "=>"};
+            static constexpr std::string_view pairs[] = {"<=", ">=", "<>", "!=", "^=", "||", "=>", ".."};
             i += 1;
             for (std::string_view p : pairs)
                 if (c == static_cast<unsigned char>(p[0]) && next == static_cast<unsigned char>(p[1])) {

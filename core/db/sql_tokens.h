@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +19,20 @@ struct Token {
     std::uint32_t end;
 };
 
+// A token that carries meaning: no blank and no comment.
+inline bool significant(const Token& t)
+{
+    return t.kind != Kind::Space && t.kind != Kind::LineComment && t.kind != Kind::BlockComment;
+}
+
 // Splits any text into tokens; never fails (an unterminated literal or
 // comment runs to the end, the server reports it). Refuses only Oracle's
 // q-quoted literals, which it cannot end where Oracle does.
 std::vector<Token> tokenize(std::string_view sql);
+
+// Refuses a form that has no rewrite with Oracle's meaning: raises
+// Unsupported "Forma SQL não suportada: <form>" (the one wording of every refusal).
+[[noreturn]] void refuse(const std::string& form);
 
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isIdentPart(unsigned char c)
@@ -39,6 +50,24 @@ inline bool ieq(std::string_view a, std::string_view b)
         if (lower(a[i]) != lower(b[i]))
             return false;
     return true;
+}
+
+template <typename List>
+bool inList(std::string_view word, const List& list)
+{
+    for (std::string_view k : list)
+        if (ieq(word, k))
+            return true;
+    return false;
+}
+
+// The word in ASCII lower case (SQL names as PostgreSQL folds them).
+inline std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = lower(c);
+    return out;
 }
 
 } // namespace kf::db::dialect

@@ -8,6 +8,7 @@
 #include "db_fixture.h"
 #include "qt_print.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -97,6 +98,7 @@ TEST_F(DialectOnServerTest, EmptyTextIsNull)
     check({
         {"NULL inside ||", "select 'a'||NULL||'b' from dual", {}, "ab"},
         {"a NULL column inside ||", "select 'x'||nome from kepra.t_dialeto where id = 2", {}, "x"},
+        {"a valued column inside ||", "select 'x'||nome from kepra.t_dialeto where id = 1", {}, "xAna"},
         {"only NULLs give NULL", "select nome||'' from kepra.t_dialeto where id = 2", {}, "NULL"},
         {"a number inside ||", "select 'n' || id from kepra.t_dialeto where id = 3", {}, "n3"},
         {"a parameter inside ||, valued", "select 'a' || :p || 'b' from dual", {{"p", "-"}}, "a-b"},
@@ -111,8 +113,15 @@ TEST_F(DialectOnServerTest, EmptyTextIsNull)
         {"LIKE with a NULL word: every non-null",
          "select id from kepra.t_dialeto where nome like '%'||:w||'%' order by id", {{"w", kNull}}, "1|3"},
         {"LENGTH('') is NULL", "select NVL(LENGTH(''),-1) from dual", {}, "-1"},
+        {"LENGTH of a parameter, valued", "select NVL(LENGTH(:t),-1) from dual", {{"t", "abc"}}, "3"},
+        {"LENGTH of a parameter, empty", "select NVL(LENGTH(:t),-1) from dual", {{"t", QString("")}}, "-1"},
+        {"LENGTH of a parameter, NULL", "select NVL(LENGTH(:t),-1) from dual", {{"t", kNull}}, "-1"},
+        {"<> an empty parameter finds no row", "select count(*) from kepra.t_dialeto where nome <> :t",
+         {{"t", QString("")}}, "0"},
         {"GREATEST with a NULL", "select NVL(GREATEST(1,NULL),-1) from dual", {}, "-1"},
         {"GREATEST of values", "select GREATEST(1, 3, 2) from dual", {}, "3"},
+        {"GREATEST with a NULL parameter", "select NVL(GREATEST(:a, 1),-1) from dual", {{"a", kNull}}, "-1"},
+        {"GREATEST with a parameter", "select NVL(GREATEST(:a, 1),-1) from dual", {{"a", 5}}, "5"},
         {"LEAST with a NULL parameter", "select LEAST(:a, 2) from dual", {{"a", kNull}}, "NULL"},
         {"LEAST with a parameter", "select LEAST(:a, 2) from dual", {{"a", 5}}, "2"},
         {"REPLACE with an empty replacement removes", "select replace('89801-970', '-', '') from dual", {}, "89801970"},
@@ -150,11 +159,21 @@ TEST_F(DialectOnServerTest, DecodeAndLike)
          "select id from kepra.t_dialeto where TO_CHAR(quando, 'MM') = DECODE( :MES, 0, TO_CHAR(quando, 'MM'), :MES ) "
          "order by id",
          {{"MES", "03"}}, "2"},
+        {"a month parameter given as the number 0",
+         "select decode(:MES, 0, to_char(quando, 'MM'), :MES) from kepra.t_dialeto where id = 1", {{"MES", 0}}, "05"},
+        {"a NULL month parameter", "select decode(:MES, 0, to_char(quando, 'MM'), :MES) from kepra.t_dialeto where id = 1",
+         {{"MES", kNull}}, "NULL"},
         {"a NULL subject with a NULL parameter", "select decode(:x, null, 'nulo', 'valor') from dual", {{"x", kNull}},
          "nulo"},
+        {"an empty subject matches NULL", "select decode(:x, null, 'nulo', 'valor') from dual", {{"x", QString("")}},
+         "nulo"},
+        {"a numeric column against a NULL parameter", "select decode(id, :p, 'igual', 'outro') from kepra.t_dialeto "
+         "where id = 1", {{"p", kNull}}, "outro"},
         {"LIKE with a backslash", "select count(*) from dual where 'C:\\TEMP\\X' LIKE 'C:\\TEMP\\%'", {}, "1"},
         {"LIKE on a column with a backslash", "select id from kepra.t_dialeto where caminho like 'C:\\TEMP\\%'", {},
          "1"},
+        {"LIKE with a backslash in a parameter", "select id from kepra.t_dialeto where caminho like :p",
+         {{"p", "C:\\TEMP\\%"}}, "1"},
         {"an explicit ESCAPE", "select count(*) from dual where 'a_b' like 'a\\_%' escape '\\'", {}, "1"},
     });
 }
@@ -192,6 +211,17 @@ TEST_F(DialectOnServerTest, Rownum)
          {{"n", 2}}, "0"},
         {"ROWNUM = 2 gives no row", "select id from kepra.t_dialeto where rownum = 2", {}, ""},
         {"ordered first rows", "select id from kepra.t_dialeto where rownum <= 2 order by id desc", {}, "3|2"},
+        {"numbers the rows that pass the WHERE", "select rownum from kepra.t_dialeto where id > 1", {}, "1|2"},
+        {"numbers only the rows the cut keeps, then sorts them",
+         "select rownum from kepra.t_dialeto where rownum <= 2 order by id desc", {}, "2|1"},
+        {"numbers the rows a cut by parameter keeps",
+         "select rownum from kepra.t_dialeto where rownum <= :n order by id desc", {{"n", 2}}, "2|1"},
+        {"numbers the rows of a subquery", "select max(n) from (select rownum n from kepra.t_dialeto where id < 3)", {},
+         "2"},
+        {"a cut in each branch of a UNION",
+         "select id from kepra.t_dialeto where rownum = 1 union all select id from kepra.t_filho where rownum = 1", {},
+         "1|10"},
+        {"DISTINCT over the cut rows", "select count(distinct tipo) from kepra.t_dialeto where rownum <= 2", {}, "2"},
         {"GROUP BY over the cut rows", "select count(*) from kepra.t_dialeto where rownum <= 2 group by 1 = 1", {}, "2"},
     });
 }
@@ -216,6 +246,36 @@ TEST_F(DialectOnServerTest, OuterJoinsRowidsAndSynonyms)
     const QString key = column("select rowid from kepra.t_dialeto where id = 3");
     ASSERT_FALSE(key.isEmpty());
     EXPECT_EQ(column("select nome from kepra.t_dialeto where rowid = :r", {{"r", key}}), "Bruno");
+}
+
+TEST_F(DialectOnServerTest, FormsWithoutOracleMeaningAreRefusedNamingTheForm)
+{
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"select id from kepra.t_dialeto p, kepra.t_filho f where f.id_pai(+) = p.id or p.id = :v",
+         "Forma SQL não suportada: junção externa (+)"},
+        {"select id from kepra.t_dialeto where rownum <= :v and rownum <= 2", "Forma SQL não suportada: ROWNUM fora de"},
+        {"update kepra.t_dialeto set nome = :v where rownum = 1", "Forma SQL não suportada: ROWNUM fora de um SELECT"},
+        {"select nome from kepra.t_dialeto@OUTRA where id = :v", "Forma SQL não suportada: ligação de banco de dados @OUTRA"},
+        {"select q'[x]' || :v from dual", "Forma SQL não suportada: literal q'[...]'"},
+    };
+    // Refused before the server sees it: the host's transaction goes on.
+    Transaction t(*database_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            column(c.sql, {{"v", "segredo"}});
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::exception& e) {
+            EXPECT_THAT(e.what(), ::testing::StartsWith(c.message));
+            EXPECT_THAT(e.what(), ::testing::Not(::testing::HasSubstr("segredo")));
+        }
+    }
+    run("insert into kepra.t_dialeto (id) values (:id)", {{"id", 9}});
+    t.commit();
+    EXPECT_EQ(column("select count(*) from kepra.t_dialeto"), "4");
 }
 
 TEST_F(DialectOnServerTest, MovesToTheMasterRunInOneTransaction)

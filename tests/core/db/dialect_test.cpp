@@ -230,6 +230,7 @@ TEST(DialectTranslate, PlsqlBlocks)
 }
 
 #define CONCAT_END "), '')"
+#define TEXT_OF "oracle.kf_text("
 
 TEST(DialectTranslate, EmptyTextIsNull)
 {
@@ -242,19 +243,23 @@ TEST(DialectTranslate, EmptyTextIsNull)
          {{"select 'it''s', '''' from t", {}}}},
         {"|| skips NULLs", "select 'a'||NULL||'b' from dual",
          {{"select NULLIF(CONCAT('a', NULL, 'b'" CONCAT_END " from dual", {}}}},
-        {"operands are whole expressions", "select 'n: ' || t.nome || to_char(a + 1) || x.y(2) tudo from t",
-         {{"select NULLIF(CONCAT('n: ' , t.nome , to_char(a + 1) , x.y(2)" CONCAT_END " tudo from t", {}}}},
+        {"operands are whole expressions, written as Oracle writes them into text",
+         "select 'n: ' || t.nome || to_char(a + 1) || x.y(2) || 1.5 tudo from t",
+         {{"select NULLIF(CONCAT('n: ' , " TEXT_OF "t.nome) , " TEXT_OF "to_char(a + 1)) , " TEXT_OF "x.y(2)) , " TEXT_OF "1.5)" CONCAT_END
+           " tudo from t",
+           {}}}},
         {"arithmetic binds to its operand", "select a * 2 || b - 1 from t",
-         {{"select NULLIF(CONCAT(a * 2 , b - 1" CONCAT_END " from t", {}}}},
-        {"a parameter alone is typed as text", "select :a || 'x' from dual",
-         {{"select NULLIF(CONCAT(CAST($1 AS text) , 'x'" CONCAT_END " from dual", {"a"}}}},
+         {{"select NULLIF(CONCAT(" TEXT_OF "a * 2) , " TEXT_OF "b - 1)" CONCAT_END " from t", {}}}},
+        {"a parameter alone is typed as text unless bound as another type", "select :a || 'x' from dual",
+         {{"select NULLIF(CONCAT(" TEXT_OF "$1) , 'x'" CONCAT_END " from dual", {"a"}}}},
         {"chains inside parentheses, CASE and calls",
          "select f(a || b), (c || d) || e, case when x = 1 then g || h else i end from t",
-         {{"select f(NULLIF(CONCAT(a , b" CONCAT_END "), NULLIF(CONCAT((NULLIF(CONCAT(c , d" CONCAT_END ") , e" CONCAT_END
-           ", case when x = 1 then NULLIF(CONCAT(g , h" CONCAT_END " else i end from t",
+         {{"select f(NULLIF(CONCAT(" TEXT_OF "a) , " TEXT_OF "b)" CONCAT_END "), NULLIF(CONCAT(" TEXT_OF "(NULLIF(CONCAT(" TEXT_OF "c) , " TEXT_OF "d)"
+           CONCAT_END ")) , " TEXT_OF "e)" CONCAT_END ", case when x = 1 then NULLIF(CONCAT(" TEXT_OF "g) , " TEXT_OF "h)" CONCAT_END
+           " else i end from t",
            {}}}},
         {"a chain as the pattern of LIKE", "select 1 from t where nome LIKE '%'||:w||'%' and b = 1",
-         {{"select 1 from t where nome LIKE NULLIF(CONCAT('%', CAST($1 AS text), '%'" CONCAT_END " ESCAPE '' and b = 1",
+         {{"select 1 from t where nome LIKE NULLIF(CONCAT('%', " TEXT_OF "$1), '%'" CONCAT_END " ESCAPE '' and b = 1",
            {"w"}}}},
     });
 }

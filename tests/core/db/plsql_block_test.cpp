@@ -71,8 +71,9 @@ TEST(PlsqlBlock, StraightBlocksRunAsSteps)
             EXPECT_EQ(b.steps[i].statement.text, c.statements[i]);
         }
         EXPECT_EQ(b.commits, c.commits);
-        if (!c.into.empty())
+        if (!c.into.empty()) {
             EXPECT_EQ(b.steps.back().into, c.into);
+        }
     }
 }
 
@@ -114,8 +115,11 @@ TEST(PlsqlBlock, ProceduralBlocksBecomeOneDoBlock)
          {false, false, true}, true},
         {"a loop over a query and a numeric loop",
          "DECLARE n PLS_INTEGER := 0; BEGIN FOR r IN (SELECT ID FROM T) LOOP n := n + r.id; END LOOP; "
-         "FOR i IN 1..3 LOOP n := n + i; END LOOP; :n := n; END;",
-         {"FOR r IN SELECT ID FROM T LOOP", "FOR i IN 1 .. 3 LOOP", "n integer := 0;"}, {true}, false},
+         "FOR i IN 1..3 LOOP n := n + i; END LOOP; FOR j IN REVERSE :de..:ate LOOP n := n - j; END LOOP; "
+         ":n := n; END;",
+         {"FOR r IN SELECT ID FROM T LOOP", "FOR i IN 1 .. 3 LOOP", "FOR j IN REVERSE kf_b1 .. kf_b2 LOOP",
+          "n integer := 0;"},
+         {false, false, true}, false},
         {"exception handlers and RAISE_APPLICATION_ERROR",
          "BEGIN INSERT INTO T (ID) VALUES (1); EXCEPTION WHEN DUP_VAL_ON_INDEX THEN "
          "RAISE_APPLICATION_ERROR(-20001, 'Já existe ' || :id); WHEN OTHERS THEN RAISE; END;",
