@@ -1,32 +1,14 @@
 // The global dialogs that live from start-up to LibExit: the lookup dialogs
-// and the error dialog. Their windows grow with the features that use them;
-// here they are created, owned and freed in the order the library's life
-// cycle needs.
+// (pesquisa_global.h) and the error dialog; here they are created, owned and
+// freed in the order the library's life cycle needs.
 #pragma once
 
 #include "core/forms/error_dialog.h"
+#include "core/forms/pesquisa_global.h"
 
 #include <QDialog>
 
 namespace kf {
-
-class TF_PesquisaGlobal : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
-};
-
-class TF_PesquisaGlobal2 : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
-};
-
-class TF_PesquisaGlobal5 : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
-};
 
 class TF_PesquisaGlobal5Report : public QDialog {
     Q_OBJECT

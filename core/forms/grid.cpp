@@ -639,14 +639,15 @@ void OrdenaSQLPorCampo(QStringList& sql, const QString& fieldName)
     sql.append(QStringLiteral("ORDER BY ") + quotedFieldName(fieldName));
 }
 
-namespace {
+SqlWaitCursor::SqlWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
+SqlWaitCursor::~SqlWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 void OrdenaGridPorTitulo(GridColumn* column)
 {
@@ -655,7 +656,7 @@ void OrdenaGridPorTitulo(GridColumn* column)
     auto* query = dynamic_cast<db::Query*>(column->Grid()->DataSet());
     if (!query)
         return;
-    WaitCursor wait;
+    SqlWaitCursor wait;
     // The dataset's own spelling of the field, which the database knows it by.
     db::Field* field = column->Field();
     const QString name = field ? field->FieldName() : column->FieldName();

@@ -247,6 +247,14 @@ private:
     DataGrid* grid_;
 };
 
+// The SQL-wait cursor while a statement runs, restored however the scope ends.
+struct SqlWaitCursor {
+    SqlWaitCursor();
+    ~SqlWaitCursor();
+    SqlWaitCursor(const SqlWaitCursor&) = delete;
+    SqlWaitCursor& operator=(const SqlWaitCursor&) = delete;
+};
+
 // Title-click ordering of a query's SQL lines: the last line holding
 // "/* Clausula ORDER BY */" and every line after it are replaced (a marker on
 // the very first line counts as not found, and then "/* Clausula WHERE */" is
