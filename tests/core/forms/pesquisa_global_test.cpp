@@ -374,3 +374,57 @@ TEST_F(PesquisaTest, VariantHidesTheRowIdAndPicksASingleMatch)
 }
 
 } // namespace
+
+namespace {
+
+// The keyboard road: Enter in the value searches and moves to the list, Enter
+// in the list picks its row; F3 does nothing without the search panel.
+TEST_F(PesquisaTest, SqlLookupKeyboardSearchesAndPicks)
+{
+    auto* dialog = new TF_PesquisaGlobal2();
+    quandoAberto(dialog, [&] {
+        dialog->activateWindow();
+        dialog->ComboBox2->setCurrentText("Contendo");
+        dialog->Word_Search->setFocus();
+        QTest::keyClicks(dialog->Word_Search, "abr");
+        QTest::keyClick(dialog->Word_Search, Qt::Key_Return);
+        EXPECT_EQ(coluna(dialog->DBGrid1, 0), QStringList{"2"});
+        EXPECT_EQ(dialog->focusWidget(), dialog->DBGrid1) << "the search moves to the list";
+        QTest::keyClick(dialog->DBGrid1, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog->Open("select codigo, nome from t_pessoa", 1, 2, 1, pgWordSearch).toInt(), 2);
+
+    quandoAberto(dialog, [&] {
+        dialog->activateWindow();
+        dialog->DBGrid1->setFocus();
+        QTest::keyClick(dialog->DBGrid1, Qt::Key_F3);
+        EXPECT_EQ(linhasCom(dialog->Query->SQL(), "WHERE "), 0) << "F3 does nothing";
+        QTest::keyClick(dialog->DBGrid1, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(dialog->Open("select codigo, nome from t_pessoa", 1, 2, 1, pgSingle).isNull());
+    delete dialog;
+}
+
+// The lists reopen in a read-only unit inside the host's transaction: the
+// host's work and its transaction are left as they were.
+TEST_F(PesquisaTest, SearchesInTheHostsTransactionLeaveItOpen)
+{
+    exec("begin");
+    exec("insert into t_pessoa values (5, 'Abade', null)");
+    auto* dialog = new TF_PesquisaGlobal2();
+    quandoAberto(dialog, [&] {
+        dialog->Word_Search->setText("aba");
+        dialog->B_Pesquisa->click();
+        EXPECT_EQ(coluna(dialog->DBGrid1, 0), QStringList{"5"});
+        clicaTitulo(dialog->DBGrid1, 0);
+        dialog->B_OK->click();
+    });
+    EXPECT_EQ(dialog->Open("select codigo, nome from t_pessoa", 2, 2, 2, pgWordSearch).toString(), "Abade");
+    EXPECT_EQ(PQtransactionStatus(conn()), PQTRANS_INTRANS);
+    EXPECT_EQ(scalar("select count(*) from t_pessoa"), "5");
+    exec("rollback");
+    EXPECT_EQ(scalar("select count(*) from t_pessoa"), "4");
+    delete dialog;
+}
+
+} // namespace
