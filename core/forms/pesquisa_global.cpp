@@ -435,7 +435,7 @@ TF_PesquisaSQL::TF_PesquisaSQL(const QString& name, PerfilPesquisaSQL perfil, co
     Cancela1 = AddMenuItem(menuGrade, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                            QKeySequence(Qt::Key_Escape), [this](QObject* s) { B_CancelaClick(s); });
     SetControlPopupMenu(DBGrid1, menuGrade);
-    SetControlPopupMenu(perfil_.escolheUnica ? static_cast<QWidget*>(Word_Search) : Panel1, menuLocalizar);
+    SetControlPopupMenu(perfil_.localizarNoCampo ? static_cast<QWidget*>(Word_Search) : Panel1, menuLocalizar);
 
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1);
@@ -562,7 +562,7 @@ void TF_PesquisaSQL::DBGrid1TitleClick(forms::GridColumn* Column)
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal2"),
-                     {{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, false, false},
+                     {{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, false, false, false},
                      QStringLiteral("B_Pesquisa"), {}, QStringLiteral("&Pesquisar"), parent)
 {
     B_Pesquisa = B_Busca;
@@ -591,7 +591,7 @@ void TF_PesquisaGlobal2::FormShow(QObject*)
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal5"),
-                     {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true},
+                     {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true, true},
                      QStringLiteral("B_Localiza"), QStringLiteral("Localiza um registro"),
                      QStringLiteral("&Localizar"), parent)
 {

@@ -109,6 +109,7 @@ struct PerfilPesquisaSQL {
     QStringList operadores;    // ComboBox2's fixed list, in order
     bool ocultaRowid = false;  // "ROWID" left out of the columns and hidden
     bool escolheUnica = false; // a search leaving one row picks it
+    bool localizarNoCampo = false; // Localizar1 is the edit's menu (else the panel's)
 };
 
 // The ground both SQL lookups share: the wrapped SQL, the search and the

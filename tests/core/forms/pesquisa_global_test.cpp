@@ -212,7 +212,7 @@ TEST_F(PesquisaTest, OpenAnswersTheChosenRowAndCancelKeepsTheResults)
 
 // Clicking the same title orders ascending, descending, ascending; an ordered
 // subquery keeps its condition; a split that breaks the text reports and
-// restores the old SQL.
+// restores the old SQL; the bound search word survives the new text.
 TEST_F(PesquisaTest, TitleClickOrdersTheListAndRestoresAFailedText)
 {
     const struct {
@@ -220,6 +220,7 @@ TEST_F(PesquisaTest, TitleClickOrdersTheListAndRestoresAFailedText)
         int column;
         std::vector<QStringList> afterClicks;
         int errors;
+        const char* word = nullptr; // the search word, when the list takes one
     } cases[] = {
         {"select codigo, nome from t_pessoa",
          1,
@@ -230,12 +231,22 @@ TEST_F(PesquisaTest, TitleClickOrdersTheListAndRestoresAFailedText)
          {{"2", "3", "4"}, {"4", "3", "2"}},
          0},
         {"select codigo as somewhere_id, nome from t_pessoa order by 1", 1, {{"1", "2", "3", "4"}}, 1},
+        {"select codigo, nome from t_pessoa where upper(nome) like :WordSearch order by codigo desc",
+         1,
+         {{"1", "2", "4"}, {"4", "2", "1"}},
+         0,
+         "ab"},
     };
     for (const auto& c : cases) {
         messages_.shown.clear();
         auto* dialog = new TF_PesquisaGlobal();
         dialog->Query->SQL() << QString::fromUtf8(c.sql);
+        dialog->WordSearch = c.word != nullptr;
         quandoAberto(dialog, [&] {
+            if (c.word) {
+                dialog->Word_Search->setText(QString::fromUtf8(c.word));
+                dialog->B_Pesquisa->click();
+            }
             for (const QStringList& expected : c.afterClicks) {
                 clicaTitulo(dialog->DBGrid1, c.column);
                 EXPECT_EQ(coluna(dialog->DBGrid1, 0), expected) << c.sql;
