@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -634,6 +635,13 @@ void TF_PesquisaGlobal5::FormShow(QObject*)
     } else {
         DBGrid1->setFocus();
     }
+}
+
+void TF_PesquisaGlobal5::showEvent(QShowEvent* event)
+{
+    const QPoint lugar = pos();
+    TF_PesquisaSQL::showEvent(event);
+    move(lugar);
 }
 
 void TF_PesquisaGlobal5::QueryAfterOpen()

@@ -186,6 +186,10 @@ public:
     void Word_SearchChange(QObject* Sender);
     void FormShow(QObject* Sender);
     void QueryAfterOpen();
+
+protected:
+    // Shown where it was placed: this dialog is not centred on the screen.
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace kf

@@ -353,7 +353,9 @@ TEST_F(PesquisaTest, VariantHidesTheRowIdAndPicksASingleMatch)
 {
     auto* dialog = new TF_PesquisaGlobal5();
     const QString sql = "select rowid, codigo, nome from t_pessoa";
+    dialog->move(37, 41);
     quandoAberto(dialog, [&] {
+        EXPECT_EQ(dialog->pos(), QPoint(37, 41)) << "not centred on the screen";
         EXPECT_EQ(coluna(dialog->DBGrid1, 1), (QStringList{"1", "2", "4", "3"})) << "ordered by OrderField";
         forms::GridColumn* rowid = dialog->DBGrid1->ColumnByFieldName("rowid");
         ASSERT_TRUE(rowid);
