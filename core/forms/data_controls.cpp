@@ -291,7 +291,15 @@ void TCustomEdit::SetColor(const QColor& color)
 
 TCustomComboBox::TCustomComboBox(QWidget* parent) : detail::ComboBase(parent)
 {
-    connect(this, &QComboBox::currentTextChanged, this, [this] { valueChanged(this); });
+    // A pick changes the index and the edit text: one change for one text.
+    auto changed = [this] {
+        if (currentText() == shownText_)
+            return;
+        shownText_ = currentText();
+        valueChanged(this);
+    };
+    connect(this, &QComboBox::currentIndexChanged, this, changed);
+    connect(this, &QComboBox::editTextChanged, this, changed);
     connect(this, &QComboBox::activated, this, [this] { guarded([this] { picked(); }); });
 }
 

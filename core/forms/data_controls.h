@@ -355,6 +355,9 @@ public:
 protected:
     // An item picked from the list (not typed).
     virtual void picked() {}
+
+private:
+    QString shownText_;
 };
 
 class TComboBox : public TCustomComboBox {
