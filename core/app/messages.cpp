@@ -175,12 +175,19 @@ BatchMessageService::BatchMessageService()
         inputs_ = inputs.split(QLatin1Char(';'));
 }
 
-int BatchMessageService::show(const Message& m)
+namespace {
+// "<caption>: <text>" (the text alone without a caption) on standard error.
+void writeBatchLine(const QString& caption, const QString& text)
 {
-    QString caption = m.caption.isEmpty() ? defaultCaption(m.type) : m.caption;
-    QByteArray line = (caption.isEmpty() ? m.text : caption + QStringLiteral(": ") + m.text).toUtf8();
+    QByteArray line = (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
+}
+} // namespace
+
+int BatchMessageService::show(const Message& m)
+{
+    writeBatchLine(m.caption.isEmpty() ? defaultCaption(m.type) : m.caption, m.text);
     while (!answers_.isEmpty()) {
         int r = resultOfWord(answers_.takeFirst());
         if (r != mrNone)
@@ -204,9 +211,7 @@ std::optional<QString> BatchMessageService::chooseFile(const FileDialogRequest& 
 
 std::optional<QString> BatchMessageService::inputText(const InputRequest& r)
 {
-    QByteArray line = (r.caption.isEmpty() ? r.prompt : r.caption + QStringLiteral(": ") + r.prompt).toUtf8();
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
+    writeBatchLine(r.caption, r.prompt);
     if (inputs_.isEmpty())
         return r.defaultText;
     QString text = inputs_.takeFirst();

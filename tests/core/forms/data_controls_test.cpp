@@ -192,6 +192,25 @@ TEST_F(DataControlsTest, ControlsShowTheCurrentRecordAndFollowIt)
     EXPECT_FALSE(nome_->Modified());
 }
 
+TEST_F(DataControlsTest, TheLookupListFollowsItsDataset)
+{
+    // A key with no row in the list shows nothing; reopening the list finds it.
+    q_.Edit();
+    q_.FieldByName("codigo_pais").SetAsInteger(40);
+    EXPECT_EQ(pais_->currentIndex(), -1);
+    EXPECT_TRUE(pais_->KeyValue().isNull());
+    exec("insert into t_pais values (40, 'Uruguai')");
+    paises_.Close();
+    EXPECT_EQ(pais_->count(), 0);
+    paises_.Open();
+    EXPECT_EQ(pais_->count(), 4);
+    EXPECT_EQ(pais_->currentText(), "Uruguai");
+    EXPECT_EQ(pais_->KeyValue().toInt(), 40);
+    // Nothing the list did was written into the record.
+    EXPECT_EQ(field("codigo_pais"), "40");
+    EXPECT_FALSE(pais_->Modified());
+}
+
 TEST_F(DataControlsTest, TextTypedInAFocusedEditIsSavedByPost)
 {
     // Each row: the control typed into while it keeps the focus.
