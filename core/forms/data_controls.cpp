@@ -2,7 +2,9 @@
 // follow are at the head of data_controls.h.
 #include "core/forms/data_controls.h"
 
+#include <QKeyEvent>
 #include <QPalette>
+#include <QWheelEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
@@ -238,13 +240,13 @@ void TDataControl::userPicked()
 
 // ---------------------------------------------------------------- events
 
-void TControlEvents::enter(QWidget* self)
+void TWinControl::enter(QWidget* self)
 {
     if (OnEnter)
         guarded([&] { OnEnter(self); });
 }
 
-void TControlEvents::exit(QWidget* self)
+void TWinControl::exit(QWidget* self)
 {
     bool written = false;
     guarded([&] {
@@ -267,19 +269,19 @@ void TControlEvents::exit(QWidget* self)
         guarded([&] { OnExit(self); });
 }
 
-void TControlEvents::valueChanged(QWidget* self)
+void TWinControl::valueChanged(QWidget* self)
 {
     if (OnChange)
         guarded([&] { OnChange(self); });
 }
 
-bool TCustomEdit::TabStop() const { return self()->focusPolicy() & Qt::TabFocus; }
+bool TWinControl::TabStop() const { return self()->focusPolicy() & Qt::TabFocus; }
 
-void TCustomEdit::SetTabStop(bool on) { self()->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+void TWinControl::SetTabStop(bool on) { self()->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
 
-QColor TCustomEdit::Color() const { return self()->palette().color(QPalette::Base); }
+QColor TWinControl::Color() const { return self()->palette().color(QPalette::Base); }
 
-void TCustomEdit::SetColor(const QColor& color)
+void TWinControl::SetColor(const QColor& color)
 {
     QWidget* w = self();
     QPalette pal = w->palette();
@@ -288,6 +290,38 @@ void TCustomEdit::SetColor(const QColor& color)
 }
 
 // ---------------------------------------------------------------- combo boxes
+
+void detail::ComboBase::SetReadOnly(bool on)
+{
+    readOnly_ = on;
+    if (QLineEdit* line = lineEdit())
+        line->setReadOnly(on);
+}
+
+void detail::ComboBase::showPopup()
+{
+    if (!readOnly_)
+        Control::showPopup();
+}
+
+void detail::ComboBase::keyPressEvent(QKeyEvent* event)
+{
+    // Tab and the window's keys still travel; nothing that picks or types.
+    if (readOnly_ && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    Control::keyPressEvent(event);
+}
+
+void detail::ComboBase::wheelEvent(QWheelEvent* event)
+{
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
+    Control::wheelEvent(event);
+}
 
 TCustomComboBox::TCustomComboBox(QWidget* parent) : detail::ComboBase(parent)
 {
@@ -463,6 +497,17 @@ void TCustomCheckBox::nextCheckState()
     }
     // A grey box (a NULL field) becomes checked; the user never reaches grey.
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+bool TCustomCheckBox::hitButton(const QPoint& pos) const { return !readOnly_ && QCheckBox::hitButton(pos); }
+
+void TCustomCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    if (readOnly_ && event->key() == Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
 }
 
 namespace {

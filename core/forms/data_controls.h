@@ -5,19 +5,20 @@
 // and "is exactly TDBEdit" (the class itself only): IsA<T> and IsExactly<T>.
 //
 // Class map (platform class: the Qt widget it is; what it "is a" besides itself)
-//   TControlEvents     (no widget)      OnEnter, OnExit, OnChange of every control here
-//   TCustomEdit        (no widget)      a TControlEvents: the edits and memos
+//   TWinControl        (no widget)      every control here: OnEnter, OnExit, OnChange,
+//                                       TabStop, Color
+//   TCustomEdit        (no widget)      a TWinControl: the edits and memos
 //   TCustomMemo        (no widget)      a TCustomEdit
 //   TEdit              QLineEdit        a TCustomEdit
 //   TDBEdit            QLineEdit        a TCustomEdit (not a TEdit, as on the platform)
 //   TMemo              QPlainTextEdit   a TCustomMemo, TCustomEdit
 //   TDBMemo            QPlainTextEdit   a TCustomMemo, TCustomEdit (not a TMemo)
-//   TCustomComboBox    QComboBox        a TControlEvents
+//   TCustomComboBox    QComboBox        a TWinControl
 //   TComboBox          QComboBox        a TCustomComboBox
 //   TDBComboBox        QComboBox        a TCustomComboBox (not a TComboBox)
-//   TDBLookupComboBox  QComboBox        a TControlEvents only (the platform's lookup
+//   TDBLookupComboBox  QComboBox        a TWinControl only (the platform's lookup
 //                                       control is no combo box)
-//   TCustomCheckBox    QCheckBox        a TControlEvents
+//   TCustomCheckBox    QCheckBox        a TWinControl
 //   TCheckBox          QCheckBox        a TCustomCheckBox
 //   TDBCheckBox        QCheckBox        a TCustomCheckBox (not a TCheckBox)
 // The data-aware ones (TDB...) are also a TDataControl: DataSource, DataField.
@@ -185,12 +186,20 @@ private:
 
 // ---------------------------------------------------------------- event mixins
 
-class TControlEvents {
+class TWinControl {
 public:
     TControlNotifyEvent OnEnter, OnExit, OnChange;
+    // In the Tab order.
+    bool TabStop() const;
+    void SetTabStop(bool on);
+    // The background colour.
+    QColor Color() const;
+    void SetColor(const QColor& color);
 
 protected:
-    virtual ~TControlEvents() = default;
+    virtual ~TWinControl() = default;
+    virtual QWidget* self() = 0;
+    const QWidget* self() const { return const_cast<TWinControl*>(this)->self(); }
     // The control got the focus from another control.
     void enter(QWidget* self);
     // The control lost the focus to another control (or the form cleared it):
@@ -203,22 +212,12 @@ protected:
 };
 
 // An edit or memo.
-class TCustomEdit : public TControlEvents {
+class TCustomEdit : public TWinControl {
 public:
     virtual QString Text() const = 0;
     virtual void SetText(const QString& text) = 0;
     virtual bool ReadOnly() const = 0;
     virtual void SetReadOnly(bool on) = 0;
-    // In the Tab order.
-    bool TabStop() const;
-    void SetTabStop(bool on);
-    // The background colour.
-    QColor Color() const;
-    void SetColor(const QColor& color);
-
-protected:
-    virtual QWidget* self() = 0;
-    const QWidget* self() const { return const_cast<TCustomEdit*>(this)->self(); }
 };
 
 class TCustomMemo : public TCustomEdit {};
@@ -231,6 +230,7 @@ public:
     explicit Control(QWidget* parent) : Widget(parent) {}
 
 protected:
+    QWidget* self() override { return this; }
     static bool betweenControls(Qt::FocusReason reason)
     {
         return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -275,9 +275,6 @@ public:
     }
     bool ReadOnly() const override { return this->isReadOnly(); }
     void SetReadOnly(bool on) override { this->setReadOnly(on); }
-
-protected:
-    QWidget* self() override { return this; }
 };
 
 // The field link of a data-aware control: its value is shown from the field
@@ -314,8 +311,22 @@ using EditBase = EditControl<QLineEdit, TCustomEdit>;
 using MemoBase = EditControl<QPlainTextEdit, TCustomMemo>;
 using DBEditBase = TextDataAware<EditControl<QLineEdit, TCustomEdit>>;
 using DBMemoBase = TextDataAware<EditControl<QPlainTextEdit, TCustomMemo>>;
-using ComboBase = Control<QComboBox, TControlEvents>;
-using CheckBase = Control<QCheckBox, TControlEvents>;
+// A combo box the user can be kept from changing (read-only), still enabled.
+class ComboBase : public Control<QComboBox, TWinControl> {
+public:
+    explicit ComboBase(QWidget* parent) : Control(parent) {}
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool readOnly_ = false;
+};
+using CheckBase = Control<QCheckBox, TWinControl>;
 
 } // namespace detail
 
@@ -427,16 +438,22 @@ public:
     // The grey state is one the user can click to.
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool on);
+    // The user cannot toggle it; it stays enabled.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on) { readOnly_ = on; }
 
     // Runs when the user toggles the box.
     TControlNotifyEvent OnClick;
 
 protected:
     void nextCheckState() override;
+    bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
     virtual void toggledByUser() {}
 
 private:
     bool allowGrayed_ = false;
+    bool readOnly_ = false;
 };
 
 class TCheckBox : public TCustomCheckBox {

@@ -67,7 +67,7 @@ TEST(DataControlClassTree, IsAAndExactlyAsOnThePlatform)
         EXPECT_EQ(IsA<TDataControl>(o), r.dataControl);
         EXPECT_EQ(IsExactly<TDBEdit>(o), r.exactlyDBEdit);
         EXPECT_EQ(IsExactly<TEdit>(o), r.exactlyEdit);
-        EXPECT_EQ(IsA<TControlEvents>(o), IsA<QWidget>(o) && std::string(r.name) != "QLineEdit");
+        EXPECT_EQ(IsA<TWinControl>(o), IsA<QWidget>(o) && std::string(r.name) != "QLineEdit");
     }
     EXPECT_FALSE(IsA<TCustomEdit>(static_cast<const QObject*>(nullptr)));
     EXPECT_FALSE(IsExactly<TDBEdit>(static_cast<const QObject*>(nullptr)));
@@ -311,6 +311,52 @@ TEST_F(DataControlsTest, ComboCheckAndLookupWriteTheirFields)
     ativo_->click();
     EXPECT_EQ(field("ativo"), "1");
     EXPECT_EQ(ativo_->checkState(), Qt::Checked);
+    EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
+}
+
+TEST_F(DataControlsTest, ReadOnlyControlsStayEnabledAndKeepTheirFields)
+{
+    q_.Edit();
+    struct Row {
+        const char* name;
+        QWidget* control;
+        std::function<void(bool)> setReadOnly;
+        std::function<void()> userAction;
+        const char* column;
+        const char* before;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"edit", nome_, [this](bool on) { nome_->SetReadOnly(on); },
+         [this] { QTest::keyClicks(nome_, QStringLiteral("Z")); }, "nome", "Um", "UmZ"},
+        {"combo", tipo_, [this](bool on) { tipo_->SetReadOnly(on); },
+         [this] { QTest::keyClick(tipo_, Qt::Key_Down); }, "tipo", "A", "B"},
+        {"lookup", pais_, [this](bool on) { pais_->SetReadOnly(on); },
+         [this] { QTest::keyClick(pais_, Qt::Key_Down); }, "codigo_pais", "10", "20"},
+        {"check", ativo_, [this](bool on) { ativo_->SetReadOnly(on); },
+         [this] { QTest::keyClick(ativo_, Qt::Key_Space); }, "ativo", "1", "0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.setReadOnly(true);
+        r.control->setFocus();
+        ASSERT_TRUE(r.control->hasFocus());
+        r.userAction();
+        other_->setFocus();
+        EXPECT_TRUE(r.control->isEnabled());
+        EXPECT_EQ(field(r.column), r.before);
+        r.setReadOnly(false);
+        r.control->setFocus();
+        r.userAction();
+        other_->setFocus();
+        EXPECT_EQ(field(r.column), r.after);
+    }
+    // Tab order and colour, as the control-state routines switch them.
+    nome_->SetTabStop(false);
+    EXPECT_FALSE(nome_->TabStop());
+    EXPECT_EQ(nome_->focusPolicy(), Qt::ClickFocus);
+    ativo_->SetColor(Qt::white);
+    EXPECT_EQ(ativo_->Color(), QColor(Qt::white));
     EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
 }
 
