@@ -35,12 +35,20 @@
 //   focus; it is written when the control loses the focus (before OnExit),
 //   and by the dataset's Post, which first asks every bound control for its
 //   pending text. Until then the field, and so RegistroAlterado, does not see it.
-// - picking a combo item, a lookup item or toggling a check box writes at once.
+// - picking a combo item, a lookup item or toggling a check box writes at once
+//   (the platform's check box and combo box wait for the focus to leave; a
+//   choice the user made is then seen by a close question asked meanwhile).
 // - the first change typed into a control whose dataset is browsing puts the
 //   dataset into edit state (the data source's AutoEdit, on by default).
 // - an empty text writes NULL (as Oracle takes an empty text).
 // A write that fails (a text that is no number for a numeric field) reaches
 // the error handler and the focus goes back to the control, its text kept.
+// Clearing the window's active control (TForm::SetActiveControl(nullptr)) is
+// a focus change: the edit writes its field and runs OnExit; code that must
+// write without the handler detaches OnExit first and runs it itself.
+//
+// Read-only combo boxes, lookups and check boxes stay enabled and take the
+// focus, but no change from the user; edits and memos are read-only as Qt's.
 #pragma once
 
 #include "core/app/application.h"

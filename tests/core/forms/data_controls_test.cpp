@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/form.h"
 #include "core/routines/database_routines.h"
 #include "db_fixture.h"
 #include "qt_print.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace kf;
 using namespace kf::forms;
@@ -402,4 +404,43 @@ TEST_F(DataControlsTest, AWriteThatFailsKeepsTheTextPendingAndReportsIt)
     valor_->SetText(QStringLiteral("12,5"));
     saved();
     EXPECT_EQ(stored("valor"), "12.50");
+}
+
+TEST_F(DataControlsTest, ClearingTheActiveControlWritesTheEditWithItsExitHandlerDetached)
+{
+    // As a record window finishes the active edit before saving.
+    TForm form;
+    auto* layout = new QVBoxLayout(form.ClientArea());
+    auto* edit = new TDBEdit(form.ClientArea());
+    auto* next = new TEdit(form.ClientArea());
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    edit->SetDataSource(&source_);
+    edit->SetDataField(QStringLiteral("obs"));
+    int exits = 0;
+    edit->OnExit = [&](QObject*) {
+        ++exits;
+        q_.FieldByName("nome").SetAsString(q_.FieldByName("obs").AsString().toUpper());
+    };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    q_.Edit();
+    form.SetActiveControl(edit);
+    ASSERT_EQ(form.ActiveControl(), edit);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+
+    TControlNotifyEvent kept = std::exchange(edit->OnExit, nullptr);
+    form.SetActiveControl(nullptr);
+    EXPECT_EQ(form.ActiveControl(), nullptr);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(field("obs"), "nota!");
+    kept(edit);
+    edit->OnExit = kept;
+    form.SetActiveControl(edit);
+    EXPECT_EQ(exits, 1);
+    saved();
+    EXPECT_EQ(stored("obs"), "nota!");
+    EXPECT_EQ(stored("nome"), "NOTA!");
 }
