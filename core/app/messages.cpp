@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QtGlobal>
 
@@ -57,6 +59,25 @@ public:
         if (path.isEmpty())
             return std::nullopt;
         return path;
+    }
+
+    std::optional<QString> inputText(const InputRequest& r) override
+    {
+        // Held through a QPointer: the nested event loop may free the dialog
+        // (an unload, a parent closing) before exec() returns.
+        QPointer<QInputDialog> dialog = new QInputDialog;
+        dialog->setWindowTitle(r.caption);
+        dialog->setLabelText(r.prompt);
+        dialog->setTextValue(r.defaultText);
+        dialog->setInputMode(QInputDialog::TextInput);
+        const int result = dialog->exec();
+        if (!dialog)
+            return std::nullopt;
+        std::optional<QString> text;
+        if (result == QDialog::Accepted)
+            text = dialog->textValue();
+        delete dialog;
+        return text;
     }
 };
 
@@ -129,18 +150,44 @@ int MessageBox(const QString& text, const QString& caption, MsgType type, unsign
 
 void ShowMessage(const QString& text) { messages().show(Message{QString(), text, MsgType::Custom, mbOK}); }
 
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    return messages().inputText(InputRequest{caption, prompt, defaultText}).value_or(defaultText);
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    std::optional<QString> text = messages().inputText(InputRequest{caption, prompt, value});
+    if (!text)
+        return false;
+    value = *text;
+    return true;
+}
+
 BatchMessageService::BatchMessageService()
 {
     answers_ = qEnvironmentVariable("KF_BATCH_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     files_ = qEnvironmentVariable("KF_BATCH_FILES").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // Empty texts are answers too ("a;;b" answers "a", "" and "b"); an unset
+    // or empty variable gives none.
+    const QString inputs = qEnvironmentVariable("KF_BATCH_INPUTS");
+    if (!inputs.isEmpty())
+        inputs_ = inputs.split(QLatin1Char(';'));
 }
+
+namespace {
+// "<caption>: <text>" (the text alone without a caption) on standard error.
+void writeBatchLine(const QString& caption, const QString& text)
+{
+    QByteArray line = (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text).toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+}
+} // namespace
 
 int BatchMessageService::show(const Message& m)
 {
-    QString caption = m.caption.isEmpty() ? defaultCaption(m.type) : m.caption;
-    QByteArray line = (caption.isEmpty() ? m.text : caption + QStringLiteral(": ") + m.text).toUtf8();
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
+    writeBatchLine(m.caption.isEmpty() ? defaultCaption(m.type) : m.caption, m.text);
     while (!answers_.isEmpty()) {
         int r = resultOfWord(answers_.takeFirst());
         if (r != mrNone)
@@ -160,6 +207,17 @@ std::optional<QString> BatchMessageService::chooseFile(const FileDialogRequest& 
     if (r.directory.isEmpty())
         return r.fileName;
     return r.directory + (r.directory.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + r.fileName;
+}
+
+std::optional<QString> BatchMessageService::inputText(const InputRequest& r)
+{
+    writeBatchLine(r.caption, r.prompt);
+    if (inputs_.isEmpty())
+        return r.defaultText;
+    QString text = inputs_.takeFirst();
+    if (text == QLatin1String("<cancel>"))
+        return std::nullopt;
+    return text;
 }
 
 int RecordingMessageService::show(const Message& m)
@@ -183,6 +241,16 @@ std::optional<QString> RecordingMessageService::chooseFile(const FileDialogReque
         chosen.reset();
     files.erase(files.begin());
     return chosen;
+}
+
+std::optional<QString> RecordingMessageService::inputText(const InputRequest& r)
+{
+    inputRequests.push_back(r);
+    if (inputs.empty())
+        return r.defaultText;
+    std::optional<QString> text = inputs.front();
+    inputs.erase(inputs.begin());
+    return text;
 }
 
 } // namespace kf

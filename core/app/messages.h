@@ -1,4 +1,5 @@
-// Every message box and file dialog of the library goes through one service.
+// Every message box, file dialog and input box of the library goes through one
+// service.
 // The windowed service shows Qt dialogs; in the host's batch mode the texts go
 // to standard error exactly as worded and the answers come from settings; tests
 // install a recording fake.
@@ -42,12 +43,21 @@ struct FileDialogRequest {
     bool save = false;
 };
 
+// An input box: a prompt and a line of text, proposed with a default.
+struct InputRequest {
+    QString caption;
+    QString prompt;
+    QString defaultText;
+};
+
 class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual int show(const Message& message) = 0;
     // The chosen path; nullopt when cancelled.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
+    // The text entered; nullopt when cancelled.
+    virtual std::optional<QString> inputText(const InputRequest& request) = 0;
 };
 
 // The service in use. Batch mode (KF_BATCH=1 in the environment) picks the
@@ -60,33 +70,44 @@ void setMessageService(MessageService* service);
 int MessageDlg(const QString& text, MsgType type, unsigned buttons);
 int MessageBox(const QString& text, const QString& caption, MsgType type, unsigned buttons);
 void ShowMessage(const QString& text);
+// The text entered, or the default when cancelled.
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
+// Proposes value; true and value replaced when confirmed, false and value kept when cancelled.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 
 // Batch service: writes "<caption>: <text>" to standard error and answers
 // from KF_BATCH_ANSWERS (a comma-separated list of yes/no/ok/cancel... taken in
 // turn; when exhausted, the first button offered) and, for file dialogs, from
 // KF_BATCH_FILES (a list separated by ';' taken in turn; when exhausted, the
-// proposed name in the proposed folder).
+// proposed name in the proposed folder). Input boxes write "<caption>: <prompt>"
+// and take their texts from KF_BATCH_INPUTS (separated by ';', taken in turn,
+// an empty text included; "<cancel>" cancels; when exhausted, the default text).
 class BatchMessageService : public MessageService {
 public:
     BatchMessageService();
     int show(const Message& message) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    std::optional<QString> inputText(const InputRequest& request) override;
 
 private:
     QStringList answers_;
     QStringList files_;
+    QStringList inputs_;
 };
 
 // Recording fake for tests: records every message and answers from a queue
-// (default: the first button offered).
+// (default: the first button offered; for an input box, its default text).
 class RecordingMessageService : public MessageService {
 public:
     std::vector<Message> shown;
     std::vector<FileDialogRequest> fileRequests;
     std::vector<int> answers;                    // taken from the front
     std::vector<std::optional<QString>> files;   // taken from the front
+    std::vector<InputRequest> inputRequests;
+    std::vector<std::optional<QString>> inputs;  // taken from the front; nullopt cancels
     int show(const Message& message) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    std::optional<QString> inputText(const InputRequest& request) override;
 };
 
 int firstButtonResult(unsigned buttons);

@@ -254,6 +254,7 @@ void Dataset::checkBidirectional() const
 
 void Dataset::scrolled()
 {
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
     if (AfterScroll)
         AfterScroll(*this);
 }
@@ -479,6 +480,7 @@ void Dataset::setCell(int column, WireValue value)
 {
     editBuf_[size_t(column)] = std::move(value);
     editModified_[size_t(column)] = true;
+    notify([column](DatasetObserver* o) { o->recordChanged(column); });
 }
 
 void Dataset::Edit()
@@ -496,6 +498,7 @@ void Dataset::Edit()
     editBuf_ = materialize(rows_[size_t(current_)]);
     editModified_.assign(fieldDefs_.size(), false);
     state_ = DataSetState::Edit;
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
 }
 
 void Dataset::Insert()
@@ -509,6 +512,7 @@ void Dataset::Insert()
     editModified_.assign(fieldDefs_.size(), false);
     insertAt_ = rows_.empty() ? 0 : current_;
     state_ = DataSetState::Insert;
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
     if (OnNewRecord)
         OnNewRecord(*this);
 }
@@ -528,6 +532,7 @@ void Dataset::CheckBrowseMode()
 void Dataset::Post()
 {
     checkEditing();
+    notify([](DatasetObserver* o) { o->updateRecord(); });
     if (BeforePost)
         BeforePost(*this);
     auto values = std::make_shared<const RowBuf>(editBuf_);
@@ -563,6 +568,7 @@ void Dataset::Post()
         notify([this](DatasetObserver* o) { o->rowChanged(current_); });
     }
     editBuf_.clear();
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
     if (AfterPost)
         AfterPost(*this);
 }
@@ -573,6 +579,7 @@ void Dataset::Cancel()
         return;
     editBuf_.clear();
     state_ = DataSetState::Browse;
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
 }
 
 void Dataset::Delete()

@@ -81,6 +81,13 @@ public:
     virtual void rowRemoved(int row) = 0;
     // The dataset is being destroyed: drop every pointer to it.
     virtual void datasetDestroyed() = 0;
+    // The current record changed: moved to, edit or insert begun, cancelled or
+    // posted (field -1), or one field of the edit set (its index). Controls
+    // bound to fields show it again.
+    virtual void recordChanged(int field) { (void)field; }
+    // Post is about to store the edit: controls bound to fields write the text
+    // still pending in them first, as the platform's data links do.
+    virtual void updateRecord() {}
 };
 
 class Dataset {
