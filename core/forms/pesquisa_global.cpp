@@ -126,14 +126,11 @@ QToolButton* botao(QWidget* parent, const QString& name, const QString& caption,
     return b;
 }
 
-forms::TDBGrid* gradeSomenteLeitura(QWidget* parent, db::Query* query)
-{
-    auto* grid = new forms::TDBGrid(parent);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->SetDataSet(query);
-    return grid;
-}
+// Closes the list when the modal dialog is left, however it is left.
+struct FechaAoSair {
+    db::Query* q;
+    ~FechaAoSair() { q->Close(); }
+};
 
 } // namespace
 
@@ -218,11 +215,11 @@ void OrdenaGridPorColuna(forms::DataGrid* grid, forms::GridColumn* column)
     }
 }
 
-// ---------------------------------------------------------------- TF_PesquisaGlobal
+// ---------------------------------------------------------------- TF_PesquisaLista
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TForm(parent)
+TF_PesquisaLista::TF_PesquisaLista(const QString& name, QWidget* parent) : TForm(parent)
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
+    setObjectName(name);
     setWindowTitle(QStringLiteral("Pesquisa "));
     CreateToolBarStrip(forms::ToolBarFamily::First);
     B_OK = AddSpeedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, [this](QObject* s) { B_OKClick(s); });
@@ -230,10 +227,55 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TForm(parent)
                                [this](QObject* s) { B_CancelaClick(s); });
     B_Tabela = AddSpeedButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {}, {}, false);
     Query = CreateDataset<db::Query>(QStringLiteral("Query"));
-
-    auto* layout = new QVBoxLayout(ClientArea());
     Panel1 = new QFrame(ClientArea());
     Panel1->setObjectName(QStringLiteral("Panel1"));
+}
+
+void TF_PesquisaLista::montaGrade(const QString& itemPesquisa, forms::TNotifyEvent pesquisar,
+                                  forms::TNotifyEvent duploClique)
+{
+    DBGrid1 = new forms::TDBGrid(ClientArea());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->SetDataSet(Query);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this, duploClique] { guarded([&] { duploClique(DBGrid1); }); });
+    connect(DBGrid1, &forms::DataGrid::TitleClick, this, [this](forms::GridColumn* c) { DBGrid1TitleClick(c); });
+    QMenu* menuGrade = CreatePopupMenu(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = AddMenuItem(menuGrade, QStringLiteral("Pesquisar1"), itemPesquisa, QKeySequence(Qt::Key_F3),
+                             std::move(pesquisar));
+    AddMenuSeparator(menuGrade, QStringLiteral("N1"));
+    OK1 = AddMenuItem(menuGrade, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+                      [this](QObject* s) { B_OKClick(s); });
+    Cancela1 = AddMenuItem(menuGrade, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+                           QKeySequence(Qt::Key_Escape), [this](QObject* s) { B_CancelaClick(s); });
+    SetControlPopupMenu(DBGrid1, menuGrade);
+
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->addWidget(Panel1);
+    layout->addWidget(DBGrid1);
+}
+
+void TF_PesquisaLista::B_OKClick(QObject*)
+{
+    SetModalResult(mrOk);
+}
+
+void TF_PesquisaLista::B_CancelaClick(QObject*)
+{
+    SetModalResult(mrCancel);
+}
+
+void TF_PesquisaLista::pesquisaEVaiParaLista(QToolButton* busca)
+{
+    busca->click();
+    DBGrid1->setFocus();
+}
+
+// ---------------------------------------------------------------- TF_PesquisaGlobal
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TF_PesquisaLista(QStringLiteral("F_PesquisaGlobal"), parent)
+{
     QHBoxLayout* painel = linha(Panel1);
     Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
@@ -257,21 +299,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TForm(parent)
                              QKeySequence(Qt::Key_Return), [this](QObject* s) { Pesquisar2Click(s); });
     SetControlPopupMenu(Panel1, menuPainel);
 
-    DBGrid1 = gradeSomenteLeitura(ClientArea(), Query);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([&] { DBGrid1DblClick(DBGrid1); }); });
-    connect(DBGrid1, &forms::DataGrid::TitleClick, this, [this](forms::GridColumn* c) { DBGrid1TitleClick(c); });
-    QMenu* menuGrade = CreatePopupMenu(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = AddMenuItem(menuGrade, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
-                             QKeySequence(Qt::Key_F3), [this](QObject* s) { Pesquisar1Click(s); });
-    AddMenuSeparator(menuGrade, QStringLiteral("N1"));
-    OK1 = AddMenuItem(menuGrade, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                      [this](QObject* s) { B_OKClick(s); });
-    Cancela1 = AddMenuItem(menuGrade, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                           QKeySequence(Qt::Key_Escape), [this](QObject* s) { B_CancelaClick(s); });
-    SetControlPopupMenu(DBGrid1, menuGrade);
-
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1);
+    montaGrade(QStringLiteral("&Pesquisar"), [this](QObject* s) { Pesquisar1Click(s); },
+               [this](QObject* s) { DBGrid1DblClick(s); });
     OnShow = [this](QObject* s) { FormShow(s); };
 }
 
@@ -294,10 +323,7 @@ void TF_PesquisaGlobal::setSearchParameter()
 void TF_PesquisaGlobal::Open(QVariant& Result)
 {
     SetModalResult(0);
-    struct Fecha {
-        db::Query* q;
-        ~Fecha() { q->Close(); }
-    } fecha{Query};
+    FechaAoSair fecha{Query};
     exec();
     if (ModalResult() != mrOk) {
         Result = QVariant();
@@ -335,16 +361,6 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject*)
     reabreSomenteLeitura(*Query);
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject*)
-{
-    SetModalResult(mrOk);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject*)
-{
-    SetModalResult(mrCancel);
-}
-
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject* Sender)
 {
     B_OKClick(Sender);
@@ -358,8 +374,7 @@ void TF_PesquisaGlobal::Pesquisar1Click(QObject*)
 
 void TF_PesquisaGlobal::Pesquisar2Click(QObject*)
 {
-    B_Pesquisa->click();
-    DBGrid1->setFocus();
+    pesquisaEVaiParaLista(B_Pesquisa);
 }
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(forms::GridColumn* Column)
@@ -388,20 +403,8 @@ TF_PesquisaSQL::Comparacao TF_PesquisaSQL::Predicado(const QString& operador, co
 
 TF_PesquisaSQL::TF_PesquisaSQL(const QString& name, PerfilPesquisaSQL perfil, const QString& botaoBusca,
                                const QString& dicaBusca, const QString& itemPesquisa, QWidget* parent)
-    : TForm(parent), perfil_(std::move(perfil))
+    : TF_PesquisaLista(name, parent), perfil_(std::move(perfil))
 {
-    setObjectName(name);
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    CreateToolBarStrip(forms::ToolBarFamily::First);
-    B_OK = AddSpeedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, [this](QObject* s) { B_OKClick(s); });
-    B_Cancela = AddSpeedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {},
-                               [this](QObject* s) { B_CancelaClick(s); });
-    B_Tabela = AddSpeedButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {}, {}, false);
-    Query = CreateDataset<db::Query>(QStringLiteral("Query"));
-
-    auto* layout = new QVBoxLayout(ClientArea());
-    Panel1 = new QFrame(ClientArea());
-    Panel1->setObjectName(QStringLiteral("Panel1"));
     QHBoxLayout* painel = linha(Panel1);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -424,22 +427,8 @@ TF_PesquisaSQL::TF_PesquisaSQL(const QString& name, PerfilPesquisaSQL perfil, co
     Localizar1 = AddMenuItem(menuLocalizar, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
                              QKeySequence(Qt::Key_Return), [this](QObject* s) { Localizar1Click(s); });
 
-    DBGrid1 = gradeSomenteLeitura(ClientArea(), Query);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([&] { B_OKClick(DBGrid1); }); });
-    connect(DBGrid1, &forms::DataGrid::TitleClick, this, [this](forms::GridColumn* c) { DBGrid1TitleClick(c); });
-    QMenu* menuGrade = CreatePopupMenu(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = AddMenuItem(menuGrade, QStringLiteral("Pesquisar1"), itemPesquisa, QKeySequence(Qt::Key_F3),
-                             [this](QObject* s) { Pesquisar1Click(s); });
-    AddMenuSeparator(menuGrade, QStringLiteral("N1"));
-    OK1 = AddMenuItem(menuGrade, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                      [this](QObject* s) { B_OKClick(s); });
-    Cancela1 = AddMenuItem(menuGrade, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                           QKeySequence(Qt::Key_Escape), [this](QObject* s) { B_CancelaClick(s); });
-    SetControlPopupMenu(DBGrid1, menuGrade);
+    montaGrade(itemPesquisa, [this](QObject* s) { Pesquisar1Click(s); }, [this](QObject* s) { B_OKClick(s); });
     SetControlPopupMenu(perfil_.localizarNoCampo ? static_cast<QWidget*>(Word_Search) : Panel1, menuLocalizar);
-
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1);
 }
 
 void TF_PesquisaSQL::reabre()
@@ -459,10 +448,7 @@ void TF_PesquisaSQL::ocultaRowid()
 QVariant TF_PesquisaSQL::abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                               pgStyle Style, const QString& OrderField)
 {
-    struct Fecha {
-        db::Query* q;
-        ~Fecha() { q->Close(); }
-    } fecha{Query};
+    FechaAoSair fecha{Query};
     Query->Close();
     Query->SQL() = QStringList{envoltorioInicio, SQL, QStringLiteral(")"), marcaWhere, marcaOrderBy};
     if (!OrderField.trimmed().isEmpty())
@@ -530,16 +516,6 @@ void TF_PesquisaSQL::pesquisa()
     reabre();
 }
 
-void TF_PesquisaSQL::B_OKClick(QObject*)
-{
-    SetModalResult(mrOk);
-}
-
-void TF_PesquisaSQL::B_CancelaClick(QObject*)
-{
-    SetModalResult(mrCancel);
-}
-
 void TF_PesquisaSQL::Pesquisar1Click(QObject*)
 {
     if (Pesquisar1->isEnabled())
@@ -548,8 +524,7 @@ void TF_PesquisaSQL::Pesquisar1Click(QObject*)
 
 void TF_PesquisaSQL::Localizar1Click(QObject*)
 {
-    B_Busca->click();
-    DBGrid1->setFocus();
+    pesquisaEVaiParaLista(B_Busca);
 }
 
 void TF_PesquisaSQL::DBGrid1TitleClick(forms::GridColumn* Column)
@@ -563,7 +538,7 @@ void TF_PesquisaSQL::DBGrid1TitleClick(forms::GridColumn* Column)
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal2"),
-                     {{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, false, false, false},
+                     {{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, false, false},
                      QStringLiteral("B_Pesquisa"), {}, QStringLiteral("&Pesquisar"), parent)
 {
     B_Pesquisa = B_Busca;
@@ -592,7 +567,7 @@ void TF_PesquisaGlobal2::FormShow(QObject*)
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal5"),
-                     {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true, true},
+                     {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true},
                      QStringLiteral("B_Localiza"), QStringLiteral("Localiza um registro"),
                      QStringLiteral("&Localizar"), parent)
 {

@@ -54,12 +54,41 @@ QString OrdenacaoPorColuna(const QString& S, const QString& fieldName);
 QString MaiusculasAZ(const QString& text);
 QString MinusculasAZ(const QString& text);
 
-class TF_PesquisaGlobal : public forms::TForm {
+// The ground every pick-list shares: the OK/Cancel strip, the query, the
+// search panel's frame and the read-only grid with its menu.
+class TF_PesquisaLista : public forms::TForm {
+    Q_OBJECT
+public:
+    db::Query* Query = nullptr;
+
+    QFrame* Panel1 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    forms::TDBGrid* DBGrid1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Tabela = nullptr;
+
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    virtual void DBGrid1TitleClick(forms::GridColumn* Column) = 0;
+
+protected:
+    TF_PesquisaLista(const QString& name, QWidget* parent);
+    // Makes the grid and its menu (Pesquisar1 captioned itemPesquisa, running
+    // pesquisar when enabled) below the panel the subclass filled.
+    void montaGrade(const QString& itemPesquisa, forms::TNotifyEvent pesquisar, forms::TNotifyEvent duploClique);
+    // Runs the search button, then moves to the list.
+    void pesquisaEVaiParaLista(QToolButton* busca);
+};
+
+class TF_PesquisaGlobal : public TF_PesquisaLista {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
 
-    db::Query* Query = nullptr;
     int ResultField = 1; // 1-based position of the answer in the field list
     bool WordSearch = false;
     QVariantList Results;
@@ -74,29 +103,18 @@ public:
     // The search pattern for the text by the selected mode.
     QString Padrao(const QString& text) const;
 
-    QFrame* Panel1 = nullptr;
-    QLineEdit* Word_Search = nullptr;
     QToolButton* B_Pesquisa = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
     QAction* Pesquisar2 = nullptr;
-    forms::TDBGrid* DBGrid1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Tabela = nullptr;
 
     void FormShow(QObject* Sender);
     void B_PesquisaClick(QObject* Sender);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
     void Pesquisar2Click(QObject* Sender);
-    void DBGrid1TitleClick(forms::GridColumn* Column);
+    void DBGrid1TitleClick(forms::GridColumn* Column) override;
 
 private:
     void setSearchParameter();
@@ -108,13 +126,12 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 struct PerfilPesquisaSQL {
     QStringList operadores;    // ComboBox2's fixed list, in order
     bool ocultaRowid = false;  // "ROWID" left out of the columns and hidden
-    bool escolheUnica = false; // a search leaving one row picks it
     bool localizarNoCampo = false; // Localizar1 is the edit's menu (else the panel's)
 };
 
 // The ground both SQL lookups share: the wrapped SQL, the search and the
 // title-click ordering.
-class TF_PesquisaSQL : public forms::TForm {
+class TF_PesquisaSQL : public TF_PesquisaLista {
     Q_OBJECT
 public:
     // The comparison part of the search condition and the value bound to it.
@@ -124,31 +141,19 @@ public:
     };
     static Comparacao Predicado(const QString& operador, const QString& valor);
 
-    db::Query* Query = nullptr;
     int Tag = 0;
 
-    QFrame* Panel1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
     QRadioButton* RadioMaiuscula = nullptr;
     QRadioButton* RadioMinuscula = nullptr;
     QRadioButton* RadioIdentico = nullptr;
     QToolButton* B_Busca = nullptr; // B_Pesquisa, or B_Localiza in the variant
     QAction* Localizar1 = nullptr;
-    forms::TDBGrid* DBGrid1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Tabela = nullptr;
 
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
-    void DBGrid1TitleClick(forms::GridColumn* Column);
+    void DBGrid1TitleClick(forms::GridColumn* Column) override;
 
 protected:
     TF_PesquisaSQL(const QString& name, PerfilPesquisaSQL perfil, const QString& botaoBusca,
