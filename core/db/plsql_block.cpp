@@ -43,7 +43,6 @@ using dialect::inList;
 using dialect::Kind;
 using dialect::lowered;
 using dialect::refuse;
-using dialect::significant;
 using dialect::Token;
 
 bool oneOf(std::string_view w, std::initializer_list<std::string_view> list) { return inList(w, list); }
@@ -81,13 +80,10 @@ constexpr TypeName kTypes[] = {
 
 const char* const kDollarTag = "$kf_bloco$";
 
-class Planner {
+class Planner : dialect::SignificantTokens {
 public:
-    explicit Planner(std::string_view src) : src_(src), t_(dialect::tokenize(src))
+    explicit Planner(std::string_view src) : SignificantTokens(src, dialect::tokenize(src))
     {
-        for (size_t r = 0; r < t_.size(); ++r)
-            if (significant(t_[r]))
-                sig_.push_back(std::uint32_t(r));
         int depth = 0;
         depth_.reserve(sig_.size());
         for (size_t s = 0; s < sig_.size(); ++s) {
@@ -103,8 +99,6 @@ public:
                 binds_.push_back(QString::fromLatin1(name.data(), qsizetype(name.size())));
             }
     }
-
-    int size() const { return int(sig_.size()); }
 
     // BEGIN alone (or BEGIN WORK, TRANSACTION...) starts a transaction, not a block.
     bool startsBlock() const
@@ -140,12 +134,8 @@ public:
 
 private:
     // ---- tokens (s indexes the significant tokens) ----------------------
-    const Token& tok(int s) const { return t_[sig_[size_t(s)]]; }
-    std::string_view text(int s) const { return src_.substr(tok(s).begin, tok(s).end - tok(s).begin); }
-    bool punct(int s, std::string_view p) const { return s >= 0 && s < size() && tok(s).kind == Kind::Punct && text(s) == p; }
-    bool word(int s, std::string_view w) const { return s >= 0 && s < size() && tok(s).kind == Kind::Ident && ieq(text(s), w); }
-    bool isWord(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Ident; }
-    bool isBind(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Param; }
+    bool isWord(int s) const { return ident(s); }
+    bool isBind(int s) const { return kind(s, Kind::Param); }
     // The source from token a to token b - 1, as written.
     std::string_view source(int a, int b) const
     {
@@ -850,9 +840,6 @@ private:
         b.commits = x.commits;
     }
 
-    std::string_view src_;
-    std::vector<Token> t_;
-    std::vector<std::uint32_t> sig_;
     std::vector<int> depth_;
     std::vector<QString> binds_;
 
