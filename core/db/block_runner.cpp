@@ -91,8 +91,7 @@ private:
             command("RELEASE SAVEPOINT kf_funcao");
             return true;
         } catch (const DatabaseError&) {
-            PQclear(PQexec(c_.handle(), "ROLLBACK TO SAVEPOINT kf_funcao"));
-            PQclear(PQexec(c_.handle(), "RELEASE SAVEPOINT kf_funcao"));
+            c_.abandonSavepoint("kf_funcao");
             return false;
         }
     }
@@ -330,8 +329,7 @@ int BlockRunner::run(Connection& c, const plsql::Block& block, Params& params)
             break;
         } catch (...) {
             if (inside) {
-                PQclear(PQexec(c.handle(), "ROLLBACK TO SAVEPOINT kf_bloco"));
-                PQclear(PQexec(c.handle(), "RELEASE SAVEPOINT kf_bloco"));
+                c.abandonSavepoint("kf_bloco");
             } else {
                 PQclear(PQexec(c.handle(), "ROLLBACK"));
             }
