@@ -32,15 +32,6 @@ int affected(const PGresult* r)
     return n && *n ? std::atoi(n) : 0;
 }
 
-std::vector<BoundValue> valuesFor(const dialect::Statement& statement, Params& params)
-{
-    std::vector<BoundValue> values;
-    values.reserve(statement.parameters.size());
-    for (const QString& name : statement.parameters)
-        values.push_back(params.ParamByName(name).bound());
-    return values;
-}
-
 } // namespace
 
 class BlockSession {
@@ -183,7 +174,7 @@ int runSteps(BlockSession& session, const plsql::Block& block, Params& params, s
 {
     int rows = 0;
     for (const plsql::Step& step : block.steps) {
-        std::vector<BoundValue> values = valuesFor(step.statement, params);
+        std::vector<BoundValue> values = params.valuesFor(step.statement);
         const Routine* routine = step.kind == plsql::Step::Kind::Call ? &session.routine(step.callee) : nullptr;
         if (routine && routine->procedure) {
             // What stands in an OUT place is not read: the value there goes as NULL.
