@@ -403,9 +403,8 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
     freeForStatement();
     for (int attempt = 0;; ++attempt) {
         const Prepared& p = prepared(statement, values);
-        const std::string name = p.name;
         const WireTexts wire(values, p.serverTypes);
-        if (!PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr, 0))
+        if (!PQsendQueryPrepared(conn_, p.name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr, 0))
             throw DatabaseError(serverMessage(nullptr, conn_));
         PQsetSingleRowMode(conn_);
         std::unique_ptr<RowStream> s(new RowStream(*this));
@@ -422,11 +421,7 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
             // The host discarded the session's prepared statements: prepare again, once.
             if (e.sqlState() != QLatin1String("26000") || attempt > 0)
                 throw;
-            for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
-                if (it->second.name == name) {
-                    prepared_.erase(it);
-                    break;
-                }
+            forget(statement, values);
         }
     }
 }
