@@ -47,6 +47,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <optional>
 
 #include <algorithm>
 #include <cstdint>
@@ -283,8 +284,8 @@ public:
             return {Statement{std::string(src_), {}}};
         if (word(0, "BEGIN") || word(0, "DECLARE")) {
             const QString block = QString::fromUtf8(src_.data(), qsizetype(src_.size()));
-            if (plsql::isBlock(block))
-                return plsql::blockStatements(block);
+            if (std::optional<plsql::Block> b = plsql::blockOf(block))
+                return plsql::blockStatements(std::move(*b));
         }
 
         int end = m;

@@ -858,16 +858,38 @@ private:
 // A quick look for the RETURNING word before lexing the whole text.
 bool mentionsReturning(const QString& sql) { return sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive); }
 
+// Whether the text may be a block at all, before lexing it.
+bool mayBeBlock(const QString& sql)
+{
+    return sql.contains(QLatin1String("BEGIN"), Qt::CaseInsensitive)
+        || sql.contains(QLatin1String("DECLARE"), Qt::CaseInsensitive) || mentionsReturning(sql);
+}
+
+// isBlock, asked of a planner already made for the text.
+bool isBlockText(const Planner& p, const QString& sql)
+{
+    return p.startsBlock() || (mentionsReturning(sql) && p.returningInto());
+}
+
 } // namespace
 
 bool isBlock(const QString& sql)
 {
-    if (!sql.contains(QLatin1String("BEGIN"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DECLARE"), Qt::CaseInsensitive)
-        && !mentionsReturning(sql))
+    if (!mayBeBlock(sql))
         return false;
     const QByteArray utf8 = sql.toUtf8();
+    return isBlockText(Planner(std::string_view(utf8.constData(), size_t(utf8.size()))), sql);
+}
+
+std::optional<Block> blockOf(const QString& sql)
+{
+    if (!mayBeBlock(sql))
+        return std::nullopt;
+    const QByteArray utf8 = sql.toUtf8();
     Planner p(std::string_view(utf8.constData(), size_t(utf8.size())));
-    return p.startsBlock() || (mentionsReturning(sql) && p.returningInto());
+    if (!isBlockText(p, sql))
+        return std::nullopt;
+    return p.plan();
 }
 
 Block translateBlock(const QString& sql)
@@ -877,9 +899,8 @@ Block translateBlock(const QString& sql)
     return p.plan();
 }
 
-std::vector<dialect::Statement> blockStatements(const QString& sql)
+std::vector<dialect::Statement> blockStatements(Block b)
 {
-    Block b = translateBlock(sql);
     if (b.form != Block::Form::Steps)
         refuse("bloco PL/SQL com variáveis ou controle fora de ExecSQL");
     std::vector<dialect::Statement> out;

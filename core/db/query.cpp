@@ -5,6 +5,8 @@
 #include "core/db/errors.h"
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace kf::db {
 
@@ -86,8 +88,8 @@ void Query::refresh()
     block_.reset();
     statements_.clear();
     std::vector<QString> names;
-    if (plsql::isBlock(text)) {
-        block_ = std::make_shared<const plsql::Block>(plsql::translateBlock(text));
+    if (std::optional<plsql::Block> b = plsql::blockOf(text)) {
+        block_ = std::make_shared<const plsql::Block>(std::move(*b));
         names = block_->binds;
     } else {
         statements_ = dialect::translate(text);
