@@ -32,15 +32,6 @@ int affected(const PGresult* r)
     return n && *n ? std::atoi(n) : 0;
 }
 
-std::vector<BoundValue> valuesFor(const dialect::Statement& statement, Params& params)
-{
-    std::vector<BoundValue> values;
-    values.reserve(statement.parameters.size());
-    for (const QString& name : statement.parameters)
-        values.push_back(params.ParamByName(name).bound());
-    return values;
-}
-
 } // namespace
 
 class BlockSession {
@@ -91,8 +82,7 @@ private:
             command("RELEASE SAVEPOINT kf_funcao");
             return true;
         } catch (const DatabaseError&) {
-            PQclear(PQexec(c_.handle(), "ROLLBACK TO SAVEPOINT kf_funcao"));
-            PQclear(PQexec(c_.handle(), "RELEASE SAVEPOINT kf_funcao"));
+            c_.abandonSavepoint("kf_funcao");
             return false;
         }
     }
@@ -184,7 +174,7 @@ int runSteps(BlockSession& session, const plsql::Block& block, Params& params, s
 {
     int rows = 0;
     for (const plsql::Step& step : block.steps) {
-        std::vector<BoundValue> values = valuesFor(step.statement, params);
+        std::vector<BoundValue> values = params.valuesFor(step.statement);
         const Routine* routine = step.kind == plsql::Step::Kind::Call ? &session.routine(step.callee) : nullptr;
         if (routine && routine->procedure) {
             // What stands in an OUT place is not read: the value there goes as NULL.
@@ -330,8 +320,7 @@ int BlockRunner::run(Connection& c, const plsql::Block& block, Params& params)
             break;
         } catch (...) {
             if (inside) {
-                PQclear(PQexec(c.handle(), "ROLLBACK TO SAVEPOINT kf_bloco"));
-                PQclear(PQexec(c.handle(), "RELEASE SAVEPOINT kf_bloco"));
+                c.abandonSavepoint("kf_bloco");
             } else {
                 PQclear(PQexec(c.handle(), "ROLLBACK"));
             }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 namespace kf::db {
 
@@ -19,53 +21,64 @@ std::atomic<unsigned long> statementSerial{0};
 
 constexpr unsigned kTextType = 25, kInt4Type = 23, kInt8Type = 20, kNumericType = 1700;
 
-// Failures of a statement whose untyped parameters the server could not type:
-// an ambiguous function or operator, a polymorphic one given only unknowns,
-// or a parameter used where no type follows from its context.
-bool untypedParameterFailure(const char* sqlState)
-{
-    return sqlState
-        && (std::strcmp(sqlState, "42725") == 0 || std::strcmp(sqlState, "42804") == 0
-            || std::strcmp(sqlState, "42P18") == 0);
-}
-
-// A function or operator that does not exist for the types bound.
-bool undefinedFunctionFailure(const char* sqlState) { return sqlState && std::strcmp(sqlState, "42883") == 0; }
-
-std::vector<unsigned int> replaced(std::vector<unsigned int> types, unsigned int from, unsigned int to,
-                                   const std::vector<BoundValue>& values, bool nullsOnly = false)
-{
-    for (size_t i = 0; i < types.size(); ++i)
-        if (types[i] == from && (!nullsOnly || !values[i].text))
-            types[i] = to;
-    return types;
-}
+// One change of the types bound: parameters of type `from` (with nullsOnly,
+// only those whose value is NULL) go as `to` (0: untyped).
+struct Retype {
+    unsigned int from, to;
+    bool nullsOnly = false;
+};
 
 // The other typings to try, in order, for a statement that failed to prepare
-// with the types bound; none when no retyping can help that failure.
-// - Untyped parameters where the server finds no type: as text; then their
-//   NULLs (empty texts) as numbers, whose type changes no answer of a NULL
-//   (NVL(:x, 0) given an empty text).
+// with the types bound, by the failure's state; each applies its changes in turn.
+// - Untyped parameters where the server finds no type (an ambiguous function
+//   or operator, a polymorphic one given only unknowns, a parameter with no
+//   type from its context): as text; then their NULLs (empty texts) as
+//   numbers, whose type changes no answer of a NULL (NVL(:x, 0) given an
+//   empty text).
 // - Numbers for which no function or operator exists: integers (int8) as
 //   int4, which PostgreSQL's text functions take (SUBSTR, LPAD, ROUND(n,
 //   :casas)); then integers, then all numbers untyped, converted as a bound
 //   text is (a number against a varchar column, SUBSTR(t, :n) of a float).
+struct Attempt {
+    std::initializer_list<std::string_view> states;
+    std::initializer_list<Retype> changes;
+};
+const Attempt kAttempts[] = {
+    {{"42725", "42804", "42P18"}, {{0, kTextType}}},
+    {{"42725", "42804", "42P18"}, {{0, kNumericType, true}, {0, kTextType}}},
+    {{"42883"}, {{kInt8Type, kInt4Type}}},
+    {{"42883"}, {{kInt8Type, 0}}},
+    {{"42883"}, {{kInt8Type, 0}, {kNumericType, 0}}},
+};
+
+// Whether some attempt could change the type of a parameter bound so.
+bool retypable(unsigned int type)
+{
+    for (const Attempt& a : kAttempts)
+        for (const Retype& r : a.changes)
+            if (r.from == type)
+                return true;
+    return false;
+}
+
+// The typings of kAttempts that apply to the failure, each once and none the
+// same as the one that failed; none when no retyping can help.
 std::vector<std::vector<unsigned int>> retypings(const std::vector<unsigned int>& types,
                                                  const std::vector<BoundValue>& values, const char* sqlState)
 {
     std::vector<std::vector<unsigned int>> out;
-    auto add = [&](std::vector<unsigned int> t) {
+    if (!sqlState)
+        return out;
+    for (const Attempt& a : kAttempts) {
+        if (std::find(a.states.begin(), a.states.end(), std::string_view(sqlState)) == a.states.end())
+            continue;
+        std::vector<unsigned int> t = types;
+        for (const Retype& r : a.changes)
+            for (size_t i = 0; i < t.size(); ++i)
+                if (t[i] == r.from && (!r.nullsOnly || !values[i].text))
+                    t[i] = r.to;
         if (t != types && std::find(out.begin(), out.end(), t) == out.end())
             out.push_back(std::move(t));
-    };
-    if (untypedParameterFailure(sqlState)) {
-        add(replaced(types, 0, kTextType, values));
-        add(replaced(replaced(types, 0, kNumericType, values, true), 0, kTextType, values));
-    }
-    if (undefinedFunctionFailure(sqlState)) {
-        add(replaced(types, kInt8Type, kInt4Type, values));
-        add(replaced(types, kInt8Type, 0, values));
-        add(replaced(replaced(types, kInt8Type, 0, values), kNumericType, 0, values));
     }
     return out;
 }
@@ -242,8 +255,7 @@ Result Connection::tryPrepare(const std::string& name, const std::string& text, 
     if (inside && ok)
         executeCommand("RELEASE SAVEPOINT kf_prepare");
     if (inside && !ok) {
-        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_prepare"));
-        PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_prepare"));
+        abandonSavepoint("kf_prepare");
     }
     return ok ? nullptr : std::move(r);
 }
@@ -279,9 +291,7 @@ const Connection::Prepared& Connection::prepared(const dialect::Statement& state
     // Texts (and NULLs of no declared type) go untyped, so that the server
     // converts them to what the statement needs, as Oracle does; where the
     // server cannot resolve the statement so, it is typed again.
-    const bool retried = std::any_of(types.begin(), types.end(), [](unsigned int t) {
-        return t == 0 || t == kInt8Type || t == kNumericType;
-    });
+    const bool retried = std::any_of(types.begin(), types.end(), retypable);
     if (Result failed = tryPrepare(name, statement.text, types, retried)) {
         const auto alternatives = retypings(types, values, PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE));
         bool prepared = false;
@@ -358,8 +368,7 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
             return r;
         } catch (const DatabaseError& e) {
             if (underSavepoint) {
-                PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT kf_statement"));
-                PQclear(PQexec(conn_, "RELEASE SAVEPOINT kf_statement"));
+                abandonSavepoint("kf_statement");
             }
             // The host discarded the session's prepared statements (DISCARD
             // ALL): prepare again, once.
@@ -370,6 +379,12 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
             throw;
         }
     }
+}
+
+void Connection::abandonSavepoint(const std::string& name)
+{
+    PQclear(PQexec(conn_, ("ROLLBACK TO SAVEPOINT " + name).c_str()));
+    PQclear(PQexec(conn_, ("RELEASE SAVEPOINT " + name).c_str()));
 }
 
 void Connection::freeForStatement()
@@ -388,9 +403,8 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
     freeForStatement();
     for (int attempt = 0;; ++attempt) {
         const Prepared& p = prepared(statement, values);
-        const std::string name = p.name;
         const WireTexts wire(values, p.serverTypes);
-        if (!PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr, 0))
+        if (!PQsendQueryPrepared(conn_, p.name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr, 0))
             throw DatabaseError(serverMessage(nullptr, conn_));
         PQsetSingleRowMode(conn_);
         std::unique_ptr<RowStream> s(new RowStream(*this));
@@ -407,11 +421,7 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
             // The host discarded the session's prepared statements: prepare again, once.
             if (e.sqlState() != QLatin1String("26000") || attempt > 0)
                 throw;
-            for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
-                if (it->second.name == name) {
-                    prepared_.erase(it);
-                    break;
-                }
+            forget(statement, values);
         }
     }
 }

@@ -112,6 +112,9 @@ private:
     friend class BlockRunner;  // runs a block's statements as one, under its own savepoint
     friend class BlockSession;
     void freeForStatement(); // buffers the rows of an open stream
+    // Undoes the work since the savepoint and drops it, on the way out of a
+    // failure: a failure of its own would add nothing to the one raised.
+    void abandonSavepoint(const std::string& name);
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
     // A statement prepared on the server, with the type the server gave each
     // parameter (those sent untyped included).

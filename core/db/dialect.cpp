@@ -47,6 +47,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <optional>
 
 #include <algorithm>
 #include <cstdint>
@@ -244,18 +245,14 @@ struct HiddenEnd {
     Blanks blanks;
 };
 
-class Translator {
+class Translator : SignificantTokens {
 public:
-    Translator(std::string_view src, std::vector<Token> tokens) : src_(src), t_(std::move(tokens)), edits_(t_.size())
+    Translator(std::string_view src, std::vector<Token> tokens)
+        : SignificantTokens(src, std::move(tokens)), edits_(t_.size())
     {
-        sig_.reserve(t_.size());
         sigOf_.assign(t_.size(), -1);
-        for (size_t r = 0; r < t_.size(); ++r) {
-            if (significant(t_[r])) {
-                sigOf_[r] = int(sig_.size());
-                sig_.push_back(std::uint32_t(r));
-            }
-        }
+        for (size_t s = 0; s < sig_.size(); ++s)
+            sigOf_[sig_[s]] = int(s);
         const int m = int(sig_.size());
         match_.assign(size_t(m), -1);
         depth_.assign(size_t(m), 0);
@@ -287,8 +284,8 @@ public:
             return {Statement{std::string(src_), {}}};
         if (word(0, "BEGIN") || word(0, "DECLARE")) {
             const QString block = QString::fromUtf8(src_.data(), qsizetype(src_.size()));
-            if (plsql::isBlock(block))
-                return plsql::blockStatements(block);
+            if (std::optional<plsql::Block> b = plsql::blockOf(block))
+                return plsql::blockStatements(std::move(*b));
         }
 
         int end = m;
@@ -307,22 +304,6 @@ public:
 
 private:
     // ---- token helpers (s is an index into sig_) -------------------------
-    const Token& tok(int s) const { return t_[sig_[size_t(s)]]; }
-    std::string_view text(const Token& t) const { return src_.substr(t.begin, t.end - t.begin); }
-    std::string_view text(int s) const { return text(tok(s)); }
-    bool valid(int s) const { return s >= 0 && s < int(sig_.size()); }
-    // Punctuation is one or two characters: compared without a call.
-    bool punct(int s, std::string_view p) const
-    {
-        if (!valid(s))
-            return false;
-        const Token& t = tok(s);
-        return t.kind == Kind::Punct && t.end - t.begin == p.size() && src_[t.begin] == p[0]
-               && (p.size() == 1 || src_[t.begin + 1] == p[1]);
-    }
-    bool ident(int s) const { return valid(s) && tok(s).kind == Kind::Ident; }
-    bool word(int s, std::string_view w) const { return ident(s) && ieq(text(s), w); }
-    bool kind(int s, Kind k) const { return valid(s) && tok(s).kind == k; }
     // A word that is no part of a dotted name.
     bool keyword(int s, std::string_view w) const { return word(s, w) && !punct(s - 1, "."); }
     // The next significant token is "." (or "("): the word is not a bare name.
@@ -1480,10 +1461,7 @@ private:
         return st;
     }
 
-    std::string_view src_;
-    std::vector<Token> t_;
     std::vector<Edit> edits_;
-    std::vector<std::uint32_t> sig_;  // raw indices of the significant tokens
     std::vector<int> sigOf_;          // per raw token: its significant index, or -1
     std::vector<int> match_;          // per significant token: the matching parenthesis, or -1
     std::vector<int> depth_;          // per significant token: parentheses around it

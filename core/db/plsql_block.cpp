@@ -43,7 +43,6 @@ using dialect::inList;
 using dialect::Kind;
 using dialect::lowered;
 using dialect::refuse;
-using dialect::significant;
 using dialect::Token;
 
 bool oneOf(std::string_view w, std::initializer_list<std::string_view> list) { return inList(w, list); }
@@ -81,13 +80,10 @@ constexpr TypeName kTypes[] = {
 
 const char* const kDollarTag = "$kf_bloco$";
 
-class Planner {
+class Planner : dialect::SignificantTokens {
 public:
-    explicit Planner(std::string_view src) : src_(src), t_(dialect::tokenize(src))
+    explicit Planner(std::string_view src) : SignificantTokens(src, dialect::tokenize(src))
     {
-        for (size_t r = 0; r < t_.size(); ++r)
-            if (significant(t_[r]))
-                sig_.push_back(std::uint32_t(r));
         int depth = 0;
         depth_.reserve(sig_.size());
         for (size_t s = 0; s < sig_.size(); ++s) {
@@ -103,8 +99,6 @@ public:
                 binds_.push_back(QString::fromLatin1(name.data(), qsizetype(name.size())));
             }
     }
-
-    int size() const { return int(sig_.size()); }
 
     // BEGIN alone (or BEGIN WORK, TRANSACTION...) starts a transaction, not a block.
     bool startsBlock() const
@@ -140,12 +134,8 @@ public:
 
 private:
     // ---- tokens (s indexes the significant tokens) ----------------------
-    const Token& tok(int s) const { return t_[sig_[size_t(s)]]; }
-    std::string_view text(int s) const { return src_.substr(tok(s).begin, tok(s).end - tok(s).begin); }
-    bool punct(int s, std::string_view p) const { return s >= 0 && s < size() && tok(s).kind == Kind::Punct && text(s) == p; }
-    bool word(int s, std::string_view w) const { return s >= 0 && s < size() && tok(s).kind == Kind::Ident && ieq(text(s), w); }
-    bool isWord(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Ident; }
-    bool isBind(int s) const { return s >= 0 && s < size() && tok(s).kind == Kind::Param; }
+    bool isWord(int s) const { return ident(s); }
+    bool isBind(int s) const { return kind(s, Kind::Param); }
     // The source from token a to token b - 1, as written.
     std::string_view source(int a, int b) const
     {
@@ -850,9 +840,6 @@ private:
         b.commits = x.commits;
     }
 
-    std::string_view src_;
-    std::vector<Token> t_;
-    std::vector<std::uint32_t> sig_;
     std::vector<int> depth_;
     std::vector<QString> binds_;
 
@@ -871,16 +858,38 @@ private:
 // A quick look for the RETURNING word before lexing the whole text.
 bool mentionsReturning(const QString& sql) { return sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive); }
 
+// Whether the text may be a block at all, before lexing it.
+bool mayBeBlock(const QString& sql)
+{
+    return sql.contains(QLatin1String("BEGIN"), Qt::CaseInsensitive)
+        || sql.contains(QLatin1String("DECLARE"), Qt::CaseInsensitive) || mentionsReturning(sql);
+}
+
+// isBlock, asked of a planner already made for the text.
+bool isBlockText(const Planner& p, const QString& sql)
+{
+    return p.startsBlock() || (mentionsReturning(sql) && p.returningInto());
+}
+
 } // namespace
 
 bool isBlock(const QString& sql)
 {
-    if (!sql.contains(QLatin1String("BEGIN"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DECLARE"), Qt::CaseInsensitive)
-        && !mentionsReturning(sql))
+    if (!mayBeBlock(sql))
         return false;
     const QByteArray utf8 = sql.toUtf8();
+    return isBlockText(Planner(std::string_view(utf8.constData(), size_t(utf8.size()))), sql);
+}
+
+std::optional<Block> blockOf(const QString& sql)
+{
+    if (!mayBeBlock(sql))
+        return std::nullopt;
+    const QByteArray utf8 = sql.toUtf8();
     Planner p(std::string_view(utf8.constData(), size_t(utf8.size())));
-    return p.startsBlock() || (mentionsReturning(sql) && p.returningInto());
+    if (!isBlockText(p, sql))
+        return std::nullopt;
+    return p.plan();
 }
 
 Block translateBlock(const QString& sql)
@@ -890,9 +899,8 @@ Block translateBlock(const QString& sql)
     return p.plan();
 }
 
-std::vector<dialect::Statement> blockStatements(const QString& sql)
+std::vector<dialect::Statement> blockStatements(Block b)
 {
-    Block b = translateBlock(sql);
     if (b.form != Block::Form::Steps)
         refuse("bloco PL/SQL com variáveis ou controle fora de ExecSQL");
     std::vector<dialect::Statement> out;

@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,13 +81,17 @@ struct Block {
 // with RETURNING ... INTO.
 bool isBlock(const QString& sql);
 
+// The text planned when it is a block (isBlock), else nothing; raises as
+// translateBlock. Reads the text once for both answers.
+std::optional<Block> blockOf(const QString& sql);
+
 // Plans a block. Raises dialect::Unsupported "Forma SQL não suportada: <forma>"
 // for a form it cannot give Oracle's meaning.
 Block translateBlock(const QString& sql);
 
 // The statements of a steps-form block, for callers that run statements
 // (a call is written as a function call); refuses a procedural block.
-std::vector<dialect::Statement> blockStatements(const QString& sql);
+std::vector<dialect::Statement> blockStatements(Block block);
 
 // Names of the transaction-local settings that carry bind k (0-based) in and out.
 std::string bindSetting(size_t k);

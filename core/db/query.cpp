@@ -5,6 +5,8 @@
 #include "core/db/errors.h"
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace kf::db {
 
@@ -38,6 +40,15 @@ Param& Params::ParamByName(const QString& name)
     if (Param* p = FindParam(name))
         return *p;
     throw DatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+}
+
+std::vector<BoundValue> Params::valuesFor(const dialect::Statement& statement)
+{
+    std::vector<BoundValue> values;
+    values.reserve(statement.parameters.size());
+    for (const QString& name : statement.parameters)
+        values.push_back(ParamByName(name).bound());
+    return values;
 }
 
 void Params::rebuild(const std::vector<QString>& names)
@@ -77,8 +88,8 @@ void Query::refresh()
     block_.reset();
     statements_.clear();
     std::vector<QString> names;
-    if (plsql::isBlock(text)) {
-        block_ = std::make_shared<const plsql::Block>(plsql::translateBlock(text));
+    if (std::optional<plsql::Block> b = plsql::blockOf(text)) {
+        block_ = std::make_shared<const plsql::Block>(std::move(*b));
         names = block_->binds;
     } else {
         statements_ = dialect::translate(text);
@@ -96,15 +107,6 @@ Params& Query::GetParams()
     return params_;
 }
 
-std::vector<BoundValue> Query::valuesFor(const dialect::Statement& statement)
-{
-    std::vector<BoundValue> values;
-    values.reserve(statement.parameters.size());
-    for (const QString& name : statement.parameters)
-        values.push_back(params_.ParamByName(name).bound());
-    return values;
-}
-
 void Query::doOpen(Result& result, std::vector<FieldDef>& fields)
 {
     refresh();
@@ -112,9 +114,9 @@ void Query::doOpen(Result& result, std::vector<FieldDef>& fields)
         throw DatabaseError(QStringLiteral("O comando não retorna um conjunto de registros"));
     Connection& conn = Database::require(DatabaseName()).connection();
     if (UniDirectional())
-        setStream(conn.stream(statements_.front(), valuesFor(statements_.front()), result));
+        setStream(conn.stream(statements_.front(), params_.valuesFor(statements_.front()), result));
     else
-        result = conn.execute(statements_.front(), valuesFor(statements_.front()));
+        result = conn.execute(statements_.front(), params_.valuesFor(statements_.front()));
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_SINGLE_TUPLE)
         throw DatabaseError(QStringLiteral("O comando não retorna um conjunto de registros"));
@@ -136,7 +138,7 @@ void Query::ExecSQL()
         return;
     }
     for (const auto& st : statements_) {
-        Result r = conn.execute(st, valuesFor(st));
+        Result r = conn.execute(st, params_.valuesFor(st));
         const char* n = PQcmdTuples(r.get());
         if (n && *n)
             rowsAffected_ += std::atoi(n);

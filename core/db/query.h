@@ -64,6 +64,8 @@ public:
     void rebuild(const std::vector<QString>& names);
     // Adds an entry, even when another has the same name.
     Param& append(const QString& name) { return items_.emplace_back(name); }
+    // The values bound for the statement's parameters, in its order.
+    std::vector<BoundValue> valuesFor(const dialect::Statement& statement);
 
 private:
     std::deque<Param> items_;
@@ -91,7 +93,6 @@ protected:
 
 private:
     void refresh();
-    std::vector<BoundValue> valuesFor(const dialect::Statement& statement);
 
     QStringList sql_;
     QString translatedFrom_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kf::db::dialect {
@@ -69,5 +70,40 @@ inline std::string lowered(std::string_view s)
         c = lower(c);
     return out;
 }
+
+// The significant tokens of a text, indexed from 0 (s below): the view the
+// statement translator and the block planner both walk.
+class SignificantTokens {
+protected:
+    SignificantTokens(std::string_view src, std::vector<Token> tokens) : src_(src), t_(std::move(tokens))
+    {
+        sig_.reserve(t_.size());
+        for (size_t r = 0; r < t_.size(); ++r)
+            if (significant(t_[r]))
+                sig_.push_back(std::uint32_t(r));
+    }
+
+    int size() const { return int(sig_.size()); }
+    bool valid(int s) const { return s >= 0 && s < size(); }
+    const Token& tok(int s) const { return t_[sig_[size_t(s)]]; }
+    std::string_view text(const Token& t) const { return src_.substr(t.begin, t.end - t.begin); }
+    std::string_view text(int s) const { return text(tok(s)); }
+    bool kind(int s, Kind k) const { return valid(s) && tok(s).kind == k; }
+    bool ident(int s) const { return kind(s, Kind::Ident); }
+    // Punctuation is one or two characters: compared without a call.
+    bool punct(int s, std::string_view p) const
+    {
+        if (!valid(s))
+            return false;
+        const Token& t = tok(s);
+        return t.kind == Kind::Punct && t.end - t.begin == p.size() && src_[t.begin] == p[0]
+               && (p.size() == 1 || src_[t.begin + 1] == p[1]);
+    }
+    bool word(int s, std::string_view w) const { return ident(s) && ieq(text(s), w); }
+
+    std::string_view src_;
+    std::vector<Token> t_;
+    std::vector<std::uint32_t> sig_; // raw indices of the significant tokens
+};
 
 } // namespace kf::db::dialect
