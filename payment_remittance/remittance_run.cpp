@@ -424,6 +424,19 @@ ResumoItens verificaItens(const Execucao& x, LogRemessa& log)
     return r;
 }
 
+// The text of a failure: the system's own message when the error carries
+// one, else what the exception says.
+QString mensagemDe(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Error*>(&e))
+        return x->message();
+    if (const auto* x = dynamic_cast<const db::DatabaseError*>(&e))
+        return x->message();
+    if (const auto* x = dynamic_cast<const PrivateFolderError*>(&e))
+        return x->message();
+    return QString::fromUtf8(e.what());
+}
+
 // Log test: this run's rows only. With rows, the report and the stop.
 void testeDoLog(const Execucao& x, LogRemessa& log)
 {
@@ -440,14 +453,8 @@ void testeDoLog(const Execucao& x, LogRemessa& log)
             preview()(r);
         else
             previewPadrao(r, x.conta.DIRETORIO_ARQUIVO_REMESSA);
-    } catch (const Error& e) {
-        falhaRelatorio = e.message();
-    } catch (const PrivateFolderError& e) {
-        falhaRelatorio = e.message();
-    } catch (const db::DatabaseError& e) {
-        falhaRelatorio = e.message();
     } catch (const std::exception& e) {
-        falhaRelatorio = QString::fromUtf8(e.what());
+        falhaRelatorio = mensagemDe(e);
     }
     if (!falhaRelatorio.isEmpty())
         MessageDlg(QStringLiteral("Não foi possível mostrar o relatório de inconsistências: ") + falhaRelatorio,
@@ -587,12 +594,8 @@ std::unique_ptr<ArquivoRemessaNovo> escreveArquivo(const Execucao& x, const QStr
         x.perfil.escreve(escrita);
         escrita.commit();
         arquivo->conclui();
-    } catch (const db::DatabaseError& e) {
-        throw falha(e.message());
-    } catch (const Error& e) {
-        throw falha(e.message());
     } catch (const std::exception& e) {
-        throw falha(QString::fromUtf8(e.what()));
+        throw falha(mensagemDe(e));
     }
     return arquivo;
 }
