@@ -244,6 +244,21 @@ void TDataControl::userPicked()
 
 // ---------------------------------------------------------------- events
 
+namespace {
+// A pick by the user, then OnClick once the pick went through; a failure
+// of either reaches the error handler.
+template <class F> void pickThenClick(F pick, const TControlNotifyEvent& onClick, QObject* sender)
+{
+    bool written = false;
+    guarded([&] {
+        pick();
+        written = true;
+    });
+    if (written && onClick)
+        guarded([&] { onClick(sender); });
+}
+} // namespace
+
 void TWinControl::enter(QWidget* self)
 {
     if (OnEnter)
@@ -408,13 +423,7 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : detail::DBLookupBase(par
     setEditable(false);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { valueChanged(this); });
     connect(this, &QComboBox::activated, this, [this] {
-        bool written = false;
-        guarded([&] {
-            userPicked();
-            written = true;
-        });
-        if (written && OnClick)
-            guarded([&] { OnClick(this); });
+        pickThenClick([this] { userPicked(); }, OnClick, this);
     });
 }
 
@@ -479,13 +488,7 @@ template <class Mixin> detail::CheckControl<Mixin>::CheckControl(QWidget* parent
 {
     QObject::connect(this, &QCheckBox::stateChanged, this, [this] { this->valueChanged(this); });
     QObject::connect(this, &QCheckBox::clicked, this, [this] {
-        bool written = false;
-        guarded([&] {
-            toggledByUser();
-            written = true;
-        });
-        if (written && OnClick)
-            guarded([&] { OnClick(this); });
+        pickThenClick([this] { toggledByUser(); }, OnClick, this);
     });
 }
 
@@ -608,13 +611,7 @@ detail::RadioGroupControl<Mixin>::RadioGroupControl(QWidget* parent)
             this->valueChanged(this);
     });
     QObject::connect(group_, &QButtonGroup::idClicked, this, [this] {
-        bool written = false;
-        guarded([&] {
-            pickedByUser();
-            written = true;
-        });
-        if (written && OnClick)
-            guarded([&] { OnClick(this); });
+        pickThenClick([this] { pickedByUser(); }, OnClick, this);
     });
 }
 

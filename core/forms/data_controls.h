@@ -60,13 +60,14 @@
 // again included, as on the platform.
 //
 // Writing to the field, as the platform's data links do:
-// - an edit, memo or typed combo text is pending while the control has the
+// - an edit, memo, date or typed combo text is pending while the control has the
 //   focus; it is written when the control loses the focus (before OnExit),
 //   and by the dataset's Post, which first asks every bound control for its
 //   pending text. Until then the field, and so RegistroAlterado, does not see it.
-// - picking a combo item, a lookup item or toggling a check box writes at once
-//   (the platform's check box and combo box wait for the focus to leave; a
-//   choice the user made is then seen by a close question asked meanwhile).
+// - picking a combo item, a lookup item, a radio item or toggling a check box
+//   writes at once (the platform's check box and combo box wait for the focus
+//   to leave; a choice the user made is then seen by a close question asked
+//   meanwhile).
 // - the first change typed into a control whose dataset is browsing puts the
 //   dataset into edit state (the data source's AutoEdit, on by default).
 // - an empty text writes NULL (as Oracle takes an empty text).

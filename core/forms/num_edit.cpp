@@ -331,8 +331,9 @@ void TNumEdit::focusOutEvent(QFocusEvent* event)
                 return;
             if (self->isVisible() && self->isEnabled())
                 self->setFocus(Qt::OtherFocusReason);
-            else
-                self->reclaiming_ = false;
+            // Whether or not the focus came back (an inactive window), the
+            // next entry is a real one.
+            self->reclaiming_ = false;
         },
         Qt::QueuedConnection);
 }

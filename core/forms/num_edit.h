@@ -10,7 +10,13 @@
 //   is the platform's float property, for ranges and callers that want one.
 // - Keys that type no character (arrows, Home, End, Delete, Tab, Enter, Esc)
 //   are the line edit's own and pass unfiltered, as they do on the platform.
+// - Ctrl with a letter other than copy, paste and cut is refused with a beep,
+//   as the platform refuses those control characters.
 // - A read-only edit changes nothing, the minus key included.
+// - Decimals stays within 0..18, so that ValueScaled fits 64 bits.
+// - A value out of range on leaving: the focus has already moved in Qt, so
+//   it is taken back at once; the control's own OnExit and OnEnter do not
+//   run for that round trip, as the focus never left on the platform.
 // - The window style's "no automatic scrolling" has no Qt counterpart: a
 //   longer text scrolls inside the edit.
 #pragma once
