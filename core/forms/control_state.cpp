@@ -3,7 +3,6 @@
 #include "core/forms/control_state.h"
 
 #include "core/forms/data_controls.h"
-#include "core/forms/grid.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
