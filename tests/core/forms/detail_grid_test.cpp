@@ -44,6 +44,11 @@ public:
         auto* layout = new QVBoxLayout(this->ClientArea());
         codigo = edit("DBEdit1", "codigo", layout);
         nome = edit("DBEdit2", "nome", layout);
+        obs = new TDBMemo(this->ClientArea());
+        obs->setObjectName(QStringLiteral("DBMemo1"));
+        obs->SetDataSource(fonte);
+        obs->SetDataField(QStringLiteral("obs"));
+        layout->addWidget(obs);
         grade = new TDBGrid(this->ClientArea());
         grade->setObjectName(QStringLiteral("DBGrid1"));
         grade->SetDataSet(query);
@@ -63,6 +68,7 @@ public:
     TDataSource* fonte;
     TDBEdit* codigo;
     TDBEdit* nome;
+    TDBMemo* obs;
     TDBGrid* grade;
     int saidasNome = 0;
 
@@ -302,6 +308,15 @@ TYPED_TEST(RegistroTest, ReadOnlyTwiceThenNovoRegistroRestoresTheStates)
     for (int i = 0; i < 600; ++i)
         extras.push_back(new QToolButton(f->ClientArea()));
     extras[0]->setEnabled(false);
+    // Descendant classes are not "TSpeedButton" or "TDBGrid".
+    struct OwnButton : QToolButton {
+        using QToolButton::QToolButton;
+    };
+    struct OwnGrid : TDBGrid {
+        using TDBGrid::TDBGrid;
+    };
+    auto* ownButton = new OwnButton(f->ClientArea());
+    auto* ownGrid = new OwnGrid(f->ClientArea());
     f->Exclui1->setEnabled(false); // disabled by the descendant
     const auto triggers = f->grade->editTriggers();
     ASSERT_NE(triggers, QAbstractItemView::NoEditTriggers);
@@ -328,6 +343,8 @@ TYPED_TEST(RegistroTest, ReadOnlyTwiceThenNovoRegistroRestoresTheStates)
             for (QToolButton* b : extras)
                 EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(f->grade->editTriggers(), QAbstractItemView::NoEditTriggers);
+            EXPECT_TRUE(ownButton->isEnabled());
+            EXPECT_EQ(ownGrid->editTriggers(), triggers);
             EXPECT_FALSE(f->OnShow);
             if (vez == 1)
                 registrados = f->SavedObjectsCount;
@@ -517,17 +534,21 @@ TEST_F(DetailGrid5Test, DeleteByPerguntaAndRetorno)
     }
 }
 
-// The second family finishes the edit before its close question: a value
-// still being typed is seen. The first family does not: nothing is asked.
+// The second family finishes the edit of any editor before its close
+// question: a value still being typed is seen. The first family does not:
+// nothing is asked.
 TEST_F(RegistroBase, CloseWhileTypingAsksOnlyInTheSecondFamily)
 {
-    const auto caso = [this](auto* f, bool pergunta) {
+    const auto caso = [this](auto* f, bool memo, bool pergunta) {
+        SCOPED_TRACE(testing::Message() << f->objectName().toStdString() << (memo ? " memo" : " edit"));
         form_ = f;
         messages_.shown.clear();
         quandoAberto(f, [&] {
-            digita(f->nome, QStringLiteral("Digitando"));
+            QWidget* editor = memo ? static_cast<QWidget*>(f->obs) : f->nome;
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("Digitando"));
             messages_.answers = {mrNo};
-            QTest::keyClick(f->nome, Qt::Key_Escape);
+            QTest::keyClick(editor, Qt::Key_Escape);
             EXPECT_FALSE(f->isVisible());
         });
         f->AlteraRegistro(tabela_);
@@ -536,12 +557,97 @@ TEST_F(RegistroBase, CloseWhileTypingAsksOnlyInTheSecondFamily)
             EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         }
         EXPECT_EQ(q_.FieldByName("nome").AsString(), QStringLiteral("Um"));
+        EXPECT_TRUE(q_.FieldByName("obs").IsNull());
         EXPECT_FALSE(q_.UpdatesPending());
         form_ = nullptr;
         f->Free();
     };
-    caso(CreateForm<Janela<TF_DetailGrid2>>(&q_), false);
-    caso(CreateForm<Janela<TF_DetailGrid5>>(&q_), true);
+    for (bool memo : {false, true}) {
+        caso(CreateForm<Janela<TF_DetailGrid2>>(&q_), memo, false);
+        caso(CreateForm<Janela<TF_DetailGrid5>>(&q_), memo, true);
+    }
+}
+
+// B_Novo saves the record, begins a new one and runs the show handler again
+// (the first field takes the focus).
+TYPED_TEST(RegistroTest, NovoSavesAndBeginsANewRecord)
+{
+    auto* f = this->cria();
+    f->nome->OnExit = nullptr; // its handler would fill the new record
+    this->quandoAberto(f, [&] {
+        this->digita(f->codigo, QStringLiteral("5"));
+        this->digita(f->nome, QStringLiteral("Cinco"));
+        f->B_Novo->click();
+        EXPECT_TRUE(this->reported_.isEmpty()) << this->reported_.join('\n').toStdString();
+        EXPECT_EQ(this->nomeDe(5), "Cinco");
+        EXPECT_EQ(this->q_.State(), db::DataSetState::Insert);
+        EXPECT_EQ(f->ActiveControl(), f->codigo);
+        EXPECT_TRUE(f->codigo->text().isEmpty());
+        f->B_Sair->click(); // an empty new record: nothing to ask
+    });
+    f->NovoRegistro(this->tabela_);
+    EXPECT_TRUE(this->messages_.shown.empty());
+    EXPECT_EQ(this->q_.State(), db::DataSetState::Browse);
+    EXPECT_EQ(this->q_.RecordCount(), 3);
+    EXPECT_EQ(this->linhas(), "3");
+    EXPECT_FALSE(this->emTransacao());
+}
+
+// The first family's Grava is virtual: its buttons and close question use a
+// descendant's own (which overrides it). The second family's is not: the
+// base's buttons and question use the base's.
+template <class Base> class GravaPropria : public Janela<Base> {
+public:
+    using Janela<Base>::Janela;
+    void Grava()
+    {
+        ++chamadas;
+        Base::Grava();
+    }
+    int chamadas = 0;
+};
+
+TEST_F(RegistroBase, DescendantsSaveRoutineIsUsedOnlyByTheFirstFamily)
+{
+    const auto caso = [this](auto* f, int esperadas) {
+        form_ = f;
+        quandoAberto(f, [&] {
+            digita(f->nome, QStringLiteral("Pelo botao"));
+            f->B_Grava->click();
+        });
+        f->AlteraRegistro(tabela_);
+        quandoAberto(f, [&] {
+            digita(f->nome, QStringLiteral("Pela pergunta"));
+            f->codigo->setFocus();
+            messages_.answers = {mrYes};
+            f->B_Sair->click();
+            EXPECT_FALSE(f->isVisible());
+        });
+        f->AlteraRegistro(tabela_);
+        EXPECT_EQ(f->chamadas, esperadas);
+        EXPECT_EQ(nomeDe(1), "Pela pergunta");
+        form_ = nullptr;
+        f->Free();
+    };
+    caso(CreateForm<GravaPropria<TF_DetailGrid2>>(&q_), 2);
+    caso(CreateForm<GravaPropria<TF_DetailGrid5>>(&q_), 0);
+}
+
+// The second family starts in the control the window was designed to start in.
+TEST_F(RegistroBase, SecondFamilyStartsInTheDesignedControl)
+{
+    struct Desenhada : Janela<TF_DetailGrid5> {
+        explicit Desenhada(db::Query* q) : Janela<TF_DetailGrid5>(q) { nome->setFocus(); }
+        void FormCreate(QObject* Sender) override { TF_DetailGrid5::FormCreate(Sender); }
+    };
+    auto* f = CreateForm<Desenhada>(&q_);
+    form_ = f;
+    EXPECT_EQ(f->FirstTabField, f->nome);
+    quandoAberto(f, [&] {
+        EXPECT_EQ(f->ActiveControl(), f->nome);
+        f->B_Sair->click();
+    });
+    f->AlteraRegistro(tabela_);
 }
 
 // Viewing disables saving and new records while shown; afterwards the first
