@@ -127,10 +127,17 @@ void TF_RecordForm::AlteraRegistro(db::Query*& MTable)
 void TF_RecordForm::InsereNovo()
 {
     RecusaSem(NO_Insert);
-    MainTable->Insert();
+    Tabela().Insert();
 }
 
-void TF_RecordForm::Altera() { MainTable->Edit(); }
+db::Query& TF_RecordForm::Tabela() const
+{
+    if (!MainTable)
+        throw Error(QStringLiteral("O formulário %1 não tem tabela principal (MainTable)!").arg(objectName()));
+    return *MainTable;
+}
+
+void TF_RecordForm::Altera() { Tabela().Edit(); }
 
 void TF_RecordForm::Cancela()
 {
@@ -221,14 +228,15 @@ void TF_RecordForm::RestauraEstados()
 
 void TF_RecordForm::GravaNaTransacao()
 {
-    RecusaSem(NO_Update && MainTable->State() == db::DataSetState::Edit);
+    db::Query& tabela = Tabela();
+    RecusaSem(NO_Update && tabela.State() == db::DataSetState::Edit);
     // Its own transaction when the session has none; else a savepoint in the
     // open one, whose commit stays with its owner.
-    db::UnitOfWork unidade(db::Database::require(MainTable->DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
+    db::UnitOfWork unidade(db::Database::require(tabela.DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
                            kSavepointGrava);
     try {
-        MainTable->Post();
-        MainTable->ApplyUpdates();
+        tabela.Post();
+        tabela.ApplyUpdates();
         if (OnCommit)
             OnCommit(0);
         unidade.commit();
@@ -238,16 +246,17 @@ void TF_RecordForm::GravaNaTransacao()
         Altera();
         throw;
     }
-    MainTable->CommitUpdates();
+    tabela.CommitUpdates();
 }
 
 void TF_RecordForm::ExcluiNaTransacao()
 {
-    db::UnitOfWork unidade(db::Database::require(MainTable->DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
+    db::Query& tabela = Tabela();
+    db::UnitOfWork unidade(db::Database::require(tabela.DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
                            kSavepointExclui);
     try {
-        MainTable->Delete();
-        MainTable->ApplyUpdates();
+        tabela.Delete();
+        tabela.ApplyUpdates();
         if (OnCommit)
             OnCommit(1);
         unidade.commit();
@@ -257,7 +266,7 @@ void TF_RecordForm::ExcluiNaTransacao()
         Cancela();
         throw;
     }
-    MainTable->CommitUpdates();
+    tabela.CommitUpdates();
 }
 
 void TF_RecordForm::MostraModal()

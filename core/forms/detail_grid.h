@@ -135,6 +135,8 @@ protected:
     // handlers' bindings. Modifica1's shortcut differs between the families.
     void CriaComponentes(const Hints& hints, const QKeySequence& modifica);
 
+    // MainTable; raises when the form has none (no entry operation set it).
+    db::Query& Tabela() const;
     // Raises the refusal when prohibited.
     static void RecusaSem(bool prohibited);
     // MainTable insert, refused without the insert right.

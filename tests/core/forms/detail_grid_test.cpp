@@ -200,14 +200,23 @@ TYPED_TEST(RegistroTest, FailedSaveRollsBackAndStaysInEditWithTheTypedValues)
             EXPECT_EQ(this->q_.FieldByName("codigo").AsString(), QString::fromLatin1(c.codigo));
             EXPECT_EQ(this->q_.FieldByName("nome").AsString(), QStringLiteral("Novo"));
             EXPECT_FALSE(this->emTransacao());
+            // Yes to the close question fails the same way: the form stays open.
+            this->messages_.answers = {mrYes};
+            f->B_Sair->click();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(this->reported_.size(), 2);
+            EXPECT_EQ(this->q_.State(), db::DataSetState::Edit);
+            EXPECT_FALSE(this->emTransacao());
             this->messages_.answers = {mrNo};
             f->B_Sair->click();
         });
         f->NovoRegistro(this->tabela_);
         EXPECT_FALSE(f->isVisible());
-        ASSERT_EQ(this->messages_.shown.size(), 1u);
-        EXPECT_EQ(this->messages_.shown[0].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
-        EXPECT_EQ(this->messages_.shown[0].buttons, unsigned(mbYes | mbNo | mbCancel));
+        ASSERT_EQ(this->messages_.shown.size(), 2u);
+        for (const Message& m : this->messages_.shown) {
+            EXPECT_EQ(m.text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            EXPECT_EQ(m.buttons, unsigned(mbYes | mbNo | mbCancel));
+        }
         // No discarded the cached insert.
         EXPECT_EQ(this->q_.RecordCount(), 2);
         EXPECT_FALSE(this->q_.UpdatesPending());
@@ -675,6 +684,16 @@ TEST_F(RegistroBase, ConsultaRegistroDisablesSavingWhileShown)
     };
     caso(CreateForm<Janela<TF_DetailGrid2>>(&q_), true);
     caso(CreateForm<Janela<TF_DetailGrid5>>(&q_), false);
+}
+
+// Saving a form no entry operation gave a query fails with a message, not a crash.
+TEST_F(RegistroBase, SavingWithoutAMainTableIsRefusedWithAMessage)
+{
+    std::unique_ptr<TF_DetailGrid2, void (*)(TF_DetailGrid2*)> f(CreateForm<TF_DetailGrid2>(),
+                                                                 [](TF_DetailGrid2* p) { p->Free(); });
+    f->B_Grava->click();
+    EXPECT_EQ(reported_, QStringList{QStringLiteral("O formulário F_DetailGrid2 não tem tabela principal (MainTable)!")});
+    EXPECT_FALSE(emTransacao());
 }
 
 // ---------------------------------------------------------------- languages
