@@ -29,6 +29,10 @@ const QString kDBGrid = QStringLiteral("TDBGrid");
 const QString kSavepointGrava = QStringLiteral("kf_grava_registro");
 const QString kSavepointExclui = QStringLiteral("kf_exclui_registro");
 
+// The questions (the second family translates them as IDS_0 and IDS_1).
+const QString kPerguntaExclui = QStringLiteral("Deseja excluir registro?");
+const QString kPerguntaGrava = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+
 const char* const kRights = "SELECT NVL(kepra.pkg_kepra.get_NO_INSERT,0) NO_INSERT, "
                             "NVL(kepra.pkg_kepra.get_NO_UPDATE,0) NO_UPDATE, "
                             "NVL(kepra.pkg_kepra.get_NO_DELETE,0) NO_DELETE from DUAL";
@@ -58,6 +62,32 @@ bool editing(const db::Dataset* ds)
 }
 
 void emptyHook(quint8) {}
+
+// Captions in Portuguese (as designed), Spanish and English.
+struct Legenda {
+    const char* componente;
+    const char* portugues;
+    const char* espanhol;
+    const char* ingles;
+};
+// Both families translate these menu items; the second also its buttons.
+constexpr Legenda kLegendasMenus[] = {
+    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
+    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
+    {"Novo1", "&Novo", "&Nuevo", "&New"},
+    {"Sair1", "&Sair", "&Salir", "E&xit"},
+};
+constexpr Legenda kLegendasBotoes5[] = {
+    {"B_Novo", "&Novo", "&Nuevo", "&New"},
+    {"B_Sair", "&Sair", "&Salir", "E&xit"},
+};
+
+template <size_t N> void adicionaLegendas(TsiLang* lang, const Legenda (&legendas)[N])
+{
+    for (const Legenda& l : legendas)
+        lang->AddCaption(QString::fromUtf8(l.componente), QString::fromUtf8(l.portugues), QString::fromUtf8(l.espanhol),
+                         QString::fromUtf8(l.ingles));
+}
 
 } // namespace
 
@@ -365,13 +395,7 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_RecordForm(parent)
                     QKeySequence(Qt::ALT | Qt::Key_Return));
 
     siLang_F_DetailGrid2 = new TsiLang(this, QStringLiteral("siLang_F_DetailGrid2"));
-    TsiLang* lang = siLang_F_DetailGrid2;
-    lang->AddCaption(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QStringLiteral("&Añade"),
-                     QStringLiteral("&Adds"));
-    lang->AddCaption(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QStringLiteral("&Borra"),
-                     QStringLiteral("&Delete"));
-    lang->AddCaption(QStringLiteral("Novo1"), QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New"));
-    lang->AddCaption(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit"));
+    adicionaLegendas(siLang_F_DetailGrid2, kLegendasMenus);
 }
 
 void TF_DetailGrid2::NovoRegistro(db::Query*& MTable)
@@ -386,7 +410,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query*& MTable)
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query*& MTable)
 {
-    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlg(kPerguntaExclui, MsgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     MainTable = MTable;
     ExcluiNaTransacao();
@@ -429,7 +453,7 @@ void TF_DetailGrid2::FormClose(QObject* Sender, TCloseAction& Action)
     Q_UNUSED(Sender);
     if (!MainTable || NO_Update || !TemAlteracoes())
         return;
-    PerguntaAoFechar(QStringLiteral("Dados alterados. Deseja gravar o registro?"), Action, [this] { Grava(); });
+    PerguntaAoFechar(kPerguntaGrava, Action, [this] { Grava(); });
 }
 
 void TF_DetailGrid2::B_NovoClick(QObject* Sender)
@@ -469,19 +493,11 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_RecordForm(parent)
 
     siLang_F_DetailGrid5 = new TsiLang(this, QStringLiteral("siLang_F_DetailGrid5"));
     TsiLang* lang = siLang_F_DetailGrid5;
-    for (const char* name : {"B_Novo", "Novo1"})
-        lang->AddCaption(QString::fromLatin1(name), QStringLiteral("&Novo"), QStringLiteral("&Nuevo"),
-                         QStringLiteral("&New"));
-    for (const char* name : {"B_Sair", "Sair1"})
-        lang->AddCaption(QString::fromLatin1(name), QStringLiteral("&Sair"), QStringLiteral("&Salir"),
-                         QStringLiteral("E&xit"));
-    lang->AddCaption(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QStringLiteral("&Añade"),
-                     QStringLiteral("&Adds"));
-    lang->AddCaption(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QStringLiteral("&Borra"),
-                     QStringLiteral("&Delete"));
-    lang->AddString(QStringLiteral("IDS_0"), QStringLiteral("Deseja excluir registro?"),
+    adicionaLegendas(lang, kLegendasMenus);
+    adicionaLegendas(lang, kLegendasBotoes5);
+    lang->AddString(QStringLiteral("IDS_0"), kPerguntaExclui,
                     QStringLiteral("Desea borrar el registro?"), QStringLiteral("Do you delete record?"));
-    lang->AddString(QStringLiteral("IDS_1"), QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+    lang->AddString(QStringLiteral("IDS_1"), kPerguntaGrava,
                     QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?"));
 }
 

@@ -10,11 +10,13 @@
 //   transaction" is the session's state, so the host's transaction (or one a
 //   calling window began) counts: the form commits or rolls back only a
 //   transaction it began itself; inside another one it works under a savepoint
-//   of its own name and leaves the commit to the transaction's owner.
+//   of its own name (kf_grava_registro, kf_exclui_registro; units nest) and
+//   leaves the commit to the transaction's owner.
 // - Without the update right, Grava refuses a record in edit state; without
-//   the insert right, Novo, B_Novo and Novo1 refuse. The refusal is raised
-//   before anything is written ("Usuário sem permissão para esta operação!",
-//   in the active language). ExcluiRegistro reads no rights: the list form
+//   the insert right, Novo, B_Novo and Novo1 refuse (B_Novo before its save,
+//   so that the record is not saved and then left without its new one). The
+//   refusal is raised before anything is written ("Usuário sem permissão para
+//   esta operação!", in the active language). ExcluiRegistro reads no rights: the list form
 //   enables its delete button by them.
 // - Read-only mode records the states of the buttons, menu items and plain
 //   grids only when no earlier record is held, so two read-only openings in a

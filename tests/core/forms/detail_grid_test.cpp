@@ -97,7 +97,8 @@ protected:
         q_.SetCachedUpdates(true);
         update_.ModifySQL = QStringList{
             QStringLiteral("update t_banco set codigo = :codigo, nome = :nome, obs = :obs where codigo = :OLD_codigo")};
-        update_.InsertSQL = QStringList{QStringLiteral("insert into t_banco (codigo, nome, obs) values (:codigo, :nome, :obs)")};
+        update_.InsertSQL =
+            QStringList{QStringLiteral("insert into t_banco (codigo, nome, obs) values (:codigo, :nome, :obs)")};
         update_.DeleteSQL = QStringList{QStringLiteral("delete from t_banco where codigo = :OLD_codigo")};
         q_.SetUpdateObject(&update_);
         q_.Open();
@@ -138,8 +139,8 @@ protected:
     bool emTransacao() const { return PQtransactionStatus(conn()) != PQTRANS_IDLE; }
     void direitos(const char* noInsert, const char* noUpdate)
     {
-        exec(std::string("select set_config('kepra.no_insert', '") + noInsert + "', false), set_config('kepra.no_update', '"
-             + noUpdate + "', false)");
+        exec(std::string("select set_config('kepra.no_insert', '") + noInsert
+             + "', false), set_config('kepra.no_update', '" + noUpdate + "', false)");
     }
     std::string nomeDe(int codigo) const
     {
@@ -692,7 +693,8 @@ TEST_F(RegistroBase, SavingWithoutAMainTableIsRefusedWithAMessage)
     std::unique_ptr<TF_DetailGrid2, void (*)(TF_DetailGrid2*)> f(CreateForm<TF_DetailGrid2>(),
                                                                  [](TF_DetailGrid2* p) { p->Free(); });
     f->B_Grava->click();
-    EXPECT_EQ(reported_, QStringList{QStringLiteral("O formulário F_DetailGrid2 não tem tabela principal (MainTable)!")});
+    EXPECT_EQ(reported_,
+              QStringList{QStringLiteral("O formulário F_DetailGrid2 não tem tabela principal (MainTable)!")});
     EXPECT_FALSE(emTransacao());
 }
 
