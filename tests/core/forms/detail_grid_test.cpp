@@ -603,6 +603,29 @@ TYPED_TEST(RegistroTest, NovoSavesAndBeginsANewRecord)
     EXPECT_FALSE(this->emTransacao());
 }
 
+// Enter moves to the next control but makes a new line in a memo; Ctrl+S
+// (Grava1) saves and closes.
+TYPED_TEST(RegistroTest, EnterMovesOnAndCtrlSSaves)
+{
+    auto* f = this->cria();
+    f->nome->OnExit = nullptr; // its handler would write the memo's field
+    this->quandoAberto(f, [&] {
+        f->codigo->setFocus();
+        QTest::keyClick(f->codigo, Qt::Key_Return);
+        EXPECT_EQ(f->ActiveControl(), f->nome);
+        f->obs->setFocus();
+        QTest::keyClicks(f->obs, QStringLiteral("a"));
+        QTest::keyClick(f->obs, Qt::Key_Return);
+        QTest::keyClicks(f->obs, QStringLiteral("b"));
+        EXPECT_EQ(f->ActiveControl(), f->obs);
+        QTest::keyClick(f->obs, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(f->isVisible());
+    });
+    f->AlteraRegistro(this->tabela_);
+    EXPECT_TRUE(this->reported_.isEmpty()) << this->reported_.join('\n').toStdString();
+    EXPECT_EQ(this->scalar("select obs from t_banco where codigo = 1"), "a\nb");
+}
+
 // The first family's Grava is virtual: its buttons and close question use a
 // descendant's own (which overrides it). The second family's is not: the
 // base's buttons and question use the base's.
