@@ -145,6 +145,9 @@ void TF_EntryGrid2::FormCreate(QObject*) {}
 
 void TF_EntryGrid2::FormShow(QObject*)
 {
+    // A descendant that forgot its query gets a message, not a crash.
+    if (!MainTable)
+        throw Error(QStringLiteral("A lista %1 não tem consulta principal (MainTable)").arg(objectName()));
     if (!MainTableFiltro)
         MainTableFiltro = MainTable;
     SQL_INICIAL_Filtro = MainTableFiltro->SQLText();
