@@ -154,6 +154,20 @@ TEST_F(ListaTest, TheFilterDialogReplacesTheListSqlAndCancelLeavesItAlone)
     EXPECT_EQ(lista.MainTable->SQLText(), filtrado);
     EXPECT_EQ(lista.GetCriterioFiltro(), QStringLiteral("valor > 15"));
 
+    // A refused criterion keeps the dialog open for correction.
+    bool abertoAposRecusa = false;
+    filtroPelaJanela([&](TF_FiltroGlobal& d) {
+        d.MemoWhere->SetText(QStringLiteral("valor >"));
+        d.B_OK->click();
+        abertoAposRecusa = d.isVisible();
+        d.MemoWhere->SetText(QStringLiteral("valor > 35"));
+        d.B_OK->click();
+    });
+    EXPECT_TRUE(abertoAposRecusa);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_TRUE(messages_.shown[0].text.startsWith(QStringLiteral("Erro no filtro!")));
+    EXPECT_EQ(coluna("codigo"), (QStringList{"4"}));
+
     // Every filter starts from the list's own SQL: they replace each other.
     filtroPelaJanela([](TF_FiltroGlobal& d) {
         d.MemoWhere->SetText(QStringLiteral("valor < 15"));
