@@ -141,13 +141,18 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TForm(parent)
     OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };
 }
 
+void TF_EntryGrid2::exigeConsulta(const db::Query* query) const
+{
+    // A descendant that forgot its query gets a message, not a crash.
+    if (!query)
+        throw Error(QStringLiteral("A lista %1 não tem consulta principal (MainTable)").arg(objectName()));
+}
+
 void TF_EntryGrid2::FormCreate(QObject*) {}
 
 void TF_EntryGrid2::FormShow(QObject*)
 {
-    // A descendant that forgot its query gets a message, not a crash.
-    if (!MainTable)
-        throw Error(QStringLiteral("A lista %1 não tem consulta principal (MainTable)").arg(objectName()));
+    exigeConsulta(MainTable);
     if (!MainTableFiltro)
         MainTableFiltro = MainTable;
     SQL_INICIAL_Filtro = MainTableFiltro->SQLText();
@@ -229,6 +234,7 @@ QString TF_EntryGrid2::AplicaFiltro(const QString& Condicao, const std::function
 QString TF_EntryGrid2::filtra(const QString& extra, bool oculto, const std::function<void(TF_FiltroGlobal&)>& joga,
                               bool guardaExtra)
 {
+    exigeConsulta(MainTableFiltro);
     const QString antigo = MainTableFiltro->SQLText();
     QString novo, criterio, ordem, extraDoDialogo;
     std::vector<ParametroFiltro> parametros;
@@ -266,6 +272,7 @@ QString TF_EntryGrid2::filtra(const QString& extra, bool oculto, const std::func
 
 void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
 {
+    exigeConsulta(MainTable);
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
     if (!identificador.match(pChaveUnica).hasMatch())
         throw Error(QStringLiteral("Nome de coluna inválido para a chave única: %1").arg(pChaveUnica));

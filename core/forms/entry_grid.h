@@ -114,6 +114,7 @@ public:
     void AtualizaValueFields(const QString& pChaveUnica);
 
 private:
+    void exigeConsulta(const db::Query* query) const;
     // The filter dialog over MainTableFiltro and the application of its SQL.
     QString filtra(const QString& extra, bool oculto, const std::function<void(TF_FiltroGlobal&)>& joga,
                    bool guardaExtra);

@@ -90,6 +90,26 @@ protected:
     TF_EntryGrid2* lista_ = nullptr;
 };
 
+TEST(Lista, WithoutItsQueryEveryOperationSaysSo)
+{
+    TF_EntryGrid2* lista = CreateForm<TF_EntryGrid2>();
+    const QString mensagem = QStringLiteral("A lista F_EntryGrid2 não tem consulta principal (MainTable)");
+    const std::function<void()> operacoes[] = {
+        [&] { lista->FormShow(lista); },
+        [&] { lista->AplicaFiltro(QStringLiteral("1 = 1")); },
+        [&] { lista->AtualizaValueFields(QStringLiteral("codigo")); },
+    };
+    for (const auto& operacao : operacoes) {
+        try {
+            operacao();
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), mensagem);
+        }
+    }
+    lista->Free();
+}
+
 TEST_F(ListaTest, FormShowSetsTheButtonsByTheUserRights)
 {
     const struct {
