@@ -32,6 +32,8 @@ protected:
 TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
 {
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::string sequencia = "select last_value || ' ' || is_called from kepra_fin.sq_log_remessa_pagfor";
+    const std::string antes = scalar(sequencia);
     const QString bancos = QStringLiteral("select * from kepra_fin.banco");
     const struct {
         QStringList args;
@@ -65,6 +67,8 @@ TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
         {{"--sql", bancos, "--operador", "Contendo", "--valor", "1"}, 1, "", "Nenhum campo foi selecionado !"},
         {{"--sql", bancos, "--criterio", "nome = = 1"}, 1, "",
          "Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r"},
+        {{"--sql", bancos, "--criterio", "nextval('kepra_fin.sq_log_remessa_pagfor') > 0"}, 1, "",
+         "read-only transaction"},
         {{"--sql", bancos, "--operador", "~", "--campo", "nome"}, 2, "", "Operador de filtro desconhecido: ~"},
         {{"--sql", bancos, "--campo", "nome"}, 2, "", "uso: kepra-host filtro"},
         {{"--sql", bancos, "--param", "=1"}, 2, "", "uso: kepra-host filtro"},
@@ -79,6 +83,7 @@ TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.mensagem))) << s.err.toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from kepra_fin.banco"), "3");
+    EXPECT_EQ(scalar(sequencia), antes) << "nothing written";
 }
 
 } // namespace
