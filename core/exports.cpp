@@ -8,6 +8,7 @@
 // after this load-time block, can undo them.
 #include "core/app/session.h"
 #include "core/export.h"
+#include "core/forms/filtro_lote.h"
 #include "core/forms/global_dialogs.h"
 #include "payment_remittance/cnab240.h"
 
@@ -46,5 +47,9 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
 {
     kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
 }
+
+// The list form's filter road, dialog hidden (kepra-host filtro): 0 done,
+// 1 refused, 2 a request the road cannot play.
+KF_EXPORT int ex_filtro_lista(const KfFiltroPedido* pedido) { return kf::forms::ExecutaFiltroLote(*pedido); }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 #include "host/commands.h"
 
+#include "host/filtro_command.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "host/remessa_command.h"
@@ -28,7 +29,9 @@ const char* const kUsage =
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
     "  boleto [Path=value ...]\n"
-    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n";
+    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
+    "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
+    "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -223,6 +226,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::boleto::runBoletoCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
         return kf::report::runListagemCommand(rest, out, err);
+    if (cmd == QLatin1String("filtro"))
+        return runFiltroCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

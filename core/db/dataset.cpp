@@ -731,6 +731,26 @@ bool Dataset::UpdatesPending() const
     return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != UpdateStatus::Unmodified; });
 }
 
+void Dataset::StoreCurrentRecord(Dataset& source)
+{
+    Cancel();
+    checkCurrent();
+    source.checkCurrent();
+    RowBuf values(fieldDefs_.size());
+    for (size_t c = 0; c < values.size(); ++c) {
+        const Field& from = source.FieldByName(fieldDefs_[c].name);
+        const Cell cl = source.cell(from.Index());
+        if (cl.text)
+            values[c] = QByteArray(cl.text, cl.length);
+    }
+    Row& row = rows_[size_t(current_)];
+    row.base = std::make_shared<const RowBuf>(std::move(values));
+    row.cur.reset();
+    row.status = UpdateStatus::Unmodified;
+    notify([this](DatasetObserver* o) { o->rowChanged(current_); });
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
+}
+
 UpdateStatus Dataset::RecordUpdateStatus() const
 {
     if (rows_.empty() || !Active())

@@ -161,6 +161,11 @@ public:
     void CancelUpdates();
     bool UpdatesPending() const;
     UpdateStatus RecordUpdateStatus() const;
+    // The current row takes the values of source's current record, field by
+    // field by name, as the state it has in the database: its own change not
+    // yet applied (and a pending edit) is dropped, the other rows keep theirs,
+    // and nothing is written.
+    void StoreCurrentRecord(Dataset& source);
 
     // Hooks.
     std::function<void(Dataset&)> BeforeOpen, AfterOpen, AfterScroll, BeforePost, AfterPost, OnNewRecord;

@@ -419,6 +419,16 @@ QToolButton* TForm::AddSpeedButton(const QString& name, const QString& caption, 
     return b;
 }
 
+QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
 QWidget* TForm::AddDivider(const QString& name, int width96)
 {
     auto* d = new QFrame(ToolBar1);

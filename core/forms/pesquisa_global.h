@@ -19,6 +19,7 @@
 //   orders outside it; split at those words it would lose its condition.
 #pragma once
 
+#include "core/db/value.h"
 #include "core/forms/form.h"
 
 #include <QStringList>
@@ -49,6 +50,14 @@ void OrdenaGridPorColuna(forms::DataGrid* grid, forms::GridColumn* column);
 // The new SQL text for ordering the text S (lines joined by CR LF, one after
 // the last) by the field, as OrdenaGridPorColuna writes it.
 QString OrdenacaoPorColuna(const QString& S, const QString& fieldName);
+
+// Reopens a query whose SQL carries the user's choice in a read-only unit of
+// work, always rolled back: whatever the text asks, nothing it does stays.
+void ReabreSomenteLeitura(db::Query& query);
+
+// A column (as SQL text) compared as text: a date through dd/mm/yyyy, any
+// other kind that is not text through its plain text form.
+QString ColunaComoTexto(const QString& coluna, db::FieldType tipo);
 
 // Letters a to z in capitals (others unchanged), and A to Z in small letters.
 QString MaiusculasAZ(const QString& text);
