@@ -9,6 +9,7 @@
 #include "core/app/session.h"
 #include "core/export.h"
 #include "core/forms/global_dialogs.h"
+#include "core/notify/notifica_lote.h"
 #include "payment_remittance/cnab240.h"
 
 namespace {
@@ -46,5 +47,9 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
 {
     kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
 }
+
+// Notifications prepared and sent in batch mode, as the host's batch road to
+// the notification dialog: 1 when the whole batch was written, else 0.
+KF_EXPORT int ex_notifica(const KfPedidoNotificacao* pedido) { return kf::notify::NotificaEmLote(pedido); }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 
 #include "host/host_connection.h"
 #include "host/library_loader.h"
+#include "host/notifica_command.h"
 #include "host/remessa_command.h"
 #include "host/schema_loader.h"
 
@@ -28,6 +29,7 @@ const char* const kUsage =
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
     "  boleto [Path=value ...]\n"
+    "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
     "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n";
 
 // Options of the form --name value; flags of the form --name.
@@ -144,20 +146,12 @@ int dbDemo(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     Conn conn = connect("");
-    QFile demo(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-        err << "Não foi possível ler " << demo.fileName() << Qt::endl;
-        return 1;
-    }
-    exec(conn.get(), "BEGIN");
     try {
-        exec(conn.get(), demo.readAll().toStdString());
+        loadDemo(conn.get(), QStringLiteral(KF_SCHEMA_DIR "/demo"));
     } catch (const std::exception& e) {
-        // The demo data refuses a database not marked as a demo database.
         err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
         return 1;
     }
-    exec(conn.get(), "COMMIT");
     out << "Dados de demonstração gravados em " << QString::fromUtf8(PQdb(conn.get())) << Qt::endl;
     return 0;
 }
@@ -223,6 +217,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::boleto::runBoletoCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
         return kf::report::runListagemCommand(rest, out, err);
+    if (cmd == QLatin1String("notifica"))
+        return runNotificaCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
