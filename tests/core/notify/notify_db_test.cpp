@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -283,6 +284,43 @@ TEST_F(NotifyTest, TheTemplatePickerFillsSubjectAndAppendsTheMessage)
                              "<EMPRESA_RAZAO_SOCIAL> (CNPJ <EMPRESA_CNPJ>).\nArquivos: <LISTA_ANEXO>"));
 }
 
+TEST_F(NotifyTest, TheAddressPickerAppendsAnAddressOfAnotherType)
+{
+    TF_Notify* d = dialogo(1);
+    d->qryDestinatario->First();
+    QTimer::singleShot(0, F_PesquisaGlobal2, [] { F_PesquisaGlobal2->B_Cancela->click(); });
+    d->btnEmailDestinatarioClick(nullptr);
+    EXPECT_EQ(coluna(d, "EMAIL").first(), "financeiro@bomcorte.com.br;cobranca@bomcorte.com.br") << "cancelled";
+    QTimer::singleShot(0, F_PesquisaGlobal2, [] { F_PesquisaGlobal2->B_OK->click(); });
+    d->btnEmailDestinatarioClick(nullptr);
+    EXPECT_EQ(coluna(d, "EMAIL"), QStringList({"financeiro@bomcorte.com.br;cobranca@bomcorte.com.br;joao.silva@bomcorte.com.br",
+                                               "contas.receber@valeverde.com.br"}));
+}
+
+TEST_F(NotifyTest, TheAttachmentPanelFollowsTheCallerAndShowListsTheStoredFiles)
+{
+    const struct {
+        bool exibe;
+        int altura;
+    } casos[] = {{true, 248}, {false, 378}};
+    for (const auto& c : casos) {
+        TF_Notify* d = forms::CreateForm<TF_Notify>();
+        dialogos_.push_back(d);
+        d->gerenciarNotificacoes(1, QStringLiteral("KEPRA_VEN.ENTIDADE"), {}, 1, c.exibe);
+        EXPECT_EQ(d->pnlAnexo->isVisibleTo(d), c.exibe);
+        EXPECT_EQ(d->meMensagens->height(), c.altura);
+        EXPECT_EQ(d->qryDestinatario->RecordCount(), 0);
+    }
+    TF_Notify* d = dialogos_.back();
+    EXPECT_TRUE(d->adicionarAnexo(*anexo(arquivo("a.pdf", QByteArray(1536, 'a')), 0), 0));
+    EXPECT_TRUE(d->adicionarAnexo(*anexo(arquivo("b.pdf", "b"), 902), 902));
+    d->show();
+    ASSERT_EQ(d->lvAnexos->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvAnexos->topLevelItem(0)->text(0), "a.pdf");
+    EXPECT_EQ(d->lvAnexos->topLevelItem(0)->text(1), QStringLiteral("1") + QLocale().decimalPoint() + "5 Kb");
+    EXPECT_EQ(d->listaAnexos.Objects(1)->idEntidade.toDouble(), 902.0);
+}
+
 TEST_F(NotifyTest, TheSameFileTwiceWarnsAndKeepsOneRow)
 {
     TF_Notify* d = dialogo(1);
@@ -392,8 +430,13 @@ TEST_F(NotifyTest, NewAddressesAreStoredOnceInLowerCaseWithTheProcessType)
         ListaNotificacoes lista;
         lista.AddObject("901", notificacao(901, " Novo@BomCorte.com.br ;\r\nnovo@bomcorte.com.br; ", {}));
         lista.AddObject("902", notificacao(902, "novo2@valeverde.com.br", {}));
+        // An address the database refuses (too long) is passed over; the
+        // host's transaction goes on.
+        lista.AddObject("902", notificacao(902, QString(200, QLatin1Char('x')) + "@valeverde.com.br", {}));
+        exec("BEGIN");
         d->GravaEmailsEntidade(lista);
         d->GravaEmailsEntidade(lista);
+        exec("COMMIT");
         EXPECT_EQ(scalar("SELECT string_agg(id_entidade || ' ' || tipo_mail || ' ' || email, ',' ORDER BY id_entidade)"
                          " FROM kepra_ven.entidade_email WHERE email LIKE 'novo%'"),
                   std::string("901 ") + c.tipo + " novo@bomcorte.com.br,902 " + c.tipo + " novo2@valeverde.com.br")
