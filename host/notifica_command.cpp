@@ -21,7 +21,8 @@ const char* const kUso =
     "uso: kepra-host notifica --processo <n> --entidade <id>... --assunto <t> --mensagem <t> [--anexo <arquivo>...] "
     "[--tag <nome>=<valor>...]\n";
 
-// The options: each name with the values that follow it up to the next option.
+// The options: each name with the values that follow it up to the next
+// option; a list option (--entidade, --anexo, --tag) may also be repeated.
 bool leOpcoes(const QStringList& args, QMap<QString, QStringList>& opcoes)
 {
     static const QStringList nomes = {QStringLiteral("processo"), QStringLiteral("entidade"),
@@ -31,7 +32,7 @@ bool leOpcoes(const QStringList& args, QMap<QString, QStringList>& opcoes)
     for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--"))) {
             atual = a.mid(2);
-            if (!nomes.contains(atual) || opcoes.contains(atual))
+            if (!nomes.contains(atual))
                 return false;
             opcoes[atual];
         } else if (atual.isEmpty()) {
@@ -117,7 +118,13 @@ int runNotificaCommand(const QStringList& args, QTextStream& out, QTextStream& e
     {
         LoadedLibrary lib;
         lib.DBSync(conn.get());
-        escrito = reinterpret_cast<Export>(lib.symbol("ex_notifica"))(&pedido);
+        try {
+            escrito = reinterpret_cast<Export>(lib.symbol("ex_notifica"))(&pedido);
+        } catch (const std::exception& e) {
+            // The library writes nothing it could not finish; say why.
+            err << QString::fromUtf8(e.what()) << Qt::endl;
+            gravadas.clear();
+        }
         lib.LibExit();
     }
     for (long long id : gravadas)

@@ -588,40 +588,70 @@ bool TF_Notify::validarListaDeEmail(const notify::ListaNotificacoes& pListaNotif
     return true;
 }
 
+namespace {
+
+// The addresses of a recipient text: split at ";", line breaks removed, each
+// trimmed, the empty ones left out.
+QStringList enderecosDe(const QString& destinatario)
+{
+    QString texto = destinatario.trimmed() + QLatin1Char(';');
+    texto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QStringList enderecos;
+    for (const QString& parte : texto.split(QLatin1Char(';'))) {
+        const QString email = parte.trimmed();
+        if (!email.isEmpty())
+            enderecos << email;
+    }
+    return enderecos;
+}
+
+// The statements that store an entity's new addresses, prepared once.
+class EmailsEntidade {
+public:
+    EmailsEntidade()
+    {
+        localiza_.SetSQLText(QLatin1String(kSqlLocalizaEmail));
+        insere_.SetSQLText(QLatin1String(kSqlInsereEmail));
+    }
+    bool conhecido(const QVariant& entidade, const QString& tipo, const QString& email)
+    {
+        localiza_.Close();
+        localiza_.ParamByName(QStringLiteral("ID_ENTIDADE")).SetValue(entidade);
+        localiza_.ParamByName(QStringLiteral("TIPO_MAIL")).SetAsString(tipo);
+        localiza_.ParamByName(QStringLiteral("EMAIL")).SetAsString(email);
+        localiza_.Open();
+        const bool achou = !localiza_.IsEmpty();
+        localiza_.Close();
+        return achou;
+    }
+    void grava(const QVariant& entidade, const QString& tipo, const QString& email)
+    {
+        insere_.ParamByName(QStringLiteral("ID_ENTIDADE")).SetValue(entidade);
+        insere_.ParamByName(QStringLiteral("TIPO_MAIL")).SetAsString(tipo);
+        insere_.ParamByName(QStringLiteral("EMAIL")).SetAsString(email.toLower());
+        try {
+            insere_.ExecSQL();
+        } catch (const db::DatabaseError&) {
+            // Storing the address is a convenience for the next send; the
+            // statement ran under its own savepoint, so the send goes on.
+        }
+    }
+
+private:
+    db::Query localiza_;
+    db::Query insere_;
+};
+
+} // namespace
+
 void TF_Notify::GravaEmailsEntidade(const notify::ListaNotificacoes& pListaNotificacoes)
 {
     const QString tipo = notify::TipoEmailDoProcesso(idProcesso, QStringLiteral("PE"));
-    db::Query localiza;
-    localiza.SetSQLText(QLatin1String(kSqlLocalizaEmail));
-    db::Query insere;
-    insere.SetSQLText(QLatin1String(kSqlInsereEmail));
-    for (const auto& item : pListaNotificacoes) {
-        QString enderecos = item.objeto->destinatario.toString().trimmed() + QLatin1Char(';');
-        enderecos.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        for (const QString& parte : enderecos.split(QLatin1Char(';'))) {
-            const QString email = parte.trimmed();
-            if (email.isEmpty())
-                continue;
-            localiza.Close();
-            localiza.ParamByName(QStringLiteral("ID_ENTIDADE")).SetValue(item.objeto->chave);
-            localiza.ParamByName(QStringLiteral("TIPO_MAIL")).SetAsString(tipo);
-            localiza.ParamByName(QStringLiteral("EMAIL")).SetAsString(email);
-            localiza.Open();
-            const bool conhecido = !localiza.IsEmpty();
-            localiza.Close();
-            if (conhecido)
-                continue;
-            insere.ParamByName(QStringLiteral("ID_ENTIDADE")).SetValue(item.objeto->chave);
-            insere.ParamByName(QStringLiteral("TIPO_MAIL")).SetAsString(tipo);
-            insere.ParamByName(QStringLiteral("EMAIL")).SetAsString(email.toLower());
-            try {
-                insere.ExecSQL();
-            } catch (const db::DatabaseError&) {
-                // Storing the address is a convenience for the next send; the
-                // statement ran under its own savepoint, so the send goes on.
-            }
-        }
-    }
+    EmailsEntidade emails;
+    for (const auto& item : pListaNotificacoes)
+        for (const QString& email : enderecosDe(item.objeto->destinatario.toString()))
+            if (!emails.conhecido(item.objeto->chave, tipo, email))
+                emails.grava(item.objeto->chave, tipo, email);
 }
 
 bool TF_Notify::notificar(const notify::ListaNotificacoes& pListaNotificacoes)

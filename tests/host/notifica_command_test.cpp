@@ -99,9 +99,13 @@ TEST_F(NotificaCommandTest, NotificaPrintsTheIdsItWroteThroughTheRealLibrary)
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
     QTemporaryDir dir;
     const QString boleto = QDir(dir.path()).filePath("boleto.pdf");
+    const QString termos = QDir(dir.path()).filePath("termos.txt");
     escreve(boleto, QByteArray(100 * 1024, '\x7f'));
+    escreve(termos, "termos");
+    // A list option takes several values, or is repeated.
     const Fim f = roda({"notifica", "--processo", "1", "--entidade", "901", "902", "--assunto", "Boleto <EMPRESA>",
-                        "--mensagem", "Em anexo: <lista_anexo>", "--anexo", boleto, "--tag", "<EMPRESA>=Frigo"});
+                        "--mensagem", "Em anexo: <lista_anexo> (<PRAZO>)", "--anexo", boleto, "--tag",
+                        "<EMPRESA>=Frigo", "--anexo", termos, "--tag", "<PRAZO>=a=b"});
     ASSERT_EQ(f.codigo, 0) << f.erros.toStdString();
     EXPECT_TRUE(f.erros.contains("Notificações Geradas com Sucesso!")) << f.erros.toStdString();
     const QStringList ids = f.saida.trimmed().split('\n');
@@ -111,9 +115,11 @@ TEST_F(NotificaCommandTest, NotificaPrintsTheIdsItWroteThroughTheRealLibrary)
               ids.join(','));
     EXPECT_EQ(scalar("SELECT string_agg(chave || ' ' || destinatario || ' ' || assunto || ' ' || mensagem, ','"
                      " ORDER BY id_notificacao) FROM kepra.notificacao"),
-              "901 financeiro@bomcorte.com.br;cobranca@bomcorte.com.br Boleto Frigo Em anexo: boleto.pdf,"
-              "902 contas.receber@valeverde.com.br Boleto Frigo Em anexo: boleto.pdf");
-    EXPECT_EQ(scalar("SELECT string_agg(length(anexo)::text, ',') FROM kepra.notificacao_anexo"), "102400,102400");
+              "901 financeiro@bomcorte.com.br;cobranca@bomcorte.com.br Boleto Frigo Em anexo: boleto.pdf; termos.txt (a=b),"
+              "902 contas.receber@valeverde.com.br Boleto Frigo Em anexo: boleto.pdf; termos.txt (a=b)");
+    EXPECT_EQ(scalar("SELECT string_agg(nome_arquivo || ' ' || length(anexo), ',' ORDER BY id_notificacao_anexo)"
+                     " FROM kepra.notificacao_anexo"),
+              "boleto.pdf 102400,termos.txt 6,boleto.pdf 102400,termos.txt 6");
 }
 
 TEST_F(NotificaCommandTest, ARefusedSendWritesNothingAndExitsOne)
