@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QUrl>
@@ -102,12 +103,16 @@ protected:
     }
 };
 
+// A glyph button of the dialog (the texts are hints; "texto" only where the
+// design writes one).
 QToolButton* botao(QWidget* pai, const QString& nome, const QString& texto, const QString& dica,
-                   std::function<void()> clique)
+                   std::function<void()> clique, QStyle::StandardPixmap glifo = QStyle::SP_CustomBase)
 {
     auto* b = new QToolButton(pai);
     b->setObjectName(nome);
     b->setText(texto);
+    if (glifo != QStyle::SP_CustomBase)
+        b->setIcon(pai->style()->standardIcon(glifo));
     b->setToolTip(dica);
     QObject::connect(b, &QToolButton::clicked, b, [clique] { guarded(clique); });
     return b;
@@ -199,11 +204,14 @@ void TF_Notify::montaDestinatarios(QWidget* area)
     btnEmailDestinatario = botao(grpDestinatarios, QStringLiteral("btnEmailDestinatario"), QStringLiteral("@"), {},
                                  [this] { btnEmailDestinatarioClick(nullptr); });
     b_SelecionarTodos = botao(grpDestinatarios, QStringLiteral("b_SelecionarTodos"), {},
-                              QStringLiteral("Selecionar Todos"), [this] { b_SelecionarTodosClick(nullptr); });
+                              QStringLiteral("Selecionar Todos"), [this] { b_SelecionarTodosClick(nullptr); },
+                              QStyle::SP_DialogApplyButton);
     b_DesmarcarTodos = botao(grpDestinatarios, QStringLiteral("b_DesmarcarTodos"), {},
-                             QStringLiteral("Desmarcar Todos"), [this] { b_DesmarcarTodosClick(nullptr); });
+                             QStringLiteral("Desmarcar Todos"), [this] { b_DesmarcarTodosClick(nullptr); },
+                             QStyle::SP_DialogCancelButton);
     b_InverterSelecao = botao(grpDestinatarios, QStringLiteral("b_InverterSelecao"), {},
-                              QStringLiteral("Inverter Seleção"), [this] { b_InverterSelecaoClick(nullptr); });
+                              QStringLiteral("Inverter Seleção"), [this] { b_InverterSelecaoClick(nullptr); },
+                              QStyle::SP_BrowserReload);
     for (QToolButton* b : {btnEmailDestinatario, b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
         botoes->addWidget(b);
     botoes->addStretch();
@@ -219,9 +227,9 @@ void TF_Notify::montaAnexos(QWidget* area)
     auto* linha = new QHBoxLayout();
     linha->addWidget(new QLabel(QStringLiteral("Anexo"), pnlAnexo));
     btnAnexarArquivo = botao(pnlAnexo, QStringLiteral("btnAnexarArquivo"), {}, QStringLiteral("Anexar Arquivo"),
-                             [this] { btnAnexarArquivoClick(nullptr); });
+                             [this] { btnAnexarArquivoClick(nullptr); }, QStyle::SP_FileIcon);
     btnRemoverAnexo = botao(pnlAnexo, QStringLiteral("btnRemoverAnexo"), {}, QStringLiteral("Remover Anexo"),
-                            [this] { btnRemoverAnexoClick(nullptr); });
+                            [this] { btnRemoverAnexoClick(nullptr); }, QStyle::SP_TrashIcon);
     linha->addWidget(btnAnexarArquivo);
     linha->addWidget(btnRemoverAnexo);
     linha->addStretch();
