@@ -10,6 +10,7 @@
 #include "core/export.h"
 #include "core/forms/filtro_lote.h"
 #include "core/forms/global_dialogs.h"
+#include "core/notify/notifica_lote.h"
 #include "payment_remittance/cnab240.h"
 
 namespace {
@@ -51,5 +52,8 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
 // The list form's filter road, dialog hidden (kepra-host filtro): 0 done,
 // 1 refused, 2 a request the road cannot play.
 KF_EXPORT int ex_filtro_lista(const KfFiltroPedido* pedido) { return kf::forms::ExecutaFiltroLote(*pedido); }
+// Notifications prepared and sent in batch mode, as the host's batch road to
+// the notification dialog: 1 when the whole batch was written, else 0.
+KF_EXPORT int ex_notifica(const KfPedidoNotificacao* pedido) { return kf::notify::NotificaEmLote(pedido); }
 
 } // extern "C"

@@ -3,6 +3,7 @@
 #include "host/filtro_command.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
+#include "host/notifica_command.h"
 #include "host/remessa_command.h"
 #include "host/schema_loader.h"
 
@@ -29,6 +30,7 @@ const char* const kUsage =
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
     "  boleto [Path=value ...]\n"
+    "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
     "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
     "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n";
@@ -147,20 +149,12 @@ int dbDemo(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     Conn conn = connect("");
-    QFile demo(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-        err << "Não foi possível ler " << demo.fileName() << Qt::endl;
-        return 1;
-    }
-    exec(conn.get(), "BEGIN");
     try {
-        exec(conn.get(), demo.readAll().toStdString());
+        loadDemo(conn.get(), QStringLiteral(KF_SCHEMA_DIR "/demo"));
     } catch (const std::exception& e) {
-        // The demo data refuses a database not marked as a demo database.
         err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
         return 1;
     }
-    exec(conn.get(), "COMMIT");
     out << "Dados de demonstração gravados em " << QString::fromUtf8(PQdb(conn.get())) << Qt::endl;
     return 0;
 }
@@ -228,6 +222,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::report::runListagemCommand(rest, out, err);
     if (cmd == QLatin1String("filtro"))
         return runFiltroCommand(rest, out, err);
+    if (cmd == QLatin1String("notifica"))
+        return runNotificaCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

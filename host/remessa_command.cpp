@@ -123,7 +123,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     QDir pastaDemo;
     QSet<QString> antesDemo;
     if (demo) {
-        QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
+        QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/10_remessa.sql"));
         if (!sql.open(QIODevice::ReadOnly)) {
             err << "Não foi possível ler " << sql.fileName() << Qt::endl;
             return 1;
