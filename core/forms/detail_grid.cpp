@@ -10,9 +10,9 @@
 #include "core/forms/grid.h"
 #include "core/forms/translation.h"
 #include "core/routines/database_routines.h"
+#include "core/routines/direitos.h"
 
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QToolButton>
 
 #include <utility>
@@ -33,15 +33,11 @@ const QString kSavepointExclui = QStringLiteral("kf_exclui_registro");
 const QString kPerguntaExclui = QStringLiteral("Deseja excluir registro?");
 const QString kPerguntaGrava = QStringLiteral("Dados alterados. Deseja gravar o registro?");
 
-const char* const kRights = "SELECT NVL(kepra.pkg_kepra.get_NO_INSERT,0) NO_INSERT, "
-                            "NVL(kepra.pkg_kepra.get_NO_UPDATE,0) NO_UPDATE, "
-                            "NVL(kepra.pkg_kepra.get_NO_DELETE,0) NO_DELETE from DUAL";
-
 // The platform class name read-only mode knows the component by; empty for
 // any other component.
 QString platformClass(const QObject* o)
 {
-    if (IsExactly<QToolButton>(o) && !qobject_cast<const QTabBar*>(o->parent()))
+    if (IsExactly<TSpeedButton>(o))
         return kSpeedButton;
     if (IsExactly<QAction>(o)) {
         const auto* menu = qobject_cast<const QMenu*>(o->parent());
@@ -177,12 +173,10 @@ void TF_RecordForm::Cancela()
 
 void TF_RecordForm::LeDireitos()
 {
-    db::Query q;
-    q.SetSQLText(QString::fromLatin1(kRights));
-    q.Open();
-    NO_Insert = q.FieldByName(QLatin1String("NO_INSERT")).AsInteger() == 1;
-    NO_Update = q.FieldByName(QLatin1String("NO_UPDATE")).AsInteger() == 1;
-    NO_Delete = q.FieldByName(QLatin1String("NO_DELETE")).AsInteger() == 1;
+    const DireitosUsuario direitos = LeDireitosUsuario();
+    NO_Insert = direitos.NO_Insert;
+    NO_Update = direitos.NO_Update;
+    NO_Delete = direitos.NO_Delete;
 }
 
 bool TF_RecordForm::PodeFocar(const QWidget* control)

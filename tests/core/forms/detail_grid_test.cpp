@@ -314,13 +314,13 @@ TYPED_TEST(RegistroTest, CloseQuestionAfterTheValueReachedTheRecord)
 TYPED_TEST(RegistroTest, ReadOnlyTwiceThenNovoRegistroRestoresTheStates)
 {
     auto* f = this->cria();
-    std::vector<QToolButton*> extras;
+    std::vector<TSpeedButton*> extras;
     for (int i = 0; i < 600; ++i)
-        extras.push_back(new QToolButton(f->ClientArea()));
+        extras.push_back(new TSpeedButton(f->ClientArea()));
     extras[0]->setEnabled(false);
     // Descendant classes are not "TSpeedButton" or "TDBGrid".
-    struct OwnButton : QToolButton {
-        using QToolButton::QToolButton;
+    struct OwnButton : TSpeedButton {
+        using TSpeedButton::TSpeedButton;
     };
     struct OwnGrid : TDBGrid {
         using TDBGrid::TDBGrid;
@@ -350,7 +350,7 @@ TYPED_TEST(RegistroTest, ReadOnlyTwiceThenNovoRegistroRestoresTheStates)
             EXPECT_TRUE(f->B_Sair->isEnabled());
             for (QAction* a : itens)
                 EXPECT_EQ(a->isEnabled(), a == f->Sair1) << a->objectName().toStdString();
-            for (QToolButton* b : extras)
+            for (TSpeedButton* b : extras)
                 EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(f->grade->editTriggers(), QAbstractItemView::NoEditTriggers);
             EXPECT_TRUE(ownButton->isEnabled());
