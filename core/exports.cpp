@@ -69,7 +69,8 @@ KF_EXPORT int ex_rotina(int argc, const char* const* argv, void (*escreve)(void*
         args << QString::fromUtf8(argv[i]);
     kf::RespostaRotina r;
     try {
-        r = kf::executaRotina(args);
+        // Each layer's table of sub-commands, in the order the usage lists them.
+        r = kf::executaRotina(args, {&kf::subcomandosRotina()});
     } catch (const std::exception& e) {
         r = {1, {}, QString::fromUtf8(e.what())};
     }

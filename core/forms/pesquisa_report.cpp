@@ -20,7 +20,7 @@ namespace kf {
 
 namespace {
 
-const QString campoSel = QStringLiteral("SEL");
+constexpr QLatin1String campoSel("SEL");
 
 // The dialog's cell colours applied over the grid's style sheet.
 class CoresDasCelulas : public QStyledItemDelegate {
@@ -33,6 +33,12 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const bool selecionada = option->state.testFlag(QStyle::State_Selected);
         const auto cor = form_->cxGrid1DBTableView1CustomDrawCell(index.row(), selecionada);
+        // The check column shows SEL as a check box (1 ticked, 0 not).
+        if (index.column() == 0 && form_->pnlMultiplasSelecao->isVisibleTo(form_)) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = index.data().toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
+            option->text.clear();
+        }
         if (selecionada) {
             option->palette.setColor(QPalette::Highlight, cor.fundo);
             option->palette.setColor(QPalette::HighlightedText, cor.texto);

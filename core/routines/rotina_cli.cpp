@@ -83,15 +83,17 @@ const std::vector<SubcomandoRotina>& subcomandosRotina()
     return tabela;
 }
 
-RespostaRotina executaRotina(const QStringList& args)
+RespostaRotina executaRotina(const QStringList& args, const std::vector<const std::vector<SubcomandoRotina>*>& tabelas)
 {
-    const auto usoCompleto = [] {
-        QString uso;
-        for (const SubcomandoRotina& s : subcomandosRotina())
-            uso += QStringLiteral("uso: kepra-host rotina %1\n").arg(QString::fromUtf8(s.uso));
-        return uso;
-    };
-    for (const SubcomandoRotina& s : subcomandosRotina()) {
+    std::vector<const SubcomandoRotina*> todos;
+    for (const auto* tabela : tabelas)
+        for (const SubcomandoRotina& s : *tabela)
+            todos.push_back(&s);
+    QString usoCompleto;
+    for (const SubcomandoRotina* s : todos)
+        usoCompleto += QStringLiteral("uso: kepra-host rotina %1\n").arg(QString::fromUtf8(s->uso));
+    for (const SubcomandoRotina* sub : todos) {
+        const SubcomandoRotina& s = *sub;
         if (args.value(0) != QLatin1String(s.nome))
             continue;
         RespostaRotina r;
@@ -108,7 +110,7 @@ RespostaRotina executaRotina(const QStringList& args)
             r.erro = QStringLiteral("uso: kepra-host rotina %1\n").arg(QString::fromUtf8(s.uso));
         return r;
     }
-    return {2, {}, usoCompleto()};
+    return {2, {}, usoCompleto};
 }
 
 } // namespace kf

@@ -23,10 +23,13 @@ struct SubcomandoRotina {
     std::function<RespostaRotina(const QStringList& argumentos)> executa;
 };
 
-// The sub-commands in the order the usage lists them.
+// This folder's sub-commands (the station, scrambler, PDF and amount
+// routines), in the order the usage lists them. Layers above add their own
+// tables: the library's entry hands executaRotina every table it links.
 const std::vector<SubcomandoRotina>& subcomandosRotina();
 
-// args[0] is the sub-command.
-RespostaRotina executaRotina(const QStringList& args);
+// Runs the sub-command args[0] found in the tables (the first table naming
+// it wins); an unknown one is bad usage listing them all.
+RespostaRotina executaRotina(const QStringList& args, const std::vector<const std::vector<SubcomandoRotina>*>& tabelas);
 
 } // namespace kf

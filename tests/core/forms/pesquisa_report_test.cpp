@@ -122,6 +122,8 @@ TEST_F(PesquisaReportTest, MultiSelectAnswersTheTickedRowsInRowOrder)
         clicaCelula(3, 0);
         clicaCelula(3, 0); // ticked and unticked again
         EXPECT_EQ(coluna(0), (QStringList{"1", "0", "1", "0"}));
+        EXPECT_TRUE(dialog_->Query->UpdatesPending()) << "ticks are edits kept in the cache";
+        EXPECT_TRUE(dialog_->UPD_Query.ModifySQL.isEmpty()) << "which have no statement to reach the database";
         dialog_->B_OK->click();
     });
     const std::unique_ptr<QStringList> resposta = dialog_->Open();
