@@ -2,19 +2,17 @@
 // convention. Each hands its arguments on unchanged; exceptions are not caught
 // here, they reach the host.
 //
-// Start-up runs when the host loads the library. The dataset-to-JSON lists are
-// built first, before the start-up block, by an explicit call. The window layer's global
-// dialogs are installed by an explicit call, at load and again at DBSync, into
-// function-local statics: no static initialiser of another unit, which may run
-// after this load-time block, can undo them.
+// Start-up runs when the host loads the library. The dataset-to-JSON lists
+// are built first, before the start-up block, by an explicit call. The window
+// layer's global dialogs are installed by an explicit call, at load and again
+// at DBSync, into function-local statics: no static initialiser of another
+// unit, which may run after this load-time block, can undo them.
 #include "core/app/session.h"
 #include "core/export.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/rotina_cli.h"
 #include "core/util/dados_json.h"
 #include "payment_remittance/cnab240.h"
-
-#include <exception>
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -57,28 +55,13 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
     kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
 }
 
-// kepra-host rotina: the sub-command and its arguments (UTF-8); the answer
-// line goes to escreve with stream 1, a refusal or the usage with stream 2.
-// Answers the exit code: 0 answered, 1 false or refused, 2 bad usage. No
-// exception leaves the library here.
-KF_EXPORT int ex_rotina(int argc, const char* const* argv, void (*escreve)(void* contexto, int fluxo, const char* texto),
-                        void* contexto)
+// kepra-host rotina: the sub-command and its arguments (UTF-8), and where the
+// answer line (stream 1) and a refusal or the usage (stream 2) go; answers
+// the exit code. Each layer's table of sub-commands is handed on, in the
+// order the usage lists them.
+KF_EXPORT int ex_rotina(int argc, const char* const* argv, kf::EscreveRotina escreve, void* contexto)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromUtf8(argv[i]);
-    kf::RespostaRotina r;
-    try {
-        // Each layer's table of sub-commands, in the order the usage lists them.
-        r = kf::executaRotina(args, {&kf::subcomandosRotina()});
-    } catch (const std::exception& e) {
-        r = {1, {}, QString::fromUtf8(e.what())};
-    }
-    if (r.codigo == 0 || !r.linha.isEmpty())
-        escreve(contexto, 1, (r.linha + QLatin1Char('\n')).toUtf8().constData());
-    if (!r.erro.isEmpty())
-        escreve(contexto, 2, (r.erro.endsWith(QLatin1Char('\n')) ? r.erro : r.erro + QLatin1Char('\n')).toUtf8().constData());
-    return r.codigo;
+    return kf::executaRotinaDoHost(argc, argv, escreve, contexto, {&kf::subcomandosRotina()});
 }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <exception>
 #include <vector>
 
 namespace kf {
@@ -111,6 +112,28 @@ RespostaRotina executaRotina(const QStringList& args, const std::vector<const st
         return r;
     }
     return {2, {}, usoCompleto};
+}
+
+int executaRotinaDoHost(int argc, const char* const* argv, EscreveRotina escreve, void* contexto,
+                        const std::vector<const std::vector<SubcomandoRotina>*>& tabelas)
+{
+    RespostaRotina r;
+    try {
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromUtf8(argv[i]);
+        r = executaRotina(args, tabelas);
+    } catch (const std::exception& e) {
+        r = {1, {}, QString::fromUtf8(e.what())};
+    }
+    // The answer is written as it is (it may itself end in a line break); the
+    // usage texts already end in one.
+    if (r.codigo == 0 || !r.linha.isEmpty())
+        escreve(contexto, 1, (r.linha + QLatin1Char('\n')).toUtf8().constData());
+    if (!r.erro.isEmpty())
+        escreve(contexto, 2,
+                (r.erro.endsWith(QLatin1Char('\n')) ? r.erro : r.erro + QLatin1Char('\n')).toUtf8().constData());
+    return r.codigo;
 }
 
 } // namespace kf

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace kf {
 
@@ -27,6 +28,14 @@ struct SubcomandoRotina {
 // routines), in the order the usage lists them. Layers above add their own
 // tables: the library's entry hands executaRotina every table it links.
 const std::vector<SubcomandoRotina>& subcomandosRotina();
+
+// Where the host's entry writes: stream 1 the answer line, stream 2 a
+// refusal or the usage (UTF-8, each ended by a line break).
+using EscreveRotina = void (*)(void* contexto, int fluxo, const char* texto);
+// The entry's work: reads the arguments, runs the sub-command, writes its
+// lines and answers the exit code. No exception leaves it.
+int executaRotinaDoHost(int argc, const char* const* argv, EscreveRotina escreve, void* contexto,
+                        const std::vector<const std::vector<SubcomandoRotina>*>& tabelas);
 
 // Runs the sub-command args[0] found in the tables (the first table naming
 // it wins); an unknown one is bad usage listing them all.
