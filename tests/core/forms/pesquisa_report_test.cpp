@@ -303,17 +303,20 @@ TEST_F(PesquisaReportTest, AFailingOpenAnswersNoneResetsAndReachesTheErrorHandle
     const struct {
         const char* sql;
         bool multipla;
+        int resultField;
         const char* message;
     } cases[] = {
-        {"select nada from tabela_que_nao_existe", false, "tabela_que_nao_existe"},
-        {"select 0 sel, 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j from dual", true,
+        {"select nada from tabela_que_nao_existe", false, 2, "tabela_que_nao_existe"},
+        {"select 0 sel, 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j from dual", true, 2,
          "A pesquisa mostra no máximo 10 campos, e a consulta tem 11!"},
-        {"select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j from dual", false,
+        {"select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j from dual", false, 2,
          "A pesquisa mostra no máximo 9 campos, e a consulta tem 10!"},
+        // Fails after the single row was picked, when the answer is read.
+        {"select codigo, nome from t_cliente where codigo = 4", false, 9, "Índice de campo fora dos limites: 8"},
     };
     for (const auto& c : cases) {
         handled.clear();
-        usa(c.sql, c.multipla, 2);
+        usa(c.sql, c.multipla, c.resultField);
         EXPECT_FALSE(dialog_->Open()) << c.sql;
         esperaRegistroReiniciado();
         ASSERT_EQ(handled.size(), 1u) << c.sql;
