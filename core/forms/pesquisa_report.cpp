@@ -67,60 +67,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
 {
     B_Localiza = B_Busca;
     ligaLocaliza([this](QObject* s) { B_LocalizaClick(s); }, [this](QObject* s) { Word_SearchChange(s); });
-
     Query->SetCachedUpdates(true);
     Query->SetUpdateObject(&UPD_Query);
     Query->AfterOpen = [this](db::Dataset&) { configuraColunas(); };
-
-    cxGrid1DBTableView1 = DBGrid1;
-    DBGrid1->SetStyles(&forms::StyleRepository::instance().Default());
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setItemDelegate(new CoresDasCelulas(this));
-    disconnect(DBGrid1, &QAbstractItemView::doubleClicked, this, nullptr);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { guarded([&] { cxGrid1DBTableView1DblClick(DBGrid1); }); });
-    // The check column is the only one the user edits: a click ticks or unticks.
-    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        guarded([&] {
-            if (index.column() == 0 && pnlMultiplasSelecao->isVisibleTo(this) && !Query->IsEmpty())
-                marcaLinhaAtual(Query->FieldByName(campoSel).AsInteger() == 1 ? 0 : 1);
-        });
-    });
-
-    pnlAtivo = new QFrame(ClientArea());
-    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
-    auto* ativo = new QHBoxLayout(pnlAtivo);
-    chkAtivos = controle<QCheckBox>(pnlAtivo, QStringLiteral("chkAtivos"), QStringLiteral("Ativos"));
-    chkInativos = controle<QCheckBox>(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"));
-    ativo->addWidget(chkAtivos);
-    ativo->addWidget(chkInativos);
-    ativo->addStretch();
-    connect(chkAtivos, &QCheckBox::clicked, this, [this] { guarded([&] { chkAtivosClick(chkAtivos); }); });
-    connect(chkInativos, &QCheckBox::clicked, this, [this] { guarded([&] { chkInativosClick(chkInativos); }); });
-
-    pnlMultiplasSelecao = new QFrame(ClientArea());
-    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
-    auto* selecao = new QHBoxLayout(pnlMultiplasSelecao);
-    b_SelecionarTodos = controle<QPushButton>(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                       QStringLiteral("Selecionar Todos"));
-    b_DesmarcarTodos = controle<QPushButton>(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                      QStringLiteral("Desmarcar Todos"));
-    b_InverterSelecao = controle<QPushButton>(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                                       QStringLiteral("Inverter Seleção"));
-    for (QPushButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
-        selecao->addWidget(b);
-    selecao->addStretch();
-    connect(b_SelecionarTodos, &QPushButton::clicked, this,
-            [this] { guarded([&] { b_SelecionarTodosClick(b_SelecionarTodos); }); });
-    connect(b_DesmarcarTodos, &QPushButton::clicked, this,
-            [this] { guarded([&] { b_DesmarcarTodosClick(b_DesmarcarTodos); }); });
-    connect(b_InverterSelecao, &QPushButton::clicked, this,
-            [this] { guarded([&] { b_InverterSelecaoClick(b_InverterSelecao); }); });
-
-    auto* layout = static_cast<QVBoxLayout*>(ClientArea()->layout());
-    layout->insertWidget(1, pnlAtivo);
-    layout->addWidget(pnlMultiplasSelecao);
-
+    montaGradeDeSelecao();
+    montaPainelAtivo();
+    montaPainelSelecao();
     OnShow = [this](QObject* s) { FormShow(s); };
     OnClose = [this](QObject* s, forms::TCloseAction& action) {
         bool podeFechar = true;
@@ -129,6 +81,71 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
             action = forms::caNone;
     };
     FormCreate(this);
+}
+
+// The list's grid: styled by "Default", whole rows selected, the dialog's
+// colours, its own double click, and the check column ticked by a click.
+void TF_PesquisaGlobal5Report::montaGradeDeSelecao()
+{
+    cxGrid1DBTableView1 = DBGrid1;
+    DBGrid1->SetStyles(&forms::StyleRepository::instance().Default());
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setItemDelegate(new CoresDasCelulas(this));
+    disconnect(DBGrid1, &QAbstractItemView::doubleClicked, this, nullptr);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { guarded([&] { cxGrid1DBTableView1DblClick(DBGrid1); }); });
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        guarded([&] {
+            if (index.column() == 0 && pnlMultiplasSelecao->isVisibleTo(this) && !Query->IsEmpty())
+                marcaLinhaAtual(Query->FieldByName(campoSel).AsInteger() == 1 ? 0 : 1);
+        });
+    });
+}
+
+// "Ativos" and "Inativos" below the search panel; each click searches again.
+void TF_PesquisaGlobal5Report::montaPainelAtivo()
+{
+    pnlAtivo = new QFrame(ClientArea());
+    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
+    auto* linha = new QHBoxLayout(pnlAtivo);
+    chkAtivos = controle<QCheckBox>(pnlAtivo, QStringLiteral("chkAtivos"), QStringLiteral("Ativos"));
+    chkInativos = controle<QCheckBox>(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"));
+    linha->addWidget(chkAtivos);
+    linha->addWidget(chkInativos);
+    linha->addStretch();
+    connect(chkAtivos, &QCheckBox::clicked, this, [this] { guarded([&] { chkAtivosClick(chkAtivos); }); });
+    connect(chkInativos, &QCheckBox::clicked, this, [this] { guarded([&] { chkInativosClick(chkInativos); }); });
+    static_cast<QVBoxLayout*>(ClientArea()->layout())->insertWidget(1, pnlAtivo);
+}
+
+// The buttons that tick all, none or the inverse, below the grid.
+void TF_PesquisaGlobal5Report::montaPainelSelecao()
+{
+    pnlMultiplasSelecao = new QFrame(ClientArea());
+    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
+    auto* linha = new QHBoxLayout(pnlMultiplasSelecao);
+    const struct {
+        QPushButton*& botao;
+        const char* nome;
+        QString titulo;
+        void (TF_PesquisaGlobal5Report::*clique)(QObject*);
+    } botoes[] = {
+        {b_SelecionarTodos, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
+         &TF_PesquisaGlobal5Report::b_SelecionarTodosClick},
+        {b_DesmarcarTodos, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
+         &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick},
+        {b_InverterSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
+         &TF_PesquisaGlobal5Report::b_InverterSelecaoClick},
+    };
+    for (const auto& b : botoes) {
+        QPushButton* botao = controle<QPushButton>(pnlMultiplasSelecao, QString::fromLatin1(b.nome), b.titulo);
+        b.botao = botao;
+        linha->addWidget(botao);
+        const auto clique = b.clique;
+        connect(botao, &QPushButton::clicked, this, [this, botao, clique] { guarded([&] { (this->*clique)(botao); }); });
+    }
+    linha->addStretch();
+    static_cast<QVBoxLayout*>(ClientArea()->layout())->addWidget(pnlMultiplasSelecao);
 }
 
 void TF_PesquisaGlobal5Report::ResetaParametros()

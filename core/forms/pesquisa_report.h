@@ -95,6 +95,9 @@ public:
     void Word_SearchChange(QObject* Sender);
 
 private:
+    void montaGradeDeSelecao();
+    void montaPainelAtivo();
+    void montaPainelSelecao();
     std::unique_ptr<QStringList> abreLista();
     void escreveSqlEnvolvido();
     void configuraColunas();
