@@ -2,24 +2,32 @@
 // convention. Each hands its arguments on unchanged; exceptions are not caught
 // here, they reach the host.
 //
-// Start-up runs when the host loads the library. The window layer's global
-// dialogs are installed by an explicit call, at load and again at DBSync, into
-// function-local statics: no static initialiser of another unit, which may run
-// after this load-time block, can undo them.
+// Start-up runs when the host loads the library. The dataset-to-JSON lists
+// are built first, before the start-up block, by an explicit call. The window
+// layer's global dialogs are installed by an explicit call, at load and again
+// at DBSync, into function-local statics: no static initialiser of another
+// unit, which may run after this load-time block, can undo them.
 #include "core/app/session.h"
 #include "core/export.h"
 #include "core/forms/filtro_lote.h"
 #include "core/forms/global_dialogs.h"
 #include "core/notify/notifica_lote.h"
+#include "core/routines/rotina_cli.h"
+#include "core/util/dados_json.h"
 #include "payment_remittance/cnab240.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
 {
+    kf::ConstroiListasCamposJSON();
     kf::InstalaJanelasGlobais();
     kf::IniciaBiblioteca();
 }
-__attribute__((destructor)) void libraryUnloaded() { kf::FinalizaBiblioteca(); }
+__attribute__((destructor)) void libraryUnloaded()
+{
+    kf::FinalizaBiblioteca();
+    kf::LiberaListasCamposJSON();
+}
 } // namespace
 
 extern "C" {
@@ -55,5 +63,13 @@ KF_EXPORT int ex_filtro_lista(const KfFiltroPedido* pedido) { return kf::forms::
 // Notifications prepared and sent in batch mode, as the host's batch road to
 // the notification dialog: 1 when the whole batch was written, else 0.
 KF_EXPORT int ex_notifica(const KfPedidoNotificacao* pedido) { return kf::notify::NotificaEmLote(pedido); }
+// kepra-host rotina: the sub-command and its arguments (UTF-8), and where the
+// answer line (stream 1) and a refusal or the usage (stream 2) go; answers
+// the exit code. Each layer's table of sub-commands is handed on, in the
+// order the usage lists them.
+KF_EXPORT int ex_rotina(int argc, const char* const* argv, kf::EscreveRotina escreve, void* contexto)
+{
+    return kf::executaRotinaDoHost(argc, argv, escreve, contexto, {&kf::subcomandosRotina()});
+}
 
 } // extern "C"

@@ -5,6 +5,7 @@
 #include "host/library_loader.h"
 #include "host/notifica_command.h"
 #include "host/remessa_command.h"
+#include "host/rotina_command.h"
 #include "host/schema_loader.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
@@ -33,7 +34,8 @@ const char* const kUsage =
     "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
     "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
-    "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n";
+    "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n"
+    "  rotina <rotina> [argumentos ...]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -224,6 +226,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runFiltroCommand(rest, out, err);
     if (cmd == QLatin1String("notifica"))
         return runNotificaCommand(rest, out, err);
+    if (cmd == QLatin1String("rotina"))
+        return runRotinaCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -83,13 +83,12 @@ QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption
     return r;
 }
 
-// Closes the list when the modal dialog is left, however it is left.
-struct FechaAoSair {
-    db::Query* q;
-    ~FechaAoSair() { q->Close(); }
-};
-
 } // namespace
+
+FechaAoSair::~FechaAoSair()
+{
+    q->Close();
+}
 
 void ReabreSomenteLeitura(db::Query& query)
 {
@@ -458,9 +457,23 @@ QVariant TF_PesquisaSQL::abre(const QString& SQL, int ResultField, int DefaultFi
     return Query->Fields(ResultField - 1).Value();
 }
 
-void TF_PesquisaSQL::pesquisa()
+QString TF_PesquisaSQL::parametroPesquisa()
 {
-    forms::SqlWaitCursor wait;
+    return parametroValor;
+}
+
+QString TF_PesquisaSQL::marcadorWhere()
+{
+    return marcaWhere;
+}
+
+QString TF_PesquisaSQL::marcadorOrderBy()
+{
+    return marcaOrderBy;
+}
+
+TF_PesquisaSQL::Condicao TF_PesquisaSQL::condicaoPesquisa()
+{
     const QString nome = ComboBox1->currentText();
     const QString coluna = forms::quotedFieldName(nome);
     const db::Field* field = Query->Active() ? Query->FindField(nome) : nullptr;
@@ -480,7 +493,13 @@ void TF_PesquisaSQL::pesquisa()
         valor = Word_Search->text();
     }
     const Comparacao comparacao = Predicado(operador, valor);
+    return {QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + comparacao.texto, comparacao.valor};
+}
 
+void TF_PesquisaSQL::pesquisa()
+{
+    forms::SqlWaitCursor wait;
+    const Condicao condicao = condicaoPesquisa();
     Query->Close();
     QStringList& sql = Query->SQL();
     int w = ultimaLinhaCom(sql, marcaWhere);
@@ -490,9 +509,25 @@ void TF_PesquisaSQL::pesquisa()
     else if (o > w)
         sql.erase(sql.begin() + w, sql.begin() + o);
     sql.insert(w, marcaWhere);
-    sql.insert(w + 1, QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + comparacao.texto);
-    Query->ParamByName(parametroValor).SetAsString(comparacao.valor);
+    sql.insert(w + 1, condicao.linha);
+    Query->ParamByName(parametroValor).SetAsString(condicao.valor);
     reabre();
+}
+
+void TF_PesquisaSQL::escolheUnicaOuPara()
+{
+    const int linhas = Query->RecordCount();
+    if (linhas == 1) {
+        B_OKClick(B_Busca);
+    } else if (linhas >= 2) {
+        Query->First();
+        SilentAbort();
+    }
+}
+
+void TF_PesquisaSQL::habilitaBusca()
+{
+    B_Busca->setEnabled(!Word_Search->text().isEmpty());
 }
 
 void TF_PesquisaSQL::Pesquisar1Click(QObject*)
@@ -544,16 +579,24 @@ void TF_PesquisaGlobal2::FormShow(QObject*)
         Word_Search->setFocus();
 }
 
+PerfilPesquisaSQL TF_PesquisaSQL::perfilLocaliza(bool ocultaRowid)
+{
+    return {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, ocultaRowid, true};
+}
+
+void TF_PesquisaSQL::ligaLocaliza(forms::TNotifyEvent clique, forms::TNotifyEvent mudou)
+{
+    B_Busca->setEnabled(false);
+    connect(B_Busca, &QToolButton::clicked, this, [this, clique] { guarded([&] { clique(B_Busca); }); });
+    connect(Word_Search, &QLineEdit::textChanged, this, [this, mudou] { guarded([&] { mudou(Word_Search); }); });
+}
+
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
-    : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal5"),
-                     {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true},
-                     QStringLiteral("B_Localiza"), QStringLiteral("Localiza um registro"),
-                     QStringLiteral("&Localizar"), parent)
+    : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal5"), perfilLocaliza(true), QStringLiteral("B_Localiza"),
+                     QStringLiteral("Localiza um registro"), QStringLiteral("&Localizar"), parent)
 {
     B_Localiza = B_Busca;
-    B_Localiza->setEnabled(false);
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([&] { B_LocalizaClick(B_Localiza); }); });
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { guarded([&] { Word_SearchChange(Word_Search); }); });
+    ligaLocaliza([this](QObject* s) { B_LocalizaClick(s); }, [this](QObject* s) { Word_SearchChange(s); });
     Query->AfterOpen = [this](db::Dataset&) { QueryAfterOpen(); };
     OnShow = [this](QObject* s) { FormShow(s); };
 }
@@ -567,18 +610,12 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
 void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)
 {
     pesquisa();
-    const int linhas = Query->RecordCount();
-    if (linhas == 1) {
-        B_OKClick(B_Localiza);
-    } else if (linhas >= 2) {
-        Query->First();
-        SilentAbort();
-    }
+    escolheUnicaOuPara();
 }
 
 void TF_PesquisaGlobal5::Word_SearchChange(QObject*)
 {
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+    habilitaBusca();
 }
 
 void TF_PesquisaGlobal5::FormShow(QObject*)
