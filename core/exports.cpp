@@ -12,6 +12,7 @@
 #include "core/forms/filtro_lote.h"
 #include "core/forms/global_dialogs.h"
 #include "core/notify/notifica_lote.h"
+#include "core/notify/rotina_notify.h"
 #include "core/routines/rotina_cli.h"
 #include "core/util/dados_json.h"
 #include "payment_remittance/cnab240.h"
@@ -69,7 +70,7 @@ KF_EXPORT int ex_notifica(const KfPedidoNotificacao* pedido) { return kf::notify
 // order the usage lists them.
 KF_EXPORT int ex_rotina(int argc, const char* const* argv, kf::EscreveRotina escreve, void* contexto)
 {
-    return kf::executaRotinaDoHost(argc, argv, escreve, contexto, {&kf::subcomandosRotina()});
+    return kf::executaRotinaDoHost(argc, argv, escreve, contexto, {&kf::subcomandosRotina(), &kf::notify::subcomandosRotina()});
 }
 
 } // extern "C"

@@ -62,6 +62,13 @@ TEST_F(RotinaHostTest, EachSubCommandAnswersOneLineWithItsExitCode)
         {{"nome-estacao", "x"}, 2, "", "uso: kepra-host rotina nome-estacao"},
         {{"junta-pdfs", "x.pdf"}, 2, "", "uso: kepra-host rotina junta-pdfs"},
         {{"junta-pdfs", "sub/x.pdf", "a.pdf"}, 1, "", "O nome do arquivo PDF de saída \"sub/x.pdf\""},
+        {{"email-valido", "financeiro@frigorifico.com.br"}, 0, "true\n", ""},
+        {{"email-valido", "financeiro.@frigorifico.com.br"}, 1, "false\n", ""},
+        {{"email-valido"}, 2, "", "uso: kepra-host rotina email-valido"},
+        {{"tamanho-arquivo", "1024"}, 0, "1024 bytes\n", ""},
+        {{"tamanho-arquivo", "1048577"}, 0, "1 Mb\n", ""},
+        {{"tamanho-arquivo", "-1"}, 2, "", "uso: kepra-host rotina tamanho-arquivo"},
+        {{"tamanho-arquivo", "1k"}, 2, "", "uso: kepra-host rotina tamanho-arquivo"},
         {{"desconhecida"}, 2, "", "uso: kepra-host rotina "},
         {{}, 2, "", "uso: kepra-host rotina "},
     };
