@@ -9,6 +9,8 @@
 #include "core/app/session.h"
 #include "core/export.h"
 #include "core/forms/global_dialogs.h"
+#include "payment_remittance/bradesco_cnab240.h"
+#include "payment_remittance/brasil_cnab240.h"
 #include "payment_remittance/cnab240.h"
 
 namespace {
@@ -45,6 +47,18 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                              TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBradescoCNAB240(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                    TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBrasil(formEnvio, formSenha);
 }
 
 } // extern "C"
