@@ -214,6 +214,9 @@ constexpr Layout kSegmentJ52Pix47L{"Bradesco CNAB 240 segmento J-52 (PIX por QR 
 constexpr Layout kSegmentN21L{"Bradesco CNAB 240 segmento N (21)", 240, kSegmentN21};
 constexpr Layout kSegmentN22L{"Bradesco CNAB 240 segmento N (22, 23, 24)", 240, kSegmentN22};
 
+// n blanks (a field the record leaves blank in this modality), without allocating.
+QStringView brancos(int n) { return QStringView(u"                    ").left(n); }
+
 bool fgts(const ItemRemessa& i) { return comoNumero(i.PAGAMENTO_FGTS) == QLatin1String("1"); }
 
 const Modalidade& modalidadeDoLote(const Lote& l)
@@ -291,18 +294,21 @@ constexpr RegistrosLotes kRegistros{fileHeader, batchHeader,
 
 const Modalidade* modalidade(const QString& m)
 {
-    const QString codigo = modalidadeNormalizada(m);
+    // Read for every record: a two-character code is compared as it is.
+    const QStringView t = QStringView(m).trimmed();
+    const QString normalizada = t.size() == 2 ? QString() : modalidadeNormalizada(m);
+    const QStringView codigo = t.size() == 2 ? t : QStringView(normalizada);
     for (const Modalidade& x : modalidades())
         if (codigo == QLatin1String(x.codigo.data(), qsizetype(x.codigo.size())))
             return &x;
     return nullptr;
 }
 
-QString camaraCompensacao(const Modalidade& m, const ItemRemessa& i)
+std::string_view camaraCompensacao(const Modalidade& m, const ItemRemessa& i)
 {
-    if (m.camaraSoOutroBanco && comoNumero(i.CODIGO_BANCO_FORNECEDOR) == QLatin1String("237"))
-        return QStringLiteral("000");
-    return QString::fromLatin1(m.camara.data(), qsizetype(m.camara.size()));
+    if (m.camaraSoOutroBanco && QStringView(i.CODIGO_BANCO_FORNECEDOR).trimmed().toInt() == 237)
+        return "000";
+    return m.camara;
 }
 
 void fileHeader(QByteArray& out, const ArquivoEmEscrita& a)
@@ -345,23 +351,23 @@ void segmentA(QByteArray& out, const Detalhe& d)
         tipoConta = (t == QLatin1String("02") || t == QLatin1String("12")) ? QStringLiteral("PP") : QStringLiteral("CC");
     }
     // A PIX payment names no account: its data go in INFORMACAO_PIX.
-    auto conta = [&](const QString& valor, int largura) { return m.pix ? Espacos(largura) : valor; };
-    const QString finalidade = i.FINALIDADE_DOC.trimmed();
+    auto conta = [&](const QString& valor, int largura) { return m.pix ? brancos(largura) : QStringView(valor); };
+    const QStringView finalidade = QStringView(i.FINALIDADE_DOC).trimmed();
     detalhe(kSegmentAL, out, d)
-        .number("câmara de compensação", camaraCompensacao(m, i))
+        .text("câmara de compensação", camaraCompensacao(m, i))
         .number("CODIGO_BANCO_FORNECEDOR", conta(i.CODIGO_BANCO_FORNECEDOR, 3))
         .number("CODIGO_AGENCIA_FORNECEDOR", conta(i.CODIGO_AGENCIA_FORNECEDOR, 5))
         .text("DIGITO_AGENCIA_FORNECEDOR", conta(i.DIGITO_AGENCIA_FORNECEDOR, 1))
         .number("CONTA_CORRENTE", conta(i.CONTA_CORRENTE, 12))
-        .text("DIGITO_CONTA_CORRENTE 1", conta(charAt(dc, 0), 1))
-        .text("DIGITO_CONTA_CORRENTE 2", conta(charAt(dc, 1), 1))
+        .text("DIGITO_CONTA_CORRENTE 1", m.pix ? brancos(1) : QStringView(dc).left(1))
+        .text("DIGITO_CONTA_CORRENTE 2", m.pix ? brancos(1) : QStringView(dc).mid(1, 1))
         .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
         .text("TIPO + SEQUENCIAL_ITEM_PAGAMENTO", referencia(i))
         .date("DATA_PAGAMENTO", d.arquivo.pagamento.DATA_PAGAMENTO)
         .amount("VALOR_BRUTO", i.VALOR_BRUTO)
-        .text("INFORMACAO_PIX", m.pix ? i.INFORMACAO_PIX : QString())
-        .number("FINALIDADE_DOC do DOC", m.finalidade == Finalidade::Doc ? finalidade : Espacos(2))
-        .number("FINALIDADE_DOC da TED", m.finalidade == Finalidade::Ted ? finalidade : Espacos(5))
+        .text("INFORMACAO_PIX", m.pix ? QStringView(i.INFORMACAO_PIX) : QStringView())
+        .number("FINALIDADE_DOC do DOC", m.finalidade == Finalidade::Doc ? finalidade : brancos(2))
+        .number("FINALIDADE_DOC da TED", m.finalidade == Finalidade::Ted ? finalidade : brancos(5))
         .text("tipo de conta", tipoConta)
         .end();
 }

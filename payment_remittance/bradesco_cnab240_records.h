@@ -41,7 +41,7 @@ struct Modalidade {
 const Modalidade* modalidade(const QString& modalidade);
 
 // Segment A's clearing-house code for the item in a batch of that modality.
-QString camaraCompensacao(const Modalidade& m, const ItemRemessa& item);
+std::string_view camaraCompensacao(const Modalidade& m, const ItemRemessa& item);
 
 void fileHeader(QByteArray& out, const ArquivoEmEscrita& a);
 void batchHeader(QByteArray& out, const CabecalhoLote& c);

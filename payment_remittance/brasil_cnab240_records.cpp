@@ -354,7 +354,10 @@ constexpr RegistrosLotes kRegistros{fileHeader, batchHeader,
 
 const Modalidade* modalidade(const QString& m)
 {
-    const QString codigo = modalidadeNormalizada(m);
+    // Read for every record: a two-character code is compared as it is.
+    const QStringView t = QStringView(m).trimmed();
+    const QString normalizada = t.size() == 2 ? QString() : modalidadeNormalizada(m);
+    const QStringView codigo = t.size() == 2 ? t : QStringView(normalizada);
     for (const Modalidade& x : modalidades())
         if (codigo == QLatin1String(x.codigo.data(), qsizetype(x.codigo.size())))
             return &x;
@@ -363,14 +366,15 @@ const Modalidade* modalidade(const QString& m)
 
 QString camaraCompensacao(const ItemRemessa& i)
 {
-    const QString m = modalidadeNormalizada(i.MODALIDADE_PAGAMENTO);
-    if (comoNumero(i.CODIGO_BANCO_FORNECEDOR) == QLatin1String("1") || m == QLatin1String("02") ||
-        m == QLatin1String("04") || m == QLatin1String("05"))
+    // Read for every segment A: numbers compared as numbers, without allocating.
+    bool numerica = false;
+    const int m = QStringView(i.MODALIDADE_PAGAMENTO).trimmed().toInt(&numerica);
+    if (QStringView(i.CODIGO_BANCO_FORNECEDOR).trimmed().toInt() == 1 || (numerica && (m == 2 || m == 4 || m == 5)))
         return QStringLiteral("000");
-    const QString codigo = i.CODIGO_COMPENSACAO.trimmed();
+    const QStringView codigo = QStringView(i.CODIGO_COMPENSACAO).trimmed();
     if (codigo == QLatin1String("018"))
         return (i.VALOR_DOCUMENTO >= 500000 || i.VALOR_BRUTO >= 500000) ? QStringLiteral("018") : QStringLiteral("700");
-    return plain(PreencheZeros(upper(codigo.left(3)), 3));
+    return plain(PreencheZeros(upper(codigo.left(3).toString()), 3));
 }
 
 void fileHeader(QByteArray& out, const ArquivoEmEscrita& a)
