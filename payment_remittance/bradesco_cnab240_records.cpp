@@ -121,14 +121,22 @@ constexpr Field kSegmentA[] = {
     {231, 10, B, ""},
 };
 
-// Columns 1-32 of segment B: the favoured party; the PIX forms name the key's kind.
-#define KF_SEGMENTO_B_INICIO(tipoChave)                                                                  \
-    {1, 3, K, "banco", "237"}, {4, 4, N, "NUMERO_LOTE"}, {8, 1, K, "tipo de registro", "3"},           \
-        {9, 5, N, "registro no lote"}, {14, 1, K, "segmento", "B"}, tipoChave,                          \
-        {18, 1, N, "TIPO_PESSOA_FAVORECIDO"}, {19, 14, N, "CNPJ_FAVORECIDO", {}, CUT}
+// Columns 1-32 of segment B: the favoured party; the PIX forms name the key's kind in 15-17.
+constexpr std::array<Field, 8> inicioDoSegmentoB(Field colunas15a17)
+{
+    return {{
+        {1, 3, K, "banco", "237"},
+        {4, 4, N, "NUMERO_LOTE"},
+        {8, 1, K, "tipo de registro", "3"},
+        {9, 5, N, "registro no lote"},
+        {14, 1, K, "segmento", "B"},
+        colunas15a17,
+        {18, 1, N, "TIPO_PESSOA_FAVORECIDO"},
+        {19, 14, N, "CNPJ_FAVORECIDO", {}, CUT},
+    }};
+}
 
-constexpr Field kSegmentB[] = {
-    KF_SEGMENTO_B_INICIO((Field{15, 3, B, ""})),
+constexpr auto kSegmentB = fixedwidth::join(inicioDoSegmentoB({15, 3, B, ""}), std::array<Field, 17>{{
     {33, 30, X, "ENDERECO_FORNECEDOR", {}, CUT},
     {63, 5, B, ""},
     {68, 15, B, ""},
@@ -146,25 +154,22 @@ constexpr Field kSegmentB[] = {
     {211, 15, B, ""},
     {226, 1, K, "aviso", "0"},
     {227, 14, B, ""},
-};
+}});
 
 // PIX by key (45): the supplier's address; by QR code (47): the code, kept
 // whole (a longer code lengthens the line and the file check rejects it).
-constexpr Field kSegmentB45[] = {
-    KF_SEGMENTO_B_INICIO((Field{15, 3, X, "TIPO_CHAVE"})),
+constexpr auto kSegmentB45 = fixedwidth::join(inicioDoSegmentoB({15, 3, X, "TIPO_CHAVE"}), std::array<Field, 4>{{
     {33, 30, X, "ENDERECO_FORNECEDOR", {}, CUT},
     {63, 65, X, "INFORMACAO_PIX"},
     {128, 99, X, "CHAVE_PIX"},
     {227, 14, B, ""},
-};
-constexpr Field kSegmentB47[] = {
-    KF_SEGMENTO_B_INICIO((Field{15, 3, X, "TIPO_CHAVE"})),
+}});
+constexpr auto kSegmentB47 = fixedwidth::join(inicioDoSegmentoB({15, 3, X, "TIPO_CHAVE"}), std::array<Field, 4>{{
     {33, 30, X, "PIX_QRCODE"},
     {63, 65, X, "INFORMACAO_PIX"},
     {128, 99, X, "CHAVE_PIX"},
     {227, 14, B, ""},
-};
-#undef KF_SEGMENTO_B_INICIO
+}});
 
 // Segment J-52 of a PIX payment: "01" in 16-17 and no drawer.
 constexpr std::array<Field, 14> kSegmentJ52PixInicio = {{

@@ -205,6 +205,12 @@ TEST_F(BancosRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
     const QString negativo = "O valor a pagar do título %1, seus acréscimos e descontos não podem ser negativos!";
     const QString vazia = "Modalidade de pagamento inválida ou não preenchida!";
     const Caso casos[] = {
+        // Bradesco's account checks (suppliers 101 and 102 have no account of their own).
+        {"02 sem agência", kBradesco, 3209, "modalidade_pagamento = '02'", "", {"Verifique a Agencia e dígito da Agência!"}},
+        {"41 sem banco", kBradesco, 3212, "modalidade_pagamento = '41'", "",
+         {"Código banco fornecedor incorreto!", "Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"}},
+        {"01 sem conta", kBradesco, 3212, "modalidade_pagamento = '01'", "",
+         {"Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
         // Bradesco: 05 passes its account check but has no record; nor has any code outside the table.
         {"05", kBradesco, 3201, "modalidade_pagamento = '05'", "", {semRegistro.arg("05", "4521-1")}},
         {"99", kBradesco, 3201, "modalidade_pagamento = '99'", "", {semRegistro.arg("99", "4521-1")}},

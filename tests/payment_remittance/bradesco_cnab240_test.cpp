@@ -330,6 +330,30 @@ TEST(BradescoCnab240Records, CasesAtTheirColumns)
             << c.golden << " linha " << c.linha << " " << c.primeira << "-" << c.ultima;
 }
 
+// The daily discount counts from today, not from the payment date: paid five
+// days from today and due ten days from today, 1.00 a day gives 10.00.
+TEST(BradescoCnab240Records, TheDailyDiscountCountsFromToday)
+{
+    ContaPagadora cp = conta();
+    cp.DIGITO_CONTA = "7";
+    PagamentoEnviado p = pagamento(false);
+    p.DATA_PAGAMENTO = kHoje.addDays(5);
+    const ArquivoEmEscrita a{cp, p, QDateTime(kHoje, QTime(9, 5, 7))};
+    ItemRemessa i = titulo();
+    i.MODALIDADE_PAGAMENTO = "01";
+    i.ABATIMENTO = 0;
+    i.TIPO_DESCONTO.clear();
+    i.DESCONTO = 0;
+    i.DATA_DESCONTO1 = QDate();
+    i.DESCONTO_DIARIO = 100;
+    i.DATA_VENCIMENTO_ORIGINAL = kHoje.addDays(10);
+    const QList<QByteArray> l = linhas(escreveArquivo(bradesco240::registros(), a, {{Lote{"01", "01", 1, "1"}, {i}}}));
+    ASSERT_EQ(l.size(), 6);
+    EXPECT_EQ(colunas(l[3], 166, 180), "000000000001000");
+    // A one-character account digit: the digit, then a blank.
+    EXPECT_EQ(colunas(l[0], 71, 72), "7 ");
+}
+
 TEST(BradescoCnab240Records, CountsOfABatch)
 {
     static const ContaPagadora cp = conta();
