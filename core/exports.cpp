@@ -15,6 +15,8 @@
 #include "core/notify/rotina_notify.h"
 #include "core/routines/rotina_cli.h"
 #include "core/util/dados_json.h"
+#include "payment_remittance/bradesco_cnab240.h"
+#include "payment_remittance/brasil_cnab240.h"
 #include "payment_remittance/cnab240.h"
 
 namespace {
@@ -71,6 +73,18 @@ KF_EXPORT int ex_notifica(const KfPedidoNotificacao* pedido) { return kf::notify
 KF_EXPORT int ex_rotina(int argc, const char* const* argv, kf::EscreveRotina escreve, void* contexto)
 {
     return kf::executaRotinaDoHost(argc, argv, escreve, contexto, {&kf::subcomandosRotina(), &kf::notify::subcomandosRotina()});
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                              TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBradescoCNAB240(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                    TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBrasil(formEnvio, formSenha);
 }
 
 } // extern "C"

@@ -1,13 +1,13 @@
-// kepra-host remessa cnab240: builds the sending dialog and its password
-// dialog as the host does (its queries opened on the batch), loads the
-// library and calls ex_gera_pagamento_eletronico_cnab240 with the address of
-// the dialog variable, in batch mode: the library's messages go to standard
+// kepra-host remessa cnab240|bradescocnab240|brasil: builds the sending
+// dialog and its password dialog as the host does (its queries opened on the
+// batch), loads the library and calls the subcommand's export (one table,
+// kGeradores) with the address of the dialog variable, in batch mode: the library's messages go to standard
 // error as worded, the inconsistency report to a PDF in the remittance
 // directory. --arquivo names the one answer of the existing-file question (a
 // bare name is taken inside the remittance directory); --data sets the
 // batch's payment date as the dialog's date field does; --demo loads the
 // demo data first (into a database marked as a demo database only) and sends
-// its batch 1, into the folder KF_DEMO_OUT. Without --arquivo the
+// the subcommand's demo batch (without --pagamento), into the folder KF_DEMO_OUT. Without --arquivo the
 // existing-file question is answered with a cancel: no name was chosen. The
 // dialog lists the batches still to send; a batch already sent is refused
 // naming its file. A demo run deletes only the files earlier demo runs wrote
@@ -72,14 +72,35 @@ void anotaArquivosDemo(const QDir& pasta, const QSet<QString>& antes)
 
 using Export = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
 
-const char* const kUso =
-    "uso: kepra-host remessa cnab240 --pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
+// The generators: subcommand, export, and the demo batch it sends.
+struct Gerador {
+    const char* subcomando;
+    const char* exportacao;
+    const char* pagamentoDemo;
+};
+constexpr Gerador kGeradores[] = {
+    {"cnab240", "ex_gera_pagamento_eletronico_cnab240", "1"},
+    {"bradescocnab240", "ex_gera_pagamento_eletronico_bradescocnab240", "320"},
+    {"brasil", "ex_gera_pagamento_eletronico_brasil", "321"},
+};
+
+const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil --pagamento <SEQUENCIAL_PAGAMENTO> "
+                         "[--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
+
+const Gerador* geradorDe(const QString& subcomando)
+{
+    for (const Gerador& g : kGeradores)
+        if (subcomando == QLatin1String(g.subcomando))
+            return &g;
+    return nullptr;
+}
 
 } // namespace
 
 int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.isEmpty() || args[0] != QLatin1String("cnab240")) {
+    const Gerador* gerador = args.isEmpty() ? nullptr : geradorDe(args[0]);
+    if (!gerador) {
         err << kUso;
         return 2;
     }
@@ -110,7 +131,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         }
     }
     if (pagamento.isEmpty() && demo)
-        pagamento = QStringLiteral("1");
+        pagamento = QLatin1String(gerador->pagamentoDemo);
     bool numero = false;
     const qint64 sequencial = pagamento.toLongLong(&numero);
     const QDate dataPagamento = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
@@ -156,7 +177,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente = 10 RETURNING 1",
+                     "WHERE sequencial_conta_corrente IN (10, 320, 321) RETURNING 1",
                      {(dir + QLatin1Char('/')).toStdString()});
         host::exec(conn.get(), "COMMIT");
     }
@@ -208,7 +229,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     {
         host::LoadedLibrary lib;
         lib.DBSync(conn.get());
-        auto gera = reinterpret_cast<Export>(lib.symbol("ex_gera_pagamento_eletronico_cnab240"));
+        auto gera = reinterpret_cast<Export>(lib.symbol(gerador->exportacao));
         TF_Enviar_Pagamento_Banco* variavel = &dialogo;
         // Sent only when the run itself ended normally: another run may mark
         // the batch while this one is refused.

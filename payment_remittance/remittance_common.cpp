@@ -168,6 +168,7 @@ struct LotesCnab240 {
             registros = 1;
             soma = 0;
             somaValida = true;
+            anterior_ = '\0';
         } else if (tipo == '3') {
             ++registros;
             somaDetalhe(l);
@@ -186,11 +187,19 @@ struct LotesCnab240 {
     }
 
 private:
+    char anterior_ = '\0'; // the segment of the previous detail record
+
     void somaDetalhe(QByteArrayView l)
     {
         const char segmento = l.size() >= 14 ? l[13] : '\0';
+        const char antes = anterior_;
+        anterior_ = segmento;
         // J-52 is a second J segment: "52" where segment J has its bar code.
         if (segmento == 'J' && col(l, 18, 19) == QByteArrayView("52"))
+            return;
+        // A segment J right after a segment B completes a PIX payment whose
+        // value its segment A carries already.
+        if (segmento == 'J' && antes == 'B')
             return;
         for (const ValorDoSegmento& v : kValoresSegmento)
             if (v.segmento == segmento) {

@@ -124,6 +124,15 @@ struct ItemRemessa {
     QString NUMERO_LACRE_CONECT_SOCIAL;
     QString DIGITO_LACRE_CONECT_SOCIAL;
     qint64 VALOR_TOTAL = 0;
+    // PIX payments (modalities 45 and 47), the FGTS complement and state taxes.
+    QString TIPO_CHAVE;
+    QString CHAVE_PIX;
+    QString PIX_QRCODE;
+    QString INFORMACAO_PIX;
+    QString ID_FGTS;
+    QString INSCRICAO_ESTADUAL_TRIBUTO;
+    QString CODIGO_DIVIDA_ATIVA;
+    QString NUMERO_PARCELA_NOTIFICACAO;
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

@@ -56,7 +56,7 @@ GRANT SELECT ON kepra_fin.homologacao_boleto, kepra_fin.liberacao_vencimento_pag
 CREATE TABLE kepra_fin.banco (
   codigo_banco                   numeric(5) PRIMARY KEY,
   nome                           varchar(60),
-  codigo_compensacao             numeric(3),
+  codigo_compensacao             varchar(3),
   codigo_ispb                    varchar(8),
   leiaute_pagfor                 varchar(20),
   versao_leiaute_arquivo_pagfor  varchar(3),
@@ -154,6 +154,12 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   numero_lacre_conect_social     varchar(9),
   digito_lacre_conect_social     varchar(2),
   chave_pix                      varchar(100),
+  tipo_chave                     varchar(3),
+  pix_qrcode                     varchar(500),
+  id_fgts                        varchar(16),
+  inscricao_estadual_tributo     varchar(20),
+  codigo_divida_ativa            varchar(20),
+  numero_parcela_notificacao     varchar(20),
   hora_consulta_saldo            timestamp(0)
 );
 
