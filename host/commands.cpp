@@ -1,5 +1,6 @@
 #include "host/commands.h"
 
+#include "host/exportar_command.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "host/remessa_command.h"
@@ -28,7 +29,8 @@ const char* const kUsage =
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
     "  boleto [Path=value ...]\n"
-    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n";
+    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
+    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -223,6 +225,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::boleto::runBoletoCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
         return kf::report::runListagemCommand(rest, out, err);
+    if (cmd == QLatin1String("exportar"))
+        return runExportarCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
