@@ -6,7 +6,6 @@
 #include "core/print/arquivo_exportacao.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -16,27 +15,87 @@ namespace kf::print {
 
 namespace {
 
-const QRegularExpression& numeroRx()
-{
-    static const QRegularExpression rx(QStringLiteral("^-?(\\d+)(?:[,.](\\d+))?(?:[eE][+-]?\\d+)?$"));
-    return rx;
-}
+// The texts are scanned by hand: a workbook reads every cell's text, and a
+// pattern match per cell would cost half the export's time.
+struct Cursor {
+    const QChar* p;
+    const QChar* end;
+    bool at(char c) const { return p < end && *p == QLatin1Char(c); }
+    int digits()
+    {
+        const QChar* start = p;
+        while (p < end && p->unicode() >= '0' && p->unicode() <= '9')
+            ++p;
+        return int(p - start);
+    }
+};
 
-const QRegularExpression& dataRx()
+// "-?d+([,.]d+)?([eE][+-]?d+)?" with no leading zero before other digits
+// and at most kDigitosExatos digits; the number in `valor`.
+bool leNumero(QStringView t, double& valor)
 {
-    static const QRegularExpression rx(
-        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    return rx;
-}
-
-// A number a double keeps as typed: no leading zero before other digits,
-// at most kDigitosExatos digits.
-bool numeroExato(const QRegularExpressionMatch& m)
-{
-    const QString inteira = m.captured(1);
-    if (inteira.size() > 1 && inteira.startsWith(QLatin1Char('0')))
+    Cursor c{t.data(), t.data() + t.size()};
+    if (c.at('-'))
+        ++c.p;
+    const QChar* inteira = c.p;
+    const int nInteira = c.digits();
+    if (nInteira == 0 || (nInteira > 1 && *inteira == QLatin1Char('0')))
         return false;
-    return inteira.size() + m.captured(2).size() <= kDigitosExatos;
+    int nFracao = 0;
+    qsizetype separador = -1;
+    if (c.at(',') || c.at('.')) {
+        separador = c.p - t.data();
+        ++c.p;
+        if ((nFracao = c.digits()) == 0)
+            return false;
+    }
+    if (c.at('e') || c.at('E')) {
+        ++c.p;
+        if (c.at('+') || c.at('-'))
+            ++c.p;
+        if (c.digits() == 0)
+            return false;
+    }
+    if (c.p != c.end || nInteira + nFracao > kDigitosExatos)
+        return false;
+    QByteArray ascii = t.toLatin1();
+    if (separador >= 0)
+        ascii[separador] = '.';
+    bool ok = false;
+    valor = ascii.toDouble(&ok);
+    return ok;
+}
+
+// "dd/mm/aaaa", "dd/mm/aaaa hh:mm" or "dd/mm/aaaa hh:mm:ss", a valid one.
+bool leDataHora(QStringView t, QDateTime& valor)
+{
+    if (t.size() != 10 && t.size() != 16 && t.size() != 19)
+        return false;
+    auto numero = [&](qsizetype from, qsizetype n, int& out) {
+        out = 0;
+        for (qsizetype i = from; i < from + n; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch < '0' || ch > '9')
+                return false;
+            out = out * 10 + (ch - '0');
+        }
+        return true;
+    };
+    int d, mo, y, h = 0, mi = 0, se = 0;
+    if (t[2] != QLatin1Char('/') || t[5] != QLatin1Char('/') || !numero(0, 2, d) || !numero(3, 2, mo) ||
+        !numero(6, 4, y))
+        return false;
+    if (t.size() > 10 && (t[10] != QLatin1Char(' ') || t[13] != QLatin1Char(':') || !numero(11, 2, h) ||
+                          !numero(14, 2, mi)))
+        return false;
+    if (t.size() > 16 && (t[16] != QLatin1Char(':') || !numero(17, 2, se)))
+        return false;
+    const QDate data(y, mo, d);
+    const QTime hora(h, mi, se);
+    if (!data.isValid() || !hora.isValid())
+        return false;
+    valor = db::naiveDateTime(data, hora);
+    return true;
 }
 
 } // namespace
@@ -44,30 +103,11 @@ bool numeroExato(const QRegularExpressionMatch& m)
 LeituraCelula leTextoCelula(const QString& texto)
 {
     LeituraCelula l;
-    const QString t = texto.trimmed();
-    const QRegularExpressionMatch n = numeroRx().match(t);
-    if (n.hasMatch() && numeroExato(n)) {
-        QString ponto = t;
-        ponto.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        l.numero = ponto.toDouble(&ok);
-        if (ok) {
-            l.tipo = TipoCelula::Numero;
-            return l;
-        }
-    }
-    const QRegularExpressionMatch d = dataRx().match(t);
-    if (d.hasMatch()) {
-        const QDate data(d.captured(3).toInt(), d.captured(2).toInt(), d.captured(1).toInt());
-        const QTime hora = d.captured(4).isEmpty()
-                               ? QTime(0, 0)
-                               : QTime(d.captured(4).toInt(), d.captured(5).toInt(), d.captured(6).toInt());
-        if (data.isValid() && hora.isValid()) {
-            l.tipo = TipoCelula::DataHora;
-            l.dataHora = db::naiveDateTime(data, hora);
-            return l;
-        }
-    }
+    const QStringView t = QStringView(texto).trimmed();
+    if (leNumero(t, l.numero))
+        l.tipo = TipoCelula::Numero;
+    else if (leDataHora(t, l.dataHora))
+        l.tipo = TipoCelula::DataHora;
     return l;
 }
 

@@ -6,10 +6,15 @@
 #include "core/app/data_module.h"
 #include "core/app/errors.h"
 #include "core/app/language.h"
+#include "core/forms/error_dialog.h"
+#include "core/print/preview.h"
 #include "core/print/print_form.h"
+#include "core/print/relatorio_exportar.h"
+#include "core/report/report.h"
 #include "qt_print.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -182,6 +187,67 @@ TEST(PrintFormTranslation, TheSecondFamilyFollowsTheLanguage)
     }
     DataModule_Library = nullptr;
     delete module;
+}
+
+} // namespace
+
+namespace {
+
+// Preview and exportar_relatorio show their window modally with what they
+// were given and release it afterwards, also when the window fails.
+class PrintForm5Windows : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = TF_Erro::ExibeModal(); }
+    void TearDown() override { TF_Erro::ExibeModal() = saved_; }
+    std::function<int(QDialog&)> saved_;
+};
+
+TEST_F(PrintForm5Windows, PreviewShowsTheReportAndReleasesTheViewer)
+{
+    report::Report r;
+    r.addBand(report::BandType::Detail, "DetailBand1", 50).add(report::label("L", 0, 0, 100, 20, "x"));
+    std::unique_ptr<TF_Print_Form5> f(forms::CreateForm<TF_Print_Form5>());
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        QPointer<TF_Preview> shown;
+        TF_Erro::ExibeModal() = [&](QDialog& d) {
+            shown = qobject_cast<TF_Preview*>(&d);
+            EXPECT_NE(shown, nullptr);
+            shown->GotoPage(1);
+            EXPECT_EQ(shown->PageCount(), 1);
+            if (fails)
+                throw Error("Falha na janela");
+            return 0;
+        };
+        if (fails)
+            EXPECT_THROW(f->Preview(f.get(), r), Error);
+        else
+            f->Preview(f.get(), r);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull()) << "released";
+    }
+}
+
+TEST_F(PrintForm5Windows, ExportarRelatorioHandsItsValuesToTheDialog)
+{
+    report::Report r;
+    std::unique_ptr<TF_Print_Form5> f(forms::CreateForm<TF_Print_Form5>());
+    QPointer<TF_RelatorioExportar> shown;
+    QPointer<TF_Print_Form5> exporter;
+    TF_Erro::ExibeModal() = [&](QDialog& d) {
+        shown = qobject_cast<TF_RelatorioExportar*>(&d);
+        EXPECT_NE(shown, nullptr);
+        EXPECT_EQ(shown->ppRelatorio, &r);
+        EXPECT_EQ(shown->Q_Registro, nullptr);
+        EXPECT_EQ(shown->NumeroTotalColunas, 3);
+        exporter = shown->F_Print_Form5;
+        EXPECT_NE(exporter, nullptr);
+        return 0;
+    };
+    f->exportar_relatorio(nullptr, &r, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(exporter.isNull()) << "the dialog's print form goes with it";
 }
 
 } // namespace
