@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +63,13 @@ QString falhaGravacao(const QString& path, int erro)
     return QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(path, motivoDe(erro));
 }
 
+QString falhaIncompleta(const QString& path)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1: a gravação ficou incompleta (disco cheio ou limite de "
+                          "tamanho de arquivo).")
+        .arg(path);
+}
+
 QString mensagemErroArquivo(const QString& falha) { return QStringLiteral("Erro ao Gerar Arquivo! ") + falha; }
 
 QString comExtensaoPdf(const QString& caminho)
@@ -71,14 +81,21 @@ QString comExtensaoPdf(const QString& caminho)
 
 ArquivoExportacao::ArquivoExportacao(const QString& destino) : destino_(destino)
 {
+    sigset_t xfsz;
+    sigemptyset(&xfsz);
+    sigaddset(&xfsz, SIGXFSZ);
+    sinalBloqueado_ = pthread_sigmask(SIG_BLOCK, &xfsz, &mascaraAntes_) == 0;
     const QFileInfo info(destino);
     if (info.isDir())
         throw Error(falhaGravacao(destino, EISDIR));
     QByteArray modelo = QFile::encodeName(
         info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
     const int fd = mkostemp(modelo.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw Error(falhaGravacao(destino, errno));
+    if (fd < 0) {
+        const int erro = errno;
+        liberaSinal();
+        throw Error(falhaGravacao(destino, erro));
+    }
     fchmod(fd, modoPadrao());
     ::close(fd);
     temporario_ = QFile::decodeName(modelo);
@@ -88,6 +105,35 @@ ArquivoExportacao::~ArquivoExportacao()
 {
     if (!concluido_)
         QFile::remove(temporario_);
+    liberaSinal();
+}
+
+void ArquivoExportacao::liberaSinal()
+{
+    if (!sinalBloqueado_)
+        return;
+    sinalBloqueado_ = false;
+    // A limit reached meanwhile left the signal pending: taken here, so that
+    // restoring the mask does not end the process.
+    if (!sigismember(&mascaraAntes_, SIGXFSZ)) {
+        sigset_t xfsz;
+        sigemptyset(&xfsz);
+        sigaddset(&xfsz, SIGXFSZ);
+        const struct timespec agora = {0, 0};
+        while (sigtimedwait(&xfsz, nullptr, &agora) > 0) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &mascaraAntes_, nullptr);
+}
+
+void ArquivoExportacao::confirmaPdfCompleto() const
+{
+    QFile f(temporario_);
+    QByteArray fim;
+    if (f.open(QIODevice::ReadOnly) && f.size() >= 5 && f.seek(f.size() - std::min<qint64>(f.size(), 32)))
+        fim = f.readAll();
+    if (!fim.trimmed().endsWith("%%EOF"))
+        throw Error(falhaIncompleta(destino_));
 }
 
 void ArquivoExportacao::conclui()
@@ -104,6 +150,7 @@ void ArquivoExportacao::conclui()
     if (std::rename(tmp.constData(), QFile::encodeName(destino_).constData()) != 0)
         throw Error(falhaGravacao(destino_, errno));
     concluido_ = true;
+    liberaSinal();
 }
 
 } // namespace kf::print

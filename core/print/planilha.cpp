@@ -8,8 +8,11 @@
 #include <QFile>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace kf::print {
 
@@ -98,6 +101,84 @@ bool leDataHora(QStringView t, QDateTime& valor)
     return true;
 }
 
+// libxlsxwriter does not report a failed write of its constant-memory row
+// file (a full temporary folder, a file-size limit): the workbook then closes
+// without its last rows. The sheet as written is therefore read back from the
+// file's end: its deflated stream is inflated (never kept whole) and the
+// number of its last row compared with the rows written.
+quint32 le(const QByteArray& b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// The last row number of the first sheet of an .xlsx; 0 when none is found.
+long ultimaLinhaDaFolha(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22)
+        return 0;
+    const qint64 cauda = std::min<qint64>(f.size(), 65557);
+    f.seek(f.size() - cauda);
+    const QByteArray fim = f.read(cauda);
+    const qsizetype eocd = fim.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (eocd < 0 || eocd + 22 > fim.size())
+        return 0;
+    const quint32 entradas = le(fim, eocd + 10, 2);
+    const quint32 tamanhoCd = le(fim, eocd + 12, 4);
+    f.seek(le(fim, eocd + 16, 4));
+    const QByteArray cd = f.read(tamanhoCd);
+    const QByteArray nome("xl/worksheets/sheet1.xml");
+    qsizetype at = 0;
+    for (quint32 i = 0; i < entradas && at + 46 <= cd.size(); ++i) {
+        const quint32 nNome = le(cd, at + 28, 2), nExtra = le(cd, at + 30, 2), nComentario = le(cd, at + 32, 2);
+        if (cd.mid(at + 46, nNome) == nome) {
+            const quint32 metodo = le(cd, at + 10, 2);
+            qint64 resta = le(cd, at + 20, 4);
+            f.seek(le(cd, at + 42, 4));
+            const QByteArray local = f.read(30);
+            if (local.size() < 30)
+                return 0;
+            f.seek(f.pos() + le(local, 26, 2) + le(local, 28, 2));
+            z_stream z{};
+            if (metodo == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+                return 0;
+            QByteArray ultimos; // the end of the sheet inflated so far
+            char saida[65536];
+            int r = Z_OK;
+            while (resta > 0 && r != Z_STREAM_END) {
+                QByteArray entrada = f.read(std::min<qint64>(resta, 65536));
+                if (entrada.isEmpty())
+                    break;
+                resta -= entrada.size();
+                if (metodo != 8) {
+                    ultimos = (ultimos + entrada).right(4096);
+                    continue;
+                }
+                z.next_in = reinterpret_cast<Bytef*>(entrada.data());
+                z.avail_in = uInt(entrada.size());
+                do {
+                    z.next_out = reinterpret_cast<Bytef*>(saida);
+                    z.avail_out = sizeof saida;
+                    r = inflate(&z, Z_NO_FLUSH);
+                    const qsizetype n = qsizetype(sizeof saida - z.avail_out);
+                    ultimos = (ultimos + QByteArray::fromRawData(saida, n)).right(4096);
+                } while (z.avail_in > 0 && r == Z_OK);
+                if (r != Z_OK && r != Z_STREAM_END)
+                    break;
+            }
+            if (metodo == 8)
+                inflateEnd(&z);
+            const qsizetype linha = ultimos.lastIndexOf("<row r=\"");
+            return linha < 0 ? 0 : std::strtol(ultimos.constData() + linha + 8, nullptr, 10);
+        }
+        at += 46 + nNome + nExtra + nComentario;
+    }
+    return 0;
+}
+
 } // namespace
 
 LeituraCelula leTextoCelula(const QString& texto)
@@ -111,7 +192,8 @@ LeituraCelula leTextoCelula(const QString& texto)
     return l;
 }
 
-Planilha::Planilha(const QString& arquivo, const QString& folha, const QString& destino) : destino_(destino)
+Planilha::Planilha(const QString& arquivo, const QString& folha, const QString& destino)
+    : arquivo_(arquivo), destino_(destino)
 {
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE;
@@ -150,6 +232,7 @@ void Planilha::confere(int resultado)
 
 void Planilha::numero(int linha, int coluna, double valor)
 {
+    ultimaLinha_ = std::max(ultimaLinha_, linha);
     confere(worksheet_write_number(folha_, lxw_row_t(linha), lxw_col_t(coluna), valor, nullptr));
 }
 
@@ -164,6 +247,7 @@ void Planilha::inteiro(int linha, int coluna, qint64 valor)
 
 void Planilha::dataHora(int linha, int coluna, const QDateTime& valor, bool comHora)
 {
+    ultimaLinha_ = std::max(ultimaLinha_, linha);
     const QDate d = valor.date();
     const QTime t = valor.time();
     lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
@@ -172,6 +256,7 @@ void Planilha::dataHora(int linha, int coluna, const QDateTime& valor, bool comH
 
 void Planilha::texto(int linha, int coluna, const QString& valor)
 {
+    ultimaLinha_ = std::max(ultimaLinha_, linha);
     const QByteArray utf8 = valor.toUtf8();
     confere(worksheet_write_string(folha_, lxw_row_t(linha), lxw_col_t(coluna), utf8.constData(), nullptr));
 }
@@ -187,8 +272,11 @@ void Planilha::fecha()
     livro_ = nullptr;
     errno = 0;
     const lxw_error r = workbook_close(livro);
-    if (r == LXW_NO_ERROR)
+    if (r == LXW_NO_ERROR) {
+        if (ultimaLinha_ >= 0 && ultimaLinhaDaFolha(arquivo_) != ultimaLinha_ + 1)
+            throw Error(falhaIncompleta(destino_));
         return;
+    }
     // A write that failed for a reason the system names (a full disk) says so.
     if (errno != 0 && r != LXW_ERROR_MEMORY_MALLOC_FAILED)
         throw Error(falhaGravacao(destino_, errno));

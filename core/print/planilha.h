@@ -54,13 +54,17 @@ public:
     // Width in characters.
     void largura(int coluna, double caracteres);
 
-    // Writes the file; raises kf::Error with the failure's words.
+    // Writes the file and checks that its sheet holds the last row written
+    // (the library does not report a failed write of its row file); raises
+    // kf::Error with the failure's words.
     void fecha();
 
 private:
     void confere(int resultado);
 
+    QString arquivo_;
     QString destino_;
+    int ultimaLinha_ = -1; // the last row written, 0-based
     lxw_workbook* livro_ = nullptr;
     lxw_worksheet* folha_ = nullptr;
     lxw_format* data_ = nullptr;

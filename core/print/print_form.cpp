@@ -339,6 +339,7 @@ bool TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
             MessageDlg(QStringLiteral("Nenhum registro: o relatório não foi exportado."), MsgType::Information, mbOK);
             return false;
         }
+        arquivo.confirmaPdfCompleto();
         arquivo.conclui();
     } catch (...) {
         mostraFalha(std::current_exception());

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <memory>
 
@@ -292,6 +294,44 @@ TEST_F(ExportacaoTest, TheDialogsPdfRoadAppendsTheExtensionOnlyWhenMissing)
     messages_.answers = {mrNo};
     dialogo->B_Localiza->click();
     EXPECT_TRUE(contents(path("planilha")).startsWith("PK"));
+}
+
+// Neither the PDF writer nor the spreadsheet library's row file reports a
+// failed write: each export checks the file it wrote.
+TEST_F(ExportacaoTest, AFileSizeLimitIsNamedAndLeavesNothing)
+{
+    query_.SetSQLText("select g codigo, 'Fornecedor ' || g nome, g * 1.5 valor from generate_series(1, 20000) g");
+    report::TF_Listagem5 listagem;
+    listagem.logoProvider = [] { return std::optional<QImage>(); };
+    listagem.CriaRelatorio(report::gridOfDataset(query_));
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> run;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"exportar_excel2", [&](const QString& p) { return form_->exportar_excel2(query_, p); },
+         "a gravação ficou incompleta (disco cheio ou limite de tamanho de arquivo)"},
+        {"exportar_pdf", [&](const QString& p) { return form_->exportar_pdf(listagem, p); },
+         "a gravação ficou incompleta (disco cheio ou limite de tamanho de arquivo)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.shown.clear();
+        const QString file = path("grande");
+        struct rlimit before;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 16 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = c.run(file);
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_FALSE(written);
+        ASSERT_EQ(messages_.shown.size(), 1u) << texts().join('\n').toStdString();
+        EXPECT_EQ(messages_.shown[0].text,
+                  "Erro ao Gerar Arquivo! Não foi possível gravar o arquivo " + file + ": " + c.reason + ".");
+        EXPECT_TRUE(filesInDir().isEmpty());
+    }
 }
 
 } // namespace
