@@ -69,7 +69,8 @@ public:
                 guarded([&] { preview_->render(); });
             break;
         case QEvent::FocusOut:
-            if (preview_->Executed)
+            // Leaving the box goes to its page; closing the window does not.
+            if (preview_->Executed && preview_->isVisible())
                 guarded([&] { preview_->NumEdit1Exit(); });
             break;
         case QEvent::KeyPress: {
@@ -221,17 +222,13 @@ void TF_Preview::render()
 {
     if (!report_)
         return;
-    // The first rendering counts the pages and shows the first.
-    Executed = true;
+    // The first rendering counts the pages and shows the first; a failed one
+    // is tried again at the next focus or move.
     const double dpi = dpiOfZoom(zoomIndex_);
     QImage first;
     pageCount_ = report::renderPage(*report_, 1, dpi, first, true);
-    dpi_ = dpi;
-    image_ = first;
-    current_ = pageCount_ > 0 ? 1 : 0;
-    page_->setPixmap(QPixmap::fromImage(image_));
-    NumEdit1->setText(QString::number(current_));
-    L_Status->setText(QStringLiteral("Página %1 de %2").arg(current_).arg(pageCount_));
+    Executed = true;
+    display(std::move(first), pageCount_ > 0 ? 1 : 0, dpi);
 }
 
 void TF_Preview::paint(int page, double dpi)
@@ -239,9 +236,14 @@ void TF_Preview::paint(int page, double dpi)
     // The page shown changes only once the new one is painted.
     QImage painted;
     report::renderPage(*report_, page, dpi, painted);
-    image_ = painted;
+    display(std::move(painted), page, dpi);
+}
+
+void TF_Preview::display(QImage page, int number, double dpi)
+{
+    image_ = std::move(page);
     dpi_ = dpi;
-    current_ = page;
+    current_ = number;
     page_->setPixmap(QPixmap::fromImage(image_));
     NumEdit1->setText(QString::number(current_));
     L_Status->setText(QStringLiteral("Página %1 de %2").arg(current_).arg(pageCount_));

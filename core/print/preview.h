@@ -87,6 +87,8 @@ private:
     class PageBoxEvents;
     void render();
     void paint(int page, double dpi);
+    // Shows a painted page and its number in the box and the status line.
+    void display(QImage page, int number, double dpi);
     // The resolution of a zoom item (page width and whole page follow the view).
     double dpiOfZoom(int index) const;
     void scrollBy(int steps, Qt::Orientation orientation);

@@ -25,7 +25,8 @@ namespace kf::print {
 
 namespace {
 
-const QString kSucesso = QStringLiteral("Relatório exportado com sucesso");
+// A function, not a namespace-scope QString: the library runs no initialiser of its own at load.
+QString sucesso() { return QStringLiteral("Relatório exportado com sucesso"); }
 
 // The dataset on its first record (a forward-only one read before is opened again).
 void noPrimeiroRegistro(db::Dataset& ds)
@@ -345,7 +346,7 @@ bool TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
         mostraFalha(std::current_exception());
         return false;
     }
-    MessageDlg(kSucesso, MsgType::Information, mbOK);
+    MessageDlg(sucesso(), MsgType::Information, mbOK);
     return true;
 }
 
@@ -366,7 +367,7 @@ bool TF_Print_Form5::exportar_excel(db::Dataset& Q_Registro, const QString& cami
         mostraFalha(std::current_exception());
         return false;
     }
-    MessageDlg(kSucesso, MsgType::Information, mbOK);
+    MessageDlg(sucesso(), MsgType::Information, mbOK);
     return true;
 }
 
