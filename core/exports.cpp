@@ -17,6 +17,8 @@
 #include "core/util/dados_json.h"
 #include "payment_remittance/bradesco_cnab240.h"
 #include "payment_remittance/brasil_cnab240.h"
+#include "core/print/exportar_consulta.h"
+#include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 
 namespace {
@@ -24,6 +26,7 @@ __attribute__((constructor)) void libraryLoaded()
 {
     kf::ConstroiListasCamposJSON();
     kf::InstalaJanelasGlobais();
+    kf::print::InstalaVisualizador();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -39,6 +42,7 @@ extern "C" {
 KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
 {
     kf::InstalaJanelasGlobais();
+    kf::print::InstalaVisualizador();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 
@@ -85,6 +89,18 @@ KF_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco** f
                                                     TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoBrasil(formEnvio, formSenha);
+}
+
+// Export of a query on the session DBSync attached: formato "xlsx" (with
+// colunas >= 0 the text-read workbook of that many columns, 0 all; else the
+// typed spreadsheet) or "pdf" (the query's listing, ".pdf" appended unless the
+// path ends in it). The messages go through the library's message service.
+// Returns 0 when a file was written, 1 otherwise.
+KF_EXPORT int ex_exportar_consulta(const char* sql, const char* formato, const char* caminho, int colunas)
+{
+    const QString f = QString::fromUtf8(formato);
+    const auto tipo = f == QLatin1String("pdf") ? kf::print::FormatoExportacao::Pdf : kf::print::FormatoExportacao::Xlsx;
+    return kf::print::ExportaConsulta(QString::fromUtf8(sql), tipo, QString::fromUtf8(caminho), colunas) ? 0 : 1;
 }
 
 } // extern "C"

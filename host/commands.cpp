@@ -1,6 +1,7 @@
 #include "host/commands.h"
 
 #include "host/filtro_command.h"
+#include "host/exportar_command.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "host/notifica_command.h"
@@ -35,7 +36,8 @@ const char* const kUsage =
     "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
     "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n"
-    "  rotina <rotina> [argumentos ...]\n";
+    "  rotina <rotina> [argumentos ...]\n"
+    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -228,6 +230,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runNotificaCommand(rest, out, err);
     if (cmd == QLatin1String("rotina"))
         return runRotinaCommand(rest, out, err);
+    if (cmd == QLatin1String("exportar"))
+        return runExportarCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
