@@ -8,10 +8,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -108,12 +106,12 @@ TF_Preview::TF_Preview(QWidget* parent) : TForm(parent)
     row->addWidget(new QLabel(QStringLiteral("Paginação"), toolbar));
     SpeedButton3 = button(toolbar, row, "SpeedButton3", QStringLiteral("|<"), QStringLiteral("Primeira página"));
     SpeedButton4 = button(toolbar, row, "SpeedButton4", QStringLiteral("<"), QStringLiteral("Página anterior"));
-    NumEdit1 = new QLineEdit(toolbar);
+    NumEdit1 = new forms::TNumEdit(toolbar);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    NumEdit1->setAlignment(Qt::AlignCenter);
-    NumEdit1->setValidator(new QIntValidator(0, 999999999, NumEdit1));
-    NumEdit1->setText(QStringLiteral("1"));
+    NumEdit1->SetAlignment(forms::TAlignment::taCenter);
+    NumEdit1->SetDecimals(0);
+    NumEdit1->SetValue(1);
     NumEdit1->setMaximumWidth(80);
     row->addWidget(NumEdit1);
     SpeedButton5 = button(toolbar, row, "SpeedButton5", QStringLiteral(">"), QStringLiteral("Próxima página"));
@@ -245,7 +243,7 @@ void TF_Preview::display(QImage page, int number, double dpi)
     dpi_ = dpi;
     current_ = number;
     page_->setPixmap(QPixmap::fromImage(image_));
-    NumEdit1->setText(QString::number(current_));
+    NumEdit1->SetValue(current_);
     L_Status->setText(QStringLiteral("Página %1 de %2").arg(current_).arg(pageCount_));
 }
 
@@ -257,13 +255,13 @@ void TF_Preview::GotoPage(int n)
         return;
     const int page = std::clamp(n, 1, pageCount_);
     if (page == current_) {
-        NumEdit1->setText(QString::number(current_));
+        NumEdit1->SetValue(current_);
         return;
     }
     paint(page, dpi_);
 }
 
-void TF_Preview::NumEdit1Exit() { GotoPage(NumEdit1->text().toInt()); }
+void TF_Preview::NumEdit1Exit() { GotoPage(int(NumEdit1->Value())); }
 
 void TF_Preview::scrollBy(int steps, Qt::Orientation orientation)
 {
@@ -299,7 +297,7 @@ bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers shift)
     const bool ctrl = shift & Qt::ControlModifier;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: GotoPage(NumEdit1->text().toInt()); return true;
+    case Qt::Key_Enter: GotoPage(int(NumEdit1->Value())); return true;
     case Qt::Key_PageUp: pageUp(); return true;
     case Qt::Key_PageDown: pageDown(); return true;
     case Qt::Key_Home:

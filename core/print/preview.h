@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/forms/form.h"
+#include "core/forms/num_edit.h"
 
 #include <QImage>
 
@@ -23,7 +24,6 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPrinter;
 class QScrollArea;
 
@@ -46,7 +46,7 @@ public:
     QToolButton* SpeedButton4 = nullptr; // previous page
     QToolButton* SpeedButton5 = nullptr; // next page
     QToolButton* SpeedButton6 = nullptr; // last page
-    QLineEdit* NumEdit1 = nullptr;
+    forms::TNumEdit* NumEdit1 = nullptr;
     QComboBox* AdrockComboBox1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Imprime1 = nullptr;
