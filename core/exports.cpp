@@ -10,6 +10,8 @@
 #include "core/export.h"
 #include "core/forms/global_dialogs.h"
 #include "payment_remittance/cnab240.h"
+#include "payment_remittance/hsbc.h"
+#include "payment_remittance/itau.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -45,6 +47,18 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoItau(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoHSBC(formEnvio, formSenha);
 }
 
 } // extern "C"

@@ -1,13 +1,13 @@
-// kepra-host remessa cnab240: builds the sending dialog and its password
-// dialog as the host does (its queries opened on the batch), loads the
-// library and calls ex_gera_pagamento_eletronico_cnab240 with the address of
-// the dialog variable, in batch mode: the library's messages go to standard
+// kepra-host remessa cnab240|itau|hsbc: builds the sending dialog and its
+// password dialog as the host does (its queries opened on the batch), loads
+// the library and calls the subcommand's export (one table, kGeradores) with
+// the address of the dialog variable, in batch mode: the library's messages go to standard
 // error as worded, the inconsistency report to a PDF in the remittance
 // directory. --arquivo names the one answer of the existing-file question (a
 // bare name is taken inside the remittance directory); --data sets the
 // batch's payment date as the dialog's date field does; --demo loads the
 // demo data first (into a database marked as a demo database only) and sends
-// its batch 1, into the folder KF_DEMO_OUT. Without --arquivo the
+// the generator's demo batch, into the folder KF_DEMO_OUT. Without --arquivo the
 // existing-file question is answered with a cancel: no name was chosen. The
 // dialog lists the batches still to send; a batch already sent is refused
 // naming its file. A demo run deletes only the files earlier demo runs wrote
@@ -72,14 +72,38 @@ void anotaArquivosDemo(const QDir& pasta, const QSet<QString>& antes)
 
 using Export = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
 
+// The generators, by subcommand: the export called, and the demo batch that
+// --demo sends without --pagamento, with its paying account (whose folder
+// becomes the demo folder).
+struct Gerador {
+    const char* subcomando;
+    const char* exportacao;
+    const char* pagamentoDemo;
+    const char* contaDemo;
+};
+constexpr Gerador kGeradores[] = {
+    {"cnab240", "ex_gera_pagamento_eletronico_cnab240", "1", "10"},
+    {"itau", "ex_gera_pagamento_eletronico_itau", "3", "12"},
+    {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4", "13"},
+};
+
+const Gerador* gerador(const QString& subcomando)
+{
+    for (const Gerador& g : kGeradores)
+        if (subcomando == QLatin1String(g.subcomando))
+            return &g;
+    return nullptr;
+}
+
 const char* const kUso =
-    "uso: kepra-host remessa cnab240 --pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
+    "uso: kepra-host remessa cnab240|itau|hsbc --pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
 
 } // namespace
 
 int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.isEmpty() || args[0] != QLatin1String("cnab240")) {
+    const Gerador* g = args.isEmpty() ? nullptr : gerador(args[0]);
+    if (!g) {
         err << kUso;
         return 2;
     }
@@ -110,7 +134,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         }
     }
     if (pagamento.isEmpty() && demo)
-        pagamento = QStringLiteral("1");
+        pagamento = QLatin1String(g->pagamentoDemo);
     bool numero = false;
     const qint64 sequencial = pagamento.toLongLong(&numero);
     const QDate dataPagamento = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
@@ -156,8 +180,8 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente = 10 RETURNING 1",
-                     {(dir + QLatin1Char('/')).toStdString()});
+                     "WHERE sequencial_conta_corrente = $2::numeric RETURNING 1",
+                     {(dir + QLatin1Char('/')).toStdString(), g->contaDemo});
         host::exec(conn.get(), "COMMIT");
     }
     if (dataPagamento.isValid())
@@ -208,7 +232,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     {
         host::LoadedLibrary lib;
         lib.DBSync(conn.get());
-        auto gera = reinterpret_cast<Export>(lib.symbol("ex_gera_pagamento_eletronico_cnab240"));
+        auto gera = reinterpret_cast<Export>(lib.symbol(g->exportacao));
         TF_Enviar_Pagamento_Banco* variavel = &dialogo;
         // Sent only when the run itself ended normally: another run may mark
         // the batch while this one is refused.

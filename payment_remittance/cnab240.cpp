@@ -14,6 +14,7 @@
 #include "core/util/check_digit.h"
 #include "core/util/conversion_error.h"
 #include "host/host_windows.h"
+#include "payment_remittance/cnab240_comum.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/escrita_lotes.h"
 #include "payment_remittance/remittance_run.h"
@@ -28,23 +29,10 @@ namespace kf::remittance {
 
 namespace {
 
-bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
-
 bool quarentaEQuatroDigitos(const QString& codigo)
 {
     return codigo.size() == 44 &&
            std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-bool codigoBarrasValido(const QString& codigo)
-{
-    if (!quarentaEQuatroDigitos(codigo))
-        return false;
-    try {
-        return ValidaCodigoBarras(codigo);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 // The segment O bar code (a collection code, first digit 8) as the segment
@@ -136,16 +124,12 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     // An item that would be marked sent without a record in the file.
     if (!vazio(i.MODALIDADE_PAGAMENTO)) {
         if (segmentos == Segmentos::Nenhum)
-            falha(QStringLiteral("Modalidade de pagamento %1 não é gerada no arquivo CNAB 240 (título %2)!")
-                      .arg(i.MODALIDADE_PAGAMENTO.trimmed(), nomeDoTitulo(i)));
+            falha(mensagemModalidadeSemRegistro(i));
         else if (vazio(i.FINALIDADE_DOC))
-            falha(QStringLiteral("Finalidade DOC não preenchida: o título %1 da modalidade de pagamento %2 ficaria fora do arquivo!")
-                      .arg(nomeDoTitulo(i), i.MODALIDADE_PAGAMENTO.trimmed()));
+            falha(mensagemFinalidadeVazia(i));
     }
     if (m == QLatin1String("18") && i.VALOR_RECEITA_BRUTA_ACUMULADA == 0)
-        falha(QStringLiteral("O campo \"Valor Receita Bruta Acumulada\" não pode ser zero, para títulos com modalidade "
-                             "pagamento 18 (título %1)!")
-                  .arg(nomeDoTitulo(i)));
+        falha(mensagemReceitaBrutaZero(i));
     if (segmentos == Segmentos::JJ52) {
         if (i.VALOR_DOCUMENTO == 0) {
             // Rebuilt from the due date: factor 0 (07/10/1997) or none counts as missing.
@@ -164,8 +148,7 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     }
 
     if (segmentos == Segmentos::O && !codigoBarrasArrecadacaoValido(i.CODIGO_BARRA_BOLETO))
-        falha(QStringLiteral("O código de barras do título %1 não tem 44 dígitos com o dígito verificador correto!")
-                  .arg(nomeDoTitulo(i)));
+        falha(mensagemCodigoBarrasInvalido(i));
     verificaCamposNumericos(i, conta, falha);
 
     // Amounts the item's records carry: none may be negative.
@@ -187,12 +170,9 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
         break;
     }
     if (std::any_of(valores.begin(), valores.end(), [](qint64 x) { return x < 0; }))
-        falha(QStringLiteral("O valor a pagar do título %1, seus acréscimos e descontos não podem ser negativos!")
-                  .arg(nomeDoTitulo(i)));
+        falha(mensagemValorNegativo(i));
     else if (segmentos == Segmentos::JJ52 && v.valor - v.acrescimos + v.descontos < 0)
-        falha(QStringLiteral("Os acréscimos do título %1 são maiores que o valor a pagar somado aos descontos: o valor "
-                             "do documento não pode ser negativo!")
-                  .arg(nomeDoTitulo(i)));
+        falha(mensagemValorDocumentoNegativo(i));
 }
 
 } // namespace cnab240

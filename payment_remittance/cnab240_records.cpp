@@ -2,15 +2,15 @@
 // Each table lists the record's fields as the layout prints them (start,
 // length, kind); static_assert checks that it covers 240 columns exactly.
 //
-// Text conventions of the layout: "upper" turns only a-z into A-Z; "plain"
-// is RemoveAcentos. Headers, segment A and segment J's favoured name are cut,
-// made upper and then plain; segments B and J-52 are made plain first and
+// Text conventions of the layout (cnab240_comum.h): headers, segment A and
+// segment J's favoured name are cut, made upper and then plain; segments B and J-52 are made plain first and
 // then upper, so that accented small letters end as capitals there.
 #include "payment_remittance/cnab240_records.h"
 
 #include "boleto_engine/blDigitos.h"
 #include "core/util/check_digit.h"
 #include "core/util/string_utils.h"
+#include "payment_remittance/cnab240_comum.h"
 #include "payment_remittance/remittance_common.h"
 
 #include <array>
@@ -336,41 +336,7 @@ constexpr Layout kSegmentWL{"CNAB 240 segmento W", 240, kSegmentW};
 constexpr Layout kBatchTrailerL{"CNAB 240 trailer de lote", 240, kBatchTrailer};
 constexpr Layout kFileTrailerL{"CNAB 240 trailer de arquivo", 240, kFileTrailer};
 
-// a-z to A-Z only.
-QString upper(QString s)
-{
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return s;
-}
-QString plain(const QString& s) { return RemoveAcentos(s); }
-// Cut, upper, plain (headers, segment A, segment J's favoured name, N, O).
-QString upperPlain(const QString& s, int n) { return plain(upper(s.left(n))); }
-// Plain, cut, upper (segments B and J-52).
-QString plainUpper(const QString& s, int n) { return upper(plain(s).left(n)); }
-
 QString referencia(const ItemRemessa& item) { return (item.TIPO + item.SEQUENCIAL_ITEM_PAGAMENTO).trimmed(); }
-
-QString charAt(const QString& s, int i) { return i < s.size() ? s.mid(i, 1) : QString(); }
-
-QString pessoa(const QString& tipo) { return tipo.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
-
-// "02" read as a number: "2".
-QString comoNumero(const QString& s)
-{
-    bool ok = false;
-    qint64 n = s.trimmed().toLongLong(&ok);
-    return ok ? QString::number(n) : s.trimmed();
-}
-
-qint64 roundHalfAway(qint64 num, qint64 den)
-{
-    const bool neg = (num < 0) != (den < 0);
-    qint64 a = num < 0 ? -num : num, b = den < 0 ? -den : den;
-    qint64 q = (a + b / 2) / b;
-    return neg ? -q : q;
-}
 
 // The batch's and item's leading columns, common to every detail segment.
 RecordWriter detail(const fixedwidth::Layout& l, QByteArray& out, const Detalhe& d)
@@ -548,25 +514,6 @@ QString codigoBarrasSegmentoJ(const ItemRemessa& item)
         codigo[4] = QChar(char16_t(u'0' + DigitoCodigoBarras(codigo)));
     }
     return PreencheZeros(upper(plain(codigo)), 44);
-}
-
-qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta)
-{
-    // Exact: valor * 10000 / receita, the remainder deciding; a half goes to the even quotient.
-    __int128 num = __int128(valor) * 10000;
-    __int128 den = receitaBruta;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den, r = num % den;
-    if (r < 0) {
-        q -= 1;
-        r += den;
-    }
-    if (2 * r > den || (2 * r == den && (q % 2 != 0)))
-        q += 1;
-    return qint64(q);
 }
 
 QString versaoLeiauteLote(const QString& m, const ContaPagadora& conta, const QString& fgtsUltimoItem)

@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -68,6 +69,14 @@ struct TrailerLote {
     const Lote& lote;
     int registros;  // batch header, details and this trailer
     qint64 total;   // cents: the values of the batch's items
+    std::array<qint64, 2> somas{}; // cents: the layout's own sums of the batch (ValorNoLote)
+};
+
+// What one item adds to its batch's trailer: to the total, and to the
+// layout's own sums (the taxes' additions, say).
+struct ValorNoLote {
+    qint64 total = 0;
+    std::array<qint64, 2> somas{};
 };
 
 struct TrailerArquivo {
@@ -97,6 +106,12 @@ struct RegistrosLotes {
     bool cabecalhoDoPrimeiroItem = false;
     // Adds each item's value to ValorTotalGerado (generators that keep value totals).
     bool somaValorGerado = false;
+    // What an item adds to its batch's trailer; empty: its VALOR_BRUTO to the
+    // total (ValorTotalGerado takes VALOR_BRUTO in any case).
+    ValorNoLote (*valorNoLote)(const Detalhe& d) = nullptr;
+    // Every segment of an item carries the item's number within the batch;
+    // otherwise each segment carries its own record number.
+    bool numeroPorItem = false;
 };
 
 // The batches and their items, in file order.

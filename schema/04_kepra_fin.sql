@@ -56,7 +56,7 @@ GRANT SELECT ON kepra_fin.homologacao_boleto, kepra_fin.liberacao_vencimento_pag
 CREATE TABLE kepra_fin.banco (
   codigo_banco                   numeric(5) PRIMARY KEY,
   nome                           varchar(60),
-  codigo_compensacao             numeric(3),
+  codigo_compensacao             varchar(3),
   codigo_ispb                    varchar(8),
   leiaute_pagfor                 varchar(20),
   versao_leiaute_arquivo_pagfor  varchar(3),
@@ -154,7 +154,19 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   numero_lacre_conect_social     varchar(9),
   digito_lacre_conect_social     varchar(2),
   chave_pix                      varchar(100),
-  hora_consulta_saldo            timestamp(0)
+  hora_consulta_saldo            timestamp(0),
+  linha_digitavel_boleto         varchar(48),
+  tipo_chave                     varchar(3),
+  pix_qrcode                     varchar(255),
+  codigo_parametro_pag_inss      varchar(4),
+  inscricao_estadual_tributo     varchar(20),
+  codigo_divida_ativa            varchar(20),
+  numero_parcela_notificacao     varchar(20),
+  renavam                        varchar(12),
+  unidade_federativa             varchar(2),
+  codigo_municipio               varchar(7),
+  placa                          varchar(8),
+  valor_honorario                numeric(15,2) DEFAULT 0
 );
 
 CREATE TABLE kepra_fin.pagamento_eletronico (

@@ -4,6 +4,7 @@
 // file without batches, the counters the file check compares, and a batch
 // header written from the batch's first item. The records are a small layout
 // of this test, whose lines show what the writer handed to each writer.
+#include "fonte_lotes.h"
 #include "payment_remittance/escrita_lotes.h"
 #include "qt_print.h"
 
@@ -12,38 +13,10 @@
 #include <vector>
 
 using namespace kf::remittance;
+using kf::test::Fonte;
+using kf::test::LoteDeTeste;
 
 namespace {
-
-struct LoteDeTeste {
-    QString modalidade;
-    std::vector<ItemRemessa> itens;
-};
-
-class Fonte : public FonteLotes {
-public:
-    explicit Fonte(std::vector<LoteDeTeste> lotes) : lotes_(std::move(lotes)) {}
-    bool proximoLote(Lote& lote) override
-    {
-        if (++lote_ >= int(lotes_.size()))
-            return false;
-        item_ = -1;
-        lote = Lote{lotes_[lote_].modalidade, QStringLiteral("01"), lote_ + 1, QString::number(lotes_.size())};
-        return true;
-    }
-    bool proximoItem(ItemRemessa& item) override
-    {
-        if (++item_ >= int(lotes_[lote_].itens.size()))
-            return false;
-        item = lotes_[lote_].itens[item_];
-        return true;
-    }
-
-private:
-    std::vector<LoteDeTeste> lotes_;
-    int lote_ = -1;
-    int item_ = -1;
-};
 
 ItemRemessa item(const char* chave, qint64 valor, const char* fgts = "0")
 {
