@@ -183,6 +183,10 @@ UPDATE kepra_fin.titulo_pagar_modalidade
    SET razao_social_favorecido = 'Distribuidora de Embalagens Sul Ltda', tipo_pessoa_favorecido = 'J',
        cnpj_favorecido = '22.333.444/0001-05'
  WHERE sequencial_titulo_pagar IN (1103, 1104, 1112);
+-- A boleto of bank 399 names the favoured party's account at the bank.
+UPDATE kepra_fin.titulo_pagar_modalidade
+   SET codigo_agencia = '0987', conta_corrente = '5544332', digito_conta_corrente = '10'
+ WHERE sequencial_titulo_pagar = 1205;
 -- Modality 47's PIX QR code is 77 characters at most.
 UPDATE kepra_fin.titulo_pagar_modalidade SET pix_qrcode = substr(pix_qrcode, 1, 77) WHERE sequencial_titulo_pagar = 1104;
 

@@ -55,12 +55,14 @@ protected:
     }
     // What the test keeps of an inconsistency report the run shows.
     virtual void relatorio(remittance::TF_Relatorio_Log_Remessa_Pagfor&) {}
-    // Runs the generic generator as the host does: its queries opened on the batch.
-    void gera(qint64 pagamento = 1)
+    using Gerador = void (*)(::TF_Enviar_Pagamento_Banco**, ::TF_Enviar_Pagamento_Banco_Senha*);
+    // Runs a generator (the generic one unless said) as the host does: its
+    // queries opened on the batch.
+    void gera(qint64 pagamento = 1, Gerador gerador = remittance::GeraPagamentoEletronicoCNAB240)
     {
         envio_.AbrePagamento(pagamento);
         ::TF_Enviar_Pagamento_Banco* variavel = &envio_;
-        remittance::GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
+        gerador(&variavel, &senha_);
     }
 
     QTemporaryDir dir_;
