@@ -7,7 +7,8 @@ TEST(RemessaCommand, BadUsageExitsWithTwo)
 {
     const QStringList cases[] = {{}, {"cnab400"}, {"cnab240"}, {"cnab240", "--pagamento"},
                                  {"cnab240", "--pagamento", "x"}, {"cnab240", "--pagamento", "1", "--data", "31/02/2025"},
-                                 {"cnab240", "--pagamento", "1", "--nada"}};
+                                 {"cnab240", "--pagamento", "1", "--nada"}, {"itau"}, {"hsbc", "--pagamento", "x"},
+                                 {"itau", "--data", "32/01/2025", "--demo"}, {"hsbcx", "--demo"}, {"Itau", "--demo"}};
     for (const QStringList& args : cases) {
         QString o, e;
         QTextStream out(&o), err(&e);
