@@ -1,8 +1,10 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
-// accepts, into a buffer flushed every 64 KiB), and of the fixed-width
-// writer alone.
+// accepts, into a buffer flushed every 64 KiB) for the generic layout, Itaú's
+// and HSBC's, and of the fixed-width writer alone.
 #include "payment_remittance/cnab240_records.h"
+#include "payment_remittance/hsbc_records.h"
+#include "payment_remittance/itau_records.h"
 
 #include <QElapsedTimer>
 
@@ -34,6 +36,10 @@ int main()
     i.UF_FORNECEDOR = "SC";
     i.DATA_VENCIMENTO_SEM_FORMATO = QDate(2025, 3, 14);
     i.VALOR_BRUTO = 150000;
+    i.MODALIDADE_PAGAMENTO = QStringLiteral("01");
+    i.CONTA_CORRENTE_HSBC = QStringLiteral("567891");
+    i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("2");
+    i.DATA_PAGAMENTO_SEM_FORMATO = QDate(2025, 3, 14);
     // Items in batches of at most 99,999 records (header, 49,998 items of two
     // segments, trailer), ten batches: a file of 999,982 records, within the
     // six digits of the file trailer's count.
@@ -65,23 +71,32 @@ int main()
             ++noLote;
             return true;
         }
-    } fonte(i);
+    };
     const ArquivoEmEscrita a{c, p, QDateTime(QDate(2025, 3, 13), QTime(9, 0))};
     QByteArray out;
     out.reserve(1 << 17);
     qint64 bytes = 0;
-    ContagemLotes contagem;
     QElapsedTimer t;
-    t.start();
-    escreveLotes(fonte, registros(), a, out, [&] {
-        bytes += out.size();
+    const struct {
+        const char* nome;
+        const RegistrosLotes& registros;
+    } layouts[] = {{"cnab240", registros()}, {"itau", itau::registros()}, {"hsbc", hsbc::registros()}};
+    for (const auto& l : layouts) {
+        Fonte fonte(i);
+        ContagemLotes contagem;
         out.clear();
-    }, contagem);
-    bytes += out.size();
-    const double s = double(t.nsecsElapsed()) / 1e9;
-    std::printf("cnab240_writer_lines_per_s %.0f\n", contagem.QtdeLancamentosGerados / s);
-    std::printf("cnab240_writer_lines %d\n", contagem.QtdeLancamentosGerados);
-    std::printf("cnab240_writer_bytes %lld\n", static_cast<long long>(bytes));
+        bytes = 0;
+        t.restart();
+        escreveLotes(fonte, l.registros, a, out, [&] {
+            bytes += out.size();
+            out.clear();
+        }, contagem);
+        bytes += out.size();
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        std::printf("%s_writer_lines_per_s %.0f\n", l.nome, contagem.QtdeLancamentosGerados / s);
+        std::printf("%s_writer_lines %d\n", l.nome, contagem.QtdeLancamentosGerados);
+        std::printf("%s_writer_bytes %lld\n", l.nome, static_cast<long long>(bytes));
+    }
 
     // The fixed-width writer alone: a 240-column record of prepared values.
     using namespace kf::fixedwidth;
