@@ -3,10 +3,14 @@
 
 #include "core/util/check_digit.h"
 #include "core/util/string_utils.h"
+#include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/remittance_common.h"
 #include "payment_remittance/verificacao_lote.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 namespace kf::remittance::cnab240 {
 
@@ -81,6 +85,28 @@ QString codigoBarrasDasPartes(const ItemRemessa& i, bool digitoVazioComoZero)
     const QString digito = digitoVazioComoZero ? PreencheZeros(i.DIGITO_CODIGO_BARRA.left(1), 1) : i.DIGITO_CODIGO_BARRA.left(1);
     return PreencheZeros(i.CODIGO_BANCO_FORNECEDOR, 3) + QLatin1Char('9') + digito + PreencheZeros(i.FATOR_VENCIMENTO, 4) +
            PreencheZeros(QString::number(i.VALOR_DOCUMENTO), 10) + PreencheBrancos(upper(plain(i.CAMPO_LIVRE)), 25);
+}
+
+// Numeric fields of the item's records that are written as their column
+// holds it: a column with anything but digits would put those characters
+// into a numeric field (or, stripped, another number), so it is refused
+// naming the field. Each field once per item, in record order.
+void verificaCamposNumericos(const std::vector<const fixedwidth::Layout*>& layouts, const ItemRemessa& i,
+                             const ContaPagadora& conta, const std::function<void(const QString&)>& falha)
+{
+    std::vector<std::string_view> vistos;
+    for (const fixedwidth::Layout* l : layouts)
+        for (const fixedwidth::Field& f : l->fields) {
+            if (f.kind != fixedwidth::Kind::Numeric)
+                continue;
+            const QString* valor = colunaNumerica(f.source, i, conta);
+            if (!valor || std::find(vistos.begin(), vistos.end(), f.source) != vistos.end())
+                continue;
+            vistos.push_back(f.source);
+            if (std::any_of(valor->begin(), valor->end(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); }))
+                falha(QStringLiteral("O campo %1 do título %2 só pode conter dígitos (está \"%3\")!")
+                          .arg(QString::fromUtf8(f.source.data(), qsizetype(f.source.size())), nomeDoTitulo(i), *valor));
+        }
 }
 
 QString mensagemModalidadeSemRegistro(const ItemRemessa& i)

@@ -7,9 +7,13 @@
 // accents are removed; "plain" is RemoveAcentos.
 #pragma once
 
+#include "core/fixedwidth/fixed_width.h"
 #include "payment_remittance/remittance_data.h"
 
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace kf::remittance::cnab240 {
 
@@ -43,6 +47,14 @@ QString codigoBarrasDasPartes(const ItemRemessa& item, bool digitoVazioComoZero)
 
 // 44 digits whose general digit (position 5) is right.
 bool codigoBarrasValido(const QString& codigo);
+
+// Numeric fields of the given record tables that are written as their
+// column holds it (colunaNumerica of cnab240_records.h names those columns):
+// a column with anything but digits would put those characters into a
+// numeric field (or, stripped, another number), so it is refused naming the
+// field. Each field once per item, in record order.
+void verificaCamposNumericos(const std::vector<const fixedwidth::Layout*>& layouts, const ItemRemessa& item,
+                             const ContaPagadora& conta, const std::function<void(const QString&)>& falha);
 
 // The pre-check messages of an item the file would not carry as it is.
 QString mensagemModalidadeSemRegistro(const ItemRemessa& item);

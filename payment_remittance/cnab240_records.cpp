@@ -396,6 +396,8 @@ constexpr Coluna<ItemRemessa> kColunasItem[] = {
     {"EXERCICIO", &ItemRemessa::EXERCICIO},
     {"NUMERO_LACRE_CONECT_SOCIAL", &ItemRemessa::NUMERO_LACRE_CONECT_SOCIAL},
     {"DIGITO_LACRE_CONECT_SOCIAL", &ItemRemessa::DIGITO_LACRE_CONECT_SOCIAL},
+    {"CONTA_CORRENTE_HSBC", &ItemRemessa::CONTA_CORRENTE_HSBC},
+    {"CODIGO_PARAMETRO_PAG_INSS", &ItemRemessa::CODIGO_PARAMETRO_PAG_INSS},
 };
 constexpr Coluna<ContaPagadora> kColunasConta[] = {
     {"CODIGO_BANCO", &ContaPagadora::CODIGO_BANCO},
@@ -405,6 +407,8 @@ constexpr Coluna<ContaPagadora> kColunasConta[] = {
     {"DENSIDADE_GRAVACAO_PAGFOR", &ContaPagadora::DENSIDADE_GRAVACAO_PAGFOR},
     {"CEP", &ContaPagadora::CEP},
     {"COMPLEMENTO_CEP", &ContaPagadora::COMPLEMENTO_CEP},
+    {"IDENTIFICACAO_EMPRESA", &ContaPagadora::IDENTIFICACAO_EMPRESA},
+    {"NUMERO_CONTA_HSBC", &ContaPagadora::NUMERO_CONTA_HSBC},
 };
 
 // The column of `linha` whose field has the source name `fonte`, if the table has it.

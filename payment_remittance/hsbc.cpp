@@ -5,6 +5,8 @@
 // - an item without DOC purpose, which keeps it out of every batch;
 // - a boleto whose bar code, as its parts give it, is not 44 digits with a
 //   right general digit (an empty general digit among them);
+// - a numeric column its records write as stored that holds anything but
+//   digits;
 // - an amount its records carry that would be negative, the written value W
 //   included (G - A, or G - A + D for a boleto).
 // The check of "Nosso Número" is made for modality 03 and names modality 31
@@ -30,7 +32,7 @@ bool umDe(const QString& m, std::initializer_list<const char*> codigos)
 
 } // namespace
 
-void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnviado& pagamento, const QDate& hoje,
+void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const PagamentoEnviado& pagamento, const QDate& hoje,
                   LogRemessa& log)
 {
     using cnab240::vazio;
@@ -62,6 +64,7 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnv
         falha(cnab240::mensagemCodigoBarrasInvalido(i));
     const ValoresHsbc v = valores(i, ehBoleto, pagamento.DATA_PAGAMENTO, hoje);
     const std::initializer_list<qint64> valoresDosRegistros = {v.G, v.A, v.D, i.VALOR_DOCUMENTO};
+    cnab240::verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
     if (std::any_of(valoresDosRegistros.begin(), valoresDosRegistros.end(), [](qint64 x) { return x < 0; }))
         falha(cnab240::mensagemValorNegativo(i));
     else if (v.W < 0)

@@ -435,6 +435,14 @@ ValorNoLote valorNoLote(const Detalhe& d)
     return r;
 }
 
+std::vector<const Layout*> layoutsDoItem(const ItemRemessa& item)
+{
+    std::vector<const Layout*> r = {&kFileHeaderL, &kBatchHeaderL};
+    for (const Segmento& s : segmentosDoLote(Lote{item.MODALIDADE_PAGAMENTO, item.FINALIDADE_DOC, 0, {}}))
+        r.push_back(s.layout);
+    return r;
+}
+
 const RegistrosLotes& registros() { return kRegistros; }
 
 } // namespace kf::remittance::hsbc

@@ -40,6 +40,9 @@ void batchTrailer(QByteArray& out, const TrailerLote& t);
 void fileTrailer(QByteArray& out, const TrailerArquivo& t);
 
 std::span<const Segmento> segmentosDoLote(const Lote& lote);
+// The record tables an item's data reach: the file and batch headers and the
+// segments of its modality (for the check of numeric columns).
+std::vector<const fixedwidth::Layout*> layoutsDoItem(const ItemRemessa& item);
 ValorNoLote valorNoLote(const Detalhe& d);
 const RegistrosLotes& registros();
 

@@ -10,6 +10,8 @@
 // - a modality 18 tax without gross revenue (its share cannot be computed);
 // - a boleto whose bar code, as its parts give it, is not 44 digits with a
 //   right general digit;
+// - a numeric column its records write as stored that holds anything but
+//   digits;
 // - an amount its records carry that would be negative, the written value
 //   G - A + D included (the minus sign would make the line longer).
 #include "payment_remittance/itau.h"
@@ -25,7 +27,7 @@ namespace kf::remittance {
 
 namespace itau {
 
-void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnviado& pagamento, const QDate& hoje,
+void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const PagamentoEnviado& pagamento, const QDate& hoje,
                   LogRemessa& log)
 {
     using cnab240::vazio;
@@ -51,6 +53,7 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnv
     const ValoresItau v = valores(i, f, pagamento.DATA_PAGAMENTO, hoje);
     const std::initializer_list<qint64> valoresDosRegistros = {
         v.G, v.A, v.D, i.MULTA, i.VALOR_MORA, i.VALOR_DOCUMENTO, i.VALOR_HONORARIO, i.VALOR_RECEITA_BRUTA_ACUMULADA};
+    cnab240::verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
     if (std::any_of(valoresDosRegistros.begin(), valoresDosRegistros.end(), [](qint64 x) { return x < 0; }))
         falha(cnab240::mensagemValorNegativo(i));
     else if (v.V < 0)

@@ -57,6 +57,9 @@ void batchTrailer(QByteArray& out, const TrailerLote& t);
 void fileTrailer(QByteArray& out, const TrailerArquivo& t);
 
 std::span<const Segmento> segmentosDoLote(const Lote& lote);
+// The record tables an item's data reach: the file and batch headers and the
+// segments of its modality (for the check of numeric columns).
+std::vector<const fixedwidth::Layout*> layoutsDoItem(const ItemRemessa& item);
 // What an item adds to its batch trailer: V to the total, A of a tax item to
 // the first sum, D of a modality 25 item to the second.
 ValorNoLote valorNoLote(const Detalhe& d);

@@ -4,7 +4,7 @@
 // pg_stat_statements is not available: the session's prepared statements).
 // The generator is the generic one, Itaú's or HSBC's, each on its demo batch
 // and paying account, so that the file check is the bank's own.
-// Usage: bench_remessa_run [cnab240|itau|hsbc] [items...] (default cnab240, 1000 10000).
+// Usage: bench_remessa_run [cnab240|itau|hsbc]... [items...] (default all three, 1000 10000).
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "host/host_connection.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    const Gerador* g = &kGeradores[0];
+    QList<const Gerador*> geradores;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         bool numero = false;
@@ -77,10 +77,11 @@ int main(int argc, char** argv)
             sizes << n;
             continue;
         }
-        g = nullptr;
+        const Gerador* g = nullptr;
         for (const Gerador& x : kGeradores)
             if (a == QLatin1String(x.nome))
                 g = &x;
+        geradores << g;
         if (!g) {
             std::fprintf(stderr, "uso: bench_remessa_run [cnab240|itau|hsbc] [itens...]\n");
             return 2;
@@ -90,6 +91,10 @@ int main(int argc, char** argv)
         sizes = {1000, 10000};
     RecordingMessageService messages;
     setMessageService(&messages);
+    if (geradores.isEmpty())
+        for (const Gerador& x : kGeradores)
+            geradores << &x;
+    for (const Gerador* g : geradores)
     for (int itens : sizes) {
         QTemporaryDir dir;
         host::Conn conn = host::connect("");

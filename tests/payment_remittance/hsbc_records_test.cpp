@@ -171,6 +171,26 @@ TEST(HsbcRecords, WholeFileMatchesItsGoldenFileAndPassesTheCheck)
     EXPECT_EQ(verificaArquivoRemessa(e.linhas, "399", "CNAB 240", t), QStringList());
 }
 
+// A boleto batch's header carries "01" as its kind of service whatever the
+// DOC purpose; any other batch its purpose.
+TEST(HsbcRecords, BoletoBatchHeaderCarriesServiceKind01)
+{
+    const ContaPagadora c = conta();
+    const PagamentoEnviado p;
+    const ArquivoEmEscrita a{c, p, QDateTime(kHoje, QTime(9, 5, 7))};
+    const struct {
+        const char* modalidade;
+        const char* finalidade;
+        const char* colunas10a13;
+    } casos[] = {{"30", "05", "0130"}, {"31", "07", "0131"}, {"01", "05", "0501"}, {"34", "11", "1134"}};
+    for (const auto& x : casos) {
+        const Lote l{x.modalidade, x.finalidade, 1, "1"};
+        QByteArray out;
+        hsbc::batchHeader(out, CabecalhoLote{a, l, nullptr, nullptr});
+        EXPECT_EQ(out.mid(9, 4), x.colunas10a13) << x.modalidade;
+    }
+}
+
 TEST(HsbcRecords, ModalitiesChooseTheirSegments)
 {
     const struct {
