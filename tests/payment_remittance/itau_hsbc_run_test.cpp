@@ -190,6 +190,16 @@ TEST_F(BancoRunTest, ItemsTheFileWouldNotCarryRightAreRefusedBeforeWriting)
         {"HSBC: a supplier without bank", kHsbc, "1202", false,
          "UPDATE kepra_mat.fornecedor SET codigo_banco = NULL WHERE codigo_fornecedor = 103",
          {"Código banco fornecedor incorreto!"}},
+        {"HSBC: a credit at bank 399 without account digit", kHsbc, "1201", false,
+         "UPDATE kepra_mat.fornecedor SET digito_conta_corrente = NULL WHERE codigo_fornecedor = 104",
+         {"Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
+        {"HSBC: modality 02 without agency", kHsbc, "1202", false,
+         "UPDATE kepra_mat.fornecedor SET codigo_agencia = NULL WHERE codigo_fornecedor = 103; " +
+             std::string(modalidade) + "modalidade_pagamento = '02' WHERE sequencial_titulo_pagar = 1202",
+         {"Verifique a Agencia e dígito da Agência!"}},
+        {"HSBC: modality 03 without account", kHsbc, "1202", false,
+         "UPDATE kepra_mat.fornecedor SET conta_corrente = NULL WHERE codigo_fornecedor = 103",
+         {"Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
         {"HSBC: a boleto of bank 399 without wallet", kHsbc, "1205", false,
          std::string(modalidade) + "carteira = NULL WHERE sequencial_titulo_pagar = 1205",
          {"O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"}},
@@ -223,6 +233,29 @@ TEST_F(BancoRunTest, AValueTooLongForItsFieldIsRejectedByTheCheckAndNothingIsMar
     EXPECT_EQ(texts().value(0), QStringLiteral("Arquivo com erro na linha 6 (Tamanho inválido).\rTente gerá-lo novamente!"));
     EXPECT_EQ(files(), QStringList{"PG130300.REM.rejeitado"});
     EXPECT_EQ(marca(kItau), "A/-");
+}
+
+// HSBC writes the title's due date from the date itself: the items query's
+// text column is DDMMYYYY only when the modality row's bank is 399, and a
+// social-security item without a bank of its own gets YYYYMMDD there.
+TEST_F(BancoRunTest, HsbcWritesTheDueDateFromTheDate)
+{
+    soItens(kHsbc, "1204, 1205");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = NULL WHERE sequencial_titulo_pagar = 1204");
+    exec("UPDATE kepra_mat.fornecedor SET codigo_banco = 1 WHERE codigo_fornecedor = 102");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = 237, codigo_agencia = NULL, "
+         "conta_corrente = NULL, digito_conta_corrente = NULL WHERE sequencial_titulo_pagar = 1205");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET digito_codigo_barra = '4', "
+         "campo_livre = '3991234567890123456789012' WHERE sequencial_titulo_pagar = 1205");
+    EXPECT_EQ(run(kHsbc), QStringList());
+    const QList<QByteArray> linhas = readFile(dir_.filePath(QStringLiteral("PG130300.REM"))).split('\n');
+    ASSERT_GT(linhas.size(), 8);
+    // Batch 1 (31): J; batch 2 (34): A, B, D.
+    EXPECT_EQ(linhas[2].mid(13, 1), "J");
+    EXPECT_EQ(linhas[2].mid(91, 8), "22032025");
+    EXPECT_EQ(linhas[7].mid(13, 1), "D");
+    EXPECT_EQ(linhas[7].mid(57, 6), "032025");
+    EXPECT_EQ(marca(kHsbc), "E/PG130300");
 }
 
 // What lerItem reads of each column the Itaú and HSBC records take from the
