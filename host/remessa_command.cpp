@@ -1,17 +1,18 @@
 // kepra-host remessa cnab240|itau|hsbc: builds the sending dialog and its
 // password dialog as the host does (its queries opened on the batch), loads
 // the library and calls the subcommand's export (one table, kGeradores) with
-// the address of the dialog variable, in batch mode: the library's messages go to standard
-// error as worded, the inconsistency report to a PDF in the remittance
-// directory. --arquivo names the one answer of the existing-file question (a
-// bare name is taken inside the remittance directory); --data sets the
-// batch's payment date as the dialog's date field does; --demo loads the
-// demo data first (into a database marked as a demo database only) and sends
-// the generator's demo batch, into the folder KF_DEMO_OUT. Without --arquivo the
-// existing-file question is answered with a cancel: no name was chosen. The
-// dialog lists the batches still to send; a batch already sent is refused
-// naming its file. A demo run deletes only the files earlier demo runs wrote
-// (listed in the folder's .kepra-demo-arquivos), never others in the folder.
+// the address of the dialog variable, in batch mode: the library's messages
+// go to standard error as worded, the inconsistency report to a PDF in the
+// remittance directory. --arquivo names the one answer of the existing-file
+// question (a bare name is taken inside the remittance directory); --data
+// sets the batch's payment date as the dialog's date field does; --demo
+// loads the demo data first (into a database marked as a demo database only)
+// and sends the generator's demo batch, into the folder KF_DEMO_OUT. Without
+// --arquivo the existing-file question is answered with a cancel: no name
+// was chosen. The dialog lists the batches still to send; a batch already
+// sent is refused naming its file. A demo run deletes only the files earlier
+// demo runs wrote (listed in the folder's .kepra-demo-arquivos), never others
+// in the folder.
 #include "host/remessa_command.h"
 
 #include "core/app/errors.h"

@@ -3,8 +3,9 @@
 // length, kind); static_assert checks that it covers 240 columns exactly.
 //
 // Text conventions of the layout (cnab240_comum.h): headers, segment A and
-// segment J's favoured name are cut, made upper and then plain; segments B and J-52 are made plain first and
-// then upper, so that accented small letters end as capitals there.
+// segment J's favoured name are cut, made upper and then plain; segments B
+// and J-52 are made plain first and then upper, so that accented small
+// letters end as capitals there.
 #include "payment_remittance/cnab240_records.h"
 
 #include "boleto_engine/blDigitos.h"

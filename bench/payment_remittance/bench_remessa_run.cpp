@@ -94,38 +94,39 @@ int main(int argc, char** argv)
     if (geradores.isEmpty())
         for (const Gerador& x : kGeradores)
             geradores << &x;
-    for (const Gerador* g : geradores)
-    for (int itens : sizes) {
-        QTemporaryDir dir;
-        host::Conn conn = host::connect("");
-        prepara(conn.get(), *g, itens, dir.path());
-        db::Database database;
-        database.attachHandle(conn.get());
-        TF_Enviar_Pagamento_Banco envio;
-        TF_Enviar_Pagamento_Banco_Senha senha;
-        envio.FormCreate();
-        envio.AbrePagamento(g->pagamento);
-        const std::string antes = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
-        TF_Enviar_Pagamento_Banco* variavel = &envio;
-        QElapsedTimer t;
-        t.start();
-        g->gera(&variavel, &senha);
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        const std::string depois = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
-        struct rusage ru;
-        getrusage(RUSAGE_SELF, &ru);
-        std::printf("%s_run_%d_items_s %.3f\n", g->nome, itens, s);
-        std::printf("%s_run_%d_items_distinct_statements %d\n", g->nome, itens, std::stoi(depois) - std::stoi(antes));
-        std::printf("%s_run_%d_items_peak_rss_kib %ld\n", g->nome, itens, ru.ru_maxrss);
-        std::printf("%s_run_%d_items_messages %s\n", g->nome, itens,
-                    messages.shown.empty() ? "-" : messages.shown.back().text.toUtf8().constData());
-        messages.shown.clear();
-        envio.Q_Pagamento.Close();
-        envio.Q_Parametro.Close();
-        envio.Q_Arquivo.Close();
-        envio.Q_Remessa.Close();
-        envio.Q_Lote.Close();
-        database.attachHandle(nullptr);
+    for (const Gerador* g : geradores) {
+        for (int itens : sizes) {
+            QTemporaryDir dir;
+            host::Conn conn = host::connect("");
+            prepara(conn.get(), *g, itens, dir.path());
+            db::Database database;
+            database.attachHandle(conn.get());
+            TF_Enviar_Pagamento_Banco envio;
+            TF_Enviar_Pagamento_Banco_Senha senha;
+            envio.FormCreate();
+            envio.AbrePagamento(g->pagamento);
+            const std::string antes = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
+            TF_Enviar_Pagamento_Banco* variavel = &envio;
+            QElapsedTimer t;
+            t.start();
+            g->gera(&variavel, &senha);
+            const double s = double(t.nsecsElapsed()) / 1e9;
+            const std::string depois = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
+            struct rusage ru;
+            getrusage(RUSAGE_SELF, &ru);
+            std::printf("%s_run_%d_items_s %.3f\n", g->nome, itens, s);
+            std::printf("%s_run_%d_items_distinct_statements %d\n", g->nome, itens, std::stoi(depois) - std::stoi(antes));
+            std::printf("%s_run_%d_items_peak_rss_kib %ld\n", g->nome, itens, ru.ru_maxrss);
+            std::printf("%s_run_%d_items_messages %s\n", g->nome, itens,
+                        messages.shown.empty() ? "-" : messages.shown.back().text.toUtf8().constData());
+            messages.shown.clear();
+            envio.Q_Pagamento.Close();
+            envio.Q_Parametro.Close();
+            envio.Q_Arquivo.Close();
+            envio.Q_Remessa.Close();
+            envio.Q_Lote.Close();
+            database.attachHandle(nullptr);
+        }
     }
     setMessageService(nullptr);
     return 0;
