@@ -2,9 +2,10 @@
 // built as the host builds them: the demo batch of each bank written whole
 // (every modality its generator writes), checked and marked as sent; each
 // item the file would carry wrongly or not at all refused before anything is
-// written, by its smallest batch; a value the layout never cuts, which the
-// check rejects so that nothing is marked; and the new columns of the items
-// query as the generators read them.
+// written, by its smallest batch; a batch without items; a value the layout
+// never cuts, which the check rejects so that nothing is marked; HSBC's due
+// date written from the date; and the new columns of the items query and the
+// account's parameters as the generators read them.
 #include "core/app/errors.h"
 #include "core/db/query.h"
 #include "host/host_windows.h"
@@ -218,6 +219,21 @@ TEST_F(BancoRunTest, ItemsTheFileWouldNotCarryRightAreRefusedBeforeWriting)
         EXPECT_EQ(texts().value(0), QStringLiteral("Envio do arquivo cancelado !"));
         EXPECT_EQ(files(), QStringList());
         EXPECT_EQ(marca(c.banco), "A/-");
+    }
+}
+
+// A batch without items gives no file (the layouts would write a lone
+// trailer, or a header and a trailer, that no bank takes) and says so.
+TEST_F(BancoRunTest, ABatchWithoutItemsGivesNoFile)
+{
+    for (const Banco& b : {kItau, kHsbc}) {
+        SCOPED_TRACE(b.nome);
+        soItens(b, "0");
+        run(b);
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("O pagamento %1 não possui títulos nem transferências. Nenhum "
+                                                      "arquivo foi gerado!").arg(b.pagamento)});
+        EXPECT_EQ(files(), QStringList());
+        EXPECT_EQ(marca(b), "A/-");
     }
 }
 
