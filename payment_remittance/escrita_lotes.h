@@ -19,6 +19,11 @@
 //   the header, and a batch without items gets a header from no item.
 // - The generic layout's header takes a field of the last item read before
 //   it (the item the items query stood on); the writer hands that item over.
+// - A layout may give each segment of an item the item's number (HSBC)
+//   instead of the segment's record number, and say what an item adds to
+//   its batch trailer (a written value other than VALOR_BRUTO, and sums of
+//   its own such as Itaú's tax additions); ValorTotalGerado takes each
+//   item's VALOR_BRUTO whatever the layout writes.
 #pragma once
 
 #include "core/fixedwidth/fixed_width.h"
