@@ -2,13 +2,23 @@
 // convention. Each hands its arguments on unchanged; exceptions are not caught
 // here, they reach the host.
 //
-// Start-up runs when the host loads the library. The window layer's global
-// dialogs are installed by an explicit call, at load and again at DBSync, into
-// function-local statics: no static initialiser of another unit, which may run
-// after this load-time block, can undo them.
+// Start-up runs when the host loads the library. The dataset-to-JSON lists
+// are built first, before the start-up block, by an explicit call. The window
+// layer's global dialogs are installed by an explicit call, at load and again
+// at DBSync, into function-local statics: no static initialiser of another
+// unit, which may run after this load-time block, can undo them.
 #include "core/app/session.h"
 #include "core/export.h"
+#include "core/forms/filtro_lote.h"
 #include "core/forms/global_dialogs.h"
+#include "core/notify/notifica_lote.h"
+#include "core/notify/rotina_notify.h"
+#include "core/routines/rotina_cli.h"
+#include "core/util/dados_json.h"
+#include "payment_remittance/bradesco_cnab240.h"
+#include "payment_remittance/brasil_cnab240.h"
+#include "core/print/exportar_consulta.h"
+#include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
@@ -16,10 +26,16 @@
 namespace {
 __attribute__((constructor)) void libraryLoaded()
 {
+    kf::ConstroiListasCamposJSON();
     kf::InstalaJanelasGlobais();
+    kf::print::InstalaVisualizador();
     kf::IniciaBiblioteca();
 }
-__attribute__((destructor)) void libraryUnloaded() { kf::FinalizaBiblioteca(); }
+__attribute__((destructor)) void libraryUnloaded()
+{
+    kf::FinalizaBiblioteca();
+    kf::LiberaListasCamposJSON();
+}
 } // namespace
 
 extern "C" {
@@ -28,6 +44,7 @@ extern "C" {
 KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
 {
     kf::InstalaJanelasGlobais();
+    kf::print::InstalaVisualizador();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 
@@ -47,6 +64,45 @@ KF_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco** 
                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoCNAB240(formEnvio, formSenha);
+}
+
+// The list form's filter road, dialog hidden (kepra-host filtro): 0 done,
+// 1 refused, 2 a request the road cannot play.
+KF_EXPORT int ex_filtro_lista(const KfFiltroPedido* pedido) { return kf::forms::ExecutaFiltroLote(*pedido); }
+// Notifications prepared and sent in batch mode, as the host's batch road to
+// the notification dialog: 1 when the whole batch was written, else 0.
+KF_EXPORT int ex_notifica(const KfPedidoNotificacao* pedido) { return kf::notify::NotificaEmLote(pedido); }
+// kepra-host rotina: the sub-command and its arguments (UTF-8), and where the
+// answer line (stream 1) and a refusal or the usage (stream 2) go; answers
+// the exit code. Each layer's table of sub-commands is handed on, in the
+// order the usage lists them.
+KF_EXPORT int ex_rotina(int argc, const char* const* argv, kf::EscreveRotina escreve, void* contexto)
+{
+    return kf::executaRotinaDoHost(argc, argv, escreve, contexto, {&kf::subcomandosRotina(), &kf::notify::subcomandosRotina()});
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                              TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBradescoCNAB240(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                    TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBrasil(formEnvio, formSenha);
+}
+
+// Export of a query on the session DBSync attached: formato "xlsx" (with
+// colunas >= 0 the text-read workbook of that many columns, 0 all; else the
+// typed spreadsheet) or "pdf" (the query's listing, ".pdf" appended unless the
+// path ends in it). The messages go through the library's message service.
+// Returns 0 when a file was written, 1 otherwise.
+KF_EXPORT int ex_exportar_consulta(const char* sql, const char* formato, const char* caminho, int colunas)
+{
+    const QString f = QString::fromUtf8(formato);
+    const auto tipo = f == QLatin1String("pdf") ? kf::print::FormatoExportacao::Pdf : kf::print::FormatoExportacao::Xlsx;
+    return kf::print::ExportaConsulta(QString::fromUtf8(sql), tipo, QString::fromUtf8(caminho), colunas) ? 0 : 1;
 }
 
 KF_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco** formEnvio,

@@ -1,8 +1,12 @@
 #include "host/commands.h"
 
+#include "host/filtro_command.h"
+#include "host/exportar_command.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
+#include "host/notifica_command.h"
 #include "host/remessa_command.h"
+#include "host/rotina_command.h"
 #include "host/schema_loader.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
@@ -23,12 +27,17 @@ const char* const kUsage =
     "uso: kepra-host <comando> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
-    "  remessa cnab240|itau|hsbc --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
+    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
     "  boleto [Path=value ...]\n"
-    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n";
+    "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
+    "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
+    "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
+    "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n"
+    "  rotina <rotina> [argumentos ...]\n"
+    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -144,20 +153,12 @@ int dbDemo(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     Conn conn = connect("");
-    QFile demo(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
-    if (!demo.open(QIODevice::ReadOnly)) {
-        err << "Não foi possível ler " << demo.fileName() << Qt::endl;
-        return 1;
-    }
-    exec(conn.get(), "BEGIN");
     try {
-        exec(conn.get(), demo.readAll().toStdString());
+        loadDemo(conn.get(), QStringLiteral(KF_SCHEMA_DIR "/demo"));
     } catch (const std::exception& e) {
-        // The demo data refuses a database not marked as a demo database.
         err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
         return 1;
     }
-    exec(conn.get(), "COMMIT");
     out << "Dados de demonstração gravados em " << QString::fromUtf8(PQdb(conn.get())) << Qt::endl;
     return 0;
 }
@@ -223,6 +224,14 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::boleto::runBoletoCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
         return kf::report::runListagemCommand(rest, out, err);
+    if (cmd == QLatin1String("filtro"))
+        return runFiltroCommand(rest, out, err);
+    if (cmd == QLatin1String("notifica"))
+        return runNotificaCommand(rest, out, err);
+    if (cmd == QLatin1String("rotina"))
+        return runRotinaCommand(rest, out, err);
+    if (cmd == QLatin1String("exportar"))
+        return runExportarCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,18 +1,17 @@
-// kepra-host remessa cnab240|itau|hsbc: builds the sending dialog and its
-// password dialog as the host does (its queries opened on the batch), loads
-// the library and calls the subcommand's export (one table, kGeradores) with
-// the address of the dialog variable, in batch mode: the library's messages
-// go to standard error as worded, the inconsistency report to a PDF in the
-// remittance directory. --arquivo names the one answer of the existing-file
-// question (a bare name is taken inside the remittance directory); --data
-// sets the batch's payment date as the dialog's date field does; --demo
-// loads the demo data first (into a database marked as a demo database only)
-// and sends the generator's demo batch, into the folder KF_DEMO_OUT. Without
-// --arquivo the existing-file question is answered with a cancel: no name
-// was chosen. The dialog lists the batches still to send; a batch already
-// sent is refused naming its file. A demo run deletes only the files earlier
-// demo runs wrote (listed in the folder's .kepra-demo-arquivos), never others
-// in the folder.
+// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc: builds the
+// sending dialog and its password dialog as the host does (its queries opened on the
+// batch), loads the library and calls the subcommand's export (one table,
+// kGeradores) with the address of the dialog variable, in batch mode: the library's messages go to standard
+// error as worded, the inconsistency report to a PDF in the remittance
+// directory. --arquivo names the one answer of the existing-file question (a
+// bare name is taken inside the remittance directory); --data sets the
+// batch's payment date as the dialog's date field does; --demo loads the
+// demo data first (into a database marked as a demo database only) and sends
+// the subcommand's demo batch (without --pagamento), into the folder KF_DEMO_OUT. Without --arquivo the
+// existing-file question is answered with a cancel: no name was chosen. The
+// dialog lists the batches still to send; a batch already sent is refused
+// naming its file. A demo run deletes only the files earlier demo runs wrote
+// (listed in the folder's .kepra-demo-arquivos), never others in the folder.
 #include "host/remessa_command.h"
 
 #include "core/app/errors.h"
@@ -73,22 +72,24 @@ void anotaArquivosDemo(const QDir& pasta, const QSet<QString>& antes)
 
 using Export = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
 
-// The generators, by subcommand: the export called, and the demo batch that
-// --demo sends without --pagamento, with its paying account (whose folder
-// becomes the demo folder).
+// The generators: subcommand, export, and the demo batch it sends.
 struct Gerador {
     const char* subcomando;
     const char* exportacao;
     const char* pagamentoDemo;
-    const char* contaDemo;
 };
 constexpr Gerador kGeradores[] = {
-    {"cnab240", "ex_gera_pagamento_eletronico_cnab240", "1", "10"},
-    {"itau", "ex_gera_pagamento_eletronico_itau", "3", "12"},
-    {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4", "13"},
+    {"cnab240", "ex_gera_pagamento_eletronico_cnab240", "1"},
+    {"bradescocnab240", "ex_gera_pagamento_eletronico_bradescocnab240", "320"},
+    {"brasil", "ex_gera_pagamento_eletronico_brasil", "321"},
+    {"itau", "ex_gera_pagamento_eletronico_itau", "3"},
+    {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4"},
 };
 
-const Gerador* gerador(const QString& subcomando)
+const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc --pagamento <SEQUENCIAL_PAGAMENTO> "
+                         "[--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
+
+const Gerador* geradorDe(const QString& subcomando)
 {
     for (const Gerador& g : kGeradores)
         if (subcomando == QLatin1String(g.subcomando))
@@ -96,15 +97,12 @@ const Gerador* gerador(const QString& subcomando)
     return nullptr;
 }
 
-const char* const kUso =
-    "uso: kepra-host remessa cnab240|itau|hsbc --pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
-
 } // namespace
 
 int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const Gerador* g = args.isEmpty() ? nullptr : gerador(args[0]);
-    if (!g) {
+    const Gerador* gerador = args.isEmpty() ? nullptr : geradorDe(args[0]);
+    if (!gerador) {
         err << kUso;
         return 2;
     }
@@ -135,7 +133,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         }
     }
     if (pagamento.isEmpty() && demo)
-        pagamento = QLatin1String(g->pagamentoDemo);
+        pagamento = QLatin1String(gerador->pagamentoDemo);
     bool numero = false;
     const qint64 sequencial = pagamento.toLongLong(&numero);
     const QDate dataPagamento = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
@@ -148,7 +146,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     QDir pastaDemo;
     QSet<QString> antesDemo;
     if (demo) {
-        QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/remessa_demo.sql"));
+        QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/10_remessa.sql"));
         if (!sql.open(QIODevice::ReadOnly)) {
             err << "Não foi possível ler " << sql.fileName() << Qt::endl;
             return 1;
@@ -181,8 +179,8 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente = $2::numeric RETURNING 1",
-                     {(dir + QLatin1Char('/')).toStdString(), g->contaDemo});
+                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321) RETURNING 1",
+                     {(dir + QLatin1Char('/')).toStdString()});
         host::exec(conn.get(), "COMMIT");
     }
     if (dataPagamento.isValid())
@@ -233,7 +231,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     {
         host::LoadedLibrary lib;
         lib.DBSync(conn.get());
-        auto gera = reinterpret_cast<Export>(lib.symbol(g->exportacao));
+        auto gera = reinterpret_cast<Export>(lib.symbol(gerador->exportacao));
         TF_Enviar_Pagamento_Banco* variavel = &dialogo;
         // Sent only when the run itself ended normally: another run may mark
         // the batch while this one is refused.

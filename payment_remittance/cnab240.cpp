@@ -29,11 +29,6 @@ namespace kf::remittance {
 
 namespace {
 
-bool quarentaEQuatroDigitos(const QString& codigo)
-{
-    return codigo.size() == 44 &&
-           std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 // The segment O bar code (a collection code, first digit 8) as the segment
 // writes it (its first 44 characters; anything after them must be blank):
@@ -43,7 +38,8 @@ bool quarentaEQuatroDigitos(const QString& codigo)
 bool codigoBarrasArrecadacaoValido(const QString& armazenado)
 {
     const QString codigo = armazenado.left(44);
-    if (!quarentaEQuatroDigitos(codigo) || !armazenado.mid(44).trimmed().isEmpty())
+    if (codigo.size() != 44 || !std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c.isDigit(); }) ||
+        !armazenado.mid(44).trimmed().isEmpty())
         return false;
     const char16_t tipo = codigo[2].unicode();
     const int modulo = (tipo == u'6' || tipo == u'7') ? 10 : (tipo == u'8' || tipo == u'9') ? 11 : 0;
@@ -74,61 +70,24 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     if (contaCredito && (vazio(i.CODIGO_AGENCIA_FORNECEDOR) || vazio(i.DIGITO_AGENCIA_FORNECEDOR) ||
                                      vazio(i.CONTA_CORRENTE) || vazio(i.DIGITO_CONTA_CORRENTE)))
         falha(QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"));
-    if (m == QLatin1String("31")) {
-        const bool bradesco = i.CODIGO_BANCO_FORNECEDOR.trimmed().toInt() == 237;
-        if (bradesco && vazio(i.CARTEIRA))
-            falha(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
-        const QString chave =
-            (i.CODIGO_BANCO_FORNECEDOR.trimmed() == QLatin1String("237") ? i.NOSSO_NUMERO : i.CAMPO_LIVRE).trimmed();
-        if (chave.size() < 5 || vazio(i.DIGITO_CODIGO_BARRA) || vazio(i.CODIGO_INDICE))
-            falha(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
-        if (vazio(i.FATOR_VENCIMENTO))
-            falha(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));
-    }
-    if (titulo && m == QLatin1String("01") &&
-        (i.TIPO_DOCUMENTO.trimmed() == QLatin1String("01") || i.TIPO_DOCUMENTO.trimmed() == QLatin1String("03"))) {
-        QString n = i.NUMERO_TITULO.left(10);
-        n.remove(n.indexOf(QLatin1Char('-')) >= 0 ? n.indexOf(QLatin1Char('-')) : n.size(), 1);
-        n.remove(n.indexOf(QLatin1Char('/')) >= 0 ? n.indexOf(QLatin1Char('/')) : n.size(), 1);
-        bool ok = false;
-        n.trimmed().toLongLong(&ok);
-        if (!ok)
-            falha(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
-    }
+    if (m == QLatin1String("31") && i.CODIGO_BANCO_FORNECEDOR.trimmed().toInt() == 237 && vazio(i.CARTEIRA))
+        falha(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+    verificaLinhaDigitavel31(i, falha);
+    verificaNumeroTitulo01(i, falha);
     if (vazio(conta.VERSAO_LEIAUTE_ARQUIVO_PAGFOR) || vazio(conta.DENSIDADE_GRAVACAO_PAGFOR))
         falha(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos "
                              "corretamente no Cadastro do Banco ") +
               conta.CODIGO_BANCO);
 
     // An item that would be marked sent without a record in the file.
-    if (!vazio(i.MODALIDADE_PAGAMENTO)) {
-        if (segmentos == Segmentos::Nenhum)
-            falha(mensagemModalidadeSemRegistro(i));
-        else if (vazio(i.FINALIDADE_DOC))
-            falha(mensagemFinalidadeVazia(i));
-    }
-    if (m == QLatin1String("18") && i.VALOR_RECEITA_BRUTA_ACUMULADA == 0)
-        falha(mensagemReceitaBrutaZero(i));
-    if (segmentos == Segmentos::JJ52) {
-        if (i.VALOR_DOCUMENTO == 0) {
-            // Rebuilt from the due date: factor 0 (07/10/1997) or none counts as missing.
-            if (!i.DATA_VENCIMENTO_ORIGINAL.isValid() || i.DATA_VENCIMENTO_ORIGINAL <= QDate(1997, 10, 7))
-                falha(QStringLiteral("A data de vencimento do título %1 não permite calcular o fator de vencimento do "
-                                     "código de barras!")
-                          .arg(nomeDoTitulo(i)));
-            else if (!codigoBarrasValido(codigoBarrasSegmentoJ(i)))
-                falha(QStringLiteral("O código de barras montado para o título %1 não tem 44 dígitos com o dígito "
-                                     "verificador correto!")
-                          .arg(nomeDoTitulo(i)));
-        } else if (!codigoBarrasValido(codigoBarrasSegmentoJ(i))) {
-            falha(QStringLiteral("O código de barras do título %1 não confere com o seu dígito verificador!")
-                      .arg(nomeDoTitulo(i)));
-        }
-    }
+    verificaRegistroDoItem(i, segmentos != Segmentos::Nenhum, falha);
+    verificaReceitaBruta(i, falha);
+    if (segmentos == Segmentos::JJ52)
+        verificaCodigoBarrasJ(i, i.DATA_VENCIMENTO_ORIGINAL, falha);
 
     if (segmentos == Segmentos::O && !codigoBarrasArrecadacaoValido(i.CODIGO_BARRA_BOLETO))
         falha(mensagemCodigoBarrasInvalido(i));
-    verificaCamposNumericos(cnab240::layoutsDoItem(i), i, conta, falha);
+    verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
 
     // Amounts the item's records carry: none may be negative.
     const ValoresItem v = valoresDoItem(i, pagamento, hoje);
@@ -148,10 +107,8 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     case Segmentos::Nenhum:
         break;
     }
-    if (std::any_of(valores.begin(), valores.end(), [](qint64 x) { return x < 0; }))
-        falha(mensagemValorNegativo(i));
-    else if (segmentos == Segmentos::JJ52 && v.valor - v.acrescimos + v.descontos < 0)
-        falha(mensagemValorDocumentoNegativo(i));
+    const qint64 documento = v.valor - v.acrescimos + v.descontos;
+    verificaValores(i, valores, segmentos == Segmentos::JJ52 ? &documento : nullptr, falha);
 }
 
 } // namespace cnab240

@@ -194,29 +194,9 @@ constexpr Field kSegmentJ52[] = {
     {188, 53, B, ""},
 };
 
-constexpr std::array<Field, 12> kSegmentNCommon = {{
-    {1, 3, N, "CODIGO_BANCO"},
-    {4, 4, N, "NUMERO_LOTE"},
-    {8, 1, K, "tipo de registro", "3"},
-    {9, 5, N, "registro no lote"},
-    {14, 1, K, "segmento", "N"},
-    {15, 1, K, "tipo de movimento", "0"},
-    {16, 2, K, "instrução", "00"},
-    {18, 20, X, "TIPO + SEQUENCIAL_ITEM_PAGAMENTO"},
-    {38, 20, B, ""},
-    {58, 30, X, "NOME_CONTRIBUINTE", {}, CUT},
-    {88, 8, D, "DATA_PAGAMENTO"},
-    {96, 15, V, "VALOR_BRUTO"},
-}};
-
-// The tribute and the taxpayer, the same in every tax modality.
-constexpr std::array<Field, 4> kSegmentNTributo = {{
-    {111, 6, X, "CODIGO_RECEITA_TRIBUTO", {}, CUT},
-    {117, 2, N, "TIPO_CONTRIBUINTE", {}, CUT},
-    {119, 14, N, "ID_CONTRIBUINTE", {}, CUT},
+constexpr auto kSegmentNHead = fixedwidth::join(kSegmentNAte132, std::array<Field, 1>{{
     {133, 2, X, "MODALIDADE_PAGAMENTO", {}, CUT},
-}};
-constexpr auto kSegmentNHead = fixedwidth::join(kSegmentNCommon, kSegmentNTributo);
+}});
 
 constexpr auto kSegmentN16 = fixedwidth::join(kSegmentNHead, std::array<Field, 8>{{
     {135, 8, N, "EXERCICIO", {}, CUT},
@@ -337,16 +317,10 @@ constexpr Layout kSegmentWL{"CNAB 240 segmento W", 240, kSegmentW};
 constexpr Layout kBatchTrailerL{"CNAB 240 trailer de lote", 240, kBatchTrailer};
 constexpr Layout kFileTrailerL{"CNAB 240 trailer de arquivo", 240, kFileTrailer};
 
-QString referencia(const ItemRemessa& item) { return (item.TIPO + item.SEQUENCIAL_ITEM_PAGAMENTO).trimmed(); }
-
-// The batch's and item's leading columns, common to every detail segment.
+// The batch's and item's leading columns, the paying account's bank first.
 RecordWriter detail(const fixedwidth::Layout& l, QByteArray& out, const Detalhe& d)
 {
-    RecordWriter w(l, out);
-    w.number("CODIGO_BANCO", d.arquivo.conta.CODIGO_BANCO)
-        .number("NUMERO_LOTE", qint64(d.lote.NUMERO_LOTE))
-        .number("registro no lote", qint64(d.registro));
-    return w;
+    return detalhe(l, out, d, d.arquivo.conta.CODIGO_BANCO);
 }
 
 // The modalities, once. Those without segments get their batch header and
@@ -465,6 +439,11 @@ std::span<const Segmento> segmentosDoLote(const Lote& lote)
 
 const RegistrosLotes& registros() { return kRegistros; }
 
+const Layout& layoutSegmentJ() { return kSegmentJL; }
+const Layout& layoutSegmentJ52() { return kSegmentJ52L; }
+const Layout& layoutSegmentN(const QString& modalidade) { return layoutN(modalidade); }
+const Layout& layoutSegmentO() { return kSegmentOL; }
+
 std::vector<const Layout*> layoutsDoItem(const ItemRemessa& item)
 {
     std::vector<const Layout*> r = {&kFileHeaderL, &kBatchHeaderL};
@@ -501,17 +480,14 @@ ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagam
     return v;
 }
 
-QString codigoBarrasSegmentoJ(const ItemRemessa& item)
+QString codigoBarrasSegmentoJ(const ItemRemessa& item, const QDate& venc)
 {
     const QString banco = PreencheZeros(item.CODIGO_BANCO_FORNECEDOR, 3);
     const QString livre = PreencheBrancos(upper(plain(item.CAMPO_LIVRE)), 25);
     QString codigo;
     if (item.VALOR_DOCUMENTO != 0) {
-        codigo = banco + QLatin1Char('9') + PreencheZeros(item.DIGITO_CODIGO_BARRA.left(1), 1) +
-                 PreencheZeros(item.FATOR_VENCIMENTO, 4) +
-                 PreencheZeros(QString::number(item.VALOR_DOCUMENTO), 10) + livre;
+        codigo = codigoBarrasDasPartes(item, true);
     } else {
-        const QDate& venc = item.DATA_VENCIMENTO_ORIGINAL;
         if (!venc.isValid() || venc <= QDate(1997, 10, 7))
             return {};
         codigo = banco + QStringLiteral("90") + PreencheZeros(boleto::CalcularFatorVencimento(venc), 4) +
@@ -645,10 +621,15 @@ void segmentB(QByteArray& out, const Detalhe& d)
 
 void segmentJ(QByteArray& out, const Detalhe& d)
 {
+    segmentJ(out, d, d.arquivo.conta.CODIGO_BANCO, codigoBarrasSegmentoJ(d.item, d.item.DATA_VENCIMENTO_ORIGINAL));
+}
+
+void segmentJ(QByteArray& out, const Detalhe& d, QStringView banco, const QString& codigoBarras)
+{
     const ItemRemessa& i = d.item;
     const ValoresItem v = valoresDoItem(i, d.arquivo.pagamento, d.arquivo.hoje);
-    detail(kSegmentJL, out, d)
-        .number("código de barras", codigoBarrasSegmentoJ(i))
+    detalhe(kSegmentJL, out, d, banco)
+        .number("código de barras", codigoBarras)
         .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
         .date("DATA_VENCIMENTO_ORIGINAL", i.DATA_VENCIMENTO_ORIGINAL)
         .amount("valor do título", v.valor - v.acrescimos + v.descontos)
@@ -661,10 +642,12 @@ void segmentJ(QByteArray& out, const Detalhe& d)
         .end();
 }
 
-void segmentJ52(QByteArray& out, const Detalhe& d)
+void segmentJ52(QByteArray& out, const Detalhe& d) { segmentJ52(out, d, d.arquivo.conta.CODIGO_BANCO); }
+
+void segmentJ52(QByteArray& out, const Detalhe& d, QStringView banco)
 {
     const ItemRemessa& i = d.item;
-    detail(kSegmentJ52L, out, d)
+    detalhe(kSegmentJ52L, out, d, banco)
         .number("TIPO_PESSOA_PAGADOR", pessoa(i.TIPO_PESSOA_PAGADOR))
         .number("CNPJ_CPF_PAGADOR", SoNumeros(i.CNPJ_CPF_PAGADOR))
         .text("RAZAO_SOCIAL_PAGADOR", plainUpper(i.RAZAO_SOCIAL_PAGADOR, 40))
@@ -677,19 +660,28 @@ void segmentJ52(QByteArray& out, const Detalhe& d)
         .end();
 }
 
-void segmentN(QByteArray& out, const Detalhe& d)
+RecordWriter segmentNAte132(const Layout& l, QByteArray& out, const Detalhe& d, QStringView banco)
 {
     const ItemRemessa& i = d.item;
-    const QString m = modalidadeNormalizada(d.lote.MODALIDADE_PAGAMENTO);
-    RecordWriter w = detail(layoutN(m), out, d);
+    RecordWriter w = detalhe(l, out, d, banco);
     w.text("TIPO + SEQUENCIAL_ITEM_PAGAMENTO", referencia(i))
         .text("NOME_CONTRIBUINTE", upperPlain(i.NOME_CONTRIBUINTE, 30))
         .date("DATA_PAGAMENTO", d.arquivo.pagamento.DATA_PAGAMENTO)
         .amount("VALOR_BRUTO", i.VALOR_BRUTO)
         .text("CODIGO_RECEITA_TRIBUTO", i.CODIGO_RECEITA_TRIBUTO)
         .number("TIPO_CONTRIBUINTE", i.TIPO_CONTRIBUINTE)
-        .number("ID_CONTRIBUINTE", SoNumeros(i.ID_CONTRIBUINTE))
-        .text("MODALIDADE_PAGAMENTO", d.lote.MODALIDADE_PAGAMENTO.trimmed())
+        .number("ID_CONTRIBUINTE", SoNumeros(i.ID_CONTRIBUINTE));
+    return w;
+}
+
+void segmentN(QByteArray& out, const Detalhe& d) { segmentN(out, d, d.arquivo.conta.CODIGO_BANCO); }
+
+void segmentN(QByteArray& out, const Detalhe& d, QStringView banco)
+{
+    const ItemRemessa& i = d.item;
+    const QString m = modalidadeNormalizada(d.lote.MODALIDADE_PAGAMENTO);
+    RecordWriter w = segmentNAte132(layoutN(m), out, d, banco);
+    w.text("MODALIDADE_PAGAMENTO", d.lote.MODALIDADE_PAGAMENTO.trimmed())
         .number("EXERCICIO", i.EXERCICIO);
     if (m == QLatin1String("16")) {
         w.text("NUMERO_REFERENCIA_TRIBUTO", i.NUMERO_REFERENCIA_TRIBUTO)
@@ -711,10 +703,12 @@ void segmentN(QByteArray& out, const Detalhe& d)
     w.end();
 }
 
-void segmentO(QByteArray& out, const Detalhe& d)
+void segmentO(QByteArray& out, const Detalhe& d) { segmentO(out, d, d.arquivo.conta.CODIGO_BANCO); }
+
+void segmentO(QByteArray& out, const Detalhe& d, QStringView banco)
 {
     const ItemRemessa& i = d.item;
-    detail(kSegmentOL, out, d)
+    detalhe(kSegmentOL, out, d, banco)
         .text("CODIGO_BARRA_BOLETO", upper(plain(i.CODIGO_BARRA_BOLETO.left(44))))
         .text("RAZAO_SOCIAL_FAVORECIDO", upperPlain(i.RAZAO_SOCIAL_FAVORECIDO, 30))
         .date("DATA_VENCIMENTO_BOLETO", i.DATA_VENCIMENTO_BOLETO)
@@ -737,20 +731,24 @@ void segmentW(QByteArray& out, const Detalhe& d)
         .end();
 }
 
-void batchTrailer(QByteArray& out, const TrailerLote& t)
+void batchTrailer(QByteArray& out, const TrailerLote& t) { batchTrailer(out, t, t.arquivo.conta.CODIGO_BANCO); }
+
+void batchTrailer(QByteArray& out, const TrailerLote& t, QStringView banco)
 {
     RecordWriter(kBatchTrailerL, out)
-        .number("CODIGO_BANCO", t.arquivo.conta.CODIGO_BANCO)
+        .number("CODIGO_BANCO", banco)
         .number("NUMERO_LOTE", qint64(t.lote.NUMERO_LOTE))
         .number("registros do lote", qint64(t.registros))
         .amount("total do lote", t.total)
         .end();
 }
 
-void fileTrailer(QByteArray& out, const TrailerArquivo& t)
+void fileTrailer(QByteArray& out, const TrailerArquivo& t) { fileTrailer(out, t, t.arquivo.conta.CODIGO_BANCO); }
+
+void fileTrailer(QByteArray& out, const TrailerArquivo& t, QStringView banco)
 {
     RecordWriter(kFileTrailerL, out)
-        .number("CODIGO_BANCO", t.arquivo.conta.CODIGO_BANCO)
+        .number("CODIGO_BANCO", banco)
         .number("QTDE_LOTES", t.qtdeLotes.trimmed())
         .number("registros do arquivo", qint64(t.registros))
         .end();

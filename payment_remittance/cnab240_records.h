@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,11 @@ struct ValoresItem {
 ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagamento, const QDate& today);
 
 // The segment J bar code (44 characters when its parts fit). With no stored
-// document value it is rebuilt from the due date, whose factor must then be
+// document value it is rebuilt from the due date the layout names (this
+// layout's is DATA_VENCIMENTO_ORIGINAL), whose factor must then be
 // computable (a valid date after 07/10/1997, whose factor 0 counts as no
 // factor): otherwise an empty text.
-QString codigoBarrasSegmentoJ(const ItemRemessa& item);
+QString codigoBarrasSegmentoJ(const ItemRemessa& item, const QDate& vencimento);
 
 
 // Layout version of a batch header (columns 14-16).
@@ -59,6 +61,43 @@ QString versaoLeiauteLote(const QString& modalidade, const ContaPagadora& conta,
 
 void fileHeader(QByteArray& out, const ArquivoEmEscrita& a);
 void batchHeader(QByteArray& out, const CabecalhoLote& c);
+// Columns 1-132 of segment N, the same in every tax modality: the item, the
+// taxpayer's name, the payment and the tribute.
+using fixedwidth::Field;
+inline constexpr std::array<Field, 15> kSegmentNAte132 = {{
+    {1, 3, fixedwidth::Kind::Numeric, "CODIGO_BANCO"},
+    {4, 4, fixedwidth::Kind::Numeric, "NUMERO_LOTE"},
+    {8, 1, fixedwidth::Kind::Constant, "tipo de registro", "3"},
+    {9, 5, fixedwidth::Kind::Numeric, "registro no lote"},
+    {14, 1, fixedwidth::Kind::Constant, "segmento", "N"},
+    {15, 1, fixedwidth::Kind::Constant, "tipo de movimento", "0"},
+    {16, 2, fixedwidth::Kind::Constant, "instrução", "00"},
+    {18, 20, fixedwidth::Kind::Alpha, "TIPO + SEQUENCIAL_ITEM_PAGAMENTO"},
+    {38, 20, fixedwidth::Kind::Blank, ""},
+    {58, 30, fixedwidth::Kind::Alpha, "NOME_CONTRIBUINTE", {}, fixedwidth::Fit::Cut},
+    {88, 8, fixedwidth::Kind::Date, "DATA_PAGAMENTO"},
+    {96, 15, fixedwidth::Kind::Amount, "VALOR_BRUTO"},
+    {111, 6, fixedwidth::Kind::Alpha, "CODIGO_RECEITA_TRIBUTO", {}, fixedwidth::Fit::Cut},
+    {117, 2, fixedwidth::Kind::Numeric, "TIPO_CONTRIBUINTE", {}, fixedwidth::Fit::Cut},
+    {119, 14, fixedwidth::Kind::Numeric, "ID_CONTRIBUINTE", {}, fixedwidth::Fit::Cut},
+}};
+// Writes columns 1-132 of segment N (`banco` in columns 1-3).
+fixedwidth::RecordWriter segmentNAte132(const fixedwidth::Layout& layout, QByteArray& out, const Detalhe& d,
+                                        QStringView banco);
+
+// Records other layouts print field for field alike, their columns 1-3
+// (the bank) given by the caller; `codigoBarras` fills segment J's 18-61.
+void segmentJ(QByteArray& out, const Detalhe& d, QStringView banco, const QString& codigoBarras);
+void segmentJ52(QByteArray& out, const Detalhe& d, QStringView banco);
+void segmentN(QByteArray& out, const Detalhe& d, QStringView banco); // modalities 16, 17 and 18
+void segmentO(QByteArray& out, const Detalhe& d, QStringView banco);
+void batchTrailer(QByteArray& out, const TrailerLote& t, QStringView banco);
+void fileTrailer(QByteArray& out, const TrailerArquivo& t, QStringView banco);
+const fixedwidth::Layout& layoutSegmentJ();
+const fixedwidth::Layout& layoutSegmentJ52();
+const fixedwidth::Layout& layoutSegmentN(const QString& modalidade); // 16, 17 or 18
+const fixedwidth::Layout& layoutSegmentO();
+
 void segmentA(QByteArray& out, const Detalhe& d);
 void segmentB(QByteArray& out, const Detalhe& d);
 void segmentJ(QByteArray& out, const Detalhe& d);

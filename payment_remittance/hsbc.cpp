@@ -63,12 +63,8 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
     if (ehBoleto && !cnab240::codigoBarrasValido(cnab240::codigoBarrasDasPartes(i, false)))
         falha(cnab240::mensagemCodigoBarrasInvalido(i));
     const ValoresHsbc v = valores(i, ehBoleto, pagamento.DATA_PAGAMENTO, hoje);
-    const std::initializer_list<qint64> valoresDosRegistros = {v.G, v.A, v.D, i.VALOR_DOCUMENTO};
     cnab240::verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
-    if (std::any_of(valoresDosRegistros.begin(), valoresDosRegistros.end(), [](qint64 x) { return x < 0; }))
-        falha(cnab240::mensagemValorNegativo(i));
-    else if (v.W < 0)
-        falha(cnab240::mensagemValorDocumentoNegativo(i));
+    cnab240::verificaValores(i, {v.G, v.A, v.D, i.VALOR_DOCUMENTO}, &v.W, falha);
 }
 
 PerfilGerador perfil()

@@ -276,10 +276,7 @@ std::vector<const Layout*> layouts()
 
 bool boleto(const QString& m) { return eh(m, "30") || eh(m, "31"); }
 
-int registrosDoItem(const ItemRemessa& item)
-{
-    return int(segmentosDoLote(Lote{item.MODALIDADE_PAGAMENTO, item.FINALIDADE_DOC, 0, {}}).size());
-}
+int registrosDoItem(const ItemRemessa& item) { return cnab240::registrosDoItem(registros(), item); }
 
 ValoresHsbc valores(const ItemRemessa& i, bool ehBoleto, const QDate& dataPagamento, const QDate& hoje)
 {

@@ -45,19 +45,15 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
         falha(cnab240::mensagemModalidadeSemRegistro(i));
     if (!titulo && vazio(i.FINALIDADE_DOC))
         falha(cnab240::mensagemFinalidadeVazia(i));
-    if (i.MODALIDADE_PAGAMENTO == QLatin1String("18") && i.VALOR_RECEITA_BRUTA_ACUMULADA == 0)
-        falha(cnab240::mensagemReceitaBrutaZero(i));
+    cnab240::verificaReceitaBruta(i, falha);
     if (f == Forma::JBoleto && !cnab240::codigoBarrasValido(cnab240::codigoBarrasDasPartes(i, true)))
         falha(cnab240::mensagemCodigoBarrasInvalido(i));
 
     const ValoresItau v = valores(i, f, pagamento.DATA_PAGAMENTO, hoje);
-    const std::initializer_list<qint64> valoresDosRegistros = {
-        v.G, v.A, v.D, i.MULTA, i.VALOR_MORA, i.VALOR_DOCUMENTO, i.VALOR_HONORARIO, i.VALOR_RECEITA_BRUTA_ACUMULADA};
     cnab240::verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
-    if (std::any_of(valoresDosRegistros.begin(), valoresDosRegistros.end(), [](qint64 x) { return x < 0; }))
-        falha(cnab240::mensagemValorNegativo(i));
-    else if (v.V < 0)
-        falha(cnab240::mensagemValorDocumentoNegativo(i));
+    cnab240::verificaValores(
+        i, {v.G, v.A, v.D, i.MULTA, i.VALOR_MORA, i.VALOR_DOCUMENTO, i.VALOR_HONORARIO, i.VALOR_RECEITA_BRUTA_ACUMULADA},
+        &v.V, falha);
 }
 
 PerfilGerador perfil()

@@ -497,10 +497,7 @@ Forma forma(const QString& m)
     return Forma::Nenhuma;
 }
 
-int registrosDoItem(const ItemRemessa& item)
-{
-    return int(segmentosDoLote(Lote{item.MODALIDADE_PAGAMENTO, item.FINALIDADE_DOC, 0, {}}).size());
-}
+int registrosDoItem(const ItemRemessa& item) { return cnab240::registrosDoItem(registros(), item); }
 
 ValoresItau valores(const ItemRemessa& i, Forma f, const QDate& dataPagamento, const QDate& hoje)
 {

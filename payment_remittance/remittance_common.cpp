@@ -205,6 +205,7 @@ struct LotesCnab240 {
             soma = 0;
             somaValida = true;
             modalidade = col(l, 12, 13).toByteArray();
+            anterior_ = '\0';
         } else if (tipo == '3') {
             ++registros;
             somaDetalhe(l);
@@ -223,6 +224,8 @@ struct LotesCnab240 {
     }
 
 private:
+    char anterior_ = '\0'; // the segment of the previous detail record
+
     QByteArrayView colunasDoTotal(QByteArrayView l) const
     {
         for (const TotalDoLote& t : kTotaisLote)
@@ -230,11 +233,18 @@ private:
                 return col(l, t.inicio, t.fim);
         return col(l, 24, 41);
     }
+
     void somaDetalhe(QByteArrayView l)
     {
         const char segmento = l.size() >= 14 ? l[13] : '\0';
+        const char antes = anterior_;
+        anterior_ = segmento;
         // J-52 is a second J segment: "52" where segment J has its bar code.
         if (segmento == 'J' && col(l, 18, 19) == QByteArrayView("52"))
+            return;
+        // A segment J right after a segment B completes a PIX payment whose
+        // value its segment A carries already.
+        if (segmento == 'J' && antes == 'B')
             return;
         const bool proprias = std::any_of(std::begin(kValoresSegmento), std::end(kValoresSegmento),
                                           [&](const ValorDoSegmento& v) { return v.banco == banco; });

@@ -200,6 +200,8 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_TXT(CODIGO_MUNICIPIO);
     KF_TXT(PLACA);
     KF_CEN(VALOR_HONORARIO);
+    KF_TXT(INFORMACAO_PIX);
+    KF_TXT(ID_FGTS);
 #undef KF_TXT
 #undef KF_CEN
 #undef KF_DAT

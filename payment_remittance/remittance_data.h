@@ -148,6 +148,9 @@ struct ItemRemessa {
     QString CODIGO_MUNICIPIO;
     QString PLACA;
     qint64 VALOR_HONORARIO = 0;
+    // The PIX payment's information and the FGTS complement's identifier.
+    QString INFORMACAO_PIX;
+    QString ID_FGTS;
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

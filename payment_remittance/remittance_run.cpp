@@ -12,6 +12,7 @@
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
 #include "core/util/private_folder.h"
+#include "payment_remittance/cnab240_comum.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/remittance_file.h"
 #include "payment_remittance/verificacao_lote.h"
@@ -713,13 +714,7 @@ int registrosCnab240(const ItemRemessa& item)
 {
     // The segments the batch writer writes for the item, so the count and
     // the file cannot disagree.
-    Lote lote;
-    lote.MODALIDADE_PAGAMENTO = item.MODALIDADE_PAGAMENTO;
-    int registros = 0;
-    for (const Segmento& s : cnab240::segmentosDoLote(lote))
-        if (!s.escrito || s.escrito(item))
-            ++registros;
-    return registros;
+    return cnab240::registrosDoItem(cnab240::registros(), item);
 }
 
 void setRelogio(Relogio r) { relogio() = std::move(r); }

@@ -157,7 +157,7 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   hora_consulta_saldo            timestamp(0),
   linha_digitavel_boleto         varchar(48),
   tipo_chave                     varchar(3),
-  pix_qrcode                     varchar(255),
+  pix_qrcode                     varchar(500),
   codigo_parametro_pag_inss      varchar(4),
   inscricao_estadual_tributo     varchar(20),
   codigo_divida_ativa            varchar(20),
@@ -166,7 +166,8 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   unidade_federativa             varchar(2),
   codigo_municipio               varchar(7),
   placa                          varchar(8),
-  valor_honorario                numeric(15,2) DEFAULT 0
+  valor_honorario                numeric(15,2) DEFAULT 0,
+  id_fgts                        varchar(16)
 );
 
 CREATE TABLE kepra_fin.pagamento_eletronico (

@@ -1,7 +1,9 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
-// accepts, into a buffer flushed every 64 KiB) for the generic layout, Itaú's
-// and HSBC's, and of the fixed-width writer alone.
+// accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
+// Banco do Brasil, Itaú and HSBC layouts, and of the fixed-width writer alone.
+#include "payment_remittance/bradesco_cnab240_records.h"
+#include "payment_remittance/brasil_cnab240_records.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/hsbc_records.h"
 #include "payment_remittance/itau_records.h"
@@ -11,35 +13,13 @@
 #include <cstdio>
 
 using namespace kf::remittance;
-using namespace kf::remittance::cnab240;
 
-int main()
+namespace {
+
+// The layout's records of ten batches of A+B items (999,982 lines): lines per second.
+void mede(const char* nome, const RegistrosLotes& registros, const ContaPagadora& c, const PagamentoEnviado& p,
+          const ItemRemessa& i)
 {
-    ContaPagadora c;
-    c.CODIGO_BANCO = "1";
-    PagamentoEnviado p;
-    p.DATA_PAGAMENTO = QDate(2025, 3, 14);
-    ItemRemessa i;
-    i.TIPO = "D";
-    i.SEQUENCIAL_ITEM_PAGAMENTO = "123456";
-    i.CODIGO_BANCO_FORNECEDOR = "341";
-    i.CODIGO_AGENCIA_FORNECEDOR = "1234";
-    i.DIGITO_AGENCIA_FORNECEDOR = "0";
-    i.CONTA_CORRENTE = "56789";
-    i.DIGITO_CONTA_CORRENTE = "12";
-    i.RAZAO_SOCIAL_FAVORECIDO = QString::fromUtf8("Açougue São João Ltda");
-    i.CNPJ_FAVORECIDO = "11.222.333/0001-81";
-    i.ENDERECO_FORNECEDOR = QString::fromUtf8("Rua Getúlio Vargas 1200");
-    i.BAIRRO_FORNECEDOR = "Centro";
-    i.CIDADE_FORNECEDOR = QString::fromUtf8("Xanxerê");
-    i.CEP_FORNECEDOR = "89820-000";
-    i.UF_FORNECEDOR = "SC";
-    i.DATA_VENCIMENTO_SEM_FORMATO = QDate(2025, 3, 14);
-    i.VALOR_BRUTO = 150000;
-    i.MODALIDADE_PAGAMENTO = QStringLiteral("01");
-    i.CONTA_CORRENTE_HSBC = QStringLiteral("567891");
-    i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("2");
-    i.DATA_PAGAMENTO_SEM_FORMATO = QDate(2025, 3, 14);
     // Items in batches of at most 99,999 records (header, 49,998 items of two
     // segments, trailer), ten batches: a file of 999,982 records, within the
     // six digits of the file trailer's count.
@@ -71,33 +51,63 @@ int main()
             ++noLote;
             return true;
         }
-    };
+    } fonte(i);
     const ArquivoEmEscrita a{c, p, QDateTime(QDate(2025, 3, 13), QTime(9, 0))};
     QByteArray out;
     out.reserve(1 << 17);
     qint64 bytes = 0;
+    ContagemLotes contagem;
     QElapsedTimer t;
-    const struct {
-        const char* nome;
-        const RegistrosLotes& registros;
-    } layouts[] = {{"cnab240", registros()}, {"itau", itau::registros()}, {"hsbc", hsbc::registros()}};
-    for (const auto& l : layouts) {
-        Fonte fonte(i);
-        ContagemLotes contagem;
-        out.clear();
-        bytes = 0;
-        t.restart();
-        escreveLotes(fonte, l.registros, a, out, [&] {
-            bytes += out.size();
-            out.clear();
-        }, contagem);
+    t.start();
+    escreveLotes(fonte, registros, a, out, [&] {
         bytes += out.size();
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        std::printf("%s_writer_lines_per_s %.0f\n", l.nome, contagem.QtdeLancamentosGerados / s);
-        std::printf("%s_writer_lines %d\n", l.nome, contagem.QtdeLancamentosGerados);
-        std::printf("%s_writer_bytes %lld\n", l.nome, static_cast<long long>(bytes));
-    }
+        out.clear();
+    }, contagem);
+    bytes += out.size();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    std::printf("%s_writer_lines_per_s %.0f\n", nome, contagem.QtdeLancamentosGerados / s);
+    std::printf("%s_writer_lines %d\n", nome, contagem.QtdeLancamentosGerados);
+    std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
+}
 
+} // namespace
+
+int main()
+{
+    ContaPagadora c;
+    c.CODIGO_BANCO = "1";
+    PagamentoEnviado p;
+    p.DATA_PAGAMENTO = QDate(2025, 3, 14);
+    ItemRemessa i;
+    i.TIPO = "D";
+    i.SEQUENCIAL_ITEM_PAGAMENTO = "123456";
+    i.CODIGO_BANCO_FORNECEDOR = "341";
+    i.CODIGO_AGENCIA_FORNECEDOR = "1234";
+    i.DIGITO_AGENCIA_FORNECEDOR = "0";
+    i.CONTA_CORRENTE = "56789";
+    i.DIGITO_CONTA_CORRENTE = "12";
+    i.RAZAO_SOCIAL_FAVORECIDO = QString::fromUtf8("Açougue São João Ltda");
+    i.CNPJ_FAVORECIDO = "11.222.333/0001-81";
+    i.ENDERECO_FORNECEDOR = QString::fromUtf8("Rua Getúlio Vargas 1200");
+    i.BAIRRO_FORNECEDOR = "Centro";
+    i.CIDADE_FORNECEDOR = QString::fromUtf8("Xanxerê");
+    i.CEP_FORNECEDOR = "89820-000";
+    i.UF_FORNECEDOR = "SC";
+    i.DATA_VENCIMENTO_SEM_FORMATO = QDate(2025, 3, 14);
+    i.VALOR_BRUTO = 150000;
+    i.MODALIDADE_PAGAMENTO = QStringLiteral("01");
+    i.CONTA_CORRENTE_HSBC = QStringLiteral("567891");
+    i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("2");
+    i.DATA_PAGAMENTO_SEM_FORMATO = QDate(2025, 3, 14);
+    mede("cnab240", cnab240::registros(), c, p, i);
+    mede("bradesco240", bradesco240::registros(), c, p, i);
+    mede("brasil240", brasil240::registros(), c, p, i);
+    mede("itau", itau::registros(), c, p, i);
+    mede("hsbc", hsbc::registros(), c, p, i);
+
+    QByteArray out;
+    qint64 bytes = 0;
+    QElapsedTimer t;
     // The fixed-width writer alone: a 240-column record of prepared values.
     using namespace kf::fixedwidth;
     static constexpr Field kRec[] = {

@@ -5,6 +5,7 @@
 #include "core/db/errors.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace kf::db {
@@ -172,23 +173,7 @@ void Dataset::Open()
         return;
     if (BeforeOpen)
         BeforeOpen(*this);
-    Result result;
-    std::vector<FieldDef> defs;
-    stream_.reset();
-    doOpen(result, defs);
-    result_ = std::move(result);
-    forwardOnly_ = stream_ != nullptr;
-    fieldDefs_ = std::move(defs);
-    fields_.clear();
-    for (int i = 0; i < int(fieldDefs_.size()); ++i)
-        fields_.push_back(std::make_unique<Field>(this, i));
-    indexFields();
-    int n = result_ ? PQntuples(result_.get()) : 0;
-    rows_.assign(size_t(n), Row{});
-    for (int i = 0; i < n; ++i)
-        rows_[size_t(i)].source = i;
-    deleted_.clear();
-    read_ = int(rows_.size());
+    readResult();
     current_ = 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -200,6 +185,73 @@ void Dataset::Open()
     notify([](DatasetObserver* o) { o->datasetReset(); });
     if (AfterOpen)
         AfterOpen(*this);
+    scrolled();
+}
+
+void Dataset::readResult()
+{
+    Result result;
+    std::vector<FieldDef> defs;
+    stream_.reset();
+    doOpen(result, defs);
+    result_ = std::move(result);
+    forwardOnly_ = stream_ != nullptr;
+    // The same columns keep their Field objects (a refresh keeps them valid).
+    const bool sameColumns = defs.size() == fieldDefs_.size() && fields_.size() == defs.size()
+        && std::equal(defs.begin(), defs.end(), fieldDefs_.begin(),
+                      [](const FieldDef& a, const FieldDef& b) { return a.name == b.name && a.type == b.type; });
+    if (sameColumns) {
+        for (size_t i = 0; i < defs.size(); ++i)
+            defs[i].displayLabel = fieldDefs_[i].displayLabel;
+        fieldDefs_ = std::move(defs);
+    } else {
+        fieldDefs_ = std::move(defs);
+        fields_.clear();
+        for (int i = 0; i < int(fieldDefs_.size()); ++i)
+            fields_.push_back(std::make_unique<Field>(this, i));
+    }
+    indexFields();
+    int n = result_ ? PQntuples(result_.get()) : 0;
+    rows_.assign(size_t(n), Row{});
+    for (int i = 0; i < n; ++i)
+        rows_[size_t(i)].source = i;
+    deleted_.clear();
+    read_ = int(rows_.size());
+}
+
+void Dataset::Refresh()
+{
+    checkActive();
+    checkBidirectional();
+    CheckBrowseMode();
+    if (UpdatesPending())
+        throw DatabaseError(QStringLiteral("Há alterações pendentes: aplique-as antes de atualizar os registros"));
+    // The record to come back to, cell by cell as the server wrote it.
+    const int position = current_;
+    std::vector<std::optional<QByteArray>> record;
+    if (!rows_.empty())
+        for (int c = 0; c < FieldCount(); ++c) {
+            const Cell cell = cellOf(rows_[size_t(current_)], c, false);
+            record.push_back(cell.text ? std::optional<QByteArray>(QByteArray(cell.text, cell.length)) : std::nullopt);
+        }
+    readResult();
+    auto isRecord = [&](const Row& row) {
+        for (int c = 0; c < int(record.size()); ++c) {
+            const Cell cell = cellOf(row, c, false);
+            const bool same = cell.text ? record[size_t(c)] && QByteArrayView(cell.text, cell.length) == *record[size_t(c)]
+                                        : !record[size_t(c)];
+            if (!same)
+                return false;
+        }
+        return true;
+    };
+    const auto found = record.size() == size_t(FieldCount()) && !record.empty()
+        ? std::find_if(rows_.begin(), rows_.end(), isRecord)
+        : rows_.end();
+    current_ = found != rows_.end() ? int(found - rows_.begin())
+                                    : std::clamp(position, 0, std::max(0, int(rows_.size()) - 1));
+    bof_ = eof_ = rows_.empty();
+    notify([](DatasetObserver* o) { o->datasetReset(); });
     scrolled();
 }
 
@@ -677,6 +729,26 @@ bool Dataset::UpdatesPending() const
     if (!deleted_.empty())
         return true;
     return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != UpdateStatus::Unmodified; });
+}
+
+void Dataset::StoreCurrentRecord(Dataset& source)
+{
+    Cancel();
+    checkCurrent();
+    source.checkCurrent();
+    RowBuf values(fieldDefs_.size());
+    for (size_t c = 0; c < values.size(); ++c) {
+        const Field& from = source.FieldByName(fieldDefs_[c].name);
+        const Cell cl = source.cell(from.Index());
+        if (cl.text)
+            values[c] = QByteArray(cl.text, cl.length);
+    }
+    Row& row = rows_[size_t(current_)];
+    row.base = std::make_shared<const RowBuf>(std::move(values));
+    row.cur.reset();
+    row.status = UpdateStatus::Unmodified;
+    notify([this](DatasetObserver* o) { o->rowChanged(current_); });
+    notify([](DatasetObserver* o) { o->recordChanged(-1); });
 }
 
 UpdateStatus Dataset::RecordUpdateStatus() const

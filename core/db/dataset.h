@@ -103,6 +103,13 @@ public:
     void Open();
     void Close();
     bool Active() const { return state_ != DataSetState::Inactive; }
+    // Runs the statement again and comes back to the current record: the
+    // first row holding exactly its values, else the same position (the last
+    // row when fewer remain). A pending edit is posted first. The fields keep
+    // their objects while the columns stay the same; the open hooks do not run.
+    // Refused on a forward-only dataset and while cached updates are pending
+    // (the new rows would drop them).
+    void Refresh();
     DataSetState State() const { return state_; }
 
     // Navigation.
@@ -154,6 +161,11 @@ public:
     void CancelUpdates();
     bool UpdatesPending() const;
     UpdateStatus RecordUpdateStatus() const;
+    // The current row takes the values of source's current record, field by
+    // field by name, as the state it has in the database: its own change not
+    // yet applied (and a pending edit) is dropped, the other rows keep theirs,
+    // and nothing is written.
+    void StoreCurrentRecord(Dataset& source);
 
     // Hooks.
     std::function<void(Dataset&)> BeforeOpen, AfterOpen, AfterScroll, BeforePost, AfterPost, OnNewRecord;
@@ -199,6 +211,8 @@ private:
     void checkCurrent() const;
     void checkEditing() const;
     void checkBidirectional() const;
+    // Runs the statement: result, field definitions and rows (no cursor, no hooks).
+    void readResult();
     RowBuf materialize(const Row& row) const;
     void setCell(int column, WireValue value);
     void applyRow(UpdateKind kind, const Row& row);

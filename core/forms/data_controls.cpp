@@ -2,8 +2,12 @@
 // follow are at the head of data_controls.h.
 #include "core/forms/data_controls.h"
 
+#include "core/forms/grid.h"
+
 #include <QKeyEvent>
 #include <QPalette>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -240,6 +244,21 @@ void TDataControl::userPicked()
 
 // ---------------------------------------------------------------- events
 
+namespace {
+// A pick by the user, then OnClick once the pick went through; a failure
+// of either reaches the error handler.
+template <class F> void pickThenClick(F pick, const TControlNotifyEvent& onClick, QObject* sender)
+{
+    bool written = false;
+    guarded([&] {
+        pick();
+        written = true;
+    });
+    if (written && onClick)
+        guarded([&] { onClick(sender); });
+}
+} // namespace
+
 void TWinControl::enter(QWidget* self)
 {
     if (OnEnter)
@@ -279,7 +298,9 @@ bool TWinControl::TabStop() const { return self()->focusPolicy() & Qt::TabFocus;
 
 void TWinControl::SetTabStop(bool on) { self()->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
 
-QColor TWinControl::Color() const { return self()->palette().color(QPalette::Base); }
+// The colour as set, whatever the enabled state (a disabled widget's own
+// palette group shows another Base).
+QColor TWinControl::Color() const { return self()->palette().color(QPalette::Active, QPalette::Base); }
 
 void TWinControl::SetColor(const QColor& color)
 {
@@ -402,13 +423,7 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : detail::DBLookupBase(par
     setEditable(false);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { valueChanged(this); });
     connect(this, &QComboBox::activated, this, [this] {
-        bool written = false;
-        guarded([&] {
-            userPicked();
-            written = true;
-        });
-        if (written && OnClick)
-            guarded([&] { OnClick(this); });
+        pickThenClick([this] { userPicked(); }, OnClick, this);
     });
 }
 
@@ -469,39 +484,36 @@ QVariant TDBLookupComboBox::pendingValue() const
 
 // ---------------------------------------------------------------- check boxes
 
-TCustomCheckBox::TCustomCheckBox(QWidget* parent) : detail::CheckBase(parent)
+template <class Mixin> detail::CheckControl<Mixin>::CheckControl(QWidget* parent) : Control<QCheckBox, Mixin>(parent)
 {
-    connect(this, &QCheckBox::stateChanged, this, [this] { valueChanged(this); });
-    connect(this, &QCheckBox::clicked, this, [this] {
-        bool written = false;
-        guarded([&] {
-            toggledByUser();
-            written = true;
-        });
-        if (written && OnClick)
-            guarded([&] { OnClick(this); });
+    QObject::connect(this, &QCheckBox::stateChanged, this, [this] { this->valueChanged(this); });
+    QObject::connect(this, &QCheckBox::clicked, this, [this] {
+        pickThenClick([this] { toggledByUser(); }, OnClick, this);
     });
 }
 
-void TCustomCheckBox::SetAllowGrayed(bool on)
+template <class Mixin> void detail::CheckControl<Mixin>::SetAllowGrayed(bool on)
 {
     allowGrayed_ = on;
-    setTristate(on);
+    this->setTristate(on);
 }
 
-void TCustomCheckBox::nextCheckState()
+template <class Mixin> void detail::CheckControl<Mixin>::nextCheckState()
 {
     if (allowGrayed_) {
         QCheckBox::nextCheckState();
         return;
     }
     // A grey box (a NULL field) becomes checked; the user never reaches grey.
-    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    this->setCheckState(this->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-bool TCustomCheckBox::hitButton(const QPoint& pos) const { return !readOnly_ && QCheckBox::hitButton(pos); }
+template <class Mixin> bool detail::CheckControl<Mixin>::hitButton(const QPoint& pos) const
+{
+    return !readOnly_ && QCheckBox::hitButton(pos);
+}
 
-void TCustomCheckBox::keyPressEvent(QKeyEvent* event)
+template <class Mixin> void detail::CheckControl<Mixin>::keyPressEvent(QKeyEvent* event)
 {
     if (readOnly_ && event->key() == Qt::Key_Space) {
         event->ignore();
@@ -509,6 +521,9 @@ void TCustomCheckBox::keyPressEvent(QKeyEvent* event)
     }
     QCheckBox::keyPressEvent(event);
 }
+
+template class detail::CheckControl<TWinControl>;
+template class detail::CheckControl<TcxCustomEdit>;
 
 namespace {
 
@@ -523,21 +538,19 @@ QString firstOf(const QString& values) { return values.section(QLatin1Char(';'),
 
 } // namespace
 
-void TDBCheckBox::SetValueChecked(const QString& values)
+template <class Base> void detail::DBCheck<Base>::SetValueChecked(const QString& values)
 {
     valueChecked_ = values;
-    reload();
+    this->reload();
 }
 
-void TDBCheckBox::SetValueUnchecked(const QString& values)
+template <class Base> void detail::DBCheck<Base>::SetValueUnchecked(const QString& values)
 {
     valueUnchecked_ = values;
-    reload();
+    this->reload();
 }
 
-void TDBCheckBox::toggledByUser() { userPicked(); }
-
-void TDBCheckBox::showField(db::Field* field)
+template <class Base> void detail::DBCheck<Base>::showField(db::Field* field)
 {
     Qt::CheckState state = Qt::Unchecked;
     if (field && field->IsNull())
@@ -550,21 +563,207 @@ void TDBCheckBox::showField(db::Field* field)
             : matchesOneOf(text, valueUnchecked_) ? Qt::Unchecked
                                                   : Qt::PartiallyChecked;
     }
-    setCheckState(state);
-    if (state != Qt::PartiallyChecked && !AllowGrayed())
-        setTristate(false);
+    this->setCheckState(state);
+    if (state != Qt::PartiallyChecked && !this->AllowGrayed())
+        this->setTristate(false);
 }
 
-QVariant TDBCheckBox::pendingValue() const
+template <class Base> QVariant detail::DBCheck<Base>::pendingValue() const
 {
-    const Qt::CheckState state = checkState();
+    const Qt::CheckState state = this->checkState();
     if (state == Qt::PartiallyChecked)
         return QVariant();
-    db::Field* field = Field();
+    db::Field* field = this->Field();
     if (field && field->DataType() == db::FieldType::Boolean)
         return state == Qt::Checked;
     const QString text = firstOf(state == Qt::Checked ? valueChecked_ : valueUnchecked_);
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+template class detail::DBCheck<TCustomCheckBox>;
+template class detail::DBCheck<TcxCustomCheckBox>;
+
+// ---------------------------------------------------------------- buttons
+
+TButton::TButton(QWidget* parent) : Control(parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            guarded([&] { OnClick(this); });
+    });
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+// ---------------------------------------------------------------- radio groups
+
+template <class Mixin>
+detail::RadioGroupControl<Mixin>::RadioGroupControl(QWidget* parent)
+    : Control<QGroupBox, Mixin>(parent), group_(new QButtonGroup(this))
+{
+    new QVBoxLayout(this);
+    QObject::connect(group_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            this->valueChanged(this);
+    });
+    QObject::connect(group_, &QButtonGroup::idClicked, this, [this] {
+        pickThenClick([this] { pickedByUser(); }, OnClick, this);
+    });
+}
+
+template <class Mixin> QStringList detail::RadioGroupControl<Mixin>::Items() const
+{
+    QStringList captions;
+    for (QAbstractButton* b : group_->buttons())
+        captions << b->text();
+    return captions;
+}
+
+template <class Mixin> void detail::RadioGroupControl<Mixin>::SetItems(const QStringList& captions)
+{
+    for (QAbstractButton* b : group_->buttons()) {
+        group_->removeButton(b);
+        delete b;
+    }
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions[i], this);
+        b->installEventFilter(this);
+        group_->addButton(b, i);
+        this->layout()->addWidget(b);
+    }
+}
+
+template <class Mixin> int detail::RadioGroupControl<Mixin>::ItemIndex() const { return group_->checkedId(); }
+
+template <class Mixin> void detail::RadioGroupControl<Mixin>::SetItemIndex(int index)
+{
+    if (QAbstractButton* b = group_->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    // None picked: the group lets no button go unchecked on its own.
+    if (QAbstractButton* checked = group_->checkedButton()) {
+        group_->setExclusive(false);
+        checked->setChecked(false);
+        group_->setExclusive(true);
+        this->valueChanged(this);
+    }
+}
+
+template <class Mixin> bool detail::RadioGroupControl<Mixin>::eventFilter(QObject* watched, QEvent* event)
+{
+    if (readOnly_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+                return true;
+            break;
+        }
+        default: break;
+        }
+    }
+    return Control<QGroupBox, Mixin>::eventFilter(watched, event);
+}
+
+template class detail::RadioGroupControl<TWinControl>;
+template class detail::RadioGroupControl<TcxCustomEdit>;
+
+void TcxDBRadioGroup::SetValues(const QStringList& values)
+{
+    values_ = values;
+    reload();
+}
+
+QString TcxDBRadioGroup::valueOf(int item) const
+{
+    return item < values_.size() && !values_[item].isEmpty() ? values_[item] : Items().value(item);
+}
+
+void TcxDBRadioGroup::showField(db::Field* field)
+{
+    int at = -1;
+    if (field && !field->IsNull()) {
+        const QString text = field->AsString();
+        for (int i = 0; i < Items().size() && at < 0; ++i)
+            if (valueOf(i) == text)
+                at = i;
+    }
+    SetItemIndex(at);
+}
+
+QVariant TcxDBRadioGroup::pendingValue() const
+{
+    const int item = ItemIndex();
+    return item >= 0 ? QVariant(valueOf(item)) : QVariant();
+}
+
+// ---------------------------------------------------------------- date edits
+
+namespace {
+// The lowest date of a date edit stands for none.
+const QDate kNoDate(100, 1, 1);
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+} // namespace
+
+template <class Mixin> detail::DateEditControl<Mixin>::DateEditControl(QWidget* parent) : Control<QDateEdit, Mixin>(parent)
+{
+    this->setDisplayFormat(kDateFormat);
+    this->setMinimumDate(kNoDate);
+    this->setSpecialValueText(QStringLiteral(" "));
+    this->setCalendarPopup(true);
+    this->setDate(kNoDate);
+    QObject::connect(this, &QDateEdit::dateChanged, this, [this] { this->valueChanged(this); });
+}
+
+template <class Mixin> QDate detail::DateEditControl<Mixin>::Date() const
+{
+    const QDate date = this->date();
+    return date == kNoDate ? QDate() : date;
+}
+
+template <class Mixin> void detail::DateEditControl<Mixin>::SetDate(const QDate& date)
+{
+    this->setDate(date.isValid() ? date : kNoDate);
+}
+
+template <class Mixin> QString detail::DateEditControl<Mixin>::Text() const
+{
+    const QDate date = Date();
+    return date.isValid() ? date.toString(kDateFormat) : QString();
+}
+
+template <class Mixin> void detail::DateEditControl<Mixin>::SetText(const QString& text)
+{
+    SetDate(QDate::fromString(text.trimmed(), kDateFormat));
+}
+
+template class detail::DateEditControl<TCustomEdit>;
+template class detail::DateEditControl<TcxCustomTextEdit>;
+
+// ---------------------------------------------------------------- calc edit, grid
+
+TcxDBCalcEdit::TcxDBCalcEdit(QWidget* parent) : detail::CalcEditBase(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+
+TcxGrid::TcxGrid(QWidget* parent) : Control(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TcxGridDBTableView* TcxGrid::CreateView(const QString& name)
+{
+    auto* view = new TcxGridDBTableView(this);
+    view->setObjectName(name);
+    layout()->addWidget(view);
+    return view;
 }
 
 } // namespace kf::forms

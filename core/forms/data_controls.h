@@ -4,13 +4,19 @@
 // tree, because the windows' code asks "is a TCustomEdit" (descendants count)
 // and "is exactly TDBEdit" (the class itself only): IsA<T> and IsExactly<T>.
 //
-// Class map (platform class: the Qt widget it is; what it "is a" besides itself)
-//   TWinControl        (no widget)      every control here: OnEnter, OnExit, OnChange,
-//                                       TabStop, Color
-//   TCustomEdit        (no widget)      a TWinControl: the edits and memos
+// Class map (platform class: the Qt widget it is; what it "is a" besides itself).
+// The VCL and RX classes follow the platform's tree, the DevExpress ones
+// (TcxDB..., Tcx...) theirs; a DB variant of a DevExpress editor is a sibling
+// of the plain one, never its descendant, as in that pack.
+//   TControl           (no widget)      every control here, windowed or not
+//   TWinControl        (no widget)      a TControl: every control but TSpeedButton;
+//                                       OnEnter, OnExit, OnChange, TabStop, Color
+//   TCustomEdit        (no widget)      a TWinControl: the VCL and RX edits and memos
 //   TCustomMemo        (no widget)      a TCustomEdit
 //   TEdit              QLineEdit        a TCustomEdit
 //   TDBEdit            QLineEdit        a TCustomEdit (not a TEdit, as on the platform)
+//   TNumEdit           QLineEdit        a TCustomEdit (num_edit.h)
+//   TDBDateEdit        QDateEdit        a TCustomEdit (the RX date edit is a mask edit)
 //   TMemo              QPlainTextEdit   a TCustomMemo, TCustomEdit
 //   TDBMemo            QPlainTextEdit   a TCustomMemo, TCustomEdit (not a TMemo)
 //   TCustomComboBox    QComboBox        a TWinControl
@@ -21,6 +27,29 @@
 //   TCustomCheckBox    QCheckBox        a TWinControl
 //   TCheckBox          QCheckBox        a TCustomCheckBox
 //   TDBCheckBox        QCheckBox        a TCustomCheckBox (not a TCheckBox)
+//   TButton            QPushButton      a TWinControl
+//   TSpeedButton       QToolButton      a TControl only (a graphic control: no
+//                                       focus, no TabStop); the toolbar buttons
+//   TCustomRadioGroup  QGroupBox        a TWinControl; its items are inner radio buttons
+//   TRadioGroup        QGroupBox        a TCustomRadioGroup
+//   TcxCustomEdit      (no widget)      a TWinControl: the DevExpress editors, whose
+//                                       read-only flag is their properties' (ReadOnly)
+//                                       and whose style colour is Color
+//   TcxCustomTextEdit  (no widget)      a TcxCustomEdit with a text
+//   TcxCustomDateEdit  QDateEdit        a TcxCustomTextEdit
+//   TcxDateEdit        QDateEdit        a TcxCustomDateEdit
+//   TcxDBDateEdit      QDateEdit        a TcxCustomDateEdit (not a TcxDateEdit)
+//   TcxDBCalcEdit      QLineEdit        a TcxCustomTextEdit
+//   TcxDBMemo          QPlainTextEdit   a TcxCustomTextEdit
+//   TcxCustomCheckBox  QCheckBox        a TcxCustomEdit (not a TCustomCheckBox)
+//   TcxDBCheckBox      QCheckBox        a TcxCustomCheckBox
+//   TcxCustomRadioGroup QGroupBox       a TcxCustomEdit (not a TCustomRadioGroup)
+//   TcxRadioGroup      QGroupBox        a TcxCustomRadioGroup
+//   TcxDBRadioGroup    QGroupBox        a TcxCustomRadioGroup (not a TcxRadioGroup)
+//   TcxGrid            QFrame           a TWinControl holding its table views (grid.h)
+// Only these classes are controls to the windows' code: the widgets Qt builds
+// inside them (a date edit's line, a group's radio buttons, a grid's view) are
+// never visited as controls of their own. Null dates show as an empty box.
 // The data-aware ones (TDB...) are also a TDataControl: DataSource, DataField.
 //
 // Events: OnEnter and OnExit run when the focus moves between controls, not
@@ -31,13 +60,14 @@
 // again included, as on the platform.
 //
 // Writing to the field, as the platform's data links do:
-// - an edit, memo or typed combo text is pending while the control has the
+// - an edit, memo, date or typed combo text is pending while the control has the
 //   focus; it is written when the control loses the focus (before OnExit),
 //   and by the dataset's Post, which first asks every bound control for its
 //   pending text. Until then the field, and so RegistroAlterado, does not see it.
-// - picking a combo item, a lookup item or toggling a check box writes at once
-//   (the platform's check box and combo box wait for the focus to leave; a
-//   choice the user made is then seen by a close question asked meanwhile).
+// - picking a combo item, a lookup item, a radio item or toggling a check box
+//   writes at once (the platform's check box and combo box wait for the focus
+//   to leave; a choice the user made is then seen by a close question asked
+//   meanwhile).
 // - the first change typed into a control whose dataset is browsing puts the
 //   dataset into edit state (the data source's AutoEdit, on by default).
 // - an empty text writes NULL (as Oracle takes an empty text).
@@ -54,7 +84,12 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -194,7 +229,13 @@ private:
 
 // ---------------------------------------------------------------- event mixins
 
-class TWinControl {
+// Every control of the windows (the marker the class tests look for).
+class TControl {
+public:
+    virtual ~TControl() = default;
+};
+
+class TWinControl : public TControl {
 public:
     TControlNotifyEvent OnEnter, OnExit, OnChange;
     // In the Tab order.
@@ -205,7 +246,6 @@ public:
     void SetColor(const QColor& color);
 
 protected:
-    virtual ~TWinControl() = default;
     virtual QWidget* self() = 0;
     const QWidget* self() const { return const_cast<TWinControl*>(this)->self(); }
     // The control got the focus from another control.
@@ -229,6 +269,20 @@ public:
 };
 
 class TCustomMemo : public TCustomEdit {};
+
+// A DevExpress editor: the read-only flag of its properties.
+class TcxCustomEdit : public TWinControl {
+public:
+    virtual bool ReadOnly() const = 0;
+    virtual void SetReadOnly(bool on) = 0;
+};
+
+// A DevExpress editor with a text.
+class TcxCustomTextEdit : public TcxCustomEdit {
+public:
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+};
 
 namespace detail {
 
@@ -334,7 +388,30 @@ protected:
 private:
     bool readOnly_ = false;
 };
-using CheckBase = Control<QCheckBox, TWinControl>;
+// A check box: the grey state, read-only, OnClick on a toggle by the user.
+template <class Mixin> class CheckControl : public Control<QCheckBox, Mixin> {
+public:
+    explicit CheckControl(QWidget* parent);
+    // The grey state is one the user can click to.
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool on);
+    // The user cannot toggle it; it stays enabled.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on) { readOnly_ = on; }
+
+    // Runs when the user toggles the box.
+    TControlNotifyEvent OnClick;
+
+protected:
+    void nextCheckState() override;
+    bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    virtual void toggledByUser() {}
+
+private:
+    bool allowGrayed_ = false;
+    bool readOnly_ = false;
+};
 
 } // namespace detail
 
@@ -439,29 +516,10 @@ private:
 
 // ---------------------------------------------------------------- check boxes
 
-class TCustomCheckBox : public detail::CheckBase {
+class TCustomCheckBox : public detail::CheckControl<TWinControl> {
     Q_OBJECT
 public:
-    explicit TCustomCheckBox(QWidget* parent = nullptr);
-    // The grey state is one the user can click to.
-    bool AllowGrayed() const { return allowGrayed_; }
-    void SetAllowGrayed(bool on);
-    // The user cannot toggle it; it stays enabled.
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool on) { readOnly_ = on; }
-
-    // Runs when the user toggles the box.
-    TControlNotifyEvent OnClick;
-
-protected:
-    void nextCheckState() override;
-    bool hitButton(const QPoint& pos) const override;
-    void keyPressEvent(QKeyEvent* event) override;
-    virtual void toggledByUser() {}
-
-private:
-    bool allowGrayed_ = false;
-    bool readOnly_ = false;
+    explicit TCustomCheckBox(QWidget* parent = nullptr) : CheckControl(parent) {}
 };
 
 class TCheckBox : public TCustomCheckBox {
@@ -471,30 +529,243 @@ public:
 };
 
 namespace detail {
-using DBCheckBase = DataAware<TCustomCheckBox>;
-}
 
 // A Boolean field is checked when true; any other field when its text matches
 // one of ValueChecked's texts (separated by ';', ignoring case), unchecked
 // when it matches ValueUnchecked's, grey otherwise and when NULL. A toggle
 // writes the first text of the state (or the Boolean).
-class TDBCheckBox : public detail::DBCheckBase {
-    Q_OBJECT
+template <class Base> class DBCheck : public DataAware<Base> {
 public:
-    explicit TDBCheckBox(QWidget* parent = nullptr) : detail::DBCheckBase(parent) {}
+    explicit DBCheck(QWidget* parent) : DataAware<Base>(parent) {}
     const QString& ValueChecked() const { return valueChecked_; }
     void SetValueChecked(const QString& values);
     const QString& ValueUnchecked() const { return valueUnchecked_; }
     void SetValueUnchecked(const QString& values);
 
 protected:
-    void toggledByUser() override;
+    void toggledByUser() override { this->userPicked(); }
     void showField(db::Field* field) override;
     QVariant pendingValue() const override;
 
 private:
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
+};
+
+} // namespace detail
+
+class TDBCheckBox : public detail::DBCheck<TCustomCheckBox> {
+    Q_OBJECT
+public:
+    explicit TDBCheckBox(QWidget* parent = nullptr) : DBCheck(parent) {}
+};
+
+class TcxCustomCheckBox : public detail::CheckControl<TcxCustomEdit> {
+    Q_OBJECT
+public:
+    explicit TcxCustomCheckBox(QWidget* parent = nullptr) : CheckControl(parent) {}
+};
+
+// The DevExpress data-aware check box: the field rules of TDBCheckBox.
+class TcxDBCheckBox : public detail::DBCheck<TcxCustomCheckBox> {
+    Q_OBJECT
+public:
+    explicit TcxDBCheckBox(QWidget* parent = nullptr) : DBCheck(parent) {}
+};
+
+// ---------------------------------------------------------------- buttons
+
+class TButton : public detail::Control<QPushButton, TWinControl> {
+    Q_OBJECT
+public:
+    explicit TButton(QWidget* parent = nullptr);
+    TControlNotifyEvent OnClick;
+};
+
+// A flat button that takes no focus (the toolbar buttons of the windows).
+class TSpeedButton : public QToolButton, public TControl {
+    Q_OBJECT
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr);
+};
+
+// ---------------------------------------------------------------- radio groups
+
+namespace detail {
+
+// A group box of radio buttons, one per item; ItemIndex -1 picks none. While
+// read-only the user cannot pick (the group stays enabled).
+template <class Mixin> class RadioGroupControl : public Control<QGroupBox, Mixin> {
+public:
+    explicit RadioGroupControl(QWidget* parent);
+    QStringList Items() const;
+    void SetItems(const QStringList& captions);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on) { readOnly_ = on; }
+    // Runs when the user picks an item.
+    TControlNotifyEvent OnClick;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void pickedByUser() {}
+
+private:
+    QButtonGroup* group_;
+    bool readOnly_ = false;
+};
+
+} // namespace detail
+
+class TCustomRadioGroup : public detail::RadioGroupControl<TWinControl> {
+    Q_OBJECT
+public:
+    explicit TCustomRadioGroup(QWidget* parent = nullptr) : RadioGroupControl(parent) {}
+};
+
+class TRadioGroup : public TCustomRadioGroup {
+    Q_OBJECT
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr) : TCustomRadioGroup(parent) {}
+};
+
+class TcxCustomRadioGroup : public detail::RadioGroupControl<TcxCustomEdit> {
+    Q_OBJECT
+public:
+    explicit TcxCustomRadioGroup(QWidget* parent = nullptr) : RadioGroupControl(parent) {}
+};
+
+class TcxRadioGroup : public TcxCustomRadioGroup {
+    Q_OBJECT
+public:
+    explicit TcxRadioGroup(QWidget* parent = nullptr) : TcxCustomRadioGroup(parent) {}
+};
+
+namespace detail {
+using DBRadioGroupBase = DataAware<TcxCustomRadioGroup>;
+}
+
+// The field holds the picked item's value (Values, by item; an item without
+// one gives its caption). A field value no item has picks none. A pick is
+// written at once.
+class TcxDBRadioGroup : public detail::DBRadioGroupBase {
+    Q_OBJECT
+public:
+    explicit TcxDBRadioGroup(QWidget* parent = nullptr) : detail::DBRadioGroupBase(parent) {}
+    const QStringList& Values() const { return values_; }
+    void SetValues(const QStringList& values);
+
+protected:
+    void pickedByUser() override { userPicked(); }
+    void showField(db::Field* field) override;
+    QVariant pendingValue() const override;
+
+private:
+    QString valueOf(int item) const;
+    QStringList values_;
+};
+
+// ---------------------------------------------------------------- date edits
+
+namespace detail {
+
+// A date edit that can be empty (a NULL date): its lowest date stands for
+// none and shows blank. Text is the date as dd/mm/yyyy, empty for none.
+template <class Mixin> class DateEditControl : public Control<QDateEdit, Mixin> {
+public:
+    explicit DateEditControl(QWidget* parent);
+    // The date; invalid when empty.
+    QDate Date() const;
+    void SetDate(const QDate& date);
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    bool ReadOnly() const override { return this->isReadOnly(); }
+    void SetReadOnly(bool on) override { this->setReadOnly(on); }
+};
+
+// The field's date, written back as a date (NULL when empty).
+template <class Base> class DateDataAware : public DataAware<Base> {
+public:
+    explicit DateDataAware(QWidget* parent) : DataAware<Base>(parent) {}
+
+protected:
+    void showField(db::Field* field) override
+    {
+        this->SetDate(field && !field->IsNull() ? field->AsDate() : QDate());
+    }
+    QVariant pendingValue() const override
+    {
+        const QDate date = this->Date();
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+};
+
+} // namespace detail
+
+class TcxCustomDateEdit : public detail::DateEditControl<TcxCustomTextEdit> {
+    Q_OBJECT
+public:
+    explicit TcxCustomDateEdit(QWidget* parent = nullptr) : DateEditControl(parent) {}
+};
+
+class TcxDateEdit : public TcxCustomDateEdit {
+    Q_OBJECT
+public:
+    explicit TcxDateEdit(QWidget* parent = nullptr) : TcxCustomDateEdit(parent) {}
+};
+
+class TcxDBDateEdit : public detail::DateDataAware<TcxCustomDateEdit> {
+    Q_OBJECT
+public:
+    explicit TcxDBDateEdit(QWidget* parent = nullptr) : DateDataAware(parent) {}
+};
+
+namespace detail {
+class RxDateEdit : public DateEditControl<TCustomEdit> {
+public:
+    explicit RxDateEdit(QWidget* parent) : DateEditControl(parent) {}
+};
+} // namespace detail
+
+// The RX data-aware date edit.
+class TDBDateEdit : public detail::DateDataAware<detail::RxDateEdit> {
+    Q_OBJECT
+public:
+    explicit TDBDateEdit(QWidget* parent = nullptr) : DateDataAware(parent) {}
+};
+
+// ---------------------------------------------------------------- DevExpress text editors
+
+namespace detail {
+using CalcEditBase = TextDataAware<EditControl<QLineEdit, TcxCustomTextEdit>>;
+using CxMemoBase = TextDataAware<EditControl<QPlainTextEdit, TcxCustomTextEdit>>;
+} // namespace detail
+
+// The calculator edit: the field's number as text, right-aligned.
+class TcxDBCalcEdit : public detail::CalcEditBase {
+    Q_OBJECT
+public:
+    explicit TcxDBCalcEdit(QWidget* parent = nullptr);
+};
+
+class TcxDBMemo : public detail::CxMemoBase {
+    Q_OBJECT
+public:
+    explicit TcxDBMemo(QWidget* parent = nullptr) : detail::CxMemoBase(parent) {}
+};
+
+// ---------------------------------------------------------------- the pack's grid
+
+class TcxGridDBTableView;
+
+// The DevExpress grid control: it holds the table views, one above the other.
+class TcxGrid : public detail::Control<QFrame, TWinControl> {
+    Q_OBJECT
+public:
+    explicit TcxGrid(QWidget* parent = nullptr);
+    // A new table view of the grid (owned by it).
+    TcxGridDBTableView* CreateView(const QString& name);
 };
 
 } // namespace kf::forms

@@ -2,6 +2,7 @@
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
+#include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/forms/translation.h"
 #include "core/forms/units96.h"
@@ -397,7 +398,7 @@ void TForm::CreateToolBarStrip(ToolBarFamily family)
 QToolButton* TForm::AddSpeedButton(const QString& name, const QString& caption, const QString& hint,
                                    TNotifyEvent handler, bool visible)
 {
-    auto* b = new QToolButton(ToolBar1);
+    auto* b = new TSpeedButton(ToolBar1);
     b->setObjectName(name);
     b->setText(caption);
     b->setToolTip(hint);
@@ -415,6 +416,16 @@ QToolButton* TForm::AddSpeedButton(const QString& name, const QString& caption, 
     row->insertWidget(row->count() - 1, b);
     if (handler)
         connect(b, &QToolButton::clicked, this, [b, handler] { guarded([&] { handler(b); }); });
+    return b;
+}
+
+QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
     return b;
 }
 

@@ -173,6 +173,9 @@ private:
     std::vector<std::unique_ptr<HolderBase>> datasets_;
 };
 
+// A flat button of a panel of a window (the toolbar strip has its own).
+QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
+
 // Makes a window and runs its creation handler; a failing handler frees the
 // window and the failure reaches the caller.
 template <class T, class... Args> T* CreateForm(Args&&... args)

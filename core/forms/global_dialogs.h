@@ -5,16 +5,9 @@
 
 #include "core/forms/error_dialog.h"
 #include "core/forms/pesquisa_global.h"
-
-#include <QDialog>
+#include "core/forms/pesquisa_report.h"
 
 namespace kf {
-
-class TF_PesquisaGlobal5Report : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
-};
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

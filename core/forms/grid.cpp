@@ -649,18 +649,24 @@ SqlWaitCursor::~SqlWaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
+db::Query* queryOfColumn(const GridColumn* column)
+{
+    return column ? dynamic_cast<db::Query*>(column->Grid()->DataSet()) : nullptr;
+}
+
+QString datasetFieldName(const GridColumn* column)
+{
+    const db::Field* field = column->Field();
+    return field ? field->FieldName() : column->FieldName();
+}
+
 void OrdenaGridPorTitulo(GridColumn* column)
 {
-    if (!column)
-        return;
-    auto* query = dynamic_cast<db::Query*>(column->Grid()->DataSet());
+    db::Query* query = queryOfColumn(column);
     if (!query)
         return;
     SqlWaitCursor wait;
-    // The dataset's own spelling of the field, which the database knows it by.
-    db::Field* field = column->Field();
-    const QString name = field ? field->FieldName() : column->FieldName();
-    OrdenaSQLPorCampo(query->SQL(), name);
+    OrdenaSQLPorCampo(query->SQL(), datasetFieldName(column));
     query->Close();
     query->Open();
 }

@@ -265,5 +265,10 @@ void OrdenaSQLPorCampo(QStringList& sql, const QString& fieldName);
 void OrdenaGridPorTitulo(GridColumn* column);
 // The field name in double quotes, inner double quotes doubled.
 QString quotedFieldName(const QString& fieldName);
+// The query behind a grid column; nullptr without a column or a query.
+db::Query* queryOfColumn(const GridColumn* column);
+// The column's field as the dataset spells it (the database knows it so);
+// the column's own field name while the dataset is closed.
+QString datasetFieldName(const GridColumn* column);
 
 } // namespace kf::forms

@@ -33,15 +33,6 @@ const QString ordemDesc = QStringLiteral(" DESC /* ORDER DESC */");
 const QString envoltorioInicio = QStringLiteral("SELECT * FROM (");
 const QString envoltorioFim = QStringLiteral(") X");
 
-// Reopens a list whose SQL carries the user's choice in a read-only unit:
-// whatever the text asks, nothing it does stays.
-void reabreSomenteLeitura(db::Query& query)
-{
-    db::UnitOfWork unidade(db::Database::require(query.DatabaseName()), db::UnitOfWork::Mode::ReadOnly);
-    query.Close();
-    query.Open();
-}
-
 std::vector<db::Param> copiaParametros(db::Query& query)
 {
     std::vector<db::Param> copia;
@@ -58,13 +49,6 @@ void devolveParametros(db::Query& query, const std::vector<db::Param>& copia)
             *atual = p;
 }
 
-// The field's name as the dataset spells it (the database knows it so).
-QString nomeDoCampo(forms::GridColumn* column)
-{
-    db::Field* field = column->Field();
-    return field ? field->FieldName() : column->FieldName();
-}
-
 // The last line holding the marker; -1 when none does.
 int ultimaLinhaCom(const QStringList& sql, const QString& marca)
 {
@@ -73,23 +57,6 @@ int ultimaLinhaCom(const QStringList& sql, const QString& marca)
         if (sql[i].contains(marca))
             linha = i;
     return linha;
-}
-
-// A column compared as text: a date through dd/mm/yyyy, any other non-text
-// kind through its plain text form.
-QString formaTexto(const QString& coluna, db::FieldType tipo)
-{
-    switch (tipo) {
-    case db::FieldType::String:
-    case db::FieldType::Memo:
-    case db::FieldType::Unknown:
-        return coluna;
-    case db::FieldType::Date:
-    case db::FieldType::DateTime:
-        return QStringLiteral("TO_CHAR(%1, 'DD/MM/YYYY')").arg(coluna);
-    default:
-        return QStringLiteral("TO_CHAR(%1)").arg(coluna);
-    }
 }
 
 QString trocaLetras(const QString& text, char de, char ate, int desloca)
@@ -116,23 +83,34 @@ QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption
     return r;
 }
 
-QToolButton* botao(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {})
+} // namespace
+
+FechaAoSair::~FechaAoSair()
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    return b;
+    q->Close();
 }
 
-// Closes the list when the modal dialog is left, however it is left.
-struct FechaAoSair {
-    db::Query* q;
-    ~FechaAoSair() { q->Close(); }
-};
+void ReabreSomenteLeitura(db::Query& query)
+{
+    db::UnitOfWork unidade(db::Database::require(query.DatabaseName()), db::UnitOfWork::Mode::ReadOnly);
+    query.Close();
+    query.Open();
+}
 
-} // namespace
+QString ColunaComoTexto(const QString& coluna, db::FieldType tipo)
+{
+    switch (tipo) {
+    case db::FieldType::String:
+    case db::FieldType::Memo:
+    case db::FieldType::Unknown:
+        return coluna;
+    case db::FieldType::Date:
+    case db::FieldType::DateTime:
+        return QStringLiteral("TO_CHAR(%1, 'DD/MM/YYYY')").arg(coluna);
+    default:
+        return QStringLiteral("TO_CHAR(%1)").arg(coluna);
+    }
+}
 
 QString MaiusculasAZ(const QString& text)
 {
@@ -199,18 +177,18 @@ void OrdenaGridPorColuna(forms::DataGrid* grid, forms::GridColumn* column)
     const QStringList antigo = query->SQL();
     const QString S = antigo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     const std::vector<db::Param> parametros = copiaParametros(*query);
-    const QString T = OrdenacaoPorColuna(S, nomeDoCampo(column));
+    const QString T = OrdenacaoPorColuna(S, forms::datasetFieldName(column));
     query->Close();
     query->SQL() = QStringList{T};
     devolveParametros(*query, parametros);
     try {
-        reabreSomenteLeitura(*query);
+        ReabreSomenteLeitura(*query);
     } catch (const std::exception&) {
         MessageDlg(QStringLiteral("Erro no filtro!"), MsgType::Error, mbOK);
         query->Close();
         query->SQL() = antigo;
         devolveParametros(*query, parametros);
-        reabreSomenteLeitura(*query);
+        ReabreSomenteLeitura(*query);
         SilentAbort();
     }
 }
@@ -279,7 +257,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TF_PesquisaLista(QString
     QHBoxLayout* painel = linha(Panel1);
     Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    B_Pesquisa = botao(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa = forms::FlatButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([&] { B_PesquisaClick(B_Pesquisa); }); });
     RadioButton1 = radio(Panel1, QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"),
                          QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
@@ -352,13 +330,13 @@ void TF_PesquisaGlobal::FormShow(QObject*)
         Word_Search->setFocus();
         setSearchParameter();
     }
-    reabreSomenteLeitura(*Query);
+    ReabreSomenteLeitura(*Query);
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick(QObject*)
 {
     setSearchParameter();
-    reabreSomenteLeitura(*Query);
+    ReabreSomenteLeitura(*Query);
 }
 
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject* Sender)
@@ -417,7 +395,7 @@ TF_PesquisaSQL::TF_PesquisaSQL(const QString& name, PerfilPesquisaSQL perfil, co
     RadioMinuscula = radio(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
     RadioIdentico = radio(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
     RadioMaiuscula->setChecked(true);
-    B_Busca = botao(Panel1, botaoBusca, itemPesquisa, dicaBusca);
+    B_Busca = forms::FlatButton(Panel1, botaoBusca, itemPesquisa, dicaBusca);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
                                                       RadioMinuscula, RadioIdentico, B_Busca})
         painel->addWidget(w);
@@ -433,7 +411,7 @@ TF_PesquisaSQL::TF_PesquisaSQL(const QString& name, PerfilPesquisaSQL perfil, co
 
 void TF_PesquisaSQL::reabre()
 {
-    reabreSomenteLeitura(*Query);
+    ReabreSomenteLeitura(*Query);
     if (perfil_.ocultaRowid)
         ocultaRowid();
 }
@@ -479,9 +457,23 @@ QVariant TF_PesquisaSQL::abre(const QString& SQL, int ResultField, int DefaultFi
     return Query->Fields(ResultField - 1).Value();
 }
 
-void TF_PesquisaSQL::pesquisa()
+QString TF_PesquisaSQL::parametroPesquisa()
 {
-    forms::SqlWaitCursor wait;
+    return parametroValor;
+}
+
+QString TF_PesquisaSQL::marcadorWhere()
+{
+    return marcaWhere;
+}
+
+QString TF_PesquisaSQL::marcadorOrderBy()
+{
+    return marcaOrderBy;
+}
+
+TF_PesquisaSQL::Condicao TF_PesquisaSQL::condicaoPesquisa()
+{
     const QString nome = ComboBox1->currentText();
     const QString coluna = forms::quotedFieldName(nome);
     const db::Field* field = Query->Active() ? Query->FindField(nome) : nullptr;
@@ -491,17 +483,23 @@ void TF_PesquisaSQL::pesquisa()
 
     QString expressao, valor;
     if (RadioMaiuscula->isChecked()) {
-        expressao = QStringLiteral("UPPER(%1)").arg(formaTexto(coluna, tipo));
+        expressao = QStringLiteral("UPPER(%1)").arg(ColunaComoTexto(coluna, tipo));
         valor = MaiusculasAZ(Word_Search->text());
     } else if (RadioMinuscula->isChecked()) {
-        expressao = QStringLiteral("LOWER(%1)").arg(formaTexto(coluna, tipo));
+        expressao = QStringLiteral("LOWER(%1)").arg(ColunaComoTexto(coluna, tipo));
         valor = MinusculasAZ(Word_Search->text());
     } else {
-        expressao = semelhante ? formaTexto(coluna, tipo) : coluna;
+        expressao = semelhante ? ColunaComoTexto(coluna, tipo) : coluna;
         valor = Word_Search->text();
     }
     const Comparacao comparacao = Predicado(operador, valor);
+    return {QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + comparacao.texto, comparacao.valor};
+}
 
+void TF_PesquisaSQL::pesquisa()
+{
+    forms::SqlWaitCursor wait;
+    const Condicao condicao = condicaoPesquisa();
     Query->Close();
     QStringList& sql = Query->SQL();
     int w = ultimaLinhaCom(sql, marcaWhere);
@@ -511,9 +509,25 @@ void TF_PesquisaSQL::pesquisa()
     else if (o > w)
         sql.erase(sql.begin() + w, sql.begin() + o);
     sql.insert(w, marcaWhere);
-    sql.insert(w + 1, QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + comparacao.texto);
-    Query->ParamByName(parametroValor).SetAsString(comparacao.valor);
+    sql.insert(w + 1, condicao.linha);
+    Query->ParamByName(parametroValor).SetAsString(condicao.valor);
     reabre();
+}
+
+void TF_PesquisaSQL::escolheUnicaOuPara()
+{
+    const int linhas = Query->RecordCount();
+    if (linhas == 1) {
+        B_OKClick(B_Busca);
+    } else if (linhas >= 2) {
+        Query->First();
+        SilentAbort();
+    }
+}
+
+void TF_PesquisaSQL::habilitaBusca()
+{
+    B_Busca->setEnabled(!Word_Search->text().isEmpty());
 }
 
 void TF_PesquisaSQL::Pesquisar1Click(QObject*)
@@ -530,7 +544,7 @@ void TF_PesquisaSQL::Localizar1Click(QObject*)
 void TF_PesquisaSQL::DBGrid1TitleClick(forms::GridColumn* Column)
 {
     forms::SqlWaitCursor wait;
-    const QString nome = nomeDoCampo(Column);
+    const QString nome = forms::datasetFieldName(Column);
     Query->Close();
     forms::OrdenaSQLPorCampo(Query->SQL(), nome);
     reabre();
@@ -565,16 +579,24 @@ void TF_PesquisaGlobal2::FormShow(QObject*)
         Word_Search->setFocus();
 }
 
+PerfilPesquisaSQL TF_PesquisaSQL::perfilLocaliza(bool ocultaRowid)
+{
+    return {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, ocultaRowid, true};
+}
+
+void TF_PesquisaSQL::ligaLocaliza(forms::TNotifyEvent clique, forms::TNotifyEvent mudou)
+{
+    B_Busca->setEnabled(false);
+    connect(B_Busca, &QToolButton::clicked, this, [this, clique] { guarded([&] { clique(B_Busca); }); });
+    connect(Word_Search, &QLineEdit::textChanged, this, [this, mudou] { guarded([&] { mudou(Word_Search); }); });
+}
+
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
-    : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal5"),
-                     {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true},
-                     QStringLiteral("B_Localiza"), QStringLiteral("Localiza um registro"),
-                     QStringLiteral("&Localizar"), parent)
+    : TF_PesquisaSQL(QStringLiteral("F_PesquisaGlobal5"), perfilLocaliza(true), QStringLiteral("B_Localiza"),
+                     QStringLiteral("Localiza um registro"), QStringLiteral("&Localizar"), parent)
 {
     B_Localiza = B_Busca;
-    B_Localiza->setEnabled(false);
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([&] { B_LocalizaClick(B_Localiza); }); });
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { guarded([&] { Word_SearchChange(Word_Search); }); });
+    ligaLocaliza([this](QObject* s) { B_LocalizaClick(s); }, [this](QObject* s) { Word_SearchChange(s); });
     Query->AfterOpen = [this](db::Dataset&) { QueryAfterOpen(); };
     OnShow = [this](QObject* s) { FormShow(s); };
 }
@@ -588,18 +610,12 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
 void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)
 {
     pesquisa();
-    const int linhas = Query->RecordCount();
-    if (linhas == 1) {
-        B_OKClick(B_Localiza);
-    } else if (linhas >= 2) {
-        Query->First();
-        SilentAbort();
-    }
+    escolheUnicaOuPara();
 }
 
 void TF_PesquisaGlobal5::Word_SearchChange(QObject*)
 {
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+    habilitaBusca();
 }
 
 void TF_PesquisaGlobal5::FormShow(QObject*)

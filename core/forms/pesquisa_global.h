@@ -19,6 +19,7 @@
 //   orders outside it; split at those words it would lose its condition.
 #pragma once
 
+#include "core/db/value.h"
 #include "core/forms/form.h"
 
 #include <QStringList>
@@ -50,9 +51,23 @@ void OrdenaGridPorColuna(forms::DataGrid* grid, forms::GridColumn* column);
 // the last) by the field, as OrdenaGridPorColuna writes it.
 QString OrdenacaoPorColuna(const QString& S, const QString& fieldName);
 
+// Reopens a query whose SQL carries the user's choice in a read-only unit of
+// work, always rolled back: whatever the text asks, nothing it does stays.
+void ReabreSomenteLeitura(db::Query& query);
+
+// A column (as SQL text) compared as text: a date through dd/mm/yyyy, any
+// other kind that is not text through its plain text form.
+QString ColunaComoTexto(const QString& coluna, db::FieldType tipo);
+
 // Letters a to z in capitals (others unchanged), and A to Z in small letters.
 QString MaiusculasAZ(const QString& text);
 QString MinusculasAZ(const QString& text);
+
+// Closes the list when the modal dialog is left, however it is left.
+struct FechaAoSair {
+    db::Query* q;
+    ~FechaAoSair();
+};
 
 // The ground every pick-list shares: the OK/Cancel strip, the query, the
 // search panel's frame and the read-only grid with its menu.
@@ -162,10 +177,32 @@ protected:
     // search panel by the style; then the modal dialog's answer.
     QVariant abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString& OrderField);
+    // The condition line the panel describes ("WHERE <column> <comparison>")
+    // and the value to bind to :VALOR_PESQUISA (read while the list is open,
+    // so a column that is not text compares through its text form).
+    struct Condicao {
+        QString linha;
+        QString valor;
+    };
+    Condicao condicaoPesquisa();
+    static QString parametroPesquisa();
+    // The marker lines of the wrapped SQL.
+    static QString marcadorWhere();
+    static QString marcadorOrderBy();
     // Replaces the condition line by the one the panel describes and reopens.
     void pesquisa();
     void reabre();
     void ocultaRowid();
+    // After a search: one row is picked (OK pressed); two or more go back to
+    // the first row and end with a silent abort, the dialog open on the list.
+    void escolheUnicaOuPara();
+    // The search button is enabled exactly while the edit holds text.
+    void habilitaBusca();
+    // TF_PesquisaGlobal5's panel: its operators, the "&Localizar" item in the
+    // edit's menu, and the row identifier hidden or not.
+    static PerfilPesquisaSQL perfilLocaliza(bool ocultaRowid);
+    // Its search button, disabled at start, bound to the click and change handlers.
+    void ligaLocaliza(forms::TNotifyEvent clique, forms::TNotifyEvent mudou);
 
     PerfilPesquisaSQL perfil_;
 };

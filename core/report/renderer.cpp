@@ -24,12 +24,14 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -175,6 +177,105 @@ private:
     std::function<bool(int, const QImage&)> sink_;
     QImage image_;
     QPainter painter_;
+};
+
+// A device that draws nothing: the pages a viewer does not show are laid out
+// on it, so their hooks run and their records are read, at the cost of the
+// layout alone. It reports the resolution of the shown page, so fonts and
+// text fits are the same on both.
+class NullPaintEngine : public QPaintEngine {
+public:
+    NullPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class NullPaintDevice : public QPaintDevice {
+public:
+    NullPaintDevice(QSize size, double dpi) : size_(size), dpi_(int(std::lround(dpi))) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return int(std::lround(size_.width() * 25.4 / dpi_));
+        case PdmHeightMM: return int(std::lround(size_.height() * 25.4 / dpi_));
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return dpi_;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize size_;
+    int dpi_;
+    mutable NullPaintEngine engine_;
+};
+
+// One page painted into an image; the others go to the null device.
+class OnePageTarget : public Target {
+public:
+    OnePageTarget(const PageFormat& page, double dpi, int wanted, bool countAll, QImage& image)
+        : dpi_(dpi), wanted_(wanted), countAll_(countAll), image_(image),
+          null_(QSize(int(std::lround(page.pageWidthMm() / 25.4 * dpi)),
+                      int(std::lround(page.pageHeightMm() / 25.4 * dpi))),
+                dpi)
+    {
+        image_ = QImage();
+    }
+    double dpi() const override { return dpi_; }
+    QPainter& beginPage() override
+    {
+        ++page_;
+        if (page_ == wanted_) {
+            image_ = QImage(null_.width(), null_.height(), QImage::Format_RGB32);
+            image_.setDotsPerMeterX(int(std::lround(dpi_ / 0.0254)));
+            image_.setDotsPerMeterY(int(std::lround(dpi_ / 0.0254)));
+            image_.fill(Qt::white);
+            painter_.begin(&image_);
+        } else {
+            painter_.begin(&null_);
+        }
+        return painter_;
+    }
+    void endPage(int) override
+    {
+        painter_.end();
+        if (page_ == wanted_ && !countAll_)
+            throw StopRun{};
+    }
+    void finish() override {}
+    bool vector() const override { return false; }
+
+private:
+    double dpi_;
+    int wanted_;
+    bool countAll_;
+    QImage& image_;
+    NullPaintDevice null_;
+    QPainter painter_;
+    int page_ = 0;
 };
 
 // "#,##0.00"-style number formats: decimals after the point, thousands
@@ -761,15 +862,16 @@ int renderToImages(Report& report, double dpi, const std::function<bool(int, con
     return Engine(report, target).run();
 }
 
+int renderPage(Report& report, int pageNumber, double dpi, QImage& page, bool countAll)
+{
+    OnePageTarget target(report.page, dpi, pageNumber, countAll, page);
+    return Engine(report, target).run();
+}
+
 QImage renderPageImage(Report& report, int pageNumber, double dpi)
 {
     QImage result;
-    renderToImages(report, dpi, [&](int n, const QImage& page) {
-        if (n != pageNumber)
-            return true;
-        result = page.copy();
-        return false;
-    });
+    renderPage(report, pageNumber, dpi, result);
     return result;
 }
 

@@ -41,6 +41,15 @@ int renderToPrinter(Report& report, QPrinter& printer);
 // returns false to stop. Returns the number of pages rendered.
 int renderToImages(Report& report, double dpi, const std::function<bool(int pageNumber, const QImage& page)>& sink);
 
+// Paints only page `pageNumber` (1-based) into `page` at `dpi`. The pages
+// before it are laid out on a device that draws nothing: their hooks run and
+// their records are read, but no picture of them is made, so a viewer shows
+// any page of a long report holding that page alone. With `countAll` the run
+// goes on to the end (drawing nothing more) to count the pages; else it stops
+// after the page. Returns the pages laid out; `page` is null when the report
+// has fewer pages.
+int renderPage(Report& report, int pageNumber, double dpi, QImage& page, bool countAll = false);
+
 // One page as an image (null when the report has fewer pages).
 QImage renderPageImage(Report& report, int pageNumber, double dpi = 96);
 

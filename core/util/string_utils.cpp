@@ -43,6 +43,18 @@ QString SoNumeros(const QString& text)
     return result;
 }
 
+QString SoAlfanumericos(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isDigit(c) || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            result.append(c);
+    }
+    return result;
+}
+
 QString SoNumerosFormatado15(const QString& text) { return digitsPadded(text, 15); }
 
 QString SoNumerosFormatado8(const QString& text) { return digitsPadded(text, 8); }

@@ -13,6 +13,9 @@ namespace kf {
 
 // The characters '0' to '9' of the text, in order (digits of other scripts are dropped).
 QString SoNumeros(const QString& text);
+// The characters '0' to '9', 'A' to 'Z' and 'a' to 'z' of the text, in order
+// (accented letters and letters of other scripts are dropped).
+QString SoAlfanumericos(const QString& text);
 // The digits of the text read as a number, written with at least 15 (8) digits,
 // zeros in front; the all-zero text when there is no digit. Longer numbers are not cut.
 QString SoNumerosFormatado15(const QString& text);

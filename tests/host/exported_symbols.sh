@@ -7,7 +7,11 @@ set -euo pipefail
 lib="$1"
 symbols=$(nm -D --defined-only "$lib" | awk '{print $3}')
 exceptions='N2kf5ErrorE|N2kf5AbortE|N2kf15ConversionErrorE|N2kf2db13DatabaseErrorE|N2kf2db7dialect11UnsupportedE|N2kf6boleto7EblErroE'
+# libstdc++'s digit tables for integer formatting are unique symbols that
+# libqpdf exports too; the dynamic linker unifies them, so the library's copy
+# is exported beside the shared library's. They are no entry point.
 unexpected=$(printf '%s\n' "$symbols" | grep -v -E '^(DBSync|LibExit|ex_[a-z0-9_]+)$' \
+  | grep -v -E '^_ZZNSt8__detail18__to_chars_10_implI[a-z]EEvPcjT_E8__digits$' \
   | grep -v -E "^_ZT[ISV](${exceptions})$" | grep -v -E '^_(init|fini|edata|end|_bss_start)$' || true)
 for s in DBSync LibExit _ZTIN2kf5ErrorE _ZTIN2kf5AbortE _ZTIN2kf2db13DatabaseErrorE _ZTVN2kf2db13DatabaseErrorE; do
   printf '%s\n' "$symbols" | grep -qx "$s" || { echo "missing exported symbol $s"; exit 1; }

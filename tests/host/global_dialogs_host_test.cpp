@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,57 @@ TEST_F(HostGlobalDialogsTest, DialogsLiveFromLoadToLibExitAndGoInOrder)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(report);
+}
+
+// The multi-select lookup of the real library, reached by its name as a host
+// would: it answers after DBSync, is still there after LibExit, and answers
+// again after the next DBSync; a failing Open shows its error in the error
+// dialog (batch mode: standard error) and answers none.
+TEST_F(HostGlobalDialogsTest, TheReportLookupAnswersAfterLibExitAndTheNextDbSync)
+{
+    exec("create table t_conta (codigo integer, nome varchar(20))");
+    exec("insert into t_conta values (1, 'Caixa'), (2, 'Banco'), (3, 'Aplicação')");
+    kf::host::LoadedLibrary lib;
+    const auto abre = [](QWidget* dialog, const QVariantMap& parametros) {
+        QVariant resposta;
+        EXPECT_TRUE(QMetaObject::invokeMethod(dialog, "Open", Q_RETURN_ARG(QVariant, resposta),
+                                              Q_ARG(QVariantMap, parametros)));
+        return resposta;
+    };
+    const QVariantMap todos{{"Sql", "select 0 sel, codigo, nome from t_conta order by codigo"},
+                            {"utilizaMultiplasSelecao", true},
+                            {"ResultField", 2}};
+
+    lib.DBSync(conn());
+    QPointer<QWidget> dialog = topLevelByName()["F_PesquisaGlobal5Report"];
+    ASSERT_TRUE(dialog);
+    QTimer::singleShot(0, dialog, [dialog] {
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QPushButton*>("b_SelecionarTodos")->click();
+            dialog->findChild<QToolButton*>("B_OK")->click();
+        });
+    });
+    EXPECT_EQ(abre(dialog, todos).toStringList(), (QStringList{"Caixa", "Banco", "Aplicação"}));
+
+    lib.LibExit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(dialog) << "LibExit leaves the report lookup";
+    EXPECT_FALSE(topLevelByName()["F_PesquisaGlobal5"]);
+
+    lib.DBSync(conn());
+    EXPECT_EQ(topLevelByName()["F_PesquisaGlobal5Report"], dialog) << "the same instance, not a new one";
+    const QVariantMap uma{{"Sql", "select codigo, nome from t_conta where codigo = 2"}, {"ResultField", 2}};
+    EXPECT_EQ(abre(dialog, uma).toStringList(), QStringList{"Banco"}) << "the single row is picked";
+
+    qputenv("KF_BATCH", "1");
+    testing::internal::CaptureStderr();
+    const QVariant falha = abre(dialog, {{"Sql", "select codigo from tabela_que_nao_existe"}});
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    qunsetenv("KF_BATCH");
+    EXPECT_TRUE(falha.isNull());
+    EXPECT_TRUE(err.contains("****** Mensagem Exibida ******")) << err.toStdString();
+    EXPECT_TRUE(err.contains("tabela_que_nao_existe")) << err.toStdString();
+    lib.LibExit();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // file without batches, the counters the file check compares, and a batch
 // header written from the batch's first item. The records are a small layout
 // of this test, whose lines show what the writer handed to each writer.
-#include "fonte_lotes.h"
+#include "remessa_memoria.h"
 #include "payment_remittance/escrita_lotes.h"
 #include "qt_print.h"
 
@@ -13,7 +13,8 @@
 #include <vector>
 
 using namespace kf::remittance;
-using kf::test::Fonte;
+using kf::test::FonteEmMemoria;
+using kf::test::numerados;
 using kf::test::LoteDeTeste;
 
 namespace {
@@ -86,7 +87,7 @@ struct Escrito {
 Escrito escreve(std::vector<LoteDeTeste> lotes, bool doPrimeiroItem = false, bool somaValor = false)
 {
     RegistrosLotes r{cabecalhoArquivo, cabecalhoLote, segmentos, trailerLote, trailerArquivo, doPrimeiroItem, somaValor};
-    Fonte fonte(std::move(lotes));
+    FonteEmMemoria fonte(numerados(std::move(lotes)));
     const ContaPagadora conta;
     const PagamentoEnviado pagamento;
     const ArquivoEmEscrita a{conta, pagamento, {}};
@@ -167,7 +168,7 @@ TEST(BatchWriter, ItemNumbersAndTheLayoutsOwnBatchSums)
 {
     RegistrosLotes r{cabecalhoArquivo, cabecalhoLote, segmentos, trailerLoteComSomas, trailerArquivo, false, true,
                      metade, true};
-    Fonte fonte({{"XY", {item("1", 100), item("2", 250)}}, {"--", {item("3", 999)}}, {"XY", {item("4", 10)}}});
+    FonteEmMemoria fonte(numerados({{"XY", {item("1", 100), item("2", 250)}}, {"--", {item("3", 999)}}, {"XY", {item("4", 10)}}}));
     const ContaPagadora conta;
     const PagamentoEnviado pagamento;
     const ArquivoEmEscrita a{conta, pagamento, {}};

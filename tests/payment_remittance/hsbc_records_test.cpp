@@ -6,7 +6,7 @@
 // item. The file passes the file check with the writer's counts, the batch
 // totals summing W while ValorTotalGerado sums G. Besides: the width of every
 // table and the due date written from the date, whatever the text column.
-#include "fonte_lotes.h"
+#include "remessa_memoria.h"
 #include "payment_remittance/hsbc_records.h"
 #include "payment_remittance/remittance_common.h"
 #include "qt_print.h"
@@ -16,17 +16,12 @@
 #include <gtest/gtest.h>
 
 using namespace kf::remittance;
-using kf::test::Fonte;
+using kf::test::escreveArquivo;
+using kf::test::numerados;
 using kf::test::LoteDeTeste;
+using kf::test::comparaComGolden;
 
 namespace {
-
-QByteArray golden(const QString& name)
-{
-    QFile f(QStringLiteral(KF_GOLDEN_DIR "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 ContaPagadora conta()
 {
@@ -109,9 +104,8 @@ Escrito escreve(std::vector<LoteDeTeste> lotes)
         return p;
     }();
     const ArquivoEmEscrita a{c, p, QDateTime(kHoje, QTime(9, 5, 7))};
-    Fonte fonte(std::move(lotes));
     Escrito e;
-    escreveLotes(fonte, hsbc::registros(), a, e.linhas, [] {}, e.contagem);
+    e.linhas = escreveArquivo(hsbc::registros(), a, numerados(std::move(lotes)), &e.contagem);
     return e;
 }
 
@@ -155,7 +149,7 @@ TEST(HsbcRecords, WholeFileMatchesItsGoldenFileAndPassesTheCheck)
 {
     const std::vector<LoteDeTeste> l = lotes();
     const Escrito e = escreve(l);
-    EXPECT_EQ(e.linhas, golden(QStringLiteral("hsbc_lotes.txt")));
+    comparaComGolden(e.linhas, QStringLiteral("hsbc_lotes.txt"));
     qint64 total = 0;
     for (const LoteDeTeste& x : l)
         for (const ItemRemessa& i : x.itens)

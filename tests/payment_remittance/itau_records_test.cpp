@@ -6,7 +6,7 @@
 // the writer kept. Besides: the width of every table, the exact comparison
 // of modality codes, and the values the layout never cuts, which lengthen
 // their line so that the check rejects the file.
-#include "fonte_lotes.h"
+#include "remessa_memoria.h"
 #include "payment_remittance/itau_records.h"
 #include "payment_remittance/remittance_common.h"
 #include "qt_print.h"
@@ -18,17 +18,12 @@
 #include <gtest/gtest.h>
 
 using namespace kf::remittance;
-using kf::test::Fonte;
+using kf::test::escreveArquivo;
+using kf::test::numerados;
 using kf::test::LoteDeTeste;
+using kf::test::comparaComGolden;
 
 namespace {
-
-QByteArray golden(const QString& name)
-{
-    QFile f(QStringLiteral(KF_GOLDEN_DIR "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 ContaPagadora conta()
 {
@@ -159,9 +154,8 @@ Escrito escreve(std::vector<LoteDeTeste> lotes)
     static const ContaPagadora c = conta();
     static const PagamentoEnviado p = pagamento();
     const ArquivoEmEscrita a{c, p, QDateTime(kHoje, QTime(9, 5, 7))};
-    Fonte fonte(std::move(lotes));
     Escrito e;
-    escreveLotes(fonte, itau::registros(), a, e.linhas, [] {}, e.contagem);
+    e.linhas = escreveArquivo(itau::registros(), a, numerados(std::move(lotes)), &e.contagem);
     return e;
 }
 
@@ -286,7 +280,7 @@ TEST(ItauRecords, WholeFilesMatchTheirGoldenFilesAndPassTheCheck)
     };
     for (const CasoArquivo& c : casos) {
         const Escrito e = escreve(c.lotes());
-        EXPECT_EQ(e.linhas, golden(QLatin1String(c.golden))) << c.golden;
+        comparaComGolden(e.linhas, QLatin1String(c.golden));
         EXPECT_EQ(verifica(e, totalDosItens(c.lotes())), QStringList()) << c.golden;
     }
 }

@@ -167,10 +167,10 @@ TEST(Cnab240Records, SegmentsJAndJ52WithStoredAndRebuiltBarCode)
     EXPECT_EQ(out, golden("segmentos_j_j52.txt"));
     // A due date before the factor's base cannot be rebuilt.
     r.DATA_VENCIMENTO_ORIGINAL = QDate(1997, 10, 6);
-    EXPECT_TRUE(codigoBarrasSegmentoJ(r).isEmpty());
+    EXPECT_TRUE(codigoBarrasSegmentoJ(r, r.DATA_VENCIMENTO_ORIGINAL).isEmpty());
     // Nor the base day itself: its factor 0 means no factor.
     r.DATA_VENCIMENTO_ORIGINAL = QDate(1997, 10, 7);
-    EXPECT_TRUE(codigoBarrasSegmentoJ(r).isEmpty());
+    EXPECT_TRUE(codigoBarrasSegmentoJ(r, r.DATA_VENCIMENTO_ORIGINAL).isEmpty());
 }
 
 TEST(Cnab240Records, SegmentNForEachTaxModality)

@@ -14,7 +14,7 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/report/renderer.h"
-#include "core/report/report_preview.h"
+#include "core/print/preview.h"
 #include "host/host_windows.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/remittance_common.h"
@@ -23,6 +23,7 @@
 #include "qt_print.h"
 #include "remessa_fixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -261,20 +262,23 @@ TEST_F(RunTest, PreviewWindowShowsThePagesAndMovesBetweenThem)
     r.logoProvider = [] { return std::optional<QImage>(); };
     const int paginas = report::renderToPdf(r, dir_.filePath("paginas.pdf"));
     ASSERT_GT(paginas, 1);
-    report::ReportPreview janela(r);
-    EXPECT_EQ(janela.pageCount(), paginas);
-    EXPECT_EQ(janela.currentPage(), 1);
-    const QSize tamanho = janela.pageImage().size();
+    print::TF_Preview janela;
+    janela.SetReport(r);
+    janela.AdrockComboBox1->setCurrentText("100%");
+    janela.GotoPage(1);
+    EXPECT_EQ(janela.PageCount(), paginas);
+    EXPECT_EQ(janela.CurrentPage(), 1);
+    const QSize tamanho = janela.PageImage().size();
     EXPECT_NEAR(tamanho.width(), 794, 2); // A4 at 96 dpi
-    janela.showPage(2);
-    EXPECT_EQ(janela.currentPage(), 2);
-    janela.showPage(paginas + 5);
-    EXPECT_EQ(janela.currentPage(), paginas);
-    janela.showPage(0);
-    EXPECT_EQ(janela.currentPage(), 1);
-    janela.setZoom(50);
-    EXPECT_EQ(janela.pageCount(), paginas);
-    EXPECT_NEAR(janela.pageImage().width(), tamanho.width() / 2, 2);
+    janela.GotoPage(2);
+    EXPECT_EQ(janela.CurrentPage(), 2);
+    janela.GotoPage(paginas + 5);
+    EXPECT_EQ(janela.CurrentPage(), paginas);
+    janela.GotoPage(0);
+    EXPECT_EQ(janela.CurrentPage(), 1);
+    janela.AdrockComboBox1->setCurrentText("50%");
+    EXPECT_EQ(janela.PageCount(), paginas);
+    EXPECT_NEAR(janela.PageImage().width(), tamanho.width() / 2, 2);
 }
 
 TEST_F(RunTest, EmptyBatchGivesNoFile)

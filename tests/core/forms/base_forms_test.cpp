@@ -4,6 +4,7 @@
 #include "core/app/data_module.h"
 #include "core/app/errors.h"
 #include "core/forms/base_forms.h"
+#include "core/forms/entry_grid.h"
 #include "core/forms/grid.h"
 #include "core/forms/translation.h"
 #include "qt_print.h"
@@ -191,6 +192,14 @@ struct EnterCase {
     After after;
 };
 
+// The list form's show handler opens its query; without a database, none runs.
+TForm* listaSemConsulta()
+{
+    auto* lista = new TF_EntryGrid2();
+    lista->OnShow = nullptr;
+    return lista;
+}
+
 const EnterCase enterCases[] = {
     {"plain form: edit -> next control", make<TF_Single_Form>(), Start::Edit, After::NextControl},
     {"plain form: memo -> next control", make<TF_Single_Form>(), Start::Memo, After::NextControl},
@@ -204,6 +213,8 @@ const EnterCase enterCases[] = {
     {"memo-aware form: grid -> next column", make<TF_Single_Form5>(), Start::GridFirst, After::GridNextColumn},
     {"filter is memo-aware: memo gets a new line", make<TFilter>(), Start::Memo, After::MemoNewLine},
     {"filter: grid last column -> first", make<TFilter>(), Start::GridLast, After::GridFirstColumn},
+    {"list form: memo -> next control", listaSemConsulta, Start::Memo, After::NextControl},
+    {"list form: plain grid -> next control", listaSemConsulta, Start::GridFirst, After::NextControl},
 };
 
 } // namespace
@@ -218,7 +229,7 @@ TEST(BaseFormKeys, EnterTable)
         switch (c.start) {
         case Start::Edit: start = w.edit, next = w.memo; break;
         case Start::Memo: start = w.memo, next = w.grid; break;
-        case Start::GridFirst: start = w.grid, w.grid->SetSelectedIndex(0); break;
+        case Start::GridFirst: start = w.grid, next = w.view, w.grid->SetSelectedIndex(0); break;
         case Start::GridLast: start = w.grid, w.grid->SetSelectedIndex(2); break;
         case Start::View: start = w.view, next = w.edit2; break;
         }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,48 @@ TEST(DataControlClassTree, IsAAndExactlyAsOnThePlatform)
     }
     EXPECT_FALSE(IsA<TCustomEdit>(static_cast<const QObject*>(nullptr)));
     EXPECT_FALSE(IsExactly<TDBEdit>(static_cast<const QObject*>(nullptr)));
+}
+
+// The classes added for the windows' other packs: "is a" follows each pack's
+// tree, and a DevExpress DB editor is a sibling of the plain one.
+struct PackRow {
+    const char* name;
+    std::function<QWidget*()> make;
+    bool winControl, customEdit, cxEdit, customRadio, cxRadio, cxDateEdit, customCheck, dataControl;
+};
+
+TEST(DataControlClassTree, TheOtherPacksFollowTheirOwnTrees)
+{
+    const PackRow rows[] = {
+        // name             make                                   win   cEdit  cxEdit cRadio cxRad  cxDate cCheck data
+        {"TButton", [] { return new TButton; }, true, false, false, false, false, false, false, false},
+        {"TSpeedButton", [] { return new TSpeedButton; }, false, false, false, false, false, false, false, false},
+        {"TRadioGroup", [] { return new TRadioGroup; }, true, false, false, true, false, false, false, false},
+        {"TcxRadioGroup", [] { return new TcxRadioGroup; }, true, false, true, false, true, false, false, false},
+        {"TcxDBRadioGroup", [] { return new TcxDBRadioGroup; }, true, false, true, false, false, false, false, true},
+        {"TcxDateEdit", [] { return new TcxDateEdit; }, true, false, true, false, false, true, false, false},
+        {"TcxDBDateEdit", [] { return new TcxDBDateEdit; }, true, false, true, false, false, true, false, true},
+        {"TDBDateEdit", [] { return new TDBDateEdit; }, true, true, false, false, false, false, false, true},
+        {"TcxDBCalcEdit", [] { return new TcxDBCalcEdit; }, true, false, true, false, false, false, false, true},
+        {"TcxDBMemo", [] { return new TcxDBMemo; }, true, false, true, false, false, false, false, true},
+        {"TcxDBCheckBox", [] { return new TcxDBCheckBox; }, true, false, true, false, false, false, false, true},
+        {"TcxGrid", [] { return new TcxGrid; }, true, false, false, false, false, false, false, false},
+    };
+    for (const PackRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<QWidget> w(r.make());
+        const QObject* o = w.get();
+        EXPECT_TRUE(IsA<TControl>(o));
+        EXPECT_EQ(IsA<TWinControl>(o), r.winControl);
+        EXPECT_EQ(IsA<TCustomEdit>(o), r.customEdit);
+        EXPECT_EQ(IsA<TcxCustomEdit>(o), r.cxEdit);
+        EXPECT_EQ(IsA<TCustomRadioGroup>(o), r.customRadio);
+        EXPECT_EQ(IsA<TcxRadioGroup>(o), r.cxRadio);
+        EXPECT_EQ(IsA<TcxDateEdit>(o), std::string(r.name) == "TcxDateEdit");
+        EXPECT_EQ(IsA<TcxCustomDateEdit>(o), r.cxDateEdit);
+        EXPECT_EQ(IsA<TCustomCheckBox>(o), r.customCheck);
+        EXPECT_EQ(IsA<TDataControl>(o), r.dataControl);
+    }
 }
 
 // ---------------------------------------------------------------- on the database
@@ -443,4 +486,105 @@ TEST_F(DataControlsTest, ClearingTheActiveControlWritesTheEditWithItsExitHandler
     saved();
     EXPECT_EQ(stored("obs"), "nota!");
     EXPECT_EQ(stored("nome"), "NOTA!");
+}
+
+TEST_F(DataControlsTest, TheOtherPacksEditorsShowAndWriteTheirFields)
+{
+    auto* layout = static_cast<QVBoxLayout*>(window_.layout());
+    auto* calc = add<TcxDBCalcEdit>(layout, "valor");
+    auto* memo = add<TcxDBMemo>(layout, "obs");
+    auto* check = add<TcxDBCheckBox>(layout, "ativo");
+    check->SetValueChecked(QStringLiteral("1"));
+    check->SetValueUnchecked(QStringLiteral("0"));
+    auto* radio = add<TcxDBRadioGroup>(layout, "tipo");
+    radio->SetItems({QStringLiteral("Tipo A"), QStringLiteral("Tipo B"), QStringLiteral("Tipo C")});
+    radio->SetValues({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    QApplication::processEvents();
+    EXPECT_EQ(calc->Text(), field("valor"));
+    EXPECT_EQ(memo->Text(), "nota");
+    EXPECT_EQ(check->checkState(), Qt::Checked);
+    EXPECT_EQ(radio->ItemIndex(), 0);
+
+    // A pick writes at once; a read-only group takes none.
+    const QList<QRadioButton*> items = radio->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), 3);
+    // On the button's mark, where a click picks it.
+    auto pick = [](QRadioButton* item) { QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2)); };
+    pick(items[1]);
+    EXPECT_EQ(field("tipo"), "B");
+    radio->SetReadOnly(true);
+    pick(items[2]);
+    EXPECT_EQ(radio->ItemIndex(), 1);
+    EXPECT_EQ(field("tipo"), "B");
+    check->click();
+    EXPECT_EQ(field("ativo"), "0");
+    // Typed text waits for the focus to leave (or Post).
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, QStringLiteral("X"));
+    calc->setFocus();
+    calc->selectAll();
+    QTest::keyClicks(calc, QStringLiteral("12.5"));
+    saved();
+    EXPECT_EQ(stored("tipo"), "B");
+    EXPECT_EQ(stored("ativo"), "0");
+    EXPECT_EQ(stored("obs"), "notaX");
+    EXPECT_EQ(stored("valor"), "12.50");
+    // A value no item has picks none.
+    q_.Next();
+    EXPECT_EQ(radio->ItemIndex(), 1); // "B" of the second row
+    q_.Edit();
+    q_.FieldByName("tipo").SetAsString("Q");
+    EXPECT_EQ(radio->ItemIndex(), -1);
+    q_.Cancel();
+    EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
+}
+
+TEST_F(DataControlsTest, DateEditsShowAndWriteTheirDateOrNull)
+{
+    exec("create table t_dia (id integer primary key, dia date)");
+    exec("insert into t_dia values (1, date '2024-02-29'), (2, null)");
+    db::Query dias;
+    db::UpdateSQL update;
+    dias.SetSQLText(QStringLiteral("select id, dia from t_dia order by id"));
+    dias.SetCachedUpdates(true);
+    update.ModifySQL = QStringList{QStringLiteral("update t_dia set dia = :dia where id = :OLD_id")};
+    dias.SetUpdateObject(&update);
+    dias.Open();
+    TDataSource source;
+    source.SetDataSet(&dias);
+    auto* layout = static_cast<QVBoxLayout*>(window_.layout());
+    auto* cx = new TcxDBDateEdit(&window_);
+    auto* rx = new TDBDateEdit(&window_);
+    cx->SetDataSource(&source);
+    cx->SetDataField(QStringLiteral("dia"));
+    rx->SetDataSource(&source);
+    rx->SetDataField(QStringLiteral("dia"));
+    layout->addWidget(cx);
+    layout->addWidget(rx);
+    EXPECT_EQ(cx->Date(), QDate(2024, 2, 29));
+    EXPECT_EQ(rx->Text(), "29/02/2024");
+    dias.Next();
+    EXPECT_FALSE(cx->Date().isValid());
+    EXPECT_EQ(cx->Text(), "");
+    EXPECT_EQ(rx->Text(), "");
+    // Set in the control: pending until Post asks for it.
+    cx->SetDate(QDate(2025, 1, 31));
+    EXPECT_EQ(dias.State(), db::DataSetState::Edit);
+    EXPECT_TRUE(dias.FieldByName("dia").IsNull());
+    dias.Post();
+    EXPECT_EQ(dias.FieldByName("dia").AsDate(), QDate(2025, 1, 31));
+    EXPECT_EQ(rx->Text(), "31/01/2025");
+    // Emptied: NULL.
+    dias.First();
+    rx->SetText(QString());
+    dias.Post();
+    EXPECT_TRUE(dias.FieldByName("dia").IsNull());
+    dias.ApplyUpdates();
+    dias.CommitUpdates();
+    EXPECT_EQ(scalar("select coalesce(dia::text, '<null>') || ',' || coalesce((select dia::text from t_dia where id = 2), '')"
+                     " from t_dia where id = 1"),
+              "<null>,2025-01-31 00:00:00");
+    dias.Close();
+    EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
 }

@@ -1,0 +1,135 @@
+// JuntaPDFs by qpdf (see station_routines.h for the decisions). Every input is
+// read before the output is written; the pages are copied from them in list
+// order, their streams passed through as they are (no decoding and
+// recompressing), into a temporary file in the private folder that is renamed
+// to the requested name only once it is complete.
+#include "core/routines/station_routines.h"
+
+#include "core/app/errors.h"
+#include "core/util/private_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace kf {
+
+bool mergeDePdfFunciona();
+
+namespace {
+
+QString falhaJuntando(const QString& saida, const QString& motivo)
+{
+    return QStringLiteral("Não foi possível juntar os arquivos PDF em %1: %2").arg(saida, motivo);
+}
+
+void verificaNome(const QString& nome)
+{
+    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")
+        || nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) || nome.contains(QChar(0)))
+        throw Error(QStringLiteral("O nome do arquivo PDF de saída \"%1\" deve ser um nome de arquivo simples, "
+                                   "sem pasta!")
+                        .arg(nome));
+}
+
+// A file of this user in the folder, with a name of its own; removed unless kept.
+class ArquivoTemporario {
+public:
+    explicit ArquivoTemporario(const QString& pasta, const QString& nome)
+    {
+        QByteArray modelo = QFile::encodeName(QDir(pasta).filePath(QStringLiteral(".") + nome + ".XXXXXX"));
+        const int fd = mkstemp(modelo.data());
+        if (fd < 0)
+            throw Error(falhaJuntando(QDir(pasta).filePath(nome), QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd);
+        caminho_ = modelo;
+    }
+    ~ArquivoTemporario()
+    {
+        if (!caminho_.isEmpty())
+            ::unlink(caminho_.constData());
+    }
+    const QByteArray& caminho() const { return caminho_; }
+    void mantem() { caminho_.clear(); }
+
+private:
+    QByteArray caminho_;
+};
+
+void escreveJuntos(const QStringList& arquivos, const char* saida)
+{
+    std::vector<std::unique_ptr<QPDF>> entradas;
+    QPDF junto;
+    junto.emptyPDF();
+    QPDFPageDocumentHelper paginas(junto);
+    for (const QString& arquivo : arquivos) {
+        auto entrada = std::make_unique<QPDF>();
+        entrada->setSuppressWarnings(true);
+        entrada->processFile(QFile::encodeName(arquivo).constData());
+        for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(*entrada).getAllPages())
+            paginas.addPage(pagina, false);
+        entradas.push_back(std::move(entrada));
+    }
+    QPDFWriter escritor(junto, saida);
+    escritor.setDecodeLevel(qpdf_dl_none);
+    escritor.setCompressStreams(false);
+    escritor.setObjectStreamMode(qpdf_o_preserve);
+    escritor.write();
+}
+
+} // namespace
+
+bool mergeDePdfFunciona()
+{
+    static const bool funciona = [] {
+        try {
+            QPDF vazio;
+            vazio.emptyPDF();
+            QPDFWriter escritor(vazio);
+            escritor.setOutputMemory();
+            escritor.write();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }();
+    return funciona;
+}
+
+QString JuntaPDFs(const QStringList& arquivos, const QString& nome, const QString& pastaBase)
+{
+    verificaNome(nome);
+    QString pasta;
+    try {
+        pasta = privateFolder(pastaBase);
+    } catch (const PrivateFolderError& e) {
+        throw Error(e.message());
+    }
+    const QString saida = QDir(pasta).filePath(nome);
+    if (arquivos.isEmpty())
+        throw Error(falhaJuntando(saida, QStringLiteral("nenhum arquivo foi informado")));
+    ArquivoTemporario temporario(pasta, nome);
+    try {
+        escreveJuntos(arquivos, temporario.caminho().constData());
+    } catch (const std::exception& e) {
+        throw Error(falhaJuntando(saida, QString::fromLocal8Bit(e.what())));
+    }
+    if (std::rename(temporario.caminho().constData(), QFile::encodeName(saida).constData()) != 0)
+        throw Error(falhaJuntando(saida, QString::fromLocal8Bit(std::strerror(errno))));
+    temporario.mantem();
+    return saida;
+}
+
+} // namespace kf
