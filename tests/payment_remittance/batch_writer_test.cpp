@@ -14,8 +14,8 @@
 
 using namespace kf::remittance;
 using kf::test::FonteEmMemoria;
-using kf::test::numerados;
 using kf::test::LoteDeTeste;
+using kf::test::numerados;
 
 namespace {
 

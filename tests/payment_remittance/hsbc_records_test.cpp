@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 using namespace kf::remittance;
-using kf::test::escreveArquivo;
-using kf::test::numerados;
 using kf::test::LoteDeTeste;
 using kf::test::comparaComGolden;
+using kf::test::escreveArquivo;
+using kf::test::numerados;
 
 namespace {
 

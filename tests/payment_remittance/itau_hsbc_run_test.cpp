@@ -33,30 +33,20 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A bank's demo batch and its paying account.
-struct Banco {
-    const char* nome;
-    void (*gerador)(::TF_Enviar_Pagamento_Banco**, ::TF_Enviar_Pagamento_Banco_Senha*);
-    int pagamento;
-    int conta;
-};
+using kf::test::Banco;
+
 const Banco kItau{"Itaú", GeraPagamentoEletronicoItau, 3, 12};
 const Banco kHsbc{"HSBC", GeraPagamentoEletronicoHSBC, 4, 13};
 
-class BancoRunTest : public kf::test::RemessaTest {
+class BancoRunTest : public kf::test::RemessaBancoTest {
 protected:
-    void relatorio(TF_Relatorio_Log_Remessa_Pagfor& r) override
-    {
-        for (r.Q_Relatorio.First(); !r.Q_Relatorio.Eof(); r.Q_Relatorio.Next())
-            report_ << r.Q_Relatorio.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
-    }
     // The messages of the inconsistency report (empty when the run went on).
     QStringList run(const Banco& b)
     {
         report_.clear();
         messages_.shown.clear();
         try {
-            gera(b.pagamento, b.gerador);
+            gera(b.pagamento, b.gera);
         } catch (const kf::Abort&) {
         }
         return report_;
@@ -70,18 +60,6 @@ protected:
             exec("DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento = " +
                  std::to_string(b.pagamento));
     }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto& m : messages_.shown)
-            t << m.text;
-        return t;
-    }
-    std::string marca(const Banco& b)
-    {
-        return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico "
-                      "WHERE sequencial_pagamento = " + std::to_string(b.pagamento));
-    }
     QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
     // Record type (and segment letter) of every line of the file.
     static QString forma(const QByteArray& conteudo)
@@ -92,8 +70,6 @@ protected:
                 kinds << QString::fromLatin1(l.mid(3, 5) + (l[7] == '3' ? l.mid(13, 1) : ""));
         return kinds.join(' ');
     }
-
-    QStringList report_;
 };
 
 TEST_F(BancoRunTest, DemoBatchesAreWrittenCheckedAndMarkedSent)
@@ -120,7 +96,7 @@ TEST_F(BancoRunTest, DemoBatchesAreWrittenCheckedAndMarkedSent)
         EXPECT_EQ(texts(), QStringList{"Arquivo " + file + " gerado !"}) << c.banco.nome;
         const QByteArray content = readFile(file);
         EXPECT_EQ(forma(content), c.forma) << c.banco.nome;
-        EXPECT_EQ(marca(c.banco), "E/PG130300") << c.banco.nome;
+        EXPECT_EQ(situacao(c.banco), "E/PG130300") << c.banco.nome;
         EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.log_remessa_pagfor"), "0");
         QFile::rename(file, file + ".enviado");
     }
@@ -218,7 +194,7 @@ TEST_F(BancoRunTest, ItemsTheFileWouldNotCarryRightAreRefusedBeforeWriting)
         EXPECT_EQ(run(c.banco), c.mensagens);
         EXPECT_EQ(texts().value(0), QStringLiteral("Envio do arquivo cancelado !"));
         EXPECT_EQ(files(), QStringList());
-        EXPECT_EQ(marca(c.banco), "A/-");
+        EXPECT_EQ(situacao(c.banco), "A/-");
     }
 }
 
@@ -233,7 +209,7 @@ TEST_F(BancoRunTest, ABatchWithoutItemsGivesNoFile)
         EXPECT_EQ(texts(), QStringList{QStringLiteral("O pagamento %1 não possui títulos nem transferências. Nenhum "
                                                       "arquivo foi gerado!").arg(b.pagamento)});
         EXPECT_EQ(files(), QStringList());
-        EXPECT_EQ(marca(b), "A/-");
+        EXPECT_EQ(situacao(b), "A/-");
     }
 }
 
@@ -248,7 +224,7 @@ TEST_F(BancoRunTest, AValueTooLongForItsFieldIsRejectedByTheCheckAndNothingIsMar
     const QString file = dir_.filePath(QStringLiteral("PG130300.REM"));
     EXPECT_EQ(texts().value(0), QStringLiteral("Arquivo com erro na linha 6 (Tamanho inválido).\rTente gerá-lo novamente!"));
     EXPECT_EQ(files(), QStringList{"PG130300.REM.rejeitado"});
-    EXPECT_EQ(marca(kItau), "A/-");
+    EXPECT_EQ(situacao(kItau), "A/-");
 }
 
 // HSBC writes the title's due date from the date itself: the items query's
@@ -271,7 +247,7 @@ TEST_F(BancoRunTest, HsbcWritesTheDueDateFromTheDate)
     EXPECT_EQ(linhas[2].mid(91, 8), "22032025");
     EXPECT_EQ(linhas[7].mid(13, 1), "D");
     EXPECT_EQ(linhas[7].mid(57, 6), "032025");
-    EXPECT_EQ(marca(kHsbc), "E/PG130300");
+    EXPECT_EQ(situacao(kHsbc), "E/PG130300");
 }
 
 // What lerItem reads of each column the Itaú and HSBC records take from the
