@@ -21,14 +21,11 @@
 #include "payment_remittance/verificacao_lote.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
 #include <vector>
 
 namespace kf::remittance {
 
 namespace {
-
 
 // The segment O bar code (a collection code, first digit 8) as the segment
 // writes it (its first 44 characters; anything after them must be blank):

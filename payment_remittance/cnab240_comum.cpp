@@ -90,6 +90,11 @@ qint64 roundHalfAway(qint64 num, qint64 den)
 
 bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
+bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
+{
+    return std::any_of(codigos.begin(), codigos.end(), [&](const char* c) { return codigo == QLatin1String(c); });
+}
+
 qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta)
 {
     // Exact: valor * 10000 / receita, the remainder deciding; a half goes to the even quotient.

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kf::remittance::cnab240 {
@@ -49,6 +50,8 @@ QString referencia(const ItemRemessa& item);
 // num / den rounded to the nearest integer, halves away from zero.
 qint64 roundHalfAway(qint64 num, qint64 den);
 bool vazio(const QString& s);
+// The code is one of these, compared exactly ("1" is not "01").
+bool umDe(const QString& codigo, std::initializer_list<const char*> codigos);
 
 // The modality 18 share: item value / gross revenue × 10000, halves to even.
 // Precondition: receitaBruta != 0.

@@ -16,25 +16,14 @@
 #include "payment_remittance/cnab240_comum.h"
 #include "payment_remittance/hsbc_records.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace kf::remittance {
 
 namespace hsbc {
 
-namespace {
-
-bool umDe(const QString& m, std::initializer_list<const char*> codigos)
-{
-    return std::any_of(codigos.begin(), codigos.end(), [&](const char* c) { return m == QLatin1String(c); });
-}
-
-} // namespace
-
 void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const PagamentoEnviado& pagamento, const QDate& hoje,
                   LogRemessa& log)
 {
+    using cnab240::umDe;
     using cnab240::vazio;
     auto falha = [&](const QString& mensagem) { log.GravaLogRemessa(mensagem, i.SEQUENCIAL_TITULO_PAGAR, i.CODIGO_FORNECEDOR); };
     const QString& m = i.MODALIDADE_PAGAMENTO;

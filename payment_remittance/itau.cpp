@@ -20,9 +20,6 @@
 #include "payment_remittance/itau_records.h"
 #include "payment_remittance/valores_titulo.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace kf::remittance {
 
 namespace itau {
