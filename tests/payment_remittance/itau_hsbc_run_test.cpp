@@ -24,14 +24,9 @@
 
 using namespace kf;
 using namespace kf::remittance;
+using kf::test::readFile;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 using kf::test::Banco;
 

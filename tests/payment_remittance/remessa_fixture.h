@@ -27,6 +27,13 @@
 
 namespace kf::test {
 
+// The file's bytes (empty when it cannot be read).
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class RemessaTest : public DatabaseTest {
 protected:
     void SetUp() override
