@@ -20,6 +20,8 @@
 #include "core/print/exportar_consulta.h"
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
+#include "payment_remittance/hsbc.h"
+#include "payment_remittance/itau.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -101,6 +103,18 @@ KF_EXPORT int ex_exportar_consulta(const char* sql, const char* formato, const c
     const QString f = QString::fromUtf8(formato);
     const auto tipo = f == QLatin1String("pdf") ? kf::print::FormatoExportacao::Pdf : kf::print::FormatoExportacao::Xlsx;
     return kf::print::ExportaConsulta(QString::fromUtf8(sql), tipo, QString::fromUtf8(caminho), colunas) ? 0 : 1;
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoItau(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoHSBC(formEnvio, formSenha);
 }
 
 } // extern "C"

@@ -1,17 +1,19 @@
-// kepra-host remessa cnab240|bradescocnab240|brasil: builds the sending
-// dialog and its password dialog as the host does (its queries opened on the
-// batch), loads the library and calls the subcommand's export (one table,
-// kGeradores) with the address of the dialog variable, in batch mode: the library's messages go to standard
-// error as worded, the inconsistency report to a PDF in the remittance
-// directory. --arquivo names the one answer of the existing-file question (a
-// bare name is taken inside the remittance directory); --data sets the
-// batch's payment date as the dialog's date field does; --demo loads the
-// demo data first (into a database marked as a demo database only) and sends
-// the subcommand's demo batch (without --pagamento), into the folder KF_DEMO_OUT. Without --arquivo the
-// existing-file question is answered with a cancel: no name was chosen. The
-// dialog lists the batches still to send; a batch already sent is refused
-// naming its file. A demo run deletes only the files earlier demo runs wrote
-// (listed in the folder's .kepra-demo-arquivos), never others in the folder.
+// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc: builds the
+// sending dialog and its password dialog as the host does (its queries opened
+// on the batch), loads the library and calls the subcommand's export (one
+// table, kGeradores) with the address of the dialog variable, in batch mode:
+// the library's messages go to standard error as worded, the inconsistency
+// report to a PDF in the remittance directory. --arquivo names the one answer
+// of the existing-file question (a bare name is taken inside the remittance
+// directory); --data sets the batch's payment date as the dialog's date field
+// does; --demo loads the demo data first (into a database marked as a demo
+// database only) and sends the subcommand's demo batch (without --pagamento),
+// into the folder KF_DEMO_OUT, which every demo account writes to. Without
+// --arquivo the existing-file question is answered with a cancel: no name was
+// chosen. The dialog lists the batches still to send; a batch already sent is
+// refused naming its file. A demo run deletes only the files earlier demo runs
+// wrote (listed in the folder's .kepra-demo-arquivos), never others in the
+// folder.
 #include "host/remessa_command.h"
 
 #include "core/app/errors.h"
@@ -82,10 +84,12 @@ constexpr Gerador kGeradores[] = {
     {"cnab240", "ex_gera_pagamento_eletronico_cnab240", "1"},
     {"bradescocnab240", "ex_gera_pagamento_eletronico_bradescocnab240", "320"},
     {"brasil", "ex_gera_pagamento_eletronico_brasil", "321"},
+    {"itau", "ex_gera_pagamento_eletronico_itau", "3"},
+    {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4"},
 };
 
-const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil --pagamento <SEQUENCIAL_PAGAMENTO> "
-                         "[--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
+const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc "
+                         "--pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
 
 const Gerador* geradorDe(const QString& subcomando)
 {
@@ -177,7 +181,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente IN (10, 320, 321) RETURNING 1",
+                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321) RETURNING 1",
                      {(dir + QLatin1Char('/')).toStdString()});
         host::exec(conn.get(), "COMMIT");
     }

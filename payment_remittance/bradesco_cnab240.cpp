@@ -21,19 +21,8 @@ namespace kf::remittance {
 
 namespace bradesco240 {
 
-namespace {
-
-bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
-
-bool umDe(const QString& m, std::initializer_list<const char*> codigos)
-{
-    for (const char* c : codigos)
-        if (m == QLatin1String(c))
-            return true;
-    return false;
-}
-
-} // namespace
+using cnab240::umDe;
+using cnab240::vazio;
 
 void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnviado& pagamento, const QDate& hoje,
                   LogRemessa& log)

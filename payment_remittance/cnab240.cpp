@@ -21,15 +21,11 @@
 #include "payment_remittance/verificacao_lote.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
 #include <vector>
 
 namespace kf::remittance {
 
 namespace {
-
-bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
 // The segment O bar code (a collection code, first digit 8) as the segment
 // writes it (its first 44 characters; anything after them must be blank):
@@ -48,27 +44,6 @@ bool codigoBarrasArrecadacaoValido(const QString& armazenado)
         return false;
     const QString semDigito = codigo.left(3) + codigo.mid(4);
     return DigitoModulo(semDigito, modulo) == codigo[3].unicode() - u'0';
-}
-
-// Numeric fields of the item's records that are written as their column
-// holds it: a column with anything but digits would put those characters
-// into a numeric field (or, stripped, another number), so it is refused
-// naming the field. Each field once per item, in record order.
-void verificaCamposNumericos(const ItemRemessa& i, const ContaPagadora& conta, const std::function<void(const QString&)>& falha)
-{
-    std::vector<std::string_view> vistos;
-    for (const fixedwidth::Layout* l : cnab240::layoutsDoItem(i))
-        for (const fixedwidth::Field& f : l->fields) {
-            if (f.kind != fixedwidth::Kind::Numeric)
-                continue;
-            const QString* valor = cnab240::colunaNumerica(f.source, i, conta);
-            if (!valor || std::find(vistos.begin(), vistos.end(), f.source) != vistos.end())
-                continue;
-            vistos.push_back(f.source);
-            if (std::any_of(valor->begin(), valor->end(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); }))
-                falha(QStringLiteral("O campo %1 do título %2 só pode conter dígitos (está \"%3\")!")
-                          .arg(QString::fromUtf8(f.source.data(), qsizetype(f.source.size())), nomeDoTitulo(i), *valor));
-        }
 }
 
 } // namespace
@@ -108,9 +83,8 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
         verificaCodigoBarrasJ(i, i.DATA_VENCIMENTO_ORIGINAL, falha);
 
     if (segmentos == Segmentos::O && !codigoBarrasArrecadacaoValido(i.CODIGO_BARRA_BOLETO))
-        falha(QStringLiteral("O código de barras do título %1 não tem 44 dígitos com o dígito verificador correto!")
-                  .arg(nomeDoTitulo(i)));
-    verificaCamposNumericos(i, conta, falha);
+        falha(mensagemCodigoBarrasInvalido(i));
+    verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
 
     // Amounts the item's records carry: none may be negative.
     const ValoresItem v = valoresDoItem(i, pagamento, hoje);

@@ -8,6 +8,7 @@
 #include "payment_remittance/verificacao_lote.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kf::remittance::cnab240 {
 
@@ -44,8 +45,6 @@ constexpr Field kSegmentoW[] = {
 static_assert(fixedwidth::coversExactly(kSegmentoW, 240));
 constexpr Layout kSegmentoWL{"CNAB 240 segmento W (FGTS)", 240, kSegmentoW};
 
-bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
-
 bool quarentaEQuatroDigitos(const QString& codigo)
 {
     return codigo.size() == 44 &&
@@ -81,6 +80,47 @@ QString comoNumero(const QString& s)
 
 QString referencia(const ItemRemessa& item) { return (item.TIPO + item.SEQUENCIAL_ITEM_PAGAMENTO).trimmed(); }
 
+qint64 roundHalfAway(qint64 num, qint64 den)
+{
+    const bool neg = (num < 0) != (den < 0);
+    qint64 a = num < 0 ? -num : num, b = den < 0 ? -den : den;
+    qint64 q = (a + b / 2) / b;
+    return neg ? -q : q;
+}
+
+bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
+
+bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
+{
+    return std::any_of(codigos.begin(), codigos.end(), [&](const char* c) { return codigo == QLatin1String(c); });
+}
+
+qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta)
+{
+    // Exact: valor * 10000 / receita, the remainder deciding; a half goes to the even quotient.
+    __int128 num = __int128(valor) * 10000;
+    __int128 den = receitaBruta;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den, r = num % den;
+    if (r < 0) {
+        q -= 1;
+        r += den;
+    }
+    if (2 * r > den || (2 * r == den && (q % 2 != 0)))
+        q += 1;
+    return qint64(q);
+}
+
+QString codigoBarrasDasPartes(const ItemRemessa& i, bool digitoVazioComoZero)
+{
+    const QString digito = digitoVazioComoZero ? PreencheZeros(i.DIGITO_CODIGO_BARRA.left(1), 1) : i.DIGITO_CODIGO_BARRA.left(1);
+    return PreencheZeros(i.CODIGO_BANCO_FORNECEDOR, 3) + QLatin1Char('9') + digito + PreencheZeros(i.FATOR_VENCIMENTO, 4) +
+           PreencheZeros(QString::number(i.VALOR_DOCUMENTO), 10) + PreencheBrancos(upper(plain(i.CAMPO_LIVRE)), 25);
+}
+
 RecordWriter detalhe(const Layout& l, QByteArray& out, const Detalhe& d)
 {
     RecordWriter w(l, out);
@@ -108,16 +148,32 @@ bool codigoBarrasValido(const QString& codigo)
     }
 }
 
+QString mensagemModalidadeSemRegistro(const ItemRemessa& i)
+{
+    return QStringLiteral("Modalidade de pagamento %1 não é gerada no arquivo CNAB 240 (título %2)!")
+        .arg(i.MODALIDADE_PAGAMENTO.trimmed(), nomeDoTitulo(i));
+}
+
+QString mensagemFinalidadeVazia(const ItemRemessa& i)
+{
+    return QStringLiteral("Finalidade DOC não preenchida: o título %1 da modalidade de pagamento %2 ficaria fora do arquivo!")
+        .arg(nomeDoTitulo(i), i.MODALIDADE_PAGAMENTO.trimmed());
+}
+
+QString mensagemCodigoBarrasInvalido(const ItemRemessa& i)
+{
+    return QStringLiteral("O código de barras do título %1 não tem 44 dígitos com o dígito verificador correto!")
+        .arg(nomeDoTitulo(i));
+}
+
 void verificaRegistroDoItem(const ItemRemessa& i, bool temRegistro, const Falha& falha)
 {
     if (vazio(i.MODALIDADE_PAGAMENTO))
         return; // the run's modality check names it
     if (!temRegistro)
-        falha(QStringLiteral("Modalidade de pagamento %1 não é gerada no arquivo CNAB 240 (título %2)!")
-                  .arg(i.MODALIDADE_PAGAMENTO.trimmed(), nomeDoTitulo(i)));
+        falha(mensagemModalidadeSemRegistro(i));
     else if (vazio(i.FINALIDADE_DOC))
-        falha(QStringLiteral("Finalidade DOC não preenchida: o título %1 da modalidade de pagamento %2 ficaria fora do arquivo!")
-                  .arg(nomeDoTitulo(i), i.MODALIDADE_PAGAMENTO.trimmed()));
+        falha(mensagemFinalidadeVazia(i));
 }
 
 void verificaReceitaBruta(const ItemRemessa& i, const Falha& falha)
@@ -157,6 +213,24 @@ void verificaValores(const ItemRemessa& i, const std::vector<qint64>& valores, c
         falha(QStringLiteral("Os acréscimos do título %1 são maiores que o valor a pagar somado aos descontos: o valor "
                              "do documento não pode ser negativo!")
                   .arg(nomeDoTitulo(i)));
+}
+
+void verificaCamposNumericos(const std::vector<const Layout*>& layouts, const ItemRemessa& i, const ContaPagadora& conta,
+                             const Falha& falha)
+{
+    std::vector<std::string_view> vistos;
+    for (const Layout* l : layouts)
+        for (const Field& f : l->fields) {
+            if (f.kind != Kind::Numeric)
+                continue;
+            const QString* valor = colunaNumerica(f.source, i, conta);
+            if (!valor || std::find(vistos.begin(), vistos.end(), f.source) != vistos.end())
+                continue;
+            vistos.push_back(f.source);
+            if (std::any_of(valor->begin(), valor->end(), [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); }))
+                falha(QStringLiteral("O campo %1 do título %2 só pode conter dígitos (está \"%3\")!")
+                          .arg(QString::fromUtf8(f.source.data(), qsizetype(f.source.size())), nomeDoTitulo(i), *valor));
+        }
 }
 
 void verificaNumeroTitulo01(const ItemRemessa& i, const Falha& falha)

@@ -6,7 +6,8 @@
 // file what a bank would reject or what would be marked sent without a
 // record (no record for the modality, no DOC purpose, modality 18 without
 // gross revenue, a boleto bar code that is not 44 digits with its right
-// general digit, negative amounts).
+// general digit, negative amounts, a numeric column written as stored that
+// holds other characters).
 //
 // Decisions a reader might question:
 // - "upper" turns only a-z into A-Z, before or after RemoveAcentos as each
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kf::remittance::cnab240 {
@@ -45,12 +47,28 @@ QString pessoa(const QString& tipo);
 QString comoNumero(const QString& s);
 // The item's own number: its kind and key ("D501", "T505").
 QString referencia(const ItemRemessa& item);
+// num / den rounded to the nearest integer, halves away from zero.
+qint64 roundHalfAway(qint64 num, qint64 den);
+bool vazio(const QString& s);
+// The code is one of these, compared exactly ("1" is not "01").
+bool umDe(const QString& codigo, std::initializer_list<const char*> codigos);
+
+// The modality 18 share: item value / gross revenue × 10000, halves to even.
+// Precondition: receitaBruta != 0.
+qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta);
 
 // A detail record's leading columns: the batch number and the record's
 // number in the batch, after the bank (when the table's bank is no constant,
 // the caller gives it).
 fixedwidth::RecordWriter detalhe(const fixedwidth::Layout& layout, QByteArray& out, const Detalhe& d);
 fixedwidth::RecordWriter detalhe(const fixedwidth::Layout& layout, QByteArray& out, const Detalhe& d, QStringView banco);
+
+// A boleto's bar code as its stored parts give it: the favoured bank (3
+// digits), "9", the general digit (its first character; an empty one gives
+// "0" or nothing, as the layout says), the due-date factor (4), the
+// document value in cents (10) and the free field (plain, upper, 25, never
+// cut): 44 characters when every part fits.
+QString codigoBarrasDasPartes(const ItemRemessa& item, bool digitoVazioComoZero);
 
 // True for 44 digits whose general digit (position 5) is right.
 bool codigoBarrasValido(const QString& codigo);
@@ -73,6 +91,22 @@ void verificaValores(const ItemRemessa& item, const std::vector<qint64>& valores
 // Modality 01 with document type 01 or 03: the title number (first 10,
 // without its first "-" and then its first "/") must read as a number.
 void verificaNumeroTitulo01(const ItemRemessa& item, const Falha& falha);
+// Numeric fields of the given record tables that are written as their
+// column holds it (colunaNumerica of cnab240_records.h names those columns):
+// a column with anything but digits would put those characters into a
+// numeric field (or, stripped, another number), so it is refused naming the
+// field. Each field once per item, in record order.
+void verificaCamposNumericos(const std::vector<const fixedwidth::Layout*>& layouts, const ItemRemessa& item,
+                             const ContaPagadora& conta, const Falha& falha);
+
+// The messages of an item the file would carry no record of (a modality
+// without segments, no DOC purpose) and of a boleto bar code that is not 44
+// digits with its right general digit, for the banks whose checks are
+// shaped otherwise than verificaRegistroDoItem.
+QString mensagemModalidadeSemRegistro(const ItemRemessa& item);
+QString mensagemFinalidadeVazia(const ItemRemessa& item);
+QString mensagemCodigoBarrasInvalido(const ItemRemessa& item);
+
 // Modality 31: the boleto's key (NOSSO_NUMERO at bank 237, else CAMPO_LIVRE),
 // its bar-code digit, index and due-date factor must be filled.
 void verificaLinhaDigitavel31(const ItemRemessa& item, const Falha& falha);

@@ -2,10 +2,10 @@
 // Each table lists the record's fields as the layout prints them (start,
 // length, kind); static_assert checks that it covers 240 columns exactly.
 //
-// Text conventions of the layout: "upper" turns only a-z into A-Z; "plain"
-// is RemoveAcentos. Headers, segment A and segment J's favoured name are cut,
-// made upper and then plain; segments B and J-52 are made plain first and
-// then upper, so that accented small letters end as capitals there.
+// Text conventions of the layout (cnab240_comum.h): headers, segment A and
+// segment J's favoured name are cut, made upper and then plain; segments B
+// and J-52 are made plain first and then upper, so that accented small
+// letters end as capitals there.
 #include "payment_remittance/cnab240_records.h"
 
 #include "boleto_engine/blDigitos.h"
@@ -317,14 +317,6 @@ constexpr Layout kSegmentWL{"CNAB 240 segmento W", 240, kSegmentW};
 constexpr Layout kBatchTrailerL{"CNAB 240 trailer de lote", 240, kBatchTrailer};
 constexpr Layout kFileTrailerL{"CNAB 240 trailer de arquivo", 240, kFileTrailer};
 
-qint64 roundHalfAway(qint64 num, qint64 den)
-{
-    const bool neg = (num < 0) != (den < 0);
-    qint64 a = num < 0 ? -num : num, b = den < 0 ? -den : den;
-    qint64 q = (a + b / 2) / b;
-    return neg ? -q : q;
-}
-
 // The batch's and item's leading columns, the paying account's bank first.
 RecordWriter detail(const fixedwidth::Layout& l, QByteArray& out, const Detalhe& d)
 {
@@ -379,6 +371,8 @@ constexpr Coluna<ItemRemessa> kColunasItem[] = {
     {"EXERCICIO", &ItemRemessa::EXERCICIO},
     {"NUMERO_LACRE_CONECT_SOCIAL", &ItemRemessa::NUMERO_LACRE_CONECT_SOCIAL},
     {"DIGITO_LACRE_CONECT_SOCIAL", &ItemRemessa::DIGITO_LACRE_CONECT_SOCIAL},
+    {"CONTA_CORRENTE_HSBC", &ItemRemessa::CONTA_CORRENTE_HSBC},
+    {"CODIGO_PARAMETRO_PAG_INSS", &ItemRemessa::CODIGO_PARAMETRO_PAG_INSS},
 };
 constexpr Coluna<ContaPagadora> kColunasConta[] = {
     {"CODIGO_BANCO", &ContaPagadora::CODIGO_BANCO},
@@ -388,6 +382,8 @@ constexpr Coluna<ContaPagadora> kColunasConta[] = {
     {"DENSIDADE_GRAVACAO_PAGFOR", &ContaPagadora::DENSIDADE_GRAVACAO_PAGFOR},
     {"CEP", &ContaPagadora::CEP},
     {"COMPLEMENTO_CEP", &ContaPagadora::COMPLEMENTO_CEP},
+    {"IDENTIFICACAO_EMPRESA", &ContaPagadora::IDENTIFICACAO_EMPRESA},
+    {"NUMERO_CONTA_HSBC", &ContaPagadora::NUMERO_CONTA_HSBC},
 };
 
 // The column of `linha` whose field has the source name `fonte`, if the table has it.
@@ -490,9 +486,7 @@ QString codigoBarrasSegmentoJ(const ItemRemessa& item, const QDate& venc)
     const QString livre = PreencheBrancos(upper(plain(item.CAMPO_LIVRE)), 25);
     QString codigo;
     if (item.VALOR_DOCUMENTO != 0) {
-        codigo = banco + QLatin1Char('9') + PreencheZeros(item.DIGITO_CODIGO_BARRA.left(1), 1) +
-                 PreencheZeros(item.FATOR_VENCIMENTO, 4) +
-                 PreencheZeros(QString::number(item.VALOR_DOCUMENTO), 10) + livre;
+        codigo = codigoBarrasDasPartes(item, true);
     } else {
         if (!venc.isValid() || venc <= QDate(1997, 10, 7))
             return {};
@@ -501,25 +495,6 @@ QString codigoBarrasSegmentoJ(const ItemRemessa& item, const QDate& venc)
         codigo[4] = QChar(char16_t(u'0' + DigitoCodigoBarras(codigo)));
     }
     return PreencheZeros(upper(plain(codigo)), 44);
-}
-
-qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta)
-{
-    // Exact: valor * 10000 / receita, the remainder deciding; a half goes to the even quotient.
-    __int128 num = __int128(valor) * 10000;
-    __int128 den = receitaBruta;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den, r = num % den;
-    if (r < 0) {
-        q -= 1;
-        r += den;
-    }
-    if (2 * r > den || (2 * r == den && (q % 2 != 0)))
-        q += 1;
-    return qint64(q);
 }
 
 QString versaoLeiauteLote(const QString& m, const ContaPagadora& conta, const QString& fgtsUltimoItem)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/fixedwidth/fixed_width.h"
+#include "payment_remittance/cnab240_comum.h"
 #include "payment_remittance/escrita_lotes.h"
 #include "payment_remittance/remittance_data.h"
 
@@ -54,9 +55,6 @@ ValoresItem valoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagam
 // factor): otherwise an empty text.
 QString codigoBarrasSegmentoJ(const ItemRemessa& item, const QDate& vencimento);
 
-// The modality 18 share: item value / gross revenue × 10000, halves to even.
-// Precondition: receitaBruta != 0.
-qint64 percentualReceitaBruta(qint64 valor, qint64 receitaBruta);
 
 // Layout version of a batch header (columns 14-16).
 QString versaoLeiauteLote(const QString& modalidade, const ContaPagadora& conta, const QString& pagamentoFgtsUltimoItem);

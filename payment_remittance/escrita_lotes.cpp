@@ -57,8 +57,8 @@ private:
 };
 
 // One item's segments; false when the batch's records write none for it.
-bool escreveItem(QByteArray& out, std::span<const Segmento> segmentos, const Detalhe& base, int& registro,
-                 int& registrosLote, ContagemLotes& c)
+bool escreveItem(QByteArray& out, std::span<const Segmento> segmentos, const Detalhe& base, bool numeroPorItem,
+                 int& registro, int& registrosLote, ContagemLotes& c)
 {
     bool algum = false;
     for (const Segmento& s : segmentos) {
@@ -69,7 +69,8 @@ bool escreveItem(QByteArray& out, std::span<const Segmento> segmentos, const Det
             ++c.QtdeDetalhesGerados;
             ++registrosLote;
             ++c.QtdeLancamentosGerados;
-            ++registro;
+            if (!numeroPorItem)
+                ++registro;
         }
         s.escreve(out, Detalhe{base.arquivo, base.lote, base.item, registro});
         algum = true;
@@ -111,17 +112,26 @@ void escreveLotes(FonteLotes& fonte, const RegistrosLotes& r, const ArquivoEmEsc
 
         const std::span<const Segmento> segmentos = r.segmentos(lote);
         int registro = 0;
+        ValorNoLote somasLote;
         bool leuAlgum = false;
         if (!r.cabecalhoDoPrimeiroItem)
             haItem = fonte.proximoItem(item);
         for (; haItem; haItem = fonte.proximoItem(item)) {
             leuAlgum = true;
             ++registro;
-            if (!escreveItem(linhas, segmentos, Detalhe{a, lote, item, registro}, registro, registrosLote, c)) {
+            const Detalhe detalhe{a, lote, item, registro};
+            if (!escreveItem(linhas, segmentos, detalhe, r.numeroPorItem, registro, registrosLote, c)) {
                 --registro;
                 continue;
             }
-            totalLote += item.VALOR_BRUTO;
+            if (r.valorNoLote) {
+                const ValorNoLote v = r.valorNoLote(detalhe);
+                totalLote += v.total;
+                for (size_t k = 0; k < v.somas.size(); ++k)
+                    somasLote.somas[k] += v.somas[k];
+            } else {
+                totalLote += item.VALOR_BRUTO;
+            }
             if (r.somaValorGerado)
                 c.ValorTotalGerado += item.VALOR_BRUTO;
             if (linhas.size() > kDescarga)
@@ -131,7 +141,7 @@ void escreveLotes(FonteLotes& fonte, const RegistrosLotes& r, const ArquivoEmEsc
             ultimo = item;
             haUltimo = true;
         }
-        r.trailerLote(linhas, TrailerLote{a, lote, registrosLote, totalLote});
+        r.trailerLote(linhas, TrailerLote{a, lote, registrosLote, totalLote, somasLote.somas});
         ++c.QtdeLancamentosGerados;
         ++c.QtdeRegistrosGerados;
     }

@@ -19,6 +19,11 @@
 //   the header, and a batch without items gets a header from no item.
 // - The generic layout's header takes a field of the last item read before
 //   it (the item the items query stood on); the writer hands that item over.
+// - A layout may give each segment of an item the item's number (HSBC)
+//   instead of the segment's record number, and say what an item adds to
+//   its batch trailer (a written value other than VALOR_BRUTO, and sums of
+//   its own such as Itaú's tax additions); ValorTotalGerado takes each
+//   item's VALOR_BRUTO whatever the layout writes.
 #pragma once
 
 #include "core/fixedwidth/fixed_width.h"
@@ -27,6 +32,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -68,6 +74,14 @@ struct TrailerLote {
     const Lote& lote;
     int registros;  // batch header, details and this trailer
     qint64 total;   // cents: the values of the batch's items
+    std::array<qint64, 2> somas{}; // cents: the layout's own sums of the batch (ValorNoLote)
+};
+
+// What one item adds to its batch's trailer: to the total, and to the
+// layout's own sums (the taxes' additions, say).
+struct ValorNoLote {
+    qint64 total = 0;
+    std::array<qint64, 2> somas{};
 };
 
 struct TrailerArquivo {
@@ -97,6 +111,12 @@ struct RegistrosLotes {
     bool cabecalhoDoPrimeiroItem = false;
     // Adds each item's value to ValorTotalGerado (generators that keep value totals).
     bool somaValorGerado = false;
+    // What an item adds to its batch's trailer; empty: its VALOR_BRUTO to the
+    // total (ValorTotalGerado takes VALOR_BRUTO in any case).
+    ValorNoLote (*valorNoLote)(const Detalhe& d) = nullptr;
+    // Every segment of an item carries the item's number within the batch;
+    // otherwise each segment carries its own record number.
+    bool numeroPorItem = false;
 };
 
 // The batches and their items, in file order.

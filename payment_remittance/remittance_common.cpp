@@ -11,7 +11,10 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string_view>
 
 namespace kf::remittance {
 
@@ -141,16 +144,48 @@ QByteArrayView col(QByteArrayView line, int first, int last)
 }
 
 // Where a CNAB 240 detail segment (column 14) carries the item's amount;
-// the second segments of an item (B, J-52, W) carry none of their own.
+// the second segments of an item (B, D, J-52, W) carry none of their own.
+// Rows of bank 0 serve every bank without rows of its own; the first row
+// that holds is taken. A row with a `forma` holds for the segments whose
+// columns from 18 on begin with it (Itaú's tax forms of segment N; its
+// segment J of a PIX QR code, all zeros where a boleto has its bar code,
+// repeats the value of its segment A and carries none of its own: a row
+// without columns).
 struct ValorDoSegmento {
+    int banco;
     char segmento;
+    std::string_view forma;
     int inicio, fim;
 };
-constexpr ValorDoSegmento kValoresSegmento[] = {{'A', 120, 134}, {'J', 153, 167}, {'N', 96, 110}, {'O', 108, 122}};
+constexpr ValorDoSegmento kValoresSegmento[] = {
+    {0, 'A', {}, 120, 134},   {0, 'J', {}, 153, 167},   {0, 'N', {}, 96, 110},    {0, 'O', {}, 108, 122},
+    {341, 'A', {}, 120, 134}, {341, 'J', "0000", 0, 0}, {341, 'J', {}, 153, 167}, {341, 'O', {}, 122, 136}, {341, 'N', "01", 86, 99},
+    {341, 'N', "02", 106, 119}, {341, 'N', "03", 106, 119}, {341, 'N', "05", 125, 138}, {341, 'N', "07", 95, 108},
+    {341, 'N', "08", 95, 108}, {399, 'A', {}, 122, 134},    {399, 'J', {}, 102, 114},
+};
+
+// Where a batch trailer carries the batch's total: columns 24-41, unless the
+// bank's row for the batch's modality (header columns 12-13; empty: any)
+// says otherwise.
+struct TotalDoLote {
+    int banco;
+    std::string_view modalidades; // two-digit codes, blank-separated
+    int inicio, fim;
+};
+constexpr TotalDoLote kTotaisLote[] = {
+    {341, "16 17 18 22 25 27", 24, 37},
+    {399, {}, 27, 41},
+};
+
+bool temForma(std::string_view lista, QByteArrayView codigo)
+{
+    return lista.empty() || (codigo.size() == 2 && lista.find(std::string_view(codigo.data(), 2)) != std::string_view::npos);
+}
 
 // The batches of a CNAB 240 file as its lines go by: each batch trailer's
 // record count and amount against the batch's records.
 struct LotesCnab240 {
+    int banco = 0;
     int lotes = 0;
     int trailerQuantidadeErrada = 0; // 1-based line of the first batch trailer whose count differs
     int trailerValorErrado = 0;      // the same for the amount
@@ -158,6 +193,7 @@ struct LotesCnab240 {
     int registros = 0;
     qint64 soma = 0;
     bool somaValida = true;
+    QByteArray modalidade; // of the open batch
 
     void linha(QByteArrayView l, int numero)
     {
@@ -168,6 +204,7 @@ struct LotesCnab240 {
             registros = 1;
             soma = 0;
             somaValida = true;
+            modalidade = col(l, 12, 13).toByteArray();
             anterior_ = '\0';
         } else if (tipo == '3') {
             ++registros;
@@ -179,7 +216,7 @@ struct LotesCnab240 {
             if (!aberto || remittance::numero(col(l, 18, 23)) != registros) {
                 if (!trailerQuantidadeErrada)
                     trailerQuantidadeErrada = numero;
-            } else if ((!somaValida || remittance::numero(col(l, 24, 41)) != soma) && !trailerValorErrado) {
+            } else if ((!somaValida || remittance::numero(colunasDoTotal(l)) != soma) && !trailerValorErrado) {
                 trailerValorErrado = numero;
             }
             aberto = false;
@@ -188,6 +225,14 @@ struct LotesCnab240 {
 
 private:
     char anterior_ = '\0'; // the segment of the previous detail record
+
+    QByteArrayView colunasDoTotal(QByteArrayView l) const
+    {
+        for (const TotalDoLote& t : kTotaisLote)
+            if (t.banco == banco && temForma(t.modalidades, modalidade))
+                return col(l, t.inicio, t.fim);
+        return col(l, 24, 41);
+    }
 
     void somaDetalhe(QByteArrayView l)
     {
@@ -201,13 +246,20 @@ private:
         // value its segment A carries already.
         if (segmento == 'J' && antes == 'B')
             return;
+        const bool proprias = std::any_of(std::begin(kValoresSegmento), std::end(kValoresSegmento),
+                                          [&](const ValorDoSegmento& v) { return v.banco == banco; });
         for (const ValorDoSegmento& v : kValoresSegmento)
-            if (v.segmento == segmento) {
+            if (v.banco == (proprias ? banco : 0) && v.segmento == segmento &&
+                (v.forma.empty() ||
+                 col(l, 18, 17 + int(v.forma.size())) == QByteArrayView(v.forma.data(), qsizetype(v.forma.size())))) {
+                if (v.inicio == 0)
+                    return;
                 const std::optional<qint64> valor = remittance::numero(col(l, v.inicio, v.fim));
                 if (valor)
                     soma += *valor;
                 else
                     somaValida = false;
+                return;
             }
     }
 };
@@ -226,9 +278,10 @@ struct LinhasArquivo {
     LotesCnab240 lotes;
 };
 
-LinhasArquivo leLinhas(QIODevice& arquivo, int esperado, bool cnab240)
+LinhasArquivo leLinhas(QIODevice& arquivo, int esperado, bool cnab240, int banco)
 {
     LinhasArquivo r;
+    r.lotes.banco = banco;
     QByteArray l;
     while (!arquivo.atEnd()) {
         l = arquivo.readLine();
@@ -323,7 +376,7 @@ public:
 
     void executa(QIODevice& arquivo)
     {
-        ls_ = leLinhas(arquivo, esperado_, estrutura_ == Estrutura::Cnab240);
+        ls_ = leLinhas(arquivo, esperado_, estrutura_ == Estrutura::Cnab240, banco_);
         n_ = ls_.quantidade;
         if (!vazio() || !bytes() || !cabecalho())
             return;

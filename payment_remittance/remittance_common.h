@@ -75,7 +75,7 @@ struct TotaisRemessa {
 // Whatever the bank, an empty file, one whose first and last lines are not
 // its layout's header and trailer, a line not ended by CR LF, a NUL byte and
 // a byte-order mark are refused; a CNAB 240 file's trailers must match its
-// records. For the banks whose header and trailer tests read numbers, a
+// records (the columns of the amounts by bank: Itaú and HSBC have their own). For the banks whose header and trailer tests read numbers, a
 // tested field that is not a number raises kf::Error with the conversion
 // message, as the check stops there.
 QStringList verificaArquivoRemessa(const QByteArray& conteudo, const QString& codigoBanco, const QString& leiaute,

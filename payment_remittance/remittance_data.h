@@ -36,6 +36,9 @@ struct ContaPagadora {
     QString COMPLEMENTO_CEP;
     QString VERSAO_LEIAUTE_ARQUIVO_PAGFOR;
     QString DENSIDADE_GRAVACAO_PAGFOR;
+    QString IDENTIFICACAO_EMPRESA;
+    QString NUMERO_CONTA_HSBC;  // the account and all but the last character of a longer digit
+    QString DIGITO_CONTA_HSBC;  // the digit's last character
 };
 
 // Q_Pagamento: the payment batch being sent.
@@ -124,15 +127,30 @@ struct ItemRemessa {
     QString NUMERO_LACRE_CONECT_SOCIAL;
     QString DIGITO_LACRE_CONECT_SOCIAL;
     qint64 VALOR_TOTAL = 0;
-    // PIX payments (modalities 45 and 47), the FGTS complement and state taxes.
-    QString TIPO_CHAVE;
+    QString CONTA_CORRENTE_HSBC; // split as the paying account's NUMERO_CONTA_HSBC
+    QString DIGITO_CONTA_CORRENTE_HSBC;
+    qint64 DIAS_ATRASO = 0;
+    qint64 MORA_DIARIA = 0;
+    QDate DATA_PAGAMENTO_SEM_FORMATO;
+    QString LINHA_DIGITAVEL_BOLETO;
+    QString CODIGO_ISPB; // of the favoured party's bank
     QString CHAVE_PIX;
+    QString TIPO_CHAVE;
     QString PIX_QRCODE;
-    QString INFORMACAO_PIX;
-    QString ID_FGTS;
+    QString EMAIL_FORNECEDOR;
+    QString FONE_FORNECEDOR;
+    QString CODIGO_PARAMETRO_PAG_INSS;
     QString INSCRICAO_ESTADUAL_TRIBUTO;
     QString CODIGO_DIVIDA_ATIVA;
     QString NUMERO_PARCELA_NOTIFICACAO;
+    QString RENAVAM;
+    QString UNIDADE_FEDERATIVA;
+    QString CODIGO_MUNICIPIO;
+    QString PLACA;
+    qint64 VALOR_HONORARIO = 0;
+    // The PIX payment's information and the FGTS complement's identifier.
+    QString INFORMACAO_PIX;
+    QString ID_FGTS;
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

@@ -154,13 +154,20 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   numero_lacre_conect_social     varchar(9),
   digito_lacre_conect_social     varchar(2),
   chave_pix                      varchar(100),
+  hora_consulta_saldo            timestamp(0),
+  linha_digitavel_boleto         varchar(48),
   tipo_chave                     varchar(3),
   pix_qrcode                     varchar(500),
-  id_fgts                        varchar(16),
+  codigo_parametro_pag_inss      varchar(4),
   inscricao_estadual_tributo     varchar(20),
   codigo_divida_ativa            varchar(20),
   numero_parcela_notificacao     varchar(20),
-  hora_consulta_saldo            timestamp(0)
+  renavam                        varchar(12),
+  unidade_federativa             varchar(2),
+  codigo_municipio               varchar(7),
+  placa                          varchar(8),
+  valor_honorario                numeric(15,2) DEFAULT 0,
+  id_fgts                        varchar(16)
 );
 
 CREATE TABLE kepra_fin.pagamento_eletronico (

@@ -14,6 +14,8 @@ CREATE TABLE kepra_mat.fornecedor (
   codigo_agencia         varchar(10),
   digito_agencia         varchar(2),
   conta_corrente         varchar(20),
-  digito_conta_corrente  varchar(2)
+  digito_conta_corrente  varchar(2),
+  email                  varchar(100),
+  fone                   varchar(20)
 );
 GRANT SELECT ON kepra_mat.fornecedor TO kepra_user;

@@ -3,8 +3,8 @@
 // statements the run sent (from the server's per-session statement counter
 // when pg_stat_statements is not available: the session's prepared
 // statements). Each generator runs in a process of its own, so that its peak
-// memory is its own.
-// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil] [items...]
+// memory is its own; the file check is the generator's bank's own.
+// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc] [items...]
 // (default: every generator, 1000 and 10000 items).
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -13,6 +13,8 @@
 #include "payment_remittance/bradesco_cnab240.h"
 #include "payment_remittance/brasil_cnab240.h"
 #include "payment_remittance/cnab240.h"
+#include "payment_remittance/hsbc.h"
+#include "payment_remittance/itau.h"
 #include "payment_remittance/remittance_run.h"
 
 #include <QCoreApplication>
@@ -28,20 +30,25 @@ using namespace kf;
 
 namespace {
 
-// The generators: name, worker, and the demo batch it sends.
+// The generators: name, worker, the demo batch it sends and the bank of
+// its items' accounts.
 struct Gerador {
     const char* nome;
     void (*gera)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
     int pagamento;
+    const char* bancoItens;
 };
 const Gerador kGeradores[] = {
-    {"cnab240", remittance::GeraPagamentoEletronicoCNAB240, 1},
-    {"bradescocnab240", remittance::GeraPagamentoEletronicoBradescoCNAB240, 320},
-    {"brasil", remittance::GeraPagamentoEletronicoBrasil, 321},
+    {"cnab240", remittance::GeraPagamentoEletronicoCNAB240, 1, "341"},
+    {"bradescocnab240", remittance::GeraPagamentoEletronicoBradescoCNAB240, 320, "341"},
+    {"brasil", remittance::GeraPagamentoEletronicoBrasil, 321, "341"},
+    {"itau", remittance::GeraPagamentoEletronicoItau, 3, "341"},
+    {"hsbc", remittance::GeraPagamentoEletronicoHSBC, 4, "399"},
 };
 
-void prepara(PGconn* c, int itens, const QString& dir, int pagamento)
+void prepara(PGconn* c, int itens, const QString& dir, const Gerador& g)
 {
+    const int pagamento = g.pagamento;
     QFile f(QStringLiteral(KF_DEMO_SQL));
     f.open(QIODevice::ReadOnly);
     host::exec(c, f.readAll().toStdString());
@@ -54,9 +61,10 @@ void prepara(PGconn* c, int itens, const QString& dir, int pagamento)
     host::exec(c, "INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
                   "numero_titulo, data_vencimento, data_vencimento_original, valor_titulo) "
                   "SELECT 100000 + g, 1, 100, 'NF' || g, '2025-03-14', '2025-03-14', 10 + g FROM generate_series(1, " + n + ") g");
-    host::exec(c, "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
-                  "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
-                  "SELECT 100000 + g, '01', '01', '02', 341, 10 + g FROM generate_series(1, " + n + ") g");
+    host::exec(c, std::string("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
+                              "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
+                              "SELECT 100000 + g, '01', '01', '02', ") +
+                      g.bancoItens + ", 10 + g FROM generate_series(1, " + n + ") g");
     host::exec(c, "INSERT INTO kepra_fin.item_pagamento_eletronico SELECT 100000 + g, " + pag + ", 100000 + g "
                   "FROM generate_series(1, " + n + ") g");
     host::scalar(c, "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 RETURNING 1",
@@ -71,7 +79,7 @@ int mede(const Gerador& g, const QList<int>& sizes)
     for (int itens : sizes) {
         QTemporaryDir dir;
         host::Conn conn = host::connect("");
-        prepara(conn.get(), itens, dir.path(), g.pagamento);
+        prepara(conn.get(), itens, dir.path(), g);
         db::Database database;
         database.attachHandle(conn.get());
         TF_Enviar_Pagamento_Banco envio;

@@ -1,10 +1,12 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
-// accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco and
-// Banco do Brasil layouts, and of the fixed-width writer alone.
+// accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
+// Banco do Brasil, Itaú and HSBC layouts, and of the fixed-width writer alone.
 #include "payment_remittance/bradesco_cnab240_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
 #include "payment_remittance/cnab240_records.h"
+#include "payment_remittance/hsbc_records.h"
+#include "payment_remittance/itau_records.h"
 
 #include <QElapsedTimer>
 
@@ -66,7 +68,6 @@ void mede(const char* nome, const RegistrosLotes& registros, const ContaPagadora
     std::printf("%s_writer_lines_per_s %.0f\n", nome, contagem.QtdeLancamentosGerados / s);
     std::printf("%s_writer_lines %d\n", nome, contagem.QtdeLancamentosGerados);
     std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
-
 }
 
 } // namespace
@@ -94,9 +95,15 @@ int main()
     i.UF_FORNECEDOR = "SC";
     i.DATA_VENCIMENTO_SEM_FORMATO = QDate(2025, 3, 14);
     i.VALOR_BRUTO = 150000;
+    i.MODALIDADE_PAGAMENTO = QStringLiteral("01");
+    i.CONTA_CORRENTE_HSBC = QStringLiteral("567891");
+    i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("2");
+    i.DATA_PAGAMENTO_SEM_FORMATO = QDate(2025, 3, 14);
     mede("cnab240", cnab240::registros(), c, p, i);
     mede("bradesco240", bradesco240::registros(), c, p, i);
     mede("brasil240", brasil240::registros(), c, p, i);
+    mede("itau", itau::registros(), c, p, i);
+    mede("hsbc", hsbc::registros(), c, p, i);
 
     QByteArray out;
     qint64 bytes = 0;

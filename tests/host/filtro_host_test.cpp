@@ -82,7 +82,7 @@ TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
         EXPECT_EQ(s.out, QString::fromUtf8(c.saida));
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.mensagem))) << s.err.toStdString();
     }
-    EXPECT_EQ(scalar("select count(*) from kepra_fin.banco"), "3");
+    EXPECT_EQ(scalar("select count(*) from kepra_fin.banco"), "4");
     EXPECT_EQ(scalar(sequencia), antes) << "nothing written";
 }
 

@@ -24,24 +24,13 @@ using namespace kf::remittance;
 
 namespace {
 
-using Gerador = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
+using kf::test::Banco;
 
-struct Banco {
-    const char* nome;
-    Gerador gera;
-    qint64 pagamento;
-    int conta;
-};
 const Banco kBradesco{"Bradesco", GeraPagamentoEletronicoBradescoCNAB240, 320, 320};
 const Banco kBrasil{"Banco do Brasil", GeraPagamentoEletronicoBrasil, 321, 321};
 
-class BancosRunTest : public kf::test::RemessaTest {
+class BancosRunTest : public kf::test::RemessaBancoTest {
 protected:
-    void relatorio(TF_Relatorio_Log_Remessa_Pagfor& r) override
-    {
-        for (r.Q_Relatorio.First(); !r.Q_Relatorio.Eof(); r.Q_Relatorio.Next())
-            report_ << r.Q_Relatorio.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
-    }
     // Runs the bank's generator as the host does; false when it stopped.
     bool run(const Banco& b)
     {
@@ -62,25 +51,11 @@ protected:
         exec("DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento = " +
              std::to_string(b.pagamento) + " AND sequencial_titulo_pagar <> " + std::to_string(titulo));
     }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto& m : messages_.shown)
-            t << m.text;
-        return t;
-    }
     QByteArray arquivo(const char* nome) const
     {
         QFile f(dir_.filePath(QLatin1String(nome)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    std::string situacao(const Banco& b)
-    {
-        return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico "
-                      "WHERE sequencial_pagamento = " +
-                      std::to_string(b.pagamento));
-    }
-    QStringList report_;
 };
 
 // The first detail record of segment `letra` in the batch of that modality

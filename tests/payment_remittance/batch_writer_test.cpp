@@ -4,6 +4,7 @@
 // file without batches, the counters the file check compares, and a batch
 // header written from the batch's first item. The records are a small layout
 // of this test, whose lines show what the writer handed to each writer.
+#include "remessa_memoria.h"
 #include "payment_remittance/escrita_lotes.h"
 #include "qt_print.h"
 
@@ -12,38 +13,11 @@
 #include <vector>
 
 using namespace kf::remittance;
+using kf::test::FonteEmMemoria;
+using kf::test::LoteDeTeste;
+using kf::test::numerados;
 
 namespace {
-
-struct LoteDeTeste {
-    QString modalidade;
-    std::vector<ItemRemessa> itens;
-};
-
-class Fonte : public FonteLotes {
-public:
-    explicit Fonte(std::vector<LoteDeTeste> lotes) : lotes_(std::move(lotes)) {}
-    bool proximoLote(Lote& lote) override
-    {
-        if (++lote_ >= int(lotes_.size()))
-            return false;
-        item_ = -1;
-        lote = Lote{lotes_[lote_].modalidade, QStringLiteral("01"), lote_ + 1, QString::number(lotes_.size())};
-        return true;
-    }
-    bool proximoItem(ItemRemessa& item) override
-    {
-        if (++item_ >= int(lotes_[lote_].itens.size()))
-            return false;
-        item = lotes_[lote_].itens[item_];
-        return true;
-    }
-
-private:
-    std::vector<LoteDeTeste> lotes_;
-    int lote_ = -1;
-    int item_ = -1;
-};
 
 ItemRemessa item(const char* chave, qint64 valor, const char* fgts = "0")
 {
@@ -77,6 +51,14 @@ void trailerLote(QByteArray& out, const TrailerLote& t)
 {
     linha(out, QStringLiteral("fim do lote %1: %2 registros, %3").arg(t.lote.NUMERO_LOTE).arg(t.registros).arg(t.total));
 }
+// The trailer with the layout's own sums.
+void trailerLoteComSomas(QByteArray& out, const TrailerLote& t)
+{
+    linha(out, QStringLiteral("fim do lote %1: %2 registros, %3 [%4 %5]")
+                   .arg(t.lote.NUMERO_LOTE).arg(t.registros).arg(t.total).arg(t.somas[0]).arg(t.somas[1]));
+}
+// An item adds half its value to the total, its value to the first sum and 1 to the second.
+ValorNoLote metade(const Detalhe& d) { return ValorNoLote{d.item.VALOR_BRUTO / 2, {d.item.VALOR_BRUTO, 1}}; }
 void trailerArquivo(QByteArray& out, const TrailerArquivo& t)
 {
     linha(out, QStringLiteral("fim: lotes '%1', %2 registros").arg(t.qtdeLotes).arg(t.registros));
@@ -105,7 +87,7 @@ struct Escrito {
 Escrito escreve(std::vector<LoteDeTeste> lotes, bool doPrimeiroItem = false, bool somaValor = false)
 {
     RegistrosLotes r{cabecalhoArquivo, cabecalhoLote, segmentos, trailerLote, trailerArquivo, doPrimeiroItem, somaValor};
-    Fonte fonte(std::move(lotes));
+    FonteEmMemoria fonte(numerados(std::move(lotes)));
     const ContaPagadora conta;
     const PagamentoEnviado pagamento;
     const ArquivoEmEscrita a{conta, pagamento, {}};
@@ -177,6 +159,38 @@ TEST(BatchWriter, ABatchHeaderMayBeWrittenFromTheBatchsFirstItem)
                        "  X 1 item 3\n"
                        "fim do lote 3: 3 registros, 5\n"
                        "fim: lotes '3', 13 registros\n");
+}
+
+// A layout may number every segment of an item with the item's number, and
+// give what an item adds to its batch's total and sums; ValorTotalGerado
+// still takes each item's VALOR_BRUTO.
+TEST(BatchWriter, ItemNumbersAndTheLayoutsOwnBatchSums)
+{
+    RegistrosLotes r{cabecalhoArquivo, cabecalhoLote, segmentos, trailerLoteComSomas, trailerArquivo, false, true,
+                     metade, true};
+    FonteEmMemoria fonte(numerados({{"XY", {item("1", 100), item("2", 250)}}, {"--", {item("3", 999)}}, {"XY", {item("4", 10)}}}));
+    const ContaPagadora conta;
+    const PagamentoEnviado pagamento;
+    const ArquivoEmEscrita a{conta, pagamento, {}};
+    QByteArray linhas;
+    ContagemLotes c;
+    escreveLotes(fonte, r, a, linhas, [] {}, c);
+    EXPECT_EQ(linhas, "arquivo\n"
+                      "lote 1 primeiro=- anterior=-\n"
+                      "  X 1 item 1\n"
+                      "  Y 1 item 1\n"
+                      "  X 2 item 2\n"
+                      "  Y 2 item 2\n"
+                      "fim do lote 1: 6 registros, 175 [350 2]\n"
+                      "lote 2 primeiro=- anterior=2\n"
+                      "fim do lote 2: 2 registros, 0 [0 0]\n"
+                      "lote 3 primeiro=- anterior=3\n"
+                      "  X 1 item 4\n"
+                      "  Y 1 item 4\n"
+                      "fim do lote 3: 4 registros, 5 [10 1]\n"
+                      "fim: lotes '3', 14 registros\n");
+    EXPECT_EQ(c.ValorTotalGerado, 360);
+    EXPECT_EQ(c.QtdeDetalhesGerados, 6);
 }
 
 TEST(BatchWriter, HandsLargeOutputToTheFileInChunks)

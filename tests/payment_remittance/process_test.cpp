@@ -283,4 +283,37 @@ TEST_F(ProcessTest, DemoDataOnlyIntoADemoDatabase)
     }
 }
 
+// The Itaú and HSBC generators through kepra-host and the real library: each
+// bank's demo batch is sent into the demo folder and marked; an inconsistent
+// batch stops with its report and its message, exit 1, nothing marked.
+TEST_F(ProcessTest, ItauAndHsbcRunThroughTheHost)
+{
+    QTemporaryDir saida;
+    const struct {
+        const char* subcomando;
+        int pagamento;
+        const char* banco;
+    } casos[] = {{"itau", 3, "341"}, {"hsbc", 4, "399"}};
+    for (const auto& c : casos) {
+        const Fim f = termina(*inicia({"remessa", c.subcomando, "--demo"}, {"KF_DEMO_OUT=" + saida.path()}));
+        EXPECT_EQ(f.codigo, 0) << c.subcomando << f.erros.toStdString();
+        const QString nome = QString::fromStdString(marca(c.pagamento)).section('/', 1);
+        EXPECT_TRUE(marca(c.pagamento).rfind("E/PG", 0) == 0) << c.subcomando;
+        EXPECT_EQ(f.saida, QStringLiteral("Pagamento %1 enviado: %2\n").arg(c.pagamento).arg(nome)) << c.subcomando;
+        EXPECT_TRUE(f.erros.contains("Arquivo " + QDir(saida.path()).filePath(nome + ".REM") + " gerado !"))
+            << f.erros.toStdString();
+        EXPECT_TRUE(readFile(QDir(saida.path()).filePath(nome + ".REM")).startsWith(c.banco)) << c.subcomando;
+    }
+
+    exec(readFile(QStringLiteral(KF_DEMO_SQL)).toStdString());
+    scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1", {dir_.path().toStdString()});
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = '1' WHERE sequencial_titulo_pagar = 1101");
+    const Fim f = termina(*inicia({"remessa", "itau", "--pagamento", "3"}));
+    EXPECT_EQ(f.codigo, 1);
+    EXPECT_TRUE(f.erros.contains("Relatório: ")) << f.erros.toStdString();
+    EXPECT_TRUE(f.erros.contains("Envio do arquivo cancelado !")) << f.erros.toStdString();
+    EXPECT_EQ(marca(3), "A/-");
+    EXPECT_TRUE(QDir(dir_.path()).entryList({"*.REM"}, QDir::Files).isEmpty());
+}
+
 } // namespace

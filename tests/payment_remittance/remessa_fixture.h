@@ -4,7 +4,8 @@
 // the test's session, the messages recorded, a fixed clock, and the sending
 // dialog built as the host builds it. What a test keeps of the inconsistency
 // report is its own: a test class overrides relatorio(), which the run's
-// preview calls.
+// preview calls. The bank generators' run tests share RemessaBancoTest: the
+// report's messages, the messages shown and the batch's state after a run.
 #pragma once
 
 #include "core/app/messages.h"
@@ -25,6 +26,13 @@
 #include <gtest/gtest.h>
 
 namespace kf::test {
+
+// The file's bytes (empty when it cannot be read).
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class RemessaTest : public DatabaseTest {
 protected:
@@ -55,12 +63,14 @@ protected:
     }
     // What the test keeps of an inconsistency report the run shows.
     virtual void relatorio(remittance::TF_Relatorio_Log_Remessa_Pagfor&) {}
-    // Runs the generic generator as the host does: its queries opened on the batch.
-    void gera(qint64 pagamento = 1)
+    using Gerador = void (*)(::TF_Enviar_Pagamento_Banco**, ::TF_Enviar_Pagamento_Banco_Senha*);
+    // Runs a generator (the generic one unless said) as the host does: its
+    // queries opened on the batch.
+    void gera(qint64 pagamento = 1, Gerador gerador = remittance::GeraPagamentoEletronicoCNAB240)
     {
         envio_.AbrePagamento(pagamento);
         ::TF_Enviar_Pagamento_Banco* variavel = &envio_;
-        remittance::GeraPagamentoEletronicoCNAB240(&variavel, &senha_);
+        gerador(&variavel, &senha_);
     }
 
     QTemporaryDir dir_;
@@ -68,6 +78,41 @@ protected:
     RecordingMessageService messages_;
     ::TF_Enviar_Pagamento_Banco envio_;
     ::TF_Enviar_Pagamento_Banco_Senha senha_;
+};
+
+// A bank generator, its demo batch and that batch's paying account.
+struct Banco {
+    const char* nome;
+    void (*gera)(::TF_Enviar_Pagamento_Banco**, ::TF_Enviar_Pagamento_Banco_Senha*);
+    qint64 pagamento;
+    int conta;
+};
+
+class RemessaBancoTest : public RemessaTest {
+protected:
+    // Keeps the messages of the inconsistency report's rows.
+    void relatorio(remittance::TF_Relatorio_Log_Remessa_Pagfor& r) override
+    {
+        for (r.Q_Relatorio.First(); !r.Q_Relatorio.Eof(); r.Q_Relatorio.Next())
+            report_ << r.Q_Relatorio.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
+    }
+    // The texts of the messages shown.
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto& m : messages_.shown)
+            t << m.text;
+        return t;
+    }
+    // The batch's state and file name ("E/PG130300", "A/-").
+    std::string situacao(const Banco& b)
+    {
+        return scalar("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico "
+                      "WHERE sequencial_pagamento = " +
+                      std::to_string(b.pagamento));
+    }
+
+    QStringList report_;
 };
 
 } // namespace kf::test

@@ -50,6 +50,22 @@ private:
     int item_ = -1;
 };
 
+// Batches given by their modality alone (DOC purpose "01"), numbered from 1
+// in order, each knowing how many batches there are.
+struct LoteDeTeste {
+    QString modalidade;
+    std::vector<remittance::ItemRemessa> itens;
+};
+
+inline std::vector<LoteEmMemoria> numerados(std::vector<LoteDeTeste> lotes)
+{
+    std::vector<LoteEmMemoria> r;
+    for (LoteDeTeste& l : lotes)
+        r.push_back({remittance::Lote{l.modalidade, QStringLiteral("01"), int(r.size()) + 1, QString::number(lotes.size())},
+                     std::move(l.itens)});
+    return r;
+}
+
 // The whole file of these batches, as the run writes it.
 inline QByteArray escreveArquivo(const remittance::RegistrosLotes& registros, const remittance::ArquivoEmEscrita& arquivo,
                                  std::vector<LoteEmMemoria> lotes, remittance::ContagemLotes* contagem = nullptr)

@@ -41,14 +41,9 @@
 
 using namespace kf;
 using namespace kf::remittance;
+using kf::test::readFile;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What a preview saw of the inconsistency report: its header lines and the
 // messages of its query's rows.
