@@ -34,25 +34,28 @@ TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
     const std::string sequencia = "select last_value || ' ' || is_called from kepra_fin.sq_log_remessa_pagfor";
     const std::string antes = scalar(sequencia);
-    const QString bancos = QStringLiteral("select * from kepra_fin.banco");
+    const std::string bancosAntes = scalar("select count(*) from kepra_fin.banco");
+    // The demo's banks grow with every bank layout: the cases count over a
+    // fixed four of them.
+    const QString bancos = QStringLiteral("select * from kepra_fin.banco where codigo_banco in (1, 237, 341, 399)");
     const struct {
         QStringList args;
         int codigo;
         const char* saida;    // the whole standard output
         const char* mensagem; // part of the standard error
     } cases[] = {
-        {{"--sql", bancos, "--extra", "codigo_banco = 1", "--criterio", "1=1) OR (1=1"}, 0,
+        {{"--sql", "select * from kepra_fin.banco", "--extra", "codigo_banco = 1", "--criterio", "1=1) OR (1=1"}, 0,
          "SELECT * FROM ( SELECT * FROM ( select * from kepra_fin.banco) X where (codigo_banco = 1)) X"
          " where (1=1) OR (1=1)\n1\n",
          ""},
         {{"--sql", bancos, "--operador", "=", "--campo", "nome", "--valor", "Itaú Unibanco S.A.", "--operador", "OU",
           "--operador", "Iniciado por", "--campo", "codigo_banco", "--valor", "23", "--ordem", "\"codigo_banco desc\""},
          0,
-         "SELECT * FROM ( select * from kepra_fin.banco) X where ( \"nome\" = 'Itaú Unibanco S.A.' OR "
+         "SELECT * FROM ( select * from kepra_fin.banco where codigo_banco in (1, 237, 341, 399)) X where ( \"nome\" = 'Itaú Unibanco S.A.' OR "
          " TO_CHAR(\"codigo_banco\") like '23%')/* Clausula ORDER BY */ order by \"codigo_banco\" desc\n2\n",
          ""},
         {{"--sql", bancos, "--operador", "Período", "--campo", "codigo_banco", "--valor", "1", "--valor", "300"}, 0,
-         "SELECT * FROM ( select * from kepra_fin.banco) X where ( \"codigo_banco\" BETWEEN 1 AND 300)\n2\n", ""},
+         "SELECT * FROM ( select * from kepra_fin.banco where codigo_banco in (1, 237, 341, 399)) X where ( \"codigo_banco\" BETWEEN 1 AND 300)\n2\n", ""},
         {{"--sql", "select * from kepra_fin.banco where codigo_banco >= :minimo", "--param", "minimo=237",
           "--operador", "<", "--campo", "codigo_banco", "--valor", "300"},
          0,
@@ -60,7 +63,7 @@ TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
          "300)\n1\n",
          ""},
         {{"--sql", bancos, "--operador", "=", "--campo", "nome", "--valor", "x' or '1'='1"}, 0,
-         "SELECT * FROM ( select * from kepra_fin.banco) X where ( \"nome\" = 'x'' or ''1''=''1')\n0\n", ""},
+         "SELECT * FROM ( select * from kepra_fin.banco where codigo_banco in (1, 237, 341, 399)) X where ( \"nome\" = 'x'' or ''1''=''1')\n0\n", ""},
         {{"--sql", bancos, "--operador", ">", "--campo", "codigo_banco", "--valor", "1 or 1=1"}, 1, "",
          "Valor numérico inválido!"},
         {{"--sql", bancos, "--operador", "=", "--valor", "1"}, 1, "", "Selecione um campo disponível!"},
@@ -82,7 +85,7 @@ TEST_F(FiltroHostTest, TheFilterRoadThroughTheLibrary)
         EXPECT_EQ(s.out, QString::fromUtf8(c.saida));
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.mensagem))) << s.err.toStdString();
     }
-    EXPECT_EQ(scalar("select count(*) from kepra_fin.banco"), "4");
+    EXPECT_EQ(scalar("select count(*) from kepra_fin.banco"), bancosAntes) << "nothing written";
     EXPECT_EQ(scalar(sequencia), antes) << "nothing written";
 }
 
