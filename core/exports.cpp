@@ -21,6 +21,9 @@
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
+#include "payment_remittance/bradesco_pagfor.h"
+#include "payment_remittance/safra.h"
+#include "payment_remittance/citibank.h"
 #include "payment_remittance/itau.h"
 
 namespace {
@@ -115,6 +118,24 @@ KF_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** for
                                                   TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoHSBC(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_bradesco(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoBradesco(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_safra(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                   TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoSafra(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_citibank(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoCitiBank(formEnvio, formSenha);
 }
 
 } // extern "C"

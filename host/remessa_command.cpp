@@ -1,4 +1,4 @@
-// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc: builds the
+// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|bradesco|safra|citibank: builds the
 // sending dialog and its password dialog as the host does (its queries opened
 // on the batch), loads the library and calls the subcommand's export (one
 // table, kGeradores) with the address of the dialog variable, in batch mode:
@@ -13,7 +13,8 @@
 // chosen. The dialog lists the batches still to send; a batch already sent is
 // refused naming its file. A demo run deletes only the files earlier demo runs
 // wrote (listed in the folder's .kepra-demo-arquivos), never others in the
-// folder.
+// folder. A run that did not mark its batch ends with "Pagamento N não
+// enviado" on standard error.
 #include "host/remessa_command.h"
 
 #include "core/app/errors.h"
@@ -74,11 +75,14 @@ void anotaArquivosDemo(const QDir& pasta, const QSet<QString>& antes)
 
 using Export = void (*)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
 
-// The generators: subcommand, export, and the demo batch it sends.
+// The generators: subcommand, export, the demo batch it sends, and what a
+// demo run changes after loading the demo data (the layout name belongs to
+// the bank: the demo gives 237 "CNAB 240", PagFor needs "CNAB 500").
 struct Gerador {
     const char* subcomando;
     const char* exportacao;
     const char* pagamentoDemo;
+    const char* ajusteDemo = nullptr;
 };
 constexpr Gerador kGeradores[] = {
     {"cnab240", "ex_gera_pagamento_eletronico_cnab240", "1"},
@@ -86,9 +90,14 @@ constexpr Gerador kGeradores[] = {
     {"brasil", "ex_gera_pagamento_eletronico_brasil", "321"},
     {"itau", "ex_gera_pagamento_eletronico_itau", "3"},
     {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4"},
+    {"bradesco", "ex_gera_pagamento_eletronico_bradesco", "350",
+     "UPDATE kepra_fin.banco SET leiaute_pagfor = 'CNAB 500', "
+     "remessa_pagamento_eletronico = 'ex_gera_pagamento_eletronico_bradesco' WHERE codigo_banco = 237"},
+    {"safra", "ex_gera_pagamento_eletronico_safra", "351"},
+    {"citibank", "ex_gera_pagamento_eletronico_citibank", "352"},
 };
 
-const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc "
+const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|bradesco|safra|citibank "
                          "--pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
 
 const Gerador* geradorDe(const QString& subcomando)
@@ -181,8 +190,10 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321) RETURNING 1",
+                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321, 350, 351, 352) RETURNING 1",
                      {(dir + QLatin1Char('/')).toStdString()});
+        if (gerador->ajusteDemo)
+            host::exec(conn.get(), gerador->ajusteDemo);
         host::exec(conn.get(), "COMMIT");
     }
     if (dataPagamento.isValid())
@@ -257,6 +268,10 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         if (terminou && situacao != antes && situacao.rfind("E|", 0) == 0 && situacao.size() > 2) {
             out << "Pagamento " << sequencial << " enviado: " << QString::fromStdString(situacao.substr(2)) << Qt::endl;
             codigo = 0;
+        } else {
+            // Cancelled, failed, rejected or ended without items: said in one
+            // line whatever the library showed before.
+            err << "Pagamento " << sequencial << " não enviado" << Qt::endl;
         }
         lib.LibExit();
     }

@@ -233,19 +233,24 @@ void verificaCamposNumericos(const std::vector<const Layout*>& layouts, const It
         }
 }
 
+QString numeroTitulo10(const ItemRemessa& i)
+{
+    QString n = i.NUMERO_TITULO.left(10);
+    if (const qsizetype h = n.indexOf(QLatin1Char('-')); h >= 0)
+        n.remove(h, 1);
+    if (const qsizetype b = n.indexOf(QLatin1Char('/')); b >= 0)
+        n.remove(b, 1);
+    return n;
+}
+
 void verificaNumeroTitulo01(const ItemRemessa& i, const Falha& falha)
 {
     const QString tipo = i.TIPO_DOCUMENTO.trimmed();
     if (i.TIPO.trimmed() != QLatin1String("D") || modalidadeNormalizada(i.MODALIDADE_PAGAMENTO) != QLatin1String("01") ||
         (tipo != QLatin1String("01") && tipo != QLatin1String("03")))
         return;
-    QString n = i.NUMERO_TITULO.left(10);
-    if (const qsizetype h = n.indexOf(QLatin1Char('-')); h >= 0)
-        n.remove(h, 1);
-    if (const qsizetype b = n.indexOf(QLatin1Char('/')); b >= 0)
-        n.remove(b, 1);
     bool ok = false;
-    n.trimmed().toLongLong(&ok);
+    numeroTitulo10(i).trimmed().toLongLong(&ok);
     if (!ok)
         falha(QStringLiteral("Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"));
 }

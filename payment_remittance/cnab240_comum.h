@@ -88,6 +88,9 @@ void verificaCodigoBarrasJ(const ItemRemessa& item, const QDate& vencimento, con
 // document value (when given) neither.
 void verificaValores(const ItemRemessa& item, const std::vector<qint64>& valores, const qint64* valorDocumento,
                      const Falha& falha);
+// The title number's first 10 characters without their first "-" and then
+// their first "/".
+QString numeroTitulo10(const ItemRemessa& item);
 // Modality 01 with document type 01 or 03: the title number (first 10,
 // without its first "-" and then its first "/") must read as a number.
 void verificaNumeroTitulo01(const ItemRemessa& item, const Falha& falha);

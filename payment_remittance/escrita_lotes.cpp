@@ -150,28 +150,97 @@ void escreveLotes(FonteLotes& fonte, const RegistrosLotes& r, const ArquivoEmEsc
     r.trailerArquivo(linhas, TrailerArquivo{a, qtdeLotes, c.QtdeLancamentosGerados});
 }
 
+namespace {
+
+// Runs a writer with the dialog's counts: they go on from what the dialog
+// holds, and whatever ends the writing, the counts so far reach it.
+void comContagem(EscritaRemessa& e, const std::function<void(const ArquivoEmEscrita&, ContagemLotes&)>& escreve)
+{
+    const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
+    TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
+    ContagemLotes c{senha.QtdeRegistrosGerados, senha.QtdeLancamentosGerados, estado().QtdeDetalhesGerados,
+                    senha.ValorTotalGerado};
+    struct Devolve {
+        ContagemLotes& c;
+        EscritaRemessa& e;
+        ~Devolve()
+        {
+            e.formSenha->QtdeRegistrosGerados = c.QtdeRegistrosGerados;
+            e.formSenha->QtdeLancamentosGerados = c.QtdeLancamentosGerados;
+            e.formSenha->ValorTotalGerado = c.ValorTotalGerado;
+            estado().QtdeDetalhesGerados = c.QtdeDetalhesGerados;
+        }
+    } devolve{c, e};
+    escreve(arquivo, c);
+}
+
+} // namespace
+
 std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& registros)
 {
     return [&registros](EscritaRemessa& e) {
-        FonteDoHost fonte(e.formEnvio, e.pagamento.SEQUENCIAL_PAGAMENTO);
-        const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
-        TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
-        // The dialog's counts go on from what it holds.
-        ContagemLotes c{senha.QtdeRegistrosGerados, senha.QtdeLancamentosGerados, estado().QtdeDetalhesGerados,
-                        senha.ValorTotalGerado};
-        // Whatever ends the writing, the counts so far reach the dialog.
-        struct Devolve {
-            ContagemLotes& c;
-            EscritaRemessa& e;
-            ~Devolve()
-            {
-                e.formSenha->QtdeRegistrosGerados = c.QtdeRegistrosGerados;
-                e.formSenha->QtdeLancamentosGerados = c.QtdeLancamentosGerados;
-                e.formSenha->ValorTotalGerado = c.ValorTotalGerado;
-                estado().QtdeDetalhesGerados = c.QtdeDetalhesGerados;
-            }
-        } devolve{c, e};
-        escreveLotes(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
+        comContagem(e, [&](const ArquivoEmEscrita& arquivo, ContagemLotes& c) {
+            FonteDoHost fonte(e.formEnvio, e.pagamento.SEQUENCIAL_PAGAMENTO);
+            escreveLotes(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
+        });
+    };
+}
+
+void escreveSemLotes(const std::function<bool(ItemRemessa&)>& proximo, const RegistrosSemLotes& r,
+                     const ArquivoEmEscrita& a, QByteArray& linhas, const std::function<void()>& descarrega,
+                     ContagemLotes& c)
+{
+    if (r.cabecalhoArquivo) {
+        r.cabecalhoArquivo(linhas, a);
+        ++c.QtdeRegistrosGerados;
+        ++c.QtdeLancamentosGerados;
+    }
+    int sequencia = 1;
+    int detalhes = 0;
+    qint64 total = 0;
+    std::array<qint64, 2> somas{};
+    ItemRemessa item;
+    bool algum = false;
+    while (proximo(item)) {
+        algum = true;
+        ++sequencia;
+        const ValorNoLote v = r.detalhe(linhas, RegistroDoItem{a, item, sequencia});
+        for (size_t k = 0; k < somas.size(); ++k)
+            somas[k] += v.somas[k];
+        total += item.VALOR_BRUTO;
+        c.ValorTotalGerado += item.VALOR_BRUTO;
+        ++detalhes;
+        ++c.QtdeDetalhesGerados;
+        ++c.QtdeLancamentosGerados;
+        if (linhas.size() > kDescarga)
+            descarrega();
+    }
+    r.trailerArquivo(linhas, TrailerSemLotes{a, sequencia + 1, detalhes, total, somas, algum ? &item : nullptr});
+    ++c.QtdeRegistrosGerados;
+    if (r.trailerComoDetalhe)
+        ++c.QtdeDetalhesGerados;
+    else
+        ++c.QtdeLancamentosGerados;
+}
+
+std::function<void(EscritaRemessa&)> escritaSemLotes(const RegistrosSemLotes& registros)
+{
+    return [&registros](EscritaRemessa& e) {
+        comContagem(e, [&](const ArquivoEmEscrita& arquivo, ContagemLotes& c) {
+            abreItens(**e.formEnvio);
+            db::Query& q = (*e.formEnvio)->Q_Arquivo;
+            bool primeiro = true;
+            auto proximo = [&](ItemRemessa& item) {
+                if (!primeiro)
+                    q.Next();
+                primeiro = false;
+                if (q.Eof())
+                    return false;
+                item = lerItem(q);
+                return true;
+            };
+            escreveSemLotes(proximo, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
+        });
     };
 }
 

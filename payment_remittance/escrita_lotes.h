@@ -1,4 +1,5 @@
-// The batch loop of every CNAB 240 remittance, written once: file header
+// The batch loop of every CNAB 240 remittance, written once (and the loop of
+// the layouts without batches, at the end): file header
 // before the first batch; per batch its header, the detail segments of each
 // item, its trailer with the batch's record count and total; the file
 // trailer with the number of batches and of records. A generator gives only
@@ -149,5 +150,47 @@ void escreveLotes(FonteLotes& fonte, const RegistrosLotes& registros, const Arqu
 // counts into the password dialog and the library's run state. The records
 // are kept by reference: a generator's static table.
 std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& registros);
+
+// Files without batches: an optional file header, one detail per item in
+// the items query's order, a file trailer. The record sequence is 1 before
+// the first detail (the header's, whether the layout writes one or not) and
+// grows by one before each detail; the trailer's is one more than the last
+// detail's. ValorTotalGerado takes each item's VALOR_BRUTO.
+struct RegistroDoItem {
+    const ArquivoEmEscrita& arquivo;
+    const ItemRemessa& item;
+    int sequencia; // the record's number in the file
+};
+
+struct TrailerSemLotes {
+    const ArquivoEmEscrita& arquivo;
+    int sequencia;                  // the trailer's own number: details + 2
+    int detalhes;                   // detail records written
+    qint64 total;                   // cents: the items' VALOR_BRUTO
+    std::array<qint64, 2> somas{};  // cents: the layout's own sums of the items
+    const ItemRemessa* ultimoItem;  // the last item written (none without items)
+};
+
+struct RegistrosSemLotes {
+    void (*cabecalhoArquivo)(QByteArray& out, const ArquivoEmEscrita& a) = nullptr; // none: no header
+    // Writes the item's detail and says what it adds to the trailer's own sums.
+    ValorNoLote (*detalhe)(QByteArray& out, const RegistroDoItem& r) = nullptr;
+    void (*trailerArquivo)(QByteArray& out, const TrailerSemLotes& t) = nullptr;
+    // The trailer counts among the detail records (QtdeDetalhesGerados is
+    // then the number of lines) and not among the records of
+    // QtdeLancamentosGerados, which counts the details only.
+    bool trailerComoDetalhe = false;
+};
+
+// Writes the whole file into `linhas` from the items `proximo` hands over
+// (false after the last), calling `descarrega` whenever the buffer has grown
+// large.
+void escreveSemLotes(const std::function<bool(ItemRemessa&)>& proximo, const RegistrosSemLotes& registros,
+                     const ArquivoEmEscrita& arquivo, QByteArray& linhas, const std::function<void()>& descarrega,
+                     ContagemLotes& contagem);
+
+// The run's writer for a layout without batches: the items from Q_Arquivo,
+// counts into the password dialog and the library's run state.
+std::function<void(EscritaRemessa&)> escritaSemLotes(const RegistrosSemLotes& registros);
 
 } // namespace kf::remittance

@@ -37,6 +37,7 @@ struct ContaPagadora {
     QString VERSAO_LEIAUTE_ARQUIVO_PAGFOR;
     QString DENSIDADE_GRAVACAO_PAGFOR;
     QString IDENTIFICACAO_EMPRESA;
+    QString CONTA_COMPLEMENTAR;
     QString NUMERO_CONTA_HSBC;  // the account and all but the last character of a longer digit
     QString DIGITO_CONTA_HSBC;  // the digit's last character
 };
@@ -151,6 +152,26 @@ struct ItemRemessa {
     // The PIX payment's information and the FGTS complement's identifier.
     QString INFORMACAO_PIX;
     QString ID_FGTS;
+    // The supplier's own name (RAZAO_SOCIAL_FAVORECIDO is the modality's party).
+    QString RAZAO_SOCIAL_FORNECEDOR;
+    QString CGC_FORNECEDOR; // as stored
+    QString TIPO_PESSOA;    // the supplier's; "F" a natural person
+    // The CNPJ or CPF digits but the last two right-padded with "0" to 13,
+    // then the last two (15 characters).
+    QString CPF_FORNECEDOR;
+    QString CPF_FAVORECIDO;
+    QString TIPO_CONTA; // "1" checking, "2" savings (as stored for the modality bank 33)
+    QString HORA_CONSULTA_SALDO; // HH24MI
+    QString ORIGEM;
+    QString QTD_PAGAMENTOS; // the number of items of the batch
+    QDate DATA_EMISSAO_SEM_FORMATO;
+    QString CODIGO_RASTREAMENTO;
+    QString INSTRUCAO;
+    QString MOEDA;
+    QString RECONHECIMENTO_DIVIDA;
+    QString CODIGO_MOTIVO_ALEGACAO;
+    QString INDICATIVO_FORMA_PAGAMENTO;
+    QString CODIGO_FILIAL; // the branch a cashier's cheque goes to
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

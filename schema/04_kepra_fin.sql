@@ -167,7 +167,14 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   codigo_municipio               varchar(7),
   placa                          varchar(8),
   valor_honorario                numeric(15,2) DEFAULT 0,
-  id_fgts                        varchar(16)
+  id_fgts                        varchar(16),
+  codigo_rastreamento            varchar(25),
+  instrucao                      varchar(40),
+  moeda                          varchar(1),
+  reconhecimento_divida          varchar(2),
+  codigo_motivo_alegacao         varchar(4),
+  indicativo_forma_pagamento     varchar(2),
+  codigo_filial                  varchar(3)
 );
 
 CREATE TABLE kepra_fin.pagamento_eletronico (

@@ -9,7 +9,8 @@
 // handed over in the wrong order fail the first test that writes the record
 // instead of landing in each other's columns. Constants and blank fields
 // fill themselves. Numeric fields are zero-filled on the left, text fields
-// blank-filled on the right, dates written DDMMYYYY ("00000000" when empty;
+// blank-filled on the right, dates written in their field's form (DDMMYYYY,
+// YYYYMMDD, DDMMYY or YYMMDD; all "0" when empty;
 // a year outside 1 to 9999 does not fit and is an error naming the field),
 // amounts in cents. A value longer than its field is cut only when
 // the table says so (Fit::Cut, "first n" in the manuals); otherwise it is
@@ -41,7 +42,22 @@ enum class Kind : std::uint8_t {
     Amount,   // "V": cents, zero-filled; a negative amount carries its minus sign in front
     Constant, // "K": the field's constant text
     Blank,    // "B": blanks
+    DateYMD,  // "D": YYYYMMDD (8 columns); empty date all "0"
+    DateDMY6, // "D": DDMMYY (6 columns, the year's last two digits); empty date all "0"
+    DateYMD6, // "D": YYMMDD (6 columns); empty date all "0"
 };
+
+// The width a date field of that kind has (0 for a kind that is no date).
+constexpr int dateWidth(Kind k)
+{
+    switch (k) {
+    case Kind::Date:
+    case Kind::DateYMD: return 8;
+    case Kind::DateDMY6:
+    case Kind::DateYMD6: return 6;
+    default: return 0;
+    }
+}
 
 // Whether a longer value is cut to the field or written whole.
 enum class Fit : std::uint8_t { Keep, Cut };
@@ -71,7 +87,7 @@ constexpr bool coversExactly(std::span<const Field> fields, int width)
             return false;
         if (f.kind == Kind::Constant && int(f.constant.size()) != f.length)
             return false;
-        if (f.kind == Kind::Date && f.length != 8)
+        if (dateWidth(f.kind) != 0 && f.length != dateWidth(f.kind))
             return false;
         next += f.length;
     }
@@ -133,7 +149,8 @@ public:
     RecordWriter& text(std::string_view field, std::string_view ascii);
     RecordWriter& number(std::string_view field, QStringView digits); // Numeric, from text
     RecordWriter& number(std::string_view field, qint64 value);       // Numeric
-    RecordWriter& date(std::string_view field, const QDate& value);   // Date; FieldError when it cannot be held
+    // Any date kind, in its form; FieldError when it cannot be held.
+    RecordWriter& date(std::string_view field, const QDate& value);
     RecordWriter& amount(std::string_view field, qint64 cents);       // Amount
     // Ends the record with CR LF; every field must have had its value.
     void end();

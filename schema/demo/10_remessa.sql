@@ -34,6 +34,14 @@ DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETW
 DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 3201 AND 3299;
 DELETE FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente IN (320, 321);
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente IN (320, 321);
+DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento BETWEEN 350 AND 354;
+DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento BETWEEN 350 AND 354;
+DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento BETWEEN 350 AND 354;
+DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3501 AND 3549;
+DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 3501 AND 3549;
+DELETE FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente BETWEEN 350 AND 354;
+DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 350 AND 354;
+DELETE FROM kepra_fin.banco WHERE codigo_banco IN (422, 745);
 DELETE FROM kepra_fin.banco WHERE codigo_banco IN (1, 237, 341, 399);
 
 INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, ramo_atividade) VALUES
@@ -395,3 +403,109 @@ INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, s
     sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) VALUES
   (1520, 3, 11, '01', '01', 'TED', 2000.00),
   (1620, 4, 12, '03', '01', 'DOC', 300.00);
+
+-- Bradesco PagFor (bank 237; `remessa bradesco --demo` names its layout
+-- "CNAB 500"), Safra 400 (bank 422, "CNAB 400") and Citibank PAY/TRL (bank
+-- 745), each on an account of its own (350, 351, 352) with its parameters
+-- and a batch (350, 351, 352, paid 14/03/2025) of every modality its
+-- generator writes: PagFor credits to accounts (01, 05), a DOC (02), TED and
+-- the like (03, 07, 08), a boleto of another bank (30), a Bradesco boleto
+-- (31) and a transfer; Safra's account transfers (CC, DOC, TED), a cheque
+-- (CHQ), boletos with and without document value (COB, CAB) and a
+-- transfer; Citibank's payees at another bank and at Citibank and a
+-- cashier's cheque (073) with its branch. Their rows are deleted at the
+-- head of this file, before the banks they refer to.
+INSERT INTO kepra_fin.banco (codigo_banco, nome, codigo_compensacao, leiaute_pagfor, codigo_ispb,
+                             versao_leiaute_arquivo_pagfor, densidade_gravacao_pagfor, remessa_pagamento_eletronico) VALUES
+  (422, 'Banco Safra S.A.', '422', 'CNAB 400', '58160789', NULL, NULL, 'ex_gera_pagamento_eletronico_safra'),
+  (745, 'Banco Citibank S.A.', '745', 'PAY/TRL', '33479023', NULL, NULL, 'ex_gera_pagamento_eletronico_citibank');
+INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia,
+    digito_agencia, numero_conta, digito_conta, identificacao_empresa, codigo_convenio_pagamento, cnpj,
+    conta_complementar) VALUES
+  (350, 1, 237, '2857', '2', '334455', '6', '01234567', NULL, '12.345.678/0001-95', '0004455'),
+  (351, 1, 422, '0123', '1', '987654', '3', '07654321', NULL, '12.345.678/0001-95', NULL),
+  (352, 1, 745, '0001', '0', '9876543', '2', NULL, NULL, '12.345.678/0001-95', NULL);
+INSERT INTO kepra_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa,
+    sequencial_paga_eletronico) VALUES
+  (350, '/tmp/', 0),
+  (351, '/tmp/', 0),
+  (352, '/tmp/', 0);
+INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+    numero_pagamento, data_pagamento, tipo, situacao, remessa_pix) VALUES
+  (350, 1, 350, 350, '2025-03-14', 'E', 'A', 0),
+  (351, 1, 351, 351, '2025-03-14', 'E', 'A', 0),
+  (352, 1, 352, 352, '2025-03-14', 'E', 'A', 0);
+INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,
+    data_emissao, data_vencimento, data_vencimento_original, valor_titulo, abatimento, multa, mora_diaria) VALUES
+  (3501, 1, 100, '3501-1', '2025-03-01', '2025-03-20', '2025-03-20', 1501.00, 0, 0, 0),
+  (3502, 1, 100, '3502', '2025-03-01', '2025-03-20', '2025-03-20', 1502.00, 0, 0, 0),
+  (3503, 1, 100, '3503', '2025-03-01', '2025-03-20', '2025-03-20', 1503.00, 0, 0, 0),
+  (3504, 1, 100, '3504', '2025-03-01', '2025-03-20', '2025-03-20', 1504.00, 0, 0, 0),
+  (3505, 1, 100, '3505', '2025-03-01', '2025-03-20', '2025-03-20', 1505.00, 0, 0, 0),
+  (3506, 1, 100, '3506', '2025-03-01', '2025-03-20', '2025-03-20', 1506.00, 0, 0, 0),
+  (3507, 1, 101, 'NF3507', '2025-03-01', '2025-03-20', '2025-03-20', 1507.00, 0, 0, 0),
+  (3508, 1, 101, 'NF3508', '2025-03-01', '2025-03-20', '2025-03-20', 1508.00, 0, 0, 0),
+  (3511, 1, 100, '12-3/45678901', '2025-03-01', '2025-03-20', '2025-03-20', 1511.00, 0, 0, 0),
+  (3512, 1, 100, '3512', '2025-03-01', '2025-03-20', '2025-03-20', 1512.00, 0, 0, 0),
+  (3513, 1, 100, '3513', '2025-03-01', '2025-03-20', '2025-03-20', 1513.00, 0, 0, 0),
+  (3514, 1, 100, '3514', '2025-03-01', '2025-03-20', '2025-03-20', 1514.00, 0, 0, 0),
+  (3515, 1, 101, 'NF3515', '2025-03-01', '2025-03-20', '2025-03-20', 1515.00, 0, 0, 0),
+  (3516, 1, 101, 'NF3516', '2025-03-01', '2025-03-20', '2025-03-20', 1516.00, 0, 0, 0),
+  (3521, 1, 100, '3521', '2025-03-01', '2025-03-20', '2025-03-20', 1521.00, 0, 0, 0),
+  (3522, 1, 100, '3522', '2025-03-01', '2025-03-20', '2025-03-20', 1522.00, 0, 0, 0),
+  (3523, 1, 100, '3523', '2025-03-01', '2025-03-20', '2025-03-20', 1523.00, 0, 0, 0);
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
+    tipo_documento, codigo_banco, codigo_agencia, digito_agencia, conta_corrente, digito_conta_corrente, tipo_conta,
+    valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira,
+    nosso_numero, instrucao, codigo_rastreamento, moeda, reconhecimento_divida, codigo_motivo_alegacao,
+    codigo_barra_boleto, indicativo_forma_pagamento, codigo_filial, linha_digitavel_boleto,
+    razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido) VALUES
+  (3501, '01', '01', '01', 341, NULL, NULL, NULL, NULL, 'CC', 1501.00, 1501.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3502, '02', '01', '04', 341, NULL, NULL, NULL, NULL, 'CC', 1502.00, 1502.00, 9, NULL, NULL, NULL, NULL,
+   NULL, 'Depositar até às 16h', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3503, '03', '01', '04', 341, NULL, NULL, NULL, NULL, 'CC', 1503.00, 1503.00, 9, NULL, NULL, 'C', NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3504, '05', '01', '04', 341, NULL, NULL, NULL, NULL, 'PP', 1504.00, 1504.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3505, '07', '01', '04', 341, NULL, NULL, NULL, NULL, 'CC', 1505.00, 1505.00, 9, NULL, NULL, 'C', NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3506, '08', '01', '04', 341, NULL, NULL, NULL, NULL, 'CC', 1506.00, 1506.00, 9, NULL, NULL, 'C', NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3507, '30', NULL, '04', 341, NULL, NULL, NULL, NULL, NULL, 1507.00, 1507.00, 9, '4', '1020',
+   '1234567890123456789012345', NULL, NULL, NULL, 'RASTRO3507', '9', 'S', '0012', NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL),
+  (3508, '31', NULL, '04', 237, '2856', '4', '777', '1', NULL, 1508.00, 1508.00, 9, '1', '1020',
+   '1234090000000012345678900', '09', '00000003508', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL),
+  (3511, 'CC', NULL, 'NF', 341, NULL, NULL, NULL, NULL, 'CC', 1511.00, 1511.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, '01', NULL, NULL, NULL, NULL, NULL),
+  (3512, 'DOC', NULL, 'NF', 341, NULL, NULL, NULL, NULL, 'CC', 1512.00, 1512.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, '02', NULL, NULL, NULL, NULL, NULL),
+  (3513, 'TED', NULL, 'NF', 341, NULL, NULL, NULL, NULL, 'CC', 1513.00, 1513.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, '03', NULL, NULL, NULL, NULL, NULL),
+  (3514, 'CHQ', NULL, 'NF', NULL, NULL, NULL, NULL, NULL, NULL, 1514.00, 1514.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, '04', NULL, NULL, NULL, NULL, NULL),
+  (3515, 'COB', NULL, 'DP', 237, NULL, NULL, NULL, NULL, NULL, 1515.00, 1515.00, 9, NULL, NULL, NULL, NULL,
+   '12345678901234567890', NULL, NULL, NULL, NULL, NULL, '23793102000001515001234090000000012345678900', '05', NULL,
+   NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3516, 'CAB', NULL, 'DP', 237, NULL, NULL, NULL, NULL, NULL, 1516.00, 0, 9, NULL, NULL, NULL, NULL,
+   '12345678901234567890', NULL, NULL, NULL, NULL, NULL, '23791102000001516001234090000000012345678900', '05', NULL,
+   NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3521, '01', NULL, '01', 341, NULL, NULL, NULL, NULL, 'CC', 1521.00, 1521.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3522, '01', NULL, '01', 745, '0001', '0', '12345', '6', 'CC', 1522.00, 1522.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Açougue São João Ltda', 'J', '11.222.333/0001-81'),
+  (3523, '073', NULL, '01', 745, NULL, NULL, NULL, NULL, NULL, 1523.00, 1523.00, 9, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '012', '74590001234567890123456789012345678901234567890',
+   'Açougue São João Ltda', 'J', '11.222.333/0001-81');
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar)
+  SELECT 35000 + (t - 3500), 350, t FROM generate_series(3501, 3508) t;
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar)
+  SELECT 35100 + (t - 3510), 351, t FROM generate_series(3511, 3516) t;
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar)
+  SELECT 35200 + (t - 3520), 352, t FROM generate_series(3521, 3523) t;
+INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, sequencial_pagamento,
+    sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) VALUES
+  (35009, 350, 351, '01', '01', 'TED', 509.00),
+  (35119, 351, 352, 'CC', NULL, 'TED', 519.00);

@@ -1,5 +1,6 @@
 // Writing a CNAB 240 file from plain rows, without a database: batches and
-// their items handed to the shared batch writer, the lines read back by
+// their items handed to the shared batch writer (or the items of a layout
+// without batches to its writer), the lines read back by
 // their 1-based columns, and a golden file compared byte for byte. Shared
 // by the record tests of the bank generators.
 #pragma once
@@ -74,6 +75,27 @@ inline QByteArray escreveArquivo(const remittance::RegistrosLotes& registros, co
     QByteArray out;
     remittance::ContagemLotes c;
     remittance::escreveLotes(fonte, registros, arquivo, out, [] {}, c);
+    if (contagem)
+        *contagem = c;
+    return out;
+}
+
+// The whole file of a layout without batches, from these items.
+inline QByteArray escreveArquivoSemLotes(const remittance::RegistrosSemLotes& registros,
+                                         const remittance::ArquivoEmEscrita& arquivo,
+                                         const std::vector<remittance::ItemRemessa>& itens,
+                                         remittance::ContagemLotes* contagem = nullptr)
+{
+    size_t proximo = 0;
+    auto fonte = [&](remittance::ItemRemessa& item) {
+        if (proximo >= itens.size())
+            return false;
+        item = itens[proximo++];
+        return true;
+    };
+    QByteArray out;
+    remittance::ContagemLotes c;
+    remittance::escreveSemLotes(fonte, registros, arquivo, out, [] {}, c);
     if (contagem)
         *contagem = c;
     return out;

@@ -155,3 +155,34 @@ TEST(FixedWidth, ReaderSlicesALineByTheSameTable)
 }
 
 } // namespace
+
+// Each date form in its width: the two-digit years keep the year's last two
+// digits; an empty date is all "0"; a form in the wrong width fails the check.
+TEST(FixedWidth, WritesEachDateFormInItsWidth)
+{
+    struct Caso {
+        Kind kind;
+        int largura;
+        QDate data;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {Kind::Date, 8, QDate(2024, 7, 25), "25072024"},   {Kind::DateYMD, 8, QDate(2024, 7, 25), "20240725"},
+        {Kind::DateDMY6, 6, QDate(2024, 7, 25), "250724"}, {Kind::DateYMD6, 6, QDate(2024, 7, 25), "240725"},
+        {Kind::DateDMY6, 6, QDate(2009, 1, 2), "020109"},  {Kind::DateYMD6, 6, QDate(1999, 12, 31), "991231"},
+        {Kind::DateYMD, 8, QDate(), "00000000"},           {Kind::DateDMY6, 6, QDate(), "000000"},
+        {Kind::DateYMD6, 6, QDate(), "000000"},
+    };
+    for (const Caso& c : casos) {
+        const Field campos[] = {{1, c.largura, c.kind, "DATA"}, {c.largura + 1, 1, Kind::Constant, "", "X"}};
+        const Layout layout{"datas", c.largura + 1, campos};
+        ASSERT_TRUE(layoutFault(layout).isEmpty()) << c.esperado;
+        QByteArray out;
+        RecordWriter(layout, out).date("DATA", c.data).end();
+        EXPECT_EQ(out, QByteArray(c.esperado) + "X\r\n");
+    }
+    constexpr Field seisEmOito[] = {{1, 8, Kind::DateDMY6, "DATA"}};
+    constexpr Field oitoEmSeis[] = {{1, 6, Kind::DateYMD, "DATA"}};
+    static_assert(!coversExactly(seisEmOito, 8) && !coversExactly(oitoEmSeis, 6));
+    EXPECT_FALSE(layoutFault(Layout{"seis", 8, seisEmOito}).isEmpty());
+}
