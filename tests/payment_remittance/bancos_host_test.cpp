@@ -90,6 +90,8 @@ TEST_F(BancosHostTest, ARunStoppedAtItsReportNamesTheReportAndMarksNothing)
         EXPECT_TRUE(f.saida.isEmpty()) << f.saida.toStdString();
         EXPECT_TRUE(f.erros.contains("Relatório: ")) << f.erros.toStdString();
         EXPECT_TRUE(f.erros.contains("Envio do arquivo cancelado !")) << f.erros.toStdString();
+        EXPECT_TRUE(f.erros.endsWith(QStringLiteral("Pagamento %1 não enviado\n").arg(QLatin1String(g.pagamento))))
+            << f.erros.toStdString();
         EXPECT_EQ(marca(g.pagamento), "A/-");
         exec("DELETE FROM kepra_fin.log_remessa_pagfor");
     }
