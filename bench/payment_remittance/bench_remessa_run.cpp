@@ -4,14 +4,17 @@
 // when pg_stat_statements is not available: the session's prepared
 // statements). Each generator runs in a process of its own, so that its peak
 // memory is its own; the file check is the generator's bank's own.
-// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc] [items...]
+// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc|bradesco|safra|citibank] [items...]
 // (default: every generator, 1000 and 10000 items).
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
 #include "payment_remittance/bradesco_cnab240.h"
+#include "payment_remittance/bradesco_pagfor.h"
 #include "payment_remittance/brasil_cnab240.h"
+#include "payment_remittance/citibank.h"
+#include "payment_remittance/safra.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
@@ -30,13 +33,14 @@ using namespace kf;
 
 namespace {
 
-// The generators: name, worker, the demo batch it sends and the bank of
-// its items' accounts.
+// The generators: name, worker, the demo batch it sends, the bank of its
+// items' accounts and what its run needs beyond the demo data.
 struct Gerador {
     const char* nome;
     void (*gera)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
     int pagamento;
     const char* bancoItens;
+    const char* ajuste = nullptr;
 };
 const Gerador kGeradores[] = {
     {"cnab240", remittance::GeraPagamentoEletronicoCNAB240, 1, "341"},
@@ -44,6 +48,10 @@ const Gerador kGeradores[] = {
     {"brasil", remittance::GeraPagamentoEletronicoBrasil, 321, "341"},
     {"itau", remittance::GeraPagamentoEletronicoItau, 3, "341"},
     {"hsbc", remittance::GeraPagamentoEletronicoHSBC, 4, "399"},
+    {"bradesco", remittance::GeraPagamentoEletronicoBradesco, 350, "341",
+     "UPDATE kepra_fin.banco SET leiaute_pagfor = 'CNAB 500' WHERE codigo_banco = 237"},
+    {"safra", remittance::GeraPagamentoEletronicoSafra, 351, "341"},
+    {"citibank", remittance::GeraPagamentoEletronicoCitiBank, 352, "341"},
 };
 
 void prepara(PGconn* c, int itens, const QString& dir, const Gerador& g)
@@ -52,6 +60,8 @@ void prepara(PGconn* c, int itens, const QString& dir, const Gerador& g)
     QFile f(QStringLiteral(KF_DEMO_SQL));
     f.open(QIODevice::ReadOnly);
     host::exec(c, f.readAll().toStdString());
+    if (g.ajuste)
+        host::exec(c, g.ajuste);
     const std::string pag = std::to_string(pagamento);
     host::exec(c, "DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento = " + pag);
     host::exec(c, "DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento = " + pag);

@@ -1,9 +1,15 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
 // accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
-// Banco do Brasil, Itaú and HSBC layouts, and of the fixed-width writer alone.
+// Banco do Brasil, Itaú and HSBC layouts; of the PagFor, Safra and Citibank
+// records through the writer of files without batches (999,997 details, the
+// most whose trailer PagFor numbers in six digits); and of the fixed-width writer
+// alone.
 #include "payment_remittance/bradesco_cnab240_records.h"
+#include "payment_remittance/bradesco_pagfor_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
+#include "payment_remittance/citibank_records.h"
+#include "payment_remittance/safra_records.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/hsbc_records.h"
 #include "payment_remittance/itau_records.h"
@@ -70,6 +76,41 @@ void mede(const char* nome, const RegistrosLotes& registros, const ContaPagadora
     std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
 }
 
+// A layout without batches: 999,997 details of one item and the header
+// and trailer, lines per second.
+void medeSemLotes(const char* nome, const RegistrosSemLotes& registros, const ContaPagadora& c,
+                  const PagamentoEnviado& p, const ItemRemessa& i)
+{
+    constexpr int kItems = 999997;
+    int itens = 0;
+    auto fonte = [&](ItemRemessa& item) {
+        if (itens >= kItems)
+            return false;
+        if (itens == 0)
+            item = i;
+        ++itens;
+        return true;
+    };
+    const ArquivoEmEscrita a{c, p, QDateTime(QDate(2025, 3, 13), QTime(9, 0))};
+    QByteArray out;
+    out.reserve(1 << 17);
+    qint64 bytes = 0;
+    ContagemLotes contagem;
+    QElapsedTimer t;
+    t.start();
+    escreveSemLotes(fonte, registros, a, out, [&] {
+        bytes += out.size();
+        out.clear();
+    }, contagem);
+    bytes += out.size();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    const int linhas = contagem.QtdeDetalhesGerados + contagem.QtdeRegistrosGerados -
+                       (registros.trailerComoDetalhe ? 1 : 0);
+    std::printf("%s_writer_lines_per_s %.0f\n", nome, linhas / s);
+    std::printf("%s_writer_lines %d\n", nome, linhas);
+    std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
+}
+
 } // namespace
 
 int main()
@@ -104,6 +145,14 @@ int main()
     mede("brasil240", brasil240::registros(), c, p, i);
     mede("itau", itau::registros(), c, p, i);
     mede("hsbc", hsbc::registros(), c, p, i);
+    i.RAZAO_SOCIAL_FORNECEDOR = i.RAZAO_SOCIAL_FAVORECIDO;
+    i.CPF_FORNECEDOR = QStringLiteral("112223330001081");
+    i.TIPO_DOCUMENTO = QStringLiteral("01");
+    i.NUMERO_TITULO = QStringLiteral("4521-1");
+    i.TIPO_CONTA = QStringLiteral("1");
+    medeSemLotes("pagfor", pagfor::registros(), c, p, i);
+    medeSemLotes("safra", safra::registros(), c, p, i);
+    medeSemLotes("citibank", citibank::registros(), c, p, i);
 
     QByteArray out;
     qint64 bytes = 0;
