@@ -23,7 +23,6 @@
 namespace kf::remittance::pagfor {
 
 using cnab240::charAt;
-using cnab240::comoNumero;
 using cnab240::plainUpper;
 using cnab240::umDe;
 using cnab240::upper;
@@ -131,12 +130,16 @@ constexpr Layout kHeaderL{"PagFor header", 500, kHeader};
 constexpr Layout kDetalheL{"PagFor detalhe", 500, kDetalhe};
 constexpr Layout kTrailerL{"PagFor trailer", 500, kTrailer};
 
-bool banco237(const ItemRemessa& i) { return comoNumero(i.CODIGO_BANCO_FORNECEDOR) == QLatin1String("237"); }
+bool banco237(const ItemRemessa& i)
+{
+    bool ok = false;
+    return i.CODIGO_BANCO_FORNECEDOR.trimmed().toLongLong(&ok) == 237 && ok;
+}
 
 // Modalities whose detail carries the supplier's agency and account.
-bool contaDoFornecedor(const QString& m, const ItemRemessa& i)
+bool contaDoFornecedor(const QString& m, bool b237)
 {
-    return umDe(m, {"01", "03", "05", "07", "08"}) || (m == QLatin1String("31") && banco237(i));
+    return umDe(m, {"01", "03", "05", "07", "08"}) || (m == QLatin1String("31") && b237);
 }
 
 QString bancoDoDetalhe(const QString& m, const ItemRemessa& i)
@@ -177,9 +180,11 @@ ValoresPagFor valores(const ItemRemessa& i, const QDate& dataPagamento, const QD
     return v;
 }
 
-QString informacoesComplementares(const ItemRemessa& i)
+namespace {
+
+// Columns 374-413 of modality m (normalised); b237: the supplier's bank is 237.
+QString informacoes(const ItemRemessa& i, const QString& m, bool b237)
 {
-    const QString m = modalidadeNormalizada(i.MODALIDADE_PAGAMENTO);
     QString r;
     if (m == QLatin1String("02")) {
         r = plainUpper(i.INSTRUCAO, 40);
@@ -189,14 +194,21 @@ QString informacoesComplementares(const ItemRemessa& i)
     } else if (m == QLatin1String("31")) {
         r = PreencheBrancos(upper(i.CAMPO_LIVRE.left(25)), 25) + primeiroOuBranco(i.DIGITO_CODIGO_BARRA) +
             primeiroOuBranco(i.CODIGO_INDICE);
-    } else if (m == QLatin1String("30") && !banco237(i)) {
+    } else if (m == QLatin1String("30") && !b237) {
         r = PreencheBrancos(plainUpper(i.CAMPO_LIVRE, 25), 25) + primeiroOuBranco(i.DIGITO_CODIGO_BARRA) +
             primeiroOuBranco(i.MOEDA) + PreencheBrancos(i.RECONHECIMENTO_DIVIDA, 2) +
             PreencheBrancos(i.CODIGO_MOTIVO_ALEGACAO, 4);
     } else if (!umDe(m, {"01", "05", "30"})) {
         bancoDoDetalhe(m, i); // fails naming the modality
     }
-    return PreencheBrancos(r, 40);
+    return r; // the field fills it to 40
+}
+
+} // namespace
+
+QString informacoesComplementares(const ItemRemessa& i)
+{
+    return PreencheBrancos(informacoes(i, modalidadeNormalizada(i.MODALIDADE_PAGAMENTO), banco237(i)), 40);
 }
 
 void cabecalho(QByteArray& out, const ArquivoEmEscrita& a)
@@ -222,8 +234,9 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
     const bool fisica = (fav ? i.TIPO_PESSOA_FAVORECIDO : i.TIPO_PESSOA).trimmed() == QLatin1String("F");
     const QString inscricao = fav ? (fisica ? i.CPF_FAVORECIDO : SoNumerosFormatado15(i.CNPJ_FAVORECIDO))
                                   : (fisica ? i.CPF_FORNECEDOR : SoNumerosFormatado15(i.CGC_FORNECEDOR));
-    const bool conta = contaDoFornecedor(m, i);
-    const bool boleto237 = m == QLatin1String("31") && banco237(i);
+    const bool b237 = banco237(i);
+    const bool conta = contaDoFornecedor(m, b237);
+    const bool boleto237 = m == QLatin1String("31") && b237;
     QString digitoAgencia;
     if (conta)
         digitoAgencia = i.DIGITO_AGENCIA_FORNECEDOR;
@@ -267,7 +280,7 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
         .date("DATA_PAGAMENTO", r.arquivo.pagamento.DATA_PAGAMENTO)
         .number("tipo de movimento", m == QLatin1String("30") ? u"5" : u"0")
         .text("HORA_CONSULTA_SALDO", i.HORA_CONSULTA_SALDO)
-        .text("informações complementares", informacoesComplementares(i))
+        .text("informações complementares", informacoes(i, m, b237))
         .text("NUMERO_TITULO", cnab240::plain(i.NUMERO_TITULO).trimmed())
         .number("código de lançamento", i.ORIGEM.trimmed() == QLatin1String("L") ? u"00298" : u"00000")
         .number("TIPO_CONTA", umDe(m, {"01", "05"}) ? i.TIPO_CONTA : QString())
