@@ -3,7 +3,7 @@
 // unchecked transfer; Citibank's PAY at another bank and at 745 and its
 // TRL), written once from the layout tables and checked by hand against the
 // layouts' positions; the layouts' own cases at their columns; the counts;
-// the file check of the written files.
+// the file check of the written files, and of a line a value lengthened.
 #include "payment_remittance/citibank_records.h"
 #include "payment_remittance/remittance_common.h"
 #include "payment_remittance/safra_records.h"
@@ -314,6 +314,20 @@ TEST(CitibankRecords, TheLayoutsCasesAtTheirColumns)
         EXPECT_EQ(colunas(l[c.linha], c.primeira, c.ultima), c.esperado) << c.nome;
     }
     EXPECT_EQ(colunas(linhas(citibankDe({titulo("01")}, QDate(2024, 7, 25)))[0], 17, 22), "240725");
+}
+
+// A document type longer than its two columns, which the layout does not
+// cut, lengthens the PAY line; the file check names it.
+TEST(CitibankRecords, AValueTooLongForItsFieldLengthensTheLine)
+{
+    ItemRemessa i = titulo("01");
+    i.TIPO_DOCUMENTO = "123";
+    const QByteArray arquivo = citibankDe({i});
+    EXPECT_EQ(linhas(arquivo)[0].size(), 601);
+    TotaisRemessa t;
+    t.ValorTotalGerado = t.ValorTotalArquivo = 10000;
+    EXPECT_EQ(verificaArquivoRemessa(arquivo, "745", "", t),
+              QStringList{QString::fromUtf8("Arquivo com erro na linha 1 (Tamanho inválido).\rTente gerá-lo novamente!")});
 }
 
 } // namespace

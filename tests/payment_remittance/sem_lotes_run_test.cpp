@@ -5,7 +5,7 @@
 // fields; the layouts' checks with their messages and order, and the items
 // the files could not carry, each with the smallest batch that shows it;
 // each generator's end without items; the CNPJ and CPF switch without a
-// value.
+// value; a value too long for its field, rejected with nothing marked.
 #include "core/app/errors.h"
 #include "host/host_windows.h"
 #include "payment_remittance/bradesco_pagfor.h"
@@ -284,6 +284,31 @@ TEST_F(SemLotesRunTest, PagForWritesTheDueDateYYYYMMDDWhateverTheModalityBank)
     soOTitulo(kPagFor, 3501);
     ASSERT_TRUE(run(kPagFor)) << report_.join('\n').toStdString();
     EXPECT_EQ(kf::test::colunas(linhasDe("PG130300.REM")[1], 166, 173), "20250320");
+}
+
+} // namespace
+
+namespace {
+
+// A value the layout does not cut lengthens its line: the check rejects the
+// file, which is kept as rejected, and nothing is marked (Safra's title key
+// at columns 111-120 with eleven digits).
+TEST_F(SemLotesRunTest, AValueTooLongForItsFieldIsRejectedAndNothingMarked)
+{
+    exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, "
+         "data_emissao, data_vencimento, data_vencimento_original, valor_titulo) "
+         "VALUES (12345678901, 1, 100, '3599', '2025-03-01', '2025-03-20', '2025-03-20', 10)");
+    exec("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, tipo_documento, "
+         "codigo_banco, valor_pagamento, valor_documento) VALUES (12345678901, 'CC', 'NF', 341, 10, 10)");
+    soOTitulo(kSafra, 0);
+    exec("INSERT INTO kepra_fin.item_pagamento_eletronico VALUES (35199, 351, 12345678901)");
+    ASSERT_TRUE(run(kSafra)) << report_.join('\n').toStdString();
+    const QString caminho = dir_.filePath(QStringLiteral("PG130300.REM"));
+    EXPECT_EQ(texts(), (QStringList{"Arquivo com erro na linha 2 (Tamanho inválido).\rTente gerá-lo novamente!",
+                                    "O arquivo " + caminho + " não passou na verificação e foi guardado como " + caminho +
+                                        ".rejeitado, que não deve ser enviado ao banco! Envio do arquivo cancelado !"}));
+    EXPECT_EQ(situacao(kSafra), "A/-");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"PG130300.REM.rejeitado"});
 }
 
 } // namespace
