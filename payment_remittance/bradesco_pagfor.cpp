@@ -68,8 +68,10 @@ PerfilGerador perfil()
     p.diretorioSoVazio = true;
     p.verificaItem = verificaItem;
     p.escreve = escritaSemLotes(registros());
-    // No batches: nothing to count per batch.
-    p.registrosDoItem = [](const ItemRemessa&) { return 0; };
+    // No batches: the six-digit sequence numbers the records, header and
+    // trailer included.
+    p.semLotes = true;
+    p.limiteRegistrosArquivo = 999999;
     return p;
 }
 

@@ -39,8 +39,9 @@ PerfilGerador perfil()
     p.diretorioSoVazio = false;
     p.verificaItem = verificaItem;
     p.escreve = escritaSemLotes(registros());
-    // No batches: nothing to count per batch.
-    p.registrosDoItem = [](const ItemRemessa&) { return 0; };
+    // No batches: the PAY records are numbered from 2 in eight digits.
+    p.semLotes = true;
+    p.limiteRegistrosArquivo = 99999999;
     return p;
 }
 

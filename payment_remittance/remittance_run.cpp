@@ -327,6 +327,7 @@ struct Execucao {
 struct ResumoItens {
     bool semItens = true;
     qint64 valorTotalItens = 0; // VALOR_TOTAL of the first row
+    qint64 itens = 0;
     // Detail records per batch (modality and DOC purpose as the rows carry them).
     QHash<QPair<QString, QString>, qint64> registrosPorLote;
 };
@@ -417,6 +418,7 @@ ResumoItens verificaItens(const Execucao& x, LogRemessa& log)
             r.valorTotalItens = item.VALOR_TOTAL;
         primeiro = false;
         verificaItem(x, q, item, liquidados, validaCnpjCpf, tipos, verificacaoLote, log);
+        ++r.itens;
         // An item without a DOC purpose is in no batch.
         if (!item.FINALIDADE_DOC.trimmed().isEmpty())
             r.registrosPorLote[qMakePair(item.MODALIDADE_PAGAMENTO.trimmed(), item.FINALIDADE_DOC.trimmed())] +=
@@ -480,10 +482,14 @@ void verificaLimiteRegistros(const Execucao& x, const ResumoItens& r)
                    MsgType::Error, mbOK);
         SilentAbort();
     }
-    // The file header and trailer, and per batch its header, details and trailer.
+    // The file header and trailer, and per batch its header, details and
+    // trailer; without batches, one detail per item.
     qint64 registrosArquivo = 2;
-    for (const qint64 detalhes : r.registrosPorLote)
-        registrosArquivo += detalhes + 2;
+    if (x.perfil.semLotes)
+        registrosArquivo += r.itens;
+    else
+        for (const qint64 detalhes : r.registrosPorLote)
+            registrosArquivo += detalhes + 2;
     if (registrosArquivo > x.perfil.limiteRegistrosArquivo) {
         MessageDlg(QStringLiteral("O arquivo do pagamento %1 teria %2 registros, mais que o limite de %3 registros por "
                                   "arquivo! Envio do arquivo cancelado !")

@@ -52,7 +52,8 @@
 //   trailer counts the file's records with 6: a batch whose items would give
 //   more detail records than the profile's limit, or a file more records than
 //   its limit, is refused before the directory and name steps, naming the
-//   limit.
+//   limit. A layout without batches counts one record per item, with its
+//   header and trailer.
 // - The items are ordered by the outer query (kind, then item key), after the
 //   batch filter, so the file is the same on every run.
 // - When the host's connection is already in a transaction, the marking runs
@@ -154,6 +155,9 @@ struct PerfilGerador {
     // The most records a file may have, headers and trailers included (the
     // width of the file trailer's record count).
     qint64 limiteRegistrosArquivo = 999999;
+    // A layout without batches: the file's records are one detail per item
+    // and its header and trailer (registrosDoItem is not used).
+    bool semLotes = false;
 };
 
 // The detail records of one item as the generic CNAB 240 writes them.

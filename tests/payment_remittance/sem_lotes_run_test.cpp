@@ -312,3 +312,28 @@ TEST_F(SemLotesRunTest, AValueTooLongForItsFieldIsRejectedAndNothingMarked)
 }
 
 } // namespace
+
+namespace {
+
+// A file without batches numbers its records with the layout's digits: a
+// batch whose records would not fit is refused before the directory and
+// name steps (PagFor's profile with a limit of 10 records: header, nine
+// items, trailer make 11).
+TEST_F(SemLotesRunTest, ABatchWhoseRecordsWouldNotFitTheSequenceIsRefused)
+{
+    PerfilGerador p = pagfor::perfil();
+    p.limiteRegistrosArquivo = 10;
+    envio_.AbrePagamento(kPagFor.pagamento);
+    TF_Enviar_Pagamento_Banco* variavel = &envio_;
+    EXPECT_THROW(executaRemessa(&variavel, &senha_, p), kf::Abort);
+    EXPECT_EQ(texts(), QStringList{"O arquivo do pagamento 350 teria 11 registros, mais que o limite de 10 registros por "
+                                   "arquivo! Envio do arquivo cancelado !"});
+    EXPECT_EQ(situacao(kPagFor), "A/-");
+    p.limiteRegistrosArquivo = 11;
+    messages_.shown.clear();
+    envio_.AbrePagamento(kPagFor.pagamento);
+    executaRemessa(&variavel, &senha_, p);
+    EXPECT_EQ(situacao(kPagFor), "E/PG130300");
+}
+
+} // namespace
