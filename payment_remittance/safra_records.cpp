@@ -193,7 +193,7 @@ RecordWriter inicio(const Layout& layout, QByteArray& out, const RegistroDoItem&
         .number("CODIGO_AGENCIA", c.CODIGO_AGENCIA)
         .text("seu número", i.TIPO.trimmed() + PreencheZeros(i.SEQUENCIAL_ITEM_PAGAMENTO.trimmed(), 24))
         .number("inscrição do favorecido", favorecido(i) ? i.CPF_FAVORECIDO : i.CPF_FORNECEDOR)
-        .text("TIPO_DOCUMENTO", cnab240::upper(cnab240::plain(i.TIPO_DOCUMENTO)))
+        .text("TIPO_DOCUMENTO", cnab240::plain(cnab240::upper(i.TIPO_DOCUMENTO)))
         .text("NUMERO_TITULO", cnab240::numeroTitulo10(i))
         .text("tipo de pessoa", pessoa)
         .number("INDICATIVO_FORMA_PAGAMENTO", i.INDICATIVO_FORMA_PAGAMENTO)
