@@ -38,8 +38,17 @@ Registro& Registro::B(std::string_view campo, QStringView texto) { return format
 
 Registro& Registro::num(std::string_view campo, qint64 v)
 {
-    largura(campo);
-    m_escritor.number(campo, v);
+    // As F(decimal text, width): a longer number keeps its last digits, so
+    // the record keeps its width (a batch's sequence past its five places).
+    if (v < 0)
+        return N(campo, QString::number(v));
+    const int w = largura(campo);
+    char buf[400];
+    for (int i = w - 1; i >= 0; --i) {
+        buf[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    m_escritor.text(campo, std::string_view(buf, size_t(w)));
     return *this;
 }
 

@@ -63,7 +63,7 @@ public:
     Registro& FL(std::string_view campo, QStringView texto); // left-aligned, zeros
     Registro& A(std::string_view campo, QStringView texto);  // left-aligned, blanks
     Registro& B(std::string_view campo, QStringView texto);  // right-aligned, blanks
-    Registro& num(std::string_view campo, qint64 v);          // decimal digits, N
+    Registro& num(std::string_view campo, qint64 v);          // F(decimal digits): N, keeping the last
     Registro& codigo(std::string_view campo, const char* c);  // a code of the layout's tables, N
     Registro& data6(std::string_view campo, const QDate& d);  // DDMMYY; "000000" for no date
     Registro& data8(std::string_view campo, const QDate& d);  // DDMMYYYY; zeros for no date

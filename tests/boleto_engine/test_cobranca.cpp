@@ -293,6 +293,14 @@ TEST(CobrancaRemessa, TipoDeMovimentoForcadoEArquivoSubstituido)
     EXPECT_EQ(novo.TipoMovimento, tmRetorno);
 }
 
+TEST(CobrancaRemessa, BancoQueNadaGeraNaoGravaArquivo)
+{
+    // Bank 237's class answers False: no file, False.
+    Remessa r(laCNAB400, {itauA("237")});
+    EXPECT_FALSE(r.c.GerarRemessa());
+    EXPECT_FALSE(QFile::exists(r.c.NomeArquivo));
+}
+
 TEST(CobrancaRemessa, FalhaDeGravacaoDeixaOArquivoAntigo)
 {
     Remessa r(laCNAB400, {itauA()});
@@ -657,6 +665,7 @@ TEST(CobrancaRetorno, ArquivosHostis)
         {"só LF", (h + "\n" + l + "\n" + t + "\n" + u + "\n").toLatin1(), true, 1, "<no error>"},
         {"só CR", (h + "\r" + l + "\r" + t + "\r" + u).toLatin1(), true, 1, "<no error>"},
         {"UTF-8 com marca", "\xEF\xBB\xBF" + (h + "\r\n" + l + "\r\n" + t + "\r\n" + u).toUtf8(), true, 1, "<no error>"},
+        {"UTF-16 com marca", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>((h + "\r\n" + l + "\r\n" + t + "\r\n" + u).utf16()), (h.size() + l.size() + t.size() + u.size() + 6) * 2), true, 1, "<no error>"},
         {"bytes NUL", arquivo({h, l, t, u}).replace(2 * 242 + 100, 1, QByteArray(1, '\0')), true, 1, "<no error>"},
         {"NUL num código", arquivo({h, l, t, u}).replace(2 * 242 + 15, 1, QByteArray(1, '\0')), false, 0, "Linha 3: "},
         {"1 MiB sem fim de linha", QByteArray(1 << 20, '1'), false, 0, "<no error>"},
