@@ -174,6 +174,10 @@ QByteArray golden(const char* nome) { return lerBytes(QStringLiteral(KF_COBRANCA
 
 TEST(CobrancaRemessa, ArquivosIguaisAosGolden)
 {
+    auto com653 = [](TblTitulo t) {
+        t.Cedente.ContaBancaria.Banco.setCodigo("653");
+        return t;
+    };
     struct Caso {
         const char* golden;
         TLayoutArquivo layout;
@@ -184,6 +188,7 @@ TEST(CobrancaRemessa, ArquivosIguaisAosGolden)
         {"341_um.rem", laCNAB400, {itauA()}},
         {"341_dois.rem", laCNAB400, {itauA(), itauB()}},
         {"653_um.rem", laCNAB400, {itauA("653")}},
+        {"653_dois.rem", laCNAB400, {itauA("653"), com653(itauB())}},
         {"104_240_um.rem", laCNAB240, {caixaC()}},
         {"104_240_dois.rem", laCNAB240, {caixaC(), caixaD()}, tmRemessaTeste},
         {"104_400_um.rem", laCNAB400, {caixaE()}},
@@ -538,6 +543,19 @@ TEST(CobrancaRetorno, Itau341E653)
         // A zero credit date is no date.
         EXPECT_FALSE(r.t(2).DataCredito.isValid());
     }
+}
+
+TEST(CobrancaRetorno, Itau341SemTrailerEDataDeArquivoZerada)
+{
+    // The last line is a detail (no trailer): it is read; a file date of
+    // zeros is no date.
+    Retorno r(arquivo({header400("341", "000000"), detalheItau("06", "01", "150370"), detalheItau("02", "01", "      ")}));
+    ASSERT_EQ(r.erro, "<no error>");
+    EXPECT_FALSE(r.c.DataArquivo.isValid());
+    ASSERT_EQ(r.c.Titulos().Count(), 2);
+    EXPECT_EQ(r.t(1).TipoOcorrencia, toRetornoRegistroConfirmado);
+    EXPECT_FALSE(r.t(1).DataCredito.isValid());
+    EXPECT_TRUE(r.c.GerarRelatorio().contains(QStringLiteral("Data do arquivo  : ")));
 }
 
 TEST(CobrancaRetorno, Caixa240)
