@@ -298,6 +298,15 @@ TEST(CobrancaRemessa, TipoDeMovimentoForcadoEArquivoSubstituido)
     EXPECT_EQ(novo.TipoMovimento, tmRetorno);
 }
 
+TEST(CobrancaRemessa, RecusaDeixaOArquivoAntigo)
+{
+    Remessa r(laCNAB240, {caixaC(), itauA()});
+    gravarBytes(r.c.NomeArquivo, "antigo");
+    EXPECT_NE(mensagemDe([&] { r.c.GerarRemessa(); }), "<no error>");
+    EXPECT_EQ(lerBytes(r.c.NomeArquivo), "antigo");
+    EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files), QStringList{"remessa.rem"});
+}
+
 TEST(CobrancaRemessa, BancoQueNadaGeraNaoGravaArquivo)
 {
     // Bank 237's class answers False: no file, False.
@@ -694,6 +703,41 @@ TEST(CobrancaRetorno, ArquivosHostis)
         EXPECT_TRUE(r.erro.startsWith(esperado)) << k.nome << ": " << r.erro.toStdString();
         EXPECT_EQ(r.lido, k.lido) << k.nome << ": " << r.erro.toStdString();
         EXPECT_EQ(r.c.Titulos().Count(), k.titulos) << k.nome;
+    }
+}
+
+TEST(CobrancaRetorno, LeitoresSobrevivemALinhasHostis)
+{
+    // Each bank's reader, called with lines no container would pass it:
+    // short details, a 1 MiB line, NUL characters. A result or a message
+    // naming the line, never a crash.
+    const QString mega(1 << 20, u'1');
+    const QString nul = QString(400, QChar(0)).replace(0, 1, u'1');
+    const struct {
+        const char16_t* classe;
+        QStringList linhas;
+        int titulos;
+        QString inicio; // of the message; empty for none
+    } casos[] = {
+        {u"TblBanco341", {header400("341"), "1", trailer400()}, 0, "Linha 2: "},
+        {u"TblBanco341", {header400("341"), mega}, 1, ""}, // every field of "1"s reads
+        {u"TblBanco653", {header400("653"), nul}, 0, "Linha 2: "},
+        {u"TblBanco104", {header400("104"), mega}, 1, ""},
+        {u"TblBanco104", {header400("104"), nul}, 0, "Linha 2: "},
+        {u"TblBanco104", {header240(), lote240(), Linha(20).em(8, "3").em(14, "T").em(16, "06"), mega}, 1, ""},
+        {u"TblBanco104", {header240(), lote240(), Linha(20).em(8, "3").em(14, "U")}, 0, "Linha 3: "},
+        {u"TblBanco104", {header240()}, 0, "Este não é um lote de retorno de cobrança"},
+    };
+    for (const auto& k : casos) {
+        TblCobranca c;
+        const TblClasseBanco* b = TblRegistroBancos::instancia().localizar(k.classe);
+        ASSERT_TRUE(b && b->ops.LerRetorno);
+        const QString erro = mensagemDe([&] { b->ops.LerRetorno(&c, k.linhas); });
+        if (k.inicio.isEmpty())
+            EXPECT_EQ(erro.left(80).toStdString(), "<no error>");
+        else
+            EXPECT_TRUE(erro.startsWith(k.inicio)) << erro.left(80).toStdString();
+        EXPECT_EQ(c.Titulos().Count(), k.titulos);
     }
 }
 
