@@ -10,6 +10,7 @@
 #include "host/schema_loader.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
+#include "boleto_engine/cli/cobranca_cli.h"
 #include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
@@ -32,6 +33,8 @@ const char* const kUsage =
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
     "  boleto [Path=value ...]\n"
+    "  cobranca remessa --arquivo <path> [--layout 240|400] [--numero N] [--data \"dd/mm/aaaa hh:mm:ss\"] [--teste] <title file>...\n"
+    "  cobranca retorno <path>\n"
     "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
     "  listagem --sql \"<select>\" [--familia 5] [--titulo T] [--empresa N] --pdf <file>\n"
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
@@ -222,6 +225,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::runLinhaDigitavelCommand(rest, out, err);
     if (cmd == QLatin1String("boleto"))
         return kf::boleto::runBoletoCommand(rest, out, err);
+    if (cmd == QLatin1String("cobranca"))
+        return kf::boleto::runCobrancaCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
         return kf::report::runListagemCommand(rest, out, err);
     if (cmd == QLatin1String("filtro"))
