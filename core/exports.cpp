@@ -20,6 +20,7 @@
 #include "core/print/exportar_consulta.h"
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
+#include "payment_return/retorno_cnab240.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -101,6 +102,24 @@ KF_EXPORT int ex_exportar_consulta(const char* sql, const char* formato, const c
     const QString f = QString::fromUtf8(formato);
     const auto tipo = f == QLatin1String("pdf") ? kf::print::FormatoExportacao::Pdf : kf::print::FormatoExportacao::Xlsx;
     return kf::print::ExportaConsulta(QString::fromUtf8(sql), tipo, QString::fromUtf8(caminho), colunas) ? 0 : 1;
+}
+
+// Payment return: a reference to the host's return window.
+KF_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoCNAB240(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoBrasil(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoBradescoCNAB240(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoReal(formRetorno);
 }
 
 } // extern "C"
