@@ -321,10 +321,13 @@ Achados localiza(const std::vector<Registro>& registros, const PerfilRetorno& pe
 
 // ---- step 5: one row ------------------------------------------------------
 
+// An amount cut by the end of its line is no amount: its digits would read
+// as another value.
 qint64 centavosDe(QByteArrayView linha, Posicoes p)
 {
     const QByteArrayView v = bruto(linha, p);
-    const std::optional<qint64> c = soDigitosEm(v) ? inteiroDeDigitos(v) : std::nullopt;
+    const bool inteiro = linha.size() >= p.ultima && soDigitosEm(v);
+    const std::optional<qint64> c = inteiro ? inteiroDeDigitos(v) : std::nullopt;
     if (!c)
         throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(v));
     return *c;
