@@ -496,6 +496,11 @@ Chave chaveDoDocumento(QByteArrayView campo, const PerfilRetorno& perfil)
     return c;
 }
 
+int registrosTomados(QByteArrayView bytes, const PerfilRetorno& perfil)
+{
+    return int(leRegistros(bytes, contaLinhas(bytes), perfil).size());
+}
+
 PerfilRetorno perfilCNAB240() { return {}; }
 
 PerfilRetorno perfilBradescoCNAB240()

@@ -82,6 +82,11 @@ struct Chave {
 };
 Chave chaveDoDocumento(QByteArrayView campo, const PerfilRetorno& perfil);
 
+// The first reading alone, over a file's bytes: the detail records the
+// profile takes (what the benchmark measures); the stops of that reading
+// throw as in a run.
+int registrosTomados(QByteArrayView bytes, const PerfilRetorno& perfil);
+
 // The run of one reader on the window the host's variable holds.
 void processaRetorno(TF_Processar_Retorno** formRetorno, const PerfilRetorno& perfil);
 
