@@ -7,6 +7,7 @@
 #include "retorno_fixture.h"
 
 #include "core/db/query.h"
+#include "core/util/conversion_error.h"
 
 #include <QDir>
 
@@ -45,6 +46,42 @@ TEST_F(RetornoTest, AFreshWindowAwaitsItsFile)
     for (size_t i = 0; i < kColunasRetorno.size(); ++i)
         EXPECT_EQ(form_.Q_Retorno.Fields(int(i)).FieldName().toUpper().toStdString(), std::string(kColunasRetorno[i].nome));
     EXPECT_EQ(form_.Q_Retorno.RecordCount(), 1);
+}
+
+// The row writer gives the table the host's column rules: texts cut to
+// their width, numbers from texts (empty stays empty, no number stops), read
+// back in plain decimal form; a row not posted is cancelled.
+TEST_F(RetornoTest, RowWriterCutsTextsAndTakesNumbers)
+{
+    form_.Q_Retorno.Open();
+    {
+        LinhaRetorno l(form_.Q_Retorno);
+        l.texto("TIPO", QStringLiteral("DT"));
+        l.texto("FORNECEDOR", QString(30, QLatin1Char('x')));
+        l.texto("CAMPO_TOTAL", QString(60, QLatin1Char('y')));
+        l.texto("BANCO", QStringLiteral("001"));
+        l.texto("CONTA_CORRENTE", QString());
+        l.texto("VALOR_DOCUMENTO", QStringLiteral("0012,50"));
+        l.centavos("VALOR_PAGAMENTO", 123456789012345);
+        l.inteiro("ID_TITULO_PAGAR_MODALIDADE", 9001);
+        EXPECT_EQ(l.lido("TIPO"), "D");
+        EXPECT_EQ(l.lido("FORNECEDOR"), QString(26, QLatin1Char('x')));
+        EXPECT_EQ(l.lido("CAMPO_TOTAL"), QString(51, QLatin1Char('y')));
+        EXPECT_EQ(l.lido("BANCO"), "1");
+        EXPECT_EQ(l.lido("CONTA_CORRENTE"), "");
+        EXPECT_EQ(l.lido("VALOR_DOCUMENTO"), "12.5");
+        EXPECT_EQ(l.lido("VALOR_PAGAMENTO"), "1234567890123.45");
+        EXPECT_EQ(l.lido("ID_TITULO_PAGAR_MODALIDADE"), "9001");
+        EXPECT_THROW(l.texto("FORMA_PAGAMENTO", QStringLiteral("0X")), ConversionError);
+        l.grava();
+    }
+    const int posted = form_.Q_Retorno.RecordCount();
+    {
+        LinhaRetorno l(form_.Q_Retorno);
+        l.texto("TIPO", QStringLiteral("T"));
+    }
+    EXPECT_EQ(form_.Q_Retorno.RecordCount(), posted);
+    EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
 }
 
 // The demo files answer batch 1: every reader lists its rows, the file's own
