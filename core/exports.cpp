@@ -22,6 +22,7 @@
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
+#include "payment_return/retorno_cnab240.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -115,6 +116,24 @@ KF_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** for
                                                   TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoHSBC(formEnvio, formSenha);
+}
+
+// Payment return: a reference to the host's return window.
+KF_EXPORT void ex_processar_retorno_cnab240(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoCNAB240(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_brasil(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoBrasil(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoBradescoCNAB240(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoReal(formRetorno);
 }
 
 } // extern "C"

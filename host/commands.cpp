@@ -6,6 +6,7 @@
 #include "host/library_loader.h"
 #include "host/notifica_command.h"
 #include "host/remessa_command.h"
+#include "host/retorno_command.h"
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
 
@@ -29,6 +30,7 @@ const char* const kUsage =
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
     "  remessa cnab240|bradescocnab240|brasil|itau|hsbc --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
+    "  retorno cnab240|brasil|bradescocnab240|real ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
@@ -219,6 +221,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return session(rest, out, err);
     if (cmd == QLatin1String("remessa"))
         return kf::remittance::runRemessaCommand(rest, out, err);
+    if (cmd == QLatin1String("retorno"))
+        return kf::payment_return::runRetornoCommand(rest, out, err);
     if (cmd == QLatin1String("codigo-barras"))
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))

@@ -226,3 +226,34 @@ void TF_Enviar_Pagamento_Banco::AbrePagamento(qint64 sequencialPagamento)
                                             : Q_Pagamento.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsLargeInt());
     Q_Parametro.Open();
 }
+
+namespace {
+
+// The result table of the return window: one row of empty values on DUAL,
+// texts as blank literals of their width, numbers and dates as typed NULLs.
+const char* const kRetorno =
+    "SELECT /*PRG# 3756*/ TO_NUMBER(NULL) ID, '                          ' SITUACAO,\n"
+    "       '                          ' CGC, '                          ' FORNECEDOR, TO_NUMBER(NULL) BANCO,\n"
+    "       '                          ' AGENCIA, '                          ' DIGITO_AGENCIA,\n"
+    "       TO_NUMBER(NULL) CONTA_CORRENTE, '                          ' DIGITO_CONTA_CORRENTE,\n"
+    "       '                                                   ' CAMPO_TOTAL,\n"
+    "       '                          ' NUMERO_PAGAMENTO, TO_NUMBER(NULL) VALOR_DOCUMENTO,\n"
+    "       TO_NUMBER(NULL) VALOR_PAGAMENTO, TO_NUMBER(NULL) TIPO_DOCUMENTO, TO_NUMBER(NULL) FORMA_PAGAMENTO,\n"
+    "       TO_DATE(NULL) DATA_VENCIMENTO, TO_DATE(NULL) DATA_PAGAMENTO,\n"
+    "       '                          ' IR1, '                          ' IR2, '                          ' IR3,\n"
+    "       '                          ' IR4, '                          ' IR5,\n"
+    "       '                          ' NUMERO_TITULO, ' ' TIPO, TO_NUMBER(NULL) CODIGO_BANCO,\n"
+    "       TO_NUMBER(NULL) ID_TITULO_PAGAR_MODALIDADE, 0 PROCESSAR, 0 AGENDAMENTO\n"
+    "  FROM DUAL";
+
+} // namespace
+
+void TF_Processar_Retorno::FormCreate()
+{
+    Label8.Caption = QStringLiteral("Confirmação de Agendamento");
+    b_processa.Enabled = false;
+    ArquivoAgendamento = 0;
+    Q_Retorno.SetSQLText(QString::fromUtf8(kRetorno));
+    Q_Retorno.SetCachedUpdates(true);
+    Q_Retorno.SetUpdateObject(&U_Retorno);
+}
