@@ -10,6 +10,7 @@
 #include "host/schema_loader.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
+#include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
@@ -220,8 +221,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))
         return kf::runLinhaDigitavelCommand(rest, out, err);
-    if (cmd == QLatin1String("boleto"))
+    if (cmd == QLatin1String("boleto")) {
+        kf::boleto::saida::InstalaSaidaBoletos();
         return kf::boleto::runBoletoCommand(rest, out, err);
+    }
     if (cmd == QLatin1String("listagem"))
         return kf::report::runListagemCommand(rest, out, err);
     if (cmd == QLatin1String("filtro"))
