@@ -595,9 +595,12 @@ std::unique_ptr<Report> criarTBoletoSemRegistro()
     for (const char* n : {"QRLabel1", "txtCIP", "txtEnderecoCedente"})
         removerEmTodas(*r, QString::fromLatin1(n), kFichas);
     // The receipt's rows from the document date down sit 30 px lower.
-    for (Element& e : r->band(nomeBanda(Secao::Recibo))->elements)
+    for (Element& e : r->band(nomeBanda(Secao::Recibo))->elements) {
         if (e.top >= 83)
             e.top += 30;
+        else if (e.kind == report::ElementKind::Shape && e.top + e.height > 83) // verticals into the lower rows grow
+            e.height += 30;
+    }
     for (Secao s : kFichas) {
         const Legenda legendas[] = {
             {"lblNomeCedente", "Cedente"},
