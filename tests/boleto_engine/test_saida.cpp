@@ -272,6 +272,45 @@ TEST(Preenchimento, LinhasDeInstrucao)
     }
 }
 
+// Correspondent 320: the fiduciary-assignment lines after the title's own,
+// three of them except where a layout leaves the first out; and the report
+// title each layout writes.
+TEST(Preenchimento, CessaoFiduciariaETitulo)
+{
+    struct Caso {
+        const char* banco;
+        int cobrancaRegistrada;
+        int linhasExtras;
+        const char* titulo;
+    };
+    for (const Caso& c : {Caso{"341", 1, 3, " Cobrança - 5001  %1 - Sacado: José da Conceição"},
+                          Caso{"104", 1, 3, nullptr}, Caso{"021", 1, 0, nullptr},
+                          Caso{"399", 0, 2, "Cobrança - 5001 - %1 - Sacado: José da Conceição"}}) {
+        TblTitulo t = titulo(QString::fromLatin1(c.banco));
+        t.CobrancaRegistrada = c.cobrancaRegistrada;
+        TblCedente& ced = t.Cedente;
+        ced.ContaBancaria.BancoCorrespondente = QStringLiteral("320");
+        ced.RazaoSocial = QStringLiteral("Padaria São João Ltda");
+        ced.NumeroCPFCGC = QStringLiteral("12345678000199");
+        ced.Endereco.Rua = QStringLiteral("Rua A");
+        ced.Endereco.Numero = QStringLiteral("1");
+        ced.Endereco.setCEP(QStringLiteral("01310100"));
+        ced.Endereco.Bairro = QStringLiteral("Centro");
+        ced.Endereco.Cidade = QStringLiteral("Vitória");
+        ced.Endereco.setEstado(QStringLiteral("ES"));
+        Filled f = filled(t);
+        QStringList esperadas = t.Instrucoes;
+        const QStringList cessao{QStringLiteral("Titulo cedido fiduciariamente, não pagar diretamente a Padaria São João Ltda"),
+                                 QStringLiteral("Padaria São João Ltda CNPJ: 12345678000199"),
+                                 QStringLiteral("Rua A, 1 - 01310100 Centro Vitória ES")};
+        esperadas << cessao.mid(3 - c.linhasExtras);
+        EXPECT_EQ(f["txtInstrucoes"].lines, esperadas) << c.banco;
+        EXPECT_EQ(f["txtInstrucoes3"].lines, esperadas) << c.banco;
+        if (c.titulo)
+            EXPECT_EQ(f.boleto.relatorio->title, QString::fromUtf8(c.titulo).arg(t.Cedente.ContaBancaria.Banco.Nome()));
+    }
+}
+
 TEST(Preenchimento, ChaveAsbaceDesteTitulo)
 {
     // A title object reused: each filling shows its own key, never empty.
