@@ -13,6 +13,7 @@
 #include "boleto_engine/output/blLogos.h"
 
 #include <QFont>
+#include <QMutex>
 #include <stdexcept>
 
 namespace kf::boleto::saida {
@@ -705,15 +706,29 @@ QString nomeLayout(Layout layout)
     return {};
 }
 
+// Each layout is built from its tables once; a boleto gets a copy (its
+// fonts, texts and pictures are shared until the filler changes them), which
+// costs a fraction of building it again.
 std::unique_ptr<Report> criarLayout(Layout layout)
 {
-    switch (layout) {
-    case Layout::TBoleto: return criarTBoleto();
-    case Layout::TBoleto021: return criarTBoleto021();
-    case Layout::TBoleto104: return criarTBoleto104();
-    case Layout::TBoletoSemRegistro: return criarTBoletoSemRegistro();
+    static QMutex trava;
+    static std::unique_ptr<Report> modelos[4];
+    QMutexLocker guarda(&trava);
+    std::unique_ptr<Report>& modelo = modelos[int(layout)];
+    if (!modelo) {
+        switch (layout) {
+        case Layout::TBoleto: modelo = criarTBoleto(); break;
+        case Layout::TBoleto021: modelo = criarTBoleto021(); break;
+        case Layout::TBoleto104: modelo = criarTBoleto104(); break;
+        case Layout::TBoletoSemRegistro: modelo = criarTBoletoSemRegistro(); break;
+        }
     }
-    return criarTBoleto();
+    auto copia = std::make_unique<Report>();
+    copia->page = modelo->page;
+    copia->title = modelo->title;
+    copia->printIfEmpty = modelo->printIfEmpty;
+    copia->bands() = modelo->bands();
+    return copia;
 }
 
 const std::vector<LogoBanco>& logosTBoleto()

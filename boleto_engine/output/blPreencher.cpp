@@ -6,6 +6,7 @@
 #include "boleto_engine/blSaida.h"
 #include "boleto_engine/output/blLogos.h"
 
+#include <QHash>
 #include <QLocale>
 #include <stdexcept>
 
@@ -16,14 +17,23 @@ using report::Report;
 
 namespace {
 
-// The report's elements by name; a name the layout lacks is a fault of the
-// layout tables, not of the title.
+// The report's elements by name, indexed once (a filling looks up some 300
+// names among a thousand elements); a name the layout lacks is a fault of
+// the layout tables, not of the title. The filling adds no element, so the
+// pointers stay valid.
 class Folha {
 public:
-    explicit Folha(Report& r) : r_(r) {}
+    explicit Folha(Report& r) : r_(r)
+    {
+        for (report::Band& b : r.bands())
+            for (Element& e : b.elements)
+                porNome_.insert(e.name, &e);
+    }
     Element& operator()(const QString& nome)
     {
-        Element* e = r_.element(nome);
+        Element* e = porNome_.value(nome);
+        if (!e)
+            e = r_.element(nome); // the report's own lookup ignores case
         if (!e)
             throw std::logic_error("boleto layout: no element " + nome.toStdString());
         return *e;
@@ -36,6 +46,7 @@ public:
 
 private:
     Report& r_;
+    QHash<QString, Element*> porNome_;
 };
 
 QString banco(const TblTitulo& t) { return t.Cedente.ContaBancaria.Banco.Codigo(); }
