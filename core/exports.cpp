@@ -7,6 +7,7 @@
 // layer's global dialogs are installed by an explicit call, at load and again
 // at DBSync, into function-local statics: no static initialiser of another
 // unit, which may run after this load-time block, can undo them.
+#include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/app/session.h"
 #include "core/export.h"
 #include "core/forms/filtro_lote.h"
@@ -30,6 +31,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::ConstroiListasCamposJSON();
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
+    kf::boleto::saida::InstalaSaidaBoletos();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -46,6 +48,7 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
 {
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
+    kf::boleto::saida::InstalaSaidaBoletos();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 

@@ -12,6 +12,7 @@
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
+#include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
@@ -34,7 +35,8 @@ const char* const kUsage =
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
-    "  boleto [Path=value ...]\n"
+    "  boleto [Path=value ...] [--pdf <file>] [--gerar-pdf [--operacao T] [--origem T]] [--imagem <png>]\n"
+    "         [--ficha <png>] [--agora \"dd/mm/aaaa hh:mm:ss\"]\n"
     "  cobranca remessa --arquivo <path> [--layout 240|400] [--numero N] [--data \"dd/mm/aaaa hh:mm:ss\"] [--teste] <title file>...\n"
     "  cobranca retorno <path>\n"
     "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
@@ -227,8 +229,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))
         return kf::runLinhaDigitavelCommand(rest, out, err);
-    if (cmd == QLatin1String("boleto"))
+    if (cmd == QLatin1String("boleto")) {
+        kf::boleto::saida::InstalaSaidaBoletos();
         return kf::boleto::runBoletoCommand(rest, out, err);
+    }
     if (cmd == QLatin1String("cobranca"))
         return kf::boleto::runCobrancaCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
