@@ -51,7 +51,7 @@ bool lerOpcao(const QStringList& args, qsizetype& i, Saidas& s, TblTitulo& titul
     const QString& a = args[i];
     auto valor = [&]() -> QString {
         if (i + 1 >= args.size() || args[i + 1].isEmpty())
-            throw ErroUso{QStringLiteral("A opção %1 precisa de um valor").arg(a)};
+            throw ErroAtribuicao{QStringLiteral("A opção %1 precisa de um valor").arg(a)};
         return args[++i];
     };
     if (a == u"--pdf")
@@ -65,14 +65,14 @@ bool lerOpcao(const QStringList& args, qsizetype& i, Saidas& s, TblTitulo& titul
     else if (a == u"--operacao" || a == u"--origem") {
         // An empty text is a value here: it neither prints nor previews.
         if (i + 1 >= args.size())
-            throw ErroUso{QStringLiteral("A opção %1 precisa de um valor").arg(a)};
+            throw ErroAtribuicao{QStringLiteral("A opção %1 precisa de um valor").arg(a)};
         (a == u"--operacao" ? s.operacao : s.origem) = args[++i];
     }
     else if (a == u"--agora") {
         const QString texto = valor();
         const QDateTime agora = QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         if (!agora.isValid())
-            throw ErroUso{QStringLiteral("Data e hora inválidas para --agora: \"%1\" (esperado dd/mm/aaaa hh:mm:ss)").arg(texto)};
+            throw ErroAtribuicao{QStringLiteral("Data e hora inválidas para --agora: \"%1\" (esperado dd/mm/aaaa hh:mm:ss)").arg(texto)};
         titulo.setRelogioHora([agora] { return agora; });
         titulo.setRelogio([agora] { return agora.date(); });
     } else
