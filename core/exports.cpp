@@ -20,6 +20,7 @@
 #include "core/print/exportar_consulta.h"
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
+#include "receivables/titulo_receber_export.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -102,5 +103,10 @@ KF_EXPORT int ex_exportar_consulta(const char* sql, const char* formato, const c
     const auto tipo = f == QLatin1String("pdf") ? kf::print::FormatoExportacao::Pdf : kf::print::FormatoExportacao::Xlsx;
     return kf::print::ExportaConsulta(QString::fromUtf8(sql), tipo, QString::fromUtf8(caminho), colunas) ? 0 : 1;
 }
+
+// The receivable-title list, shown through the show-form routine: modal
+// (refused when the server's clock is off by more than three hours) or
+// modeless. The first argument (the host's application) is not read.
+KF_EXPORT void ex_titulo_receber(void* /*ignored*/, bool Modal) { kf::receivables::MostraTitulosReceber(Modal); }
 
 } // extern "C"
