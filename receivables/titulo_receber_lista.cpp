@@ -4,6 +4,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "receivables/titulo_receber_regras.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -80,7 +81,10 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* parent) : TF_EntryGrid2(
         " ORDER BY 2"));
     criaControles();
     criaGrade();
+    Regras = std::make_unique<RegrasTituloReceber>(*this);
 }
+
+TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo() = default;
 
 void TF_Titulo_Receber_Novo::criaControles()
 {

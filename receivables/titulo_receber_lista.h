@@ -23,6 +23,7 @@
 #include "receivables/pesquisa_titulos.h"
 
 #include <QHash>
+#include <memory>
 #include <QSet>
 
 class QComboBox;
@@ -37,6 +38,8 @@ class TcxGridDBBandedTableView;
 
 namespace kf::receivables {
 
+class RegrasTituloReceber;
+
 // The designed SQL of Q_Titulo_Receber.
 QString sqlTituloReceber();
 
@@ -44,6 +47,7 @@ class TF_Titulo_Receber_Novo : public forms::TF_EntryGrid2 {
     Q_OBJECT
 public:
     explicit TF_Titulo_Receber_Novo(QWidget* parent = nullptr);
+    ~TF_Titulo_Receber_Novo() override;
 
     db::Query* Q_Titulo_Receber = nullptr;
     db::Query* Q_Empresa = nullptr;
@@ -66,6 +70,9 @@ public:
     QToolButton* b_SelecionarTodos = nullptr;
     QToolButton* b_DesmarcarTodos = nullptr;
     QToolButton* b_InverterSelecao = nullptr;
+
+    // The record rules of Q_Titulo_Receber (defaults, checks, effects, update object).
+    std::unique_ptr<RegrasTituloReceber> Regras;
 
     QString sql_anterior;
     QString OrdenacaoCxGrid;

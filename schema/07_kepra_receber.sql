@@ -64,7 +64,7 @@ $$;
 CREATE VIEW kepra.empresas_permitidas AS
   SELECT e.codigo_empresa FROM kepra_fis.empresa e WHERE kepra.permissao_empresa(e.codigo_empresa) = 1;
 
--- Branches of a company (CODIGO_EMPRESA_FILIAL is the head company).
+-- Branches: CODIGO_EMPRESA is the head company, CODIGO_EMPRESA_FILIAL its branch.
 CREATE TABLE kepra_fis.filial (
   codigo_empresa        numeric(5) NOT NULL REFERENCES kepra_fis.empresa,
   codigo_empresa_filial numeric(5) NOT NULL REFERENCES kepra_fis.empresa (codigo_empresa),
@@ -364,6 +364,29 @@ CREATE TABLE kepra_fin.titulo_receber_boleto (
 );
 CREATE INDEX titulo_receber_boleto_titulo ON kepra_fin.titulo_receber_boleto (sequencial_titulo_receber);
 
+-- Supplier advances a receivable title reimburses, and the payments of the
+-- advance's payable title.
+CREATE TABLE kepra_fin.adiantamento_fornecedor (
+  id_adiantamento_fornecedor numeric(10) PRIMARY KEY,
+  valor_adiantamento         numeric(15, 2),
+  data_criacao               timestamp(0),
+  sequencial_titulo_pagar    numeric(10)
+);
+
+CREATE TABLE kepra_fin.adiantamento_resarcimento (
+  sequencial_titulo_receber  numeric(10) NOT NULL REFERENCES kepra_fin.titulo_receber ON DELETE CASCADE,
+  id_adiantamento_fornecedor numeric(10) NOT NULL REFERENCES kepra_fin.adiantamento_fornecedor,
+  PRIMARY KEY (sequencial_titulo_receber, id_adiantamento_fornecedor)
+);
+CREATE INDEX adiantamento_resarcimento_adiantamento ON kepra_fin.adiantamento_resarcimento (id_adiantamento_fornecedor);
+
+CREATE TABLE kepra_mat.vencimentos_nota (
+  sequencial_vencimento   numeric(10) PRIMARY KEY,
+  sequencial_titulo_pagar numeric(10),
+  valor_pago              numeric(15, 4)
+);
+CREATE INDEX vencimentos_nota_titulo_pagar ON kepra_mat.vencimentos_nota (sequencial_titulo_pagar);
+
 -- ---------------------------------------------------------------------------
 -- Stand-ins of KEPRA_FIN.PKG_TITULO_RECEBER and KEPRA_FIN.PKG_FINANCEIRO.
 -- A title is settled from DATA_BAIXA on; a settlement of kind "CAN" cancels
@@ -430,6 +453,7 @@ GRANT SELECT ON kepra.usuario_empresa, kepra.empresas_permitidas, kepra_fis.fili
   kepra_fin.especie_titulo, kepra_fin.especie_cobranca, kepra_fin.indice, kepra_fin.cotacao_indice,
   kepra_fin.bordero, kepra_mat.nota_saida, kepra_ven.ordem_venda, kepra_ven.invoice, kepra_ven.container,
   kepra_ven.v_entidade, kepra_fin.parametros, kepra_fin.agencia, kepra_fin.v_relacionamento_titulo_receb,
-  kepra_fin.relacionamento_titulo_receber, kepra_fin.titulo_receber_boleto TO kepra_user;
+  kepra_fin.relacionamento_titulo_receber, kepra_fin.titulo_receber_boleto, kepra_fin.adiantamento_fornecedor,
+  kepra_fin.adiantamento_resarcimento, kepra_mat.vencimentos_nota TO kepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.titulo_receber, kepra_fin.titulo_receb_inconsistencia TO kepra_user;
 GRANT USAGE ON SEQUENCE kepra_fin.sq_titulo_receber, kepra_fin.sq_titulo_receb_inconsistencia TO kepra_user;

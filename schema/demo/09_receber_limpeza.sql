@@ -30,7 +30,7 @@ DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 300
 UPDATE kepra_fin.conta_corrente SET sequencial_agencia = NULL WHERE sequencial_agencia BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.agencia WHERE sequencial_agencia BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.parametros WHERE codigo_empresa IN (1, 2);
-DELETE FROM kepra_fis.filial WHERE codigo_empresa_filial = 1;
+DELETE FROM kepra_fis.filial WHERE codigo_empresa_filial = 2;
 DELETE FROM kepra_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso';
 DELETE FROM kepra_rh.funcionario WHERE id_funcionario = 3001;
 

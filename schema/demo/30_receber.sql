@@ -25,7 +25,7 @@ INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES
   (1, 'Frigorífico Demonstração Ltda') ON CONFLICT (codigo_empresa) DO NOTHING;
 INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, cidade, uf) VALUES
   (2, 'Frigorífico Demonstração Ltda - Filial Xanxerê', 'Xanxerê', 'SC') ON CONFLICT (codigo_empresa) DO NOTHING;
-INSERT INTO kepra_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1);
+INSERT INTO kepra_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (1, 2);
 
 INSERT INTO kepra_fin.indice (codigo_indice, descricao, mascara, cifra) VALUES
   (1, 'Real', ',0.00', 'R$'), (2, 'Dólar comercial', ',0.0000', 'US$')
