@@ -213,6 +213,7 @@ void RegrasTituloReceber::antesDeGravar(db::Dataset& ds)
     else
         exigeObjetoCusto(ds);
     tipoDeCobranca(ds);
+    ContaCorrente.ValidaContaCorrente(ds);
     verificaAdiantamento(ds);
     verificaPartes(ds);
     verificaDataEmissao(ds);
@@ -469,6 +470,7 @@ void RegrasTituloReceber::depoisDeGravar(db::Dataset& ds)
         return;
     }
     lista_.id_adiantamento_fornecedor = 0;
+    ContaCorrente.Lembra(ds);
     aplicaVencimentoProrrogado(ds);
     lista_.vSelecao = false;
 }

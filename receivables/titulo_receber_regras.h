@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/db/query.h"
+#include "receivables/conta_corrente_titulo.h"
 
 #include <QDate>
 #include <QString>
@@ -36,6 +37,8 @@ public:
     explicit RegrasTituloReceber(TF_Titulo_Receber_Novo& lista);
 
     db::UpdateSQL Upd_Titulo_Receber;
+    // The bank-account check run before every post (step of the checks).
+    ContaCorrenteTitulo ContaCorrente;
     // The client's date (no time); a test may fix it.
     std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
 

@@ -457,3 +457,13 @@ GRANT SELECT ON kepra.usuario_empresa, kepra.empresas_permitidas, kepra_fis.fili
   kepra_fin.adiantamento_resarcimento, kepra_mat.vencimentos_nota TO kepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.titulo_receber, kepra_fin.titulo_receb_inconsistencia TO kepra_user;
 GRANT USAGE ON SEQUENCE kepra_fin.sq_titulo_receber, kepra_fin.sq_titulo_receb_inconsistencia TO kepra_user;
+
+-- ---------------------------------------------------------------------------
+-- Correspondent banks: a bank flagged BANCO_CORRESPONDENTE = 1 collects
+-- through accounts that point (SEQ_CONTA_CORRESPONDENTE) to an account of
+-- another bank.
+ALTER TABLE kepra_fin.banco ADD COLUMN banco_correspondente numeric(1) DEFAULT 0;
+ALTER TABLE kepra_fin.conta_corrente
+  ADD COLUMN seq_conta_correspondente numeric(10) REFERENCES kepra_fin.conta_corrente (sequencial_conta_corrente);
+CREATE INDEX conta_corrente_correspondente ON kepra_fin.conta_corrente (seq_conta_correspondente);
+ALTER TABLE kepra.config_kepra ADD COLUMN conta_corrente_titulo_receber numeric(1) DEFAULT 1;

@@ -26,6 +26,7 @@ DELETE FROM kepra_ger.grupo_empenho WHERE codigo_grupo_empenho BETWEEN 3001 AND 
 DELETE FROM kepra_fin.especie_titulo WHERE sequencial_especie_titulo BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.especie_cobranca WHERE id_especie_cobranca BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.cotacao_indice WHERE codigo_indice IN (1, 2);
+UPDATE kepra_fin.conta_corrente SET seq_conta_correspondente = NULL WHERE sequencial_conta_corrente BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 3001 AND 3099;
 UPDATE kepra_fin.conta_corrente SET sequencial_agencia = NULL WHERE sequencial_agencia BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.agencia WHERE sequencial_agencia BETWEEN 3001 AND 3099;

@@ -50,6 +50,8 @@ INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa,
   (3002, 1, 237, 3002, '3069', NULL, '778899', '0', 'Bradesco Correspondente', 'S'),
   (3003, 1, 1, 3001, '0412', '3', '00099999', '1', 'BB Encerrada', 'N'),
   (3004, 2, 237, 3002, '3069', NULL, '112233', '4', 'Bradesco Filial', 'S');
+UPDATE kepra_fin.banco SET banco_correspondente = 1 WHERE codigo_banco = 237;
+UPDATE kepra_fin.conta_corrente SET seq_conta_correspondente = 3001 WHERE sequencial_conta_corrente = 3002;
 UPDATE kepra_fin.conta_corrente SET sequencial_agencia = 3003 WHERE sequencial_conta_corrente = 10 AND codigo_banco = 1;
 UPDATE kepra_fin.conta_corrente SET sequencial_agencia = 3004 WHERE sequencial_conta_corrente = 11 AND codigo_banco = 341;
 

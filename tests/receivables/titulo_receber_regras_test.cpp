@@ -281,3 +281,134 @@ TEST(CentavosMeioParaPar, RoundsHalfToEven)
 }
 
 } // namespace
+
+namespace {
+
+class ContaCorrenteTest : public RegrasTest {
+protected:
+    void SetUp() override
+    {
+        RegrasTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fin.banco (codigo_banco, nome, banco_correspondente) VALUES
+            (1, 'Banco do Brasil', 0), (237, 'Bradesco', 1), (341, 'Itaú', 0);
+          INSERT INTO kepra_fin.agencia (sequencial_agencia, codigo_banco, nome) VALUES
+            (1, 1, 'Centro'), (2, 237, 'Oeste'), (3, 341, 'Sul');
+          INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco,
+              sequencial_agencia, numero_conta, nome, ativa) VALUES
+            (10, 1, 1, 1, '111', 'Conta BB', 'S'),
+            (12, 2, 1, 1, '333', 'Conta da Filial', 'S'),
+            (13, 1, 1, 1, '111', 'Outra com o mesmo número', 'S'),
+            (14, 1, 1, 1, '444', 'Encerrada', 'N');
+          INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco,
+              sequencial_agencia, numero_conta, nome, ativa, seq_conta_correspondente) VALUES
+            (11, 1, 237, 2, '222', 'Bradesco correspondente', 'S', 10);
+        )");
+    }
+    void conta(int banco, const QVariant& chave, const QVariant& numero)
+    {
+        poe("CODIGO_BANCO", banco);
+        poe("SEQUENCIAL_CONTA_CORRENTE", chave);
+        poe("NUMERO_CONTA", numero);
+    }
+    QString valor(const char* c) { return q().FieldByName(QString::fromLatin1(c)).AsString(); }
+};
+
+TEST_F(ContaCorrenteTest, TheAccountCheck)
+{
+    const QString invalida = QStringLiteral("Conta corrente inválida ou não pertence ao banco informado!");
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        QString mensagem;
+        const char* conta; // SEQUENCIAL_CONTA_CORRENTE after the post ("" null)
+        const char* corres; // SEQ_CONTA_CORRESPONDENTE after it
+    } casos[] = {
+        {"conta do banco", [&] { conta(1, 10, "111"); }, {}, "10", ""},
+        {"conta de outro banco", [&] { conta(341, 10, "111"); }, invalida, "", ""},
+        {"conta que não existe", [&] { conta(1, 99, "999"); }, invalida, "", ""},
+        {"conta de outra empresa",
+         [&] {
+             lista_->Regras->ContaCorrente.nUtilizaEmpresaLocal = 1;
+             conta(1, 12, "333");
+         },
+         QStringLiteral("A Conta Corrente informada pertence a outra empresa. Por favor verifique!"), "", ""},
+        {"título liquidado não é verificado",
+         [&] {
+             conta(341, 10, "111");
+             poe("DATA_BAIXA", QDate(2025, 1, 2));
+         },
+         {}, "10", ""},
+        {"sem número: perde a conta e o correspondente",
+         [&] {
+             conta(1, 10, QVariant());
+             poe("SEQ_CONTA_CORRESPONDENTE", 11);
+         },
+         {}, "", ""},
+        {"sem número, conta inativa de correspondente",
+         [&] {
+             conta(1, 14, QVariant());
+             poe("BANCO_CORRESPONDENTE", 237);
+         },
+         QStringLiteral("Número da conta inválido! Verifique!"), "", ""},
+        {"sem número, conta ativa de correspondente",
+         [&] {
+             conta(1, 10, QVariant());
+             poe("BANCO_CORRESPONDENTE", 237);
+         },
+         {}, "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        lista_->Regras->ContaCorrente = ContaCorrenteTitulo{};
+        novo();
+        c.prepara();
+        EXPECT_EQ(posta(), c.mensagem);
+        EXPECT_EQ(valor("SEQUENCIAL_CONTA_CORRENTE"), QString::fromLatin1(c.conta));
+        EXPECT_EQ(valor("SEQ_CONTA_CORRESPONDENTE"), QString::fromLatin1(c.corres));
+        if (q().State() == db::DataSetState::Insert)
+            q().Cancel();
+        q().CancelUpdates();
+    }
+}
+
+TEST_F(ContaCorrenteTest, ACorrespondentsAccountMovesTheTitleAndASecondSaveKeepsIt)
+{
+    novo();
+    conta(237, 11, "222");
+    EXPECT_EQ(posta(), QString());
+    const auto confere = [&] {
+        EXPECT_EQ(valor("SEQUENCIAL_CONTA_CORRENTE"), QStringLiteral("10"));
+        EXPECT_EQ(valor("CODIGO_BANCO"), QStringLiteral("1"));
+        EXPECT_EQ(valor("NUMERO_CONTA"), QStringLiteral("111"));
+        // By key: account 13 shares the number.
+        EXPECT_EQ(valor("NOME_CONTA_CORRENTE"), QStringLiteral("Conta BB"));
+        EXPECT_EQ(valor("SEQ_CONTA_CORRESPONDENTE"), QStringLiteral("11"));
+        EXPECT_EQ(valor("BANCO_CORRESPONDENTE"), QStringLiteral("237"));
+        EXPECT_EQ(valor("NOME_BANCO_CORRESPONDENTE"), QStringLiteral("Bradesco"));
+        EXPECT_EQ(valor("NOME_CONTA_CORRES"), QStringLiteral("Bradesco correspondente"));
+        EXPECT_EQ(valor("NUMERO_CONTA_CORRES"), QStringLiteral("222"));
+    };
+    confere();
+    lista_->Regras->Grava();
+    q().Edit();
+    poe("VALOR", QStringLiteral("150.00"));
+    EXPECT_EQ(posta(), QString());
+    confere();
+    lista_->Regras->Grava();
+    EXPECT_EQ(scalar("SELECT sequencial_conta_corrente || ' ' || codigo_banco || ' ' || seq_conta_correspondente || ' ' "
+                     "|| banco_correspondente || ' ' || valor FROM kepra_fin.titulo_receber"),
+              "10 1 11 237 150.00");
+}
+
+TEST_F(ContaCorrenteTest, BuscarDadosConta)
+{
+    novo();
+    EXPECT_TRUE(lista_->Regras->ContaCorrente.BuscarDadosConta(q(), 13));
+    EXPECT_EQ(valor("NOME_CONTA_CORRENTE"), QStringLiteral("Outra com o mesmo número"));
+    EXPECT_FALSE(lista_->Regras->ContaCorrente.BuscarDadosConta(q(), 99));
+    EXPECT_EQ(valor("NOME_CONTA_CORRENTE"), QStringLiteral("Outra com o mesmo número"));
+    q().Cancel();
+}
+
+} // namespace
