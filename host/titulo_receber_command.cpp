@@ -13,6 +13,7 @@
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "receivables/titulo_receber_lista.h"
+#include "receivables/titulo_receber_regras.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -31,6 +32,9 @@ namespace {
 
 const char* const kUso =
     "uso: kepra-host titulo-receber [--modal]\n"
+    "       kepra-host titulo-receber novo CAMPO=valor ...\n"
+    "       kepra-host titulo-receber altera --chave N CAMPO=valor ...\n"
+    "       kepra-host titulo-receber consulta --chave N\n"
     "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico]\n"
     "         [--periodo d1 d2]\n";
@@ -213,6 +217,71 @@ void imprime(db::Query& q, QTextStream& out)
     }
 }
 
+// The headless callers' road: the query opened for every title of the
+// company (chave 0) or for one title, whatever its situation.
+void abreComoChamador(receivables::TF_Titulo_Receber_Novo& lista, qint64 empresa, qint64 chave)
+{
+    db::Query* q = lista.Q_Titulo_Receber;
+    q->Close();
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
+    q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        q->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
+    q->Open();
+}
+
+// CAMPO=valor pairs into the current record, each by its field's type:
+// dates dd/mm/yyyy, numbers with a decimal comma or point.
+void preenche(db::Query& q, const QStringList& pares)
+{
+    for (const QString& par : pares) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        db::Field* f = igual > 0 ? q.FindField(par.left(igual)) : nullptr;
+        if (!f)
+            throw Error(QStringLiteral("Campo desconhecido: %1").arg(igual > 0 ? par.left(igual) : par));
+        const QString valor = par.mid(igual + 1);
+        if (valor.isEmpty()) {
+            f->Clear();
+            continue;
+        }
+        switch (f->DataType()) {
+        case db::FieldType::Date:
+        case db::FieldType::DateTime: {
+            const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid())
+                throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(valor));
+            f->SetValue(d);
+            break;
+        }
+        case db::FieldType::Integer:
+        case db::FieldType::LargeInt:
+        case db::FieldType::Float:
+        case db::FieldType::Currency: {
+            QString numero = valor;
+            numero.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            numero.toDouble(&ok);
+            if (!ok)
+                throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor));
+            f->SetValue(numero);
+            break;
+        }
+        default:
+            f->SetValue(valor);
+        }
+    }
+}
+
+bool leChave(const QStringList& args, qint64& chave, QStringList& resto)
+{
+    if (args.size() < 2 || args[0] != QLatin1String("--chave"))
+        return false;
+    bool ok = false;
+    chave = args[1].toLongLong(&ok);
+    resto = args.mid(2);
+    return ok && chave > 0;
+}
+
 // The window in the host's own process, on the host's session.
 int noProcesso(const std::function<int(receivables::TF_Titulo_Receber_Novo&)>& passos, QTextStream& err)
 {
@@ -262,6 +331,54 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
             [&](receivables::TF_Titulo_Receber_Novo& lista) {
                 pesquisa(lista, p);
                 imprime(*lista.Q_Titulo_Receber, out);
+                return 0;
+            },
+            err);
+    }
+    if (sub == QLatin1String("novo") || sub == QLatin1String("altera") || sub == QLatin1String("consulta")) {
+        qint64 chave = 0;
+        QStringList pares = resto;
+        if (sub != QLatin1String("novo") && !leChave(resto, chave, pares)) {
+            err << kUso;
+            return 2;
+        }
+        if ((sub == QLatin1String("consulta") && !pares.isEmpty()) || (sub != QLatin1String("consulta") && pares.isEmpty())) {
+            err << kUso;
+            return 2;
+        }
+        // The library's messages go to standard error as worded.
+        qputenv("KF_BATCH", "1");
+        return noProcesso(
+            [&](receivables::TF_Titulo_Receber_Novo& lista) {
+                db::Query& q = *lista.Q_Titulo_Receber;
+                abreComoChamador(lista, 0, chave);
+                if (sub != QLatin1String("novo") && q.IsEmpty())
+                    throw Error(QStringLiteral("Título %1 não encontrado").arg(chave));
+                if (sub == QLatin1String("consulta")) {
+                    imprime(q, out);
+                    return 0;
+                }
+                if (sub == QLatin1String("novo")) {
+                    // The company chosen in the list gives the new title its company.
+                    for (const QString& par : pares)
+                        if (par.startsWith(QLatin1String("CODIGO_EMPRESA="), Qt::CaseInsensitive)) {
+                            const int i = lista.DBLookupComboBox1->findData(par.mid(15).toLongLong());
+                            if (i < 0)
+                                throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(par.mid(15)));
+                            lista.DBLookupComboBox1->setCurrentIndex(i);
+                        }
+                    q.Append();
+                }
+                else
+                    q.Edit();
+                preenche(q, pares);
+                try {
+                    q.Post();
+                    lista.Regras->Grava();
+                } catch (const Abort&) {
+                    return 1; // the refusal's message is on standard error
+                }
+                out << q.FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
                 return 0;
             },
             err);

@@ -8,6 +8,12 @@
 //       [--periodo d1 d2]
 //       drives the same window in the host's process, offscreen, as the user
 //       would: prints key, number, due date, value and GERADO of each row.
+//   titulo-receber novo CAMPO=valor ...      (the wizard's road: a new title)
+//   titulo-receber altera --chave N CAMPO=valor ...
+//       the values set on the list's record by field name, posted through the
+//       record rules and saved; prints the key. Nothing is written on a refusal.
+//   titulo-receber consulta --chave N
+//       the payables approval's road: the one title, whatever its situation.
 // Exit 0 done, 1 refused (the message on standard error), 2 bad usage.
 #pragma once
 

@@ -385,6 +385,15 @@ void TF_Titulo_Receber_Novo::OrdenacaoAlterada(const QList<QPair<QString, bool>>
     Q_Titulo_Receber->Open();
 }
 
+void TF_Titulo_Receber_Novo::AtualizaTitulo()
+{
+    // The row is read again through the query as it was opened (its blocks
+    // and parameters), by its key.
+    SQL_INICIAL_Filtro = Q_Titulo_Receber->SQLText();
+    AtualizaValueFields(QStringLiteral("CHAVE"));
+    Q_Titulo_Receber->Edit();
+}
+
 bool TF_Titulo_Receber_Novo::ModoGrade() const { return !ToggleSwitchFiltros->isChecked(); }
 
 // ---------------------------------------------------------------- selection

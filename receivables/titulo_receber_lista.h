@@ -100,6 +100,10 @@ public:
     int QtdeSelecionados() const;
     int QtdeBoletosNovos() const;
 
+    // The detail window's refresh: the current title shows its stored values
+    // again and stays in edit; nothing is written (no key list, no statement).
+    void AtualizaTitulo();
+
     // The grid mode: rows read as the grid asks (switch off) or all at once.
     bool ModoGrade() const;
 

@@ -90,4 +90,37 @@ TEST_F(TituloReceberHostTest, ExportRoadThroughTheLibrary)
     EXPECT_EQ(roda({"titulo-receber", "--janela"}).codigo, 2);
 }
 
+TEST_F(TituloReceberHostTest, NewChangeAndLookThroughTheCallersRoad)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QStringList base = {"CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001", "NUMERO_TITULO=H1", "VALOR=10,50",
+                              "DATA_VENCIMENTO=04/01/2031", "CODIGO_CLIENTE=3001"};
+    // A Saturday due date is stored as the Monday after.
+    const Saida novo = roda(QStringList{"titulo-receber", "novo"} + base);
+    ASSERT_EQ(novo.codigo, 0) << novo.err.toStdString();
+    const std::string chave = novo.out.trimmed().toStdString();
+    EXPECT_EQ(scalar("SELECT valor || ' ' || to_char(data_vencimento, 'DD/MM/YYYY') || ' ' || manual || ' ' || origem "
+                     "FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave),
+              "10.50 06/01/2031 1 D");
+    // Refused: the inactive client's message, nothing written.
+    const Saida recusado = roda({"titulo-receber", "novo", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001", "NUMERO_TITULO=H2",
+                                 "CODIGO_CLIENTE=3002", "RAZAO_SOCIAL_CLIENTE=Supermercado Antigo S.A."});
+    EXPECT_EQ(recusado.codigo, 1);
+    EXPECT_TRUE(recusado.err.contains(
+        QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ")))
+        << recusado.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'H2'"), "0");
+    // Changed, then looked up by key whatever its situation (a settled title).
+    EXPECT_EQ(roda({"titulo-receber", "altera", "--chave", QString::fromStdString(chave), "VALOR=12,00"}).out,
+              QString::fromStdString(chave) + "\n");
+    EXPECT_EQ(scalar("SELECT valor FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave), "12.00");
+    EXPECT_EQ(roda({"titulo-receber", "consulta", "--chave", "3004"}).out,
+              "3004\tDEMO-004\t" + dia(-20) + "\t4200,00\tSim\n");
+    const Saida ausente = roda({"titulo-receber", "consulta", "--chave", "1"});
+    EXPECT_EQ(ausente.codigo, 1);
+    EXPECT_TRUE(ausente.err.contains(QStringLiteral("Título 1 não encontrado")));
+    EXPECT_EQ(roda({"titulo-receber", "altera", "VALOR=1"}).codigo, 2);
+    EXPECT_EQ(roda({"titulo-receber", "novo"}).codigo, 2);
+}
+
 } // namespace

@@ -301,6 +301,30 @@ TEST_F(ListaTitulosTest, ValuesByCurrency)
     EXPECT_EQ(valor(5, "VALOR_ABERTO_DOLAR"), 500.0);
 }
 
+TEST_F(ListaTitulosTest, RefreshShowsTheStoredValuesAndWritesNothing)
+{
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Locate(QStringLiteral("CHAVE"), {2}));
+    q->Edit();
+    q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("DIGITADO"));
+    // Another user changed the title meanwhile.
+    exec("UPDATE kepra_fin.titulo_receber SET valor = 222.22 WHERE sequencial_titulo_receber = 2");
+    const std::string antes = scalar("SELECT numero_titulo || ' ' || valor || ' ' || xmin FROM kepra_fin.titulo_receber "
+                                     "WHERE sequencial_titulo_receber = 2");
+    lista_->AtualizaTitulo();
+    EXPECT_EQ(q->State(), db::DataSetState::Edit);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CHAVE")).AsInteger(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF2"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).AsFloat(), 222.22);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.clausula_in_row"), "0");
+    EXPECT_EQ(scalar("SELECT numero_titulo || ' ' || valor || ' ' || xmin FROM kepra_fin.titulo_receber "
+                     "WHERE sequencial_titulo_receber = 2"),
+              antes);
+    q->Cancel();
+    EXPECT_FALSE(q->UpdatesPending());
+}
+
 TEST_F(ListaTitulosTest, TheExportRefusesAModalWindowWhenTheClocksDisagree)
 {
     const QDateTime agora = QDateTime::currentDateTimeUtc();
