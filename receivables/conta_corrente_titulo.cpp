@@ -135,6 +135,65 @@ void ContaCorrenteTitulo::semConta(db::Dataset& titulo)
         campo(titulo, c).Clear();
 }
 
+void ContaCorrenteTitulo::limpaContaCorrente(db::Dataset& titulo)
+{
+    editando(titulo);
+    for (const char* c : {"SEQUENCIAL_CONTA_CORRENTE", "NUMERO_CONTA", "NOME_CONTA_CORRENTE"})
+        campo(titulo, c).Clear();
+}
+
+void ContaCorrenteTitulo::SaiNumeroConta(db::Dataset& titulo)
+{
+    if (!PesquisarConta)
+        return;
+    PesquisarConta = false;
+    if (campo(titulo, "NUMERO_CONTA").AsString().isEmpty()) {
+        campo(titulo, "SEQUENCIAL_CONTA_CORRENTE").Clear();
+        campo(titulo, "NOME_CONTA_CORRENTE").Clear();
+        return;
+    }
+    try {
+        db::Query q;
+        q.SetSQLText(QStringLiteral(
+            "SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, COUNT(*) OVER () QUANTAS\n"
+            "  FROM KEPRA_FIN.CONTA_CORRENTE C\n"
+            " INNER JOIN KEPRA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
+            " WHERE A.CODIGO_BANCO = :BANCO AND C.NUMERO_CONTA = :NUMERO\n"
+            "   AND (:RESTRITO = 0 OR C.CODIGO_EMPRESA = :EMPRESA\n"
+            "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
+            "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n"
+            " ORDER BY C.SEQUENCIAL_CONTA_CORRENTE"));
+        q.ParamByName(QStringLiteral("BANCO")).SetAsFloat(campo(titulo, "CODIGO_BANCO").AsFloat());
+        q.ParamByName(QStringLiteral("NUMERO")).SetAsString(campo(titulo, "NUMERO_CONTA").AsString());
+        q.ParamByName(QStringLiteral("RESTRITO")).SetAsInteger(nUtilizaEmpresaLocal == 1 ? 1 : 0);
+        q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(campo(titulo, "CODIGO_EMPRESA_LOCAL").AsFloat());
+        q.Open();
+        const int quantas = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("QUANTAS")).AsInteger();
+        if (quantas < 2) {
+            campo(titulo, "SEQUENCIAL_CONTA_CORRENTE")
+                .SetValue(quantas ? q.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).Value() : QVariant());
+            campo(titulo, "NOME_CONTA_CORRENTE").SetValue(quantas ? q.FieldByName(QStringLiteral("NOME")).Value() : QVariant());
+            return;
+        }
+        MessageDlg(QStringLiteral("Existem várias contas correntes com o número informado..\r Informe a conta corrente "
+                                  "desejada na pesquisa a seguir!"),
+                   MsgType::Warning, mbOK);
+        const QVariant escolhida = pesquisaContaCorrente(5);
+        if (escolhida.isNull()) {
+            campo(titulo, "NUMERO_CONTA").Clear();
+            campo(titulo, "NOME_CONTA_CORRENTE").Clear();
+            return;
+        }
+        campo(titulo, "SEQUENCIAL_CONTA_CORRENTE").SetValue(escolhida);
+        campo(titulo, "NOME_CONTA_CORRENTE").SetValue(nomeDaConta(escolhida));
+    } catch (const Abort&) {
+        throw;
+    } catch (...) {
+        limpaContaCorrente(titulo);
+        throw;
+    }
+}
+
 bool ContaCorrenteTitulo::BuscarDadosConta(db::Dataset& titulo, double sequencialContaCorrente)
 {
     db::Query q;

@@ -8,6 +8,8 @@
 // - Names are read by the account's key: two accounts may share a number.
 // - With no account number but a changed key and a correspondent bank, an
 //   inactive account (ATIVA other than "S") is refused; an active one passes.
+// - The account-number exit reads key and name under the same restriction
+//   (bank, local company) by which it counted the matches.
 // - The last validated bank and account (old_banco, old_conta) keep an
 //   unchanged account from being read again, so a title already moved to
 //   the pointed-to account keeps its correspondent columns on later saves.
@@ -16,6 +18,8 @@
 #include "core/db/dataset.h"
 
 #include <QVariant>
+
+#include <functional>
 
 namespace kf::receivables {
 
@@ -34,11 +38,22 @@ public:
     // old_banco and old_conta from the row (after showing and after a post).
     void Lembra(db::Dataset& titulo);
 
+    // Exit of the account-number field (after a change set PesquisarConta):
+    // the typed number resolved among the accounts of the title's bank (and
+    // local company, when restricted); one match fills key and name, none
+    // empties both, several ask the account lookup. A database error empties
+    // the account and goes on to the caller.
+    void SaiNumeroConta(db::Dataset& titulo);
+    // The account lookup (column 5 is the key); null when cancelled. The
+    // detail window installs its dialog here.
+    std::function<QVariant(int colunaRetorno)> pesquisaContaCorrente = [](int) { return QVariant(); };
+
 private:
     void recusa(db::Dataset& titulo, const QString& mensagem);
     void leConta(db::Dataset& titulo);
     void verificaInativa(db::Dataset& titulo);
     void semConta(db::Dataset& titulo);
+    void limpaContaCorrente(db::Dataset& titulo);
 };
 
 } // namespace kf::receivables

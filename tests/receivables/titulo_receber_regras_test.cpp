@@ -412,3 +412,55 @@ TEST_F(ContaCorrenteTest, BuscarDadosConta)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContaCorrenteTest, TheAccountNumberResolvesUnderTheSameRestrictionItCounts)
+{
+    exec("INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, "
+         "sequencial_agencia, numero_conta, nome, ativa) VALUES (15, 2, 1, 1, '555', 'Só da filial', 'S')");
+    ContaCorrenteTitulo& c = lista_->Regras->ContaCorrente;
+    int pesquisas = 0;
+    c.pesquisaContaCorrente = [&](int coluna) {
+        EXPECT_EQ(coluna, 5);
+        ++pesquisas;
+        return QVariant(13);
+    };
+    const struct {
+        const char* nome;
+        int banco;
+        const char* numero;
+        int restrito;
+        const char* chave;
+        const char* conta;
+        int pesquisas;
+    } casos[] = {
+        {"uma conta do banco", 1, "444", 0, "14", "Encerrada", 0},
+        {"o número em outro banco", 341, "444", 0, "", "", 0},
+        {"só de outra empresa, restrito", 1, "555", 1, "", "", 0},
+        {"só de outra empresa, sem restrição", 1, "555", 0, "15", "Só da filial", 0},
+        {"duas contas com o número: a pesquisa escolhe", 1, "111", 0, "13", "Outra com o mesmo número", 1},
+        {"sem número", 1, "", 0, "", "", 0},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        pesquisas = 0;
+        novo();
+        poe("CODIGO_BANCO", k.banco);
+        poe("SEQUENCIAL_CONTA_CORRENTE", 99);
+        poe("NOME_CONTA_CORRENTE", QStringLiteral("antiga"));
+        poe("NUMERO_CONTA", QString::fromUtf8(k.numero));
+        c.nUtilizaEmpresaLocal = k.restrito;
+        c.PesquisarConta = true;
+        messages_.shown.clear();
+        c.SaiNumeroConta(q());
+        EXPECT_EQ(valor("SEQUENCIAL_CONTA_CORRENTE"), QString::fromLatin1(k.chave));
+        EXPECT_EQ(valor("NOME_CONTA_CORRENTE"), QString::fromUtf8(k.conta));
+        EXPECT_EQ(pesquisas, k.pesquisas);
+        EXPECT_EQ(messages_.shown.size(), size_t(k.pesquisas));
+        EXPECT_FALSE(c.PesquisarConta);
+        q().Cancel();
+    }
+}
+
+} // namespace
