@@ -195,6 +195,19 @@ void TF_Titulo_Receber_Novo::FormShow(QObject* Sender)
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void TF_Titulo_Receber_Novo::B_NovoClick(QObject* Sender)
+{
+    TF_EntryGrid2::B_NovoClick(Sender);
+    Q_Titulo_Receber->Append();
+}
+
+void TF_Titulo_Receber_Novo::B_AlteraClick(QObject* Sender)
+{
+    TF_EntryGrid2::B_AlteraClick(Sender);
+    if (!Q_Titulo_Receber->IsEmpty() && !NO_Update)
+        Q_Titulo_Receber->Edit();
+}
+
 // ---------------------------------------------------------------- search
 
 void TF_Titulo_Receber_Novo::B_PesquisaClick(QObject*)

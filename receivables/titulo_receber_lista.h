@@ -83,6 +83,11 @@ public:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
 
+    // Without the detail window (not built yet) the buttons do the dataset's
+    // part: a new record with its defaults, or the current one in edit.
+    void B_NovoClick(QObject* Sender) override;
+    void B_AlteraClick(QObject* Sender) override;
+
     void B_PesquisaClick(QObject* Sender);
     void ComboBox1Change(QObject* Sender);
     void Word_SearchExit(QObject* Sender);

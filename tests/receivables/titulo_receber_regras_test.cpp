@@ -218,6 +218,27 @@ TEST_F(RegrasTest, ASaturdayDueDateIsStoredAsMondayAndTheSaveKeepsTheHostsTransa
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber"), "0");
 }
 
+TEST_F(RegrasTest, TheWizardsRoadClicksNewWithoutShowingTheWindow)
+{
+    // As the goods-return wizard does: a window never shown, its query opened
+    // for the company with CHAVE 0, then B_Novo.
+    TF_Titulo_Receber_Novo* outra = forms::CreateForm<TF_Titulo_Receber_Novo>();
+    db::Query* t = outra->Q_Titulo_Receber;
+    t->Close();
+    t->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(1);
+    t->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        t->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
+    t->Open();
+    EXPECT_FALSE(outra->isVisible());
+    EXPECT_TRUE(outra->Q_Titulo_Receber->SQLText().contains(QStringLiteral("/*CRITERIO-E(I)*/")));
+    outra->B_Novo->click();
+    EXPECT_EQ(t->State(), db::DataSetState::Insert);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("D"));
+    t->Cancel();
+    outra->Free();
+}
+
 TEST_F(RegrasTest, ASelectionPostRunsNothing)
 {
     novo();
