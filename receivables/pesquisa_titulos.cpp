@@ -188,4 +188,20 @@ QStringList todosOsBlocos()
     return out;
 }
 
+CoresDaLinha coresDaLinha(bool liquidado, const QDate& vencimento, const QDate& hoje, bool selecionada)
+{
+    if (selecionada)
+        return {QColor(Qt::white), QColor(0, 0, 128)};
+    if (liquidado)
+        return {QColor(Qt::black), QColor()};
+    if (vencimento.isValid() && vencimento < hoje)
+        return {QColor(Qt::red), QColor()};
+    return {QColor(Qt::blue), QColor()};
+}
+
+bool botaoGerado(const QString& gerado, int inconsistencias)
+{
+    return gerado == QStringLiteral("Não") && inconsistencias > 0;
+}
+
 } // namespace kf::receivables

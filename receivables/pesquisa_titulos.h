@@ -9,6 +9,7 @@
 // identity there, so the table keeps the designed order.
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -68,5 +69,18 @@ QString normalizaBoletoGerado(const QString& texto);
 QStringList blocosDaSituacao(bool aberto, bool liquidado, bool vencido);
 // Every situation block and every field block, for switching them all off.
 QStringList todosOsBlocos();
+
+// The colours of a grid row: black by default and for a settled title, red
+// for an open one due before the client's date, blue for the other open
+// ones; a selected row is white on navy.
+struct CoresDaLinha {
+    QColor texto;
+    QColor fundo; // invalid: the grid's own
+};
+CoresDaLinha coresDaLinha(bool liquidado, const QDate& vencimento, const QDate& hoje, bool selecionada);
+
+// The "Gerado" cell offers the inconsistency window's button: GERADO "Não"
+// with inconsistencies recorded.
+bool botaoGerado(const QString& gerado, int inconsistencias);
 
 } // namespace kf::receivables

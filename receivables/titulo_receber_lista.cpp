@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace kf::receivables {
@@ -52,6 +53,38 @@ constexpr ColunaGrade kColunas[] = {
 constexpr const char* kColunasOcultas[] = {"TIPO_COBRANCA", "QTDE_INCONSISTENCIAS", "QTDE_BOLETOS"};
 
 const QString kOrdenacao = QStringLiteral("/*ORDENACAO*/");
+
+// Paints a row by the title's situation (coresDaLinha), the due date read
+// from the row, as the grid shows it, against the client's date.
+class CoresDaGrade : public QStyledItemDelegate {
+public:
+    CoresDaGrade(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), dados_(dados) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!dados_->Active() || index.row() >= dados_->RecordCount())
+            return;
+        const db::Field* baixa = dados_->FindField(QStringLiteral("DATA_BAIXA"));
+        const db::Field* vencimento = dados_->FindField(QStringLiteral("DATA_VENCIMENTO"));
+        if (!baixa || !vencimento)
+            return;
+        const bool liquidado = !dados_->valueAt(index.row(), baixa->Index()).isNull();
+        const QDate vence = dados_->valueAt(index.row(), vencimento->Index()).toDate();
+        const CoresDaLinha cores = coresDaLinha(liquidado, vence, QDate::currentDate(),
+                                                option->state.testFlag(QStyle::State_Selected));
+        option->palette.setColor(QPalette::Text, cores.texto);
+        option->palette.setColor(QPalette::HighlightedText, cores.texto);
+        if (cores.fundo.isValid()) {
+            option->palette.setColor(QPalette::Highlight, cores.fundo);
+            option->backgroundBrush = cores.fundo;
+        }
+    }
+
+private:
+    db::Dataset* dados_;
+};
 
 QString tr8(const char* s) { return QString::fromUtf8(s); }
 
@@ -159,6 +192,7 @@ void TF_Titulo_Receber_Novo::criaGrade()
     for (const char* c : kColunasOcultas)
         view_TituloReceber->CreateColumn(QString::fromLatin1(c), QString::fromLatin1(c))->SetVisible(false);
     view_TituloReceber->SetDataSet(Q_Titulo_Receber);
+    view_TituloReceber->setItemDelegate(new CoresDaGrade(Q_Titulo_Receber, view_TituloReceber));
 }
 
 void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)

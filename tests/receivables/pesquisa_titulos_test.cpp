@@ -114,4 +114,26 @@ TEST(PesquisaTitulos, SituationRows)
         EXPECT_EQ(blocosDaSituacao(l.a, l.l, l.v), l.blocos) << l.a << l.l << l.v;
 }
 
+TEST(PesquisaTitulos, RowColoursAndTheGeradoButton)
+{
+    const QDate hoje(2026, 12, 19);
+    const struct {
+        bool liquidado;
+        QDate vencimento;
+        bool selecionada;
+        QColor texto;
+    } casos[] = {
+        {false, hoje.addDays(-1), false, Qt::red},   {false, hoje, false, Qt::blue},
+        {false, hoje.addDays(3), false, Qt::blue},   {true, hoje.addDays(-30), false, Qt::black},
+        {false, hoje.addDays(-1), true, Qt::white},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(coresDaLinha(c.liquidado, c.vencimento, hoje, c.selecionada).texto, c.texto)
+            << c.liquidado << c.vencimento.toString().toStdString() << c.selecionada;
+    EXPECT_EQ(coresDaLinha(false, hoje, hoje, true).fundo, QColor(0, 0, 128));
+    EXPECT_TRUE(botaoGerado(QStringLiteral("Não"), 2));
+    EXPECT_FALSE(botaoGerado(QStringLiteral("Não"), 0));
+    EXPECT_FALSE(botaoGerado(QStringLiteral("Sim"), 2));
+}
+
 } // namespace
