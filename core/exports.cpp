@@ -24,6 +24,7 @@
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
 #include "payment_return/retorno_cnab240.h"
+#include "receivables/titulo_receber_export.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -138,5 +139,10 @@ KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoReal(formRetorno);
 }
+
+// The receivable-title list, shown through the show-form routine: modal
+// (refused when the server's clock is off by more than three hours) or
+// modeless. The first argument (the host's application) is not read.
+KF_EXPORT void ex_titulo_receber(void* /*ignored*/, bool Modal) { kf::receivables::MostraTitulosReceber(Modal); }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 #include "host/retorno_command.h"
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
+#include "host/titulo_receber_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -44,7 +45,9 @@ const char* const kUsage =
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
     "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n"
     "  rotina <rotina> [argumentos ...]\n"
-    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n";
+    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n"
+    "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
+    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -245,6 +248,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runRotinaCommand(rest, out, err);
     if (cmd == QLatin1String("exportar"))
         return runExportarCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-receber"))
+        return runTituloReceberCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
