@@ -21,6 +21,8 @@
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
+#include "payment_remittance/real.h"
+#include "payment_remittance/santander.h"
 #include "payment_remittance/itau.h"
 
 namespace {
@@ -115,6 +117,18 @@ KF_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** for
                                                   TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoHSBC(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoReal(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                       TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoSantander(formEnvio, formSenha);
 }
 
 } // extern "C"
