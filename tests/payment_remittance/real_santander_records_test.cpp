@@ -14,6 +14,8 @@
 #include "qt_print.h"
 #include "remessa_memoria.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace kf::remittance;
@@ -371,6 +373,42 @@ TEST(RealSantanderRecords, SegmentBCarriesTheDeductionsInMoney)
     // Santander's B: V (500,00 + 10,00) at 136-150, the run's HHNN, "0183".
     EXPECT_EQ(colunas(bs, 136, 150), "000000000051000");
     EXPECT_EQ(colunas(bs, 211, 214) + colunas(bs, 226, 229), "09050183");
+}
+
+// Values the layouts never cut lengthen their line, and the file check
+// refuses the file (the run then marks nothing).
+TEST(RealSantanderRecords, AValueTooLongForItsFieldGetsTheFileRejected)
+{
+    const struct {
+        const char* nome;
+        const RegistrosLotes& registros;
+        const char* banco;
+        std::function<void(ItemRemessa&, ContaPagadora&)> muda;
+        int linha; // the first line that grows
+    } casos[] = {
+        {"Real UF_FORNECEDOR", real::registros(), "356", [](ItemRemessa& i, ContaPagadora&) { i.UF_FORNECEDOR = "SCX"; }, 4},
+        {"Santander UF_FORNECEDOR", santander::registros(), "33",
+         [](ItemRemessa& i, ContaPagadora&) { i.UF_FORNECEDOR = "SCX"; }, 4},
+        {"Santander NOSSO_NUMERO", santander::registros(), "33",
+         [](ItemRemessa& i, ContaPagadora&) { i.NOSSO_NUMERO = "123456789012345678901"; }, 3},
+        {"Santander IDENTIFICACAO_EMPRESA", santander::registros(), "33",
+         [](ItemRemessa& i, ContaPagadora& c) {
+             i.MODALIDADE_PAGAMENTO = "11";
+             c.IDENTIFICACAO_EMPRESA = "123456789012345678901";
+         },
+         3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ItemRemessa i = item("1", "01", 10000);
+        ContaPagadora conta = ::conta(c.banco);
+        c.muda(i, conta);
+        const std::vector<LoteDeTeste> lotes = {{i.MODALIDADE_PAGAMENTO, {i}}};
+        ContagemLotes contagem;
+        const QByteArray arquivo = escreve(c.registros, conta, lotes, &contagem);
+        EXPECT_EQ(verifica(arquivo, c.banco, contagem, lotes).value(0),
+                  QStringLiteral("Arquivo com erro na linha %1 (Tamanho inválido).\rTente gerá-lo novamente!").arg(c.linha));
+    }
 }
 
 } // namespace
