@@ -9,7 +9,9 @@
 //   and modalities 25 and 27, whose records the layout leaves a column short;
 // - a transfer without DOC purpose, which is in no batch;
 // - modality 35 when the account's agreement code has more than the 9
-//   characters segment I holds (it carries the company identification);
+//   characters segment I holds (it carries the company identification),
+//   and when the title has additions or deductions (segment I carries the
+//   document value, the batch trailer sums the amounts to pay);
 // - a boleto whose stored bar code is not 44 digits with its right general
 //   digit;
 // - modality 18 without gross revenue, a numeric column written as stored
@@ -52,11 +54,15 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora& conta, const Pagame
         falha(QStringLiteral("O código de convênio Santander %1 tem mais de 9 caracteres e não cabe no segmento I: "
                              "o título %2 da modalidade de pagamento 35 não pode ser enviado!")
                   .arg(conta.CODIGO_CONVENIO_SANTANDER, nomeDoTitulo(i)));
+    const real::ValoresReal v = real::valores(i, pagamento.DATA_PAGAMENTO, hoje);
+    if (m == QLatin1String("35") && v.V != v.G)
+        falha(QStringLiteral("O título %1 da modalidade de pagamento 35 tem acréscimos ou descontos: o segmento I leva o "
+                             "valor do documento e o lote soma o valor a pagar, que não confeririam!")
+                  .arg(nomeDoTitulo(i)));
     if (umDe(m, {"30", "31"}) && !cnab240::codigoBarrasValido(i.CODIGO_BARRA_BOLETO))
         falha(cnab240::mensagemCodigoBarrasInvalido(i));
     cnab240::verificaReceitaBruta(i, falha);
     cnab240::verificaCamposNumericos(layoutsDoItem(i), i, conta, falha);
-    const real::ValoresReal v = real::valores(i, pagamento.DATA_PAGAMENTO, hoje);
     cnab240::verificaValores(i, {v.G, v.ad.A(), i.ABATIMENTO, descontoDoTitulo(i), i.VALOR_MORA, i.MULTA,
                                  i.VALOR_RECEITA_BRUTA_ACUMULADA},
                              &v.V, falha);

@@ -394,6 +394,10 @@ real::ValoresReal valoresDe(const Detalhe& d)
     return real::valores(d.item, d.arquivo.pagamento.DATA_PAGAMENTO, d.arquivo.hoje);
 }
 
+// HHNN of the run's clock, as a number (a time text per record costs more
+// than the rest of the record).
+qint64 horaMinuto(const QTime& t) { return qint64(t.hour()) * 100 + t.minute(); }
+
 // A digit's first character, upper; "0" when there is none.
 QString digitoOuZero(const QString& digito)
 {
@@ -486,7 +490,7 @@ void segmentB(QByteArray& out, const Detalhe& d)
         .amount("desconto", descontoDoTitulo(i))
         .amount("VALOR_MORA", i.VALOR_MORA)
         .amount("MULTA", i.MULTA)
-        .number("hora", d.arquivo.momento.time().toString(QStringLiteral("HHmm")))
+        .number("hora", horaMinuto(d.arquivo.momento.time()))
         .end();
 }
 

@@ -411,4 +411,32 @@ TEST(RealSantanderRecords, AValueTooLongForItsFieldGetsTheFileRejected)
     }
 }
 
+// The discount per day counts (due date - today) days, from a due date not
+// before the payment date, and is never negative; with an abatement it
+// follows it (Real's segment B, deductions at 166-180; the run is on
+// 13/03/2025, paid 14/03/2025).
+TEST(RealSantanderRecords, TheDiscountPerDayIsNeverNegative)
+{
+    const struct {
+        QDate vencimento;
+        qint64 abatimento;
+        const char* deducoes;
+    } casos[] = {{QDate(2025, 3, 20), 0, "000000000000700"}, {QDate(2025, 3, 14), 0, "000000000000100"},
+                 {QDate(2025, 3, 10), 0, "000000000000000"}, {QDate(2025, 3, 20), 1000, "000000000001700"},
+                 {QDate(2025, 3, 10), 1000, "000000000001000"}};
+    const ContaPagadora c = conta("356");
+    const PagamentoEnviado p = pagamento();
+    const ArquivoEmEscrita a{c, p, QDateTime(kHoje, QTime(9, 5, 7))};
+    const Lote l{"01", "01", 1, "1"};
+    for (const auto& x : casos) {
+        ItemRemessa i = item("1", "01", 50000);
+        i.DATA_VENCIMENTO_ORIGINAL = x.vencimento;
+        i.DESCONTO_DIARIO = 100;
+        i.ABATIMENTO = x.abatimento;
+        QByteArray b;
+        real::segmentB(b, Detalhe{a, l, i, 2});
+        EXPECT_EQ(colunas(b, 166, 180), x.deducoes) << x.vencimento.toString(Qt::ISODate).toStdString() << " " << x.abatimento;
+    }
+}
+
 } // namespace

@@ -145,6 +145,11 @@ TEST_F(RealSantanderRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
          "identificacao_empresa = '123' WHERE sequencial_conta_corrente = 341",
          {"O código de convênio Santander 3304571000000000123 tem mais de 9 caracteres e não cabe no segmento I: "
           "o título 3452 da modalidade de pagamento 35 não pode ser enviado!"}},
+        {"Santander 35 com abatimento", kSantander, "3452",
+         "valor_pagamento = valor_pagamento WHERE sequencial_titulo_pagar = 3452; UPDATE kepra_fin.titulo_pagar SET "
+         "abatimento = 1.00 WHERE sequencial_titulo_pagar = 3452",
+         {"O título 3452 da modalidade de pagamento 35 tem acréscimos ou descontos: o segmento I leva o valor do "
+          "documento e o lote soma o valor a pagar, que não confeririam!"}},
         {"Santander 18 sem receita", kSantander, "3457",
          "valor_receita_bruta_acumulada = 0 WHERE sequencial_titulo_pagar = 3457", {receita.arg("DAS-3457")}},
         {"Santander negativo", kSantander, "3451", "valor_pagamento = -5 WHERE sequencial_titulo_pagar = 3451",
