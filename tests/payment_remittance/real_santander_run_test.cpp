@@ -32,20 +32,6 @@ const Banco kSantander{"Santander", GeraPagamentoEletronicoSantander, 341, 341};
 
 class RealSantanderRunTest : public kf::test::RemessaBancoTest {
 protected:
-    // Runs the bank's generator as the host does; false when it stopped.
-    bool run(const Banco& b)
-    {
-        report_.clear();
-        messages_.shown.clear();
-        envio_.AbrePagamento(b.pagamento);
-        TF_Enviar_Pagamento_Banco* variavel = &envio_;
-        try {
-            b.gera(&variavel, &senha_);
-            return true;
-        } catch (const kf::Abort&) {
-            return false;
-        }
-    }
     // Keeps only the batch's items of these titles.
     void soOsTitulos(const Banco& b, const char* titulos)
     {
