@@ -22,6 +22,8 @@
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
+#include "payment_remittance/real.h"
+#include "payment_remittance/santander.h"
 #include "payment_remittance/itau.h"
 #include "payment_return/retorno_cnab240.h"
 #include "receivables/titulo_receber_export.h"
@@ -144,5 +146,17 @@ KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
 // (refused when the server's clock is off by more than three hours) or
 // modeless. The first argument (the host's application) is not read.
 KF_EXPORT void ex_titulo_receber(void* /*ignored*/, bool Modal) { kf::receivables::MostraTitulosReceber(Modal); }
+
+KF_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoReal(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                       TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoSantander(formEnvio, formSenha);
+}
 
 } // extern "C"

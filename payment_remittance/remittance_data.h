@@ -39,6 +39,9 @@ struct ContaPagadora {
     QString IDENTIFICACAO_EMPRESA;
     QString NUMERO_CONTA_HSBC;  // the account and all but the last character of a longer digit
     QString DIGITO_CONTA_HSBC;  // the digit's last character
+    // The bank (3), the agency (5) and, when the account has one, its company
+    // identification zero-filled to 12.
+    QString CODIGO_CONVENIO_SANTANDER;
 };
 
 // Q_Pagamento: the payment batch being sent.
@@ -144,6 +147,8 @@ struct ItemRemessa {
     QString CODIGO_DIVIDA_ATIVA;
     QString NUMERO_PARCELA_NOTIFICACAO;
     QString RENAVAM;
+    QString NOVO_RENAVAM;
+    QString OBSERVACAO_PAGFOR; // the payment's note to the bank
     QString UNIDADE_FEDERATIVA;
     QString CODIGO_MUNICIPIO;
     QString PLACA;

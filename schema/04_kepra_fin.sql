@@ -163,6 +163,8 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   codigo_divida_ativa            varchar(20),
   numero_parcela_notificacao     varchar(20),
   renavam                        varchar(12),
+  novo_renavam                   varchar(12),
+  observacao_pagfor              varchar(100),
   unidade_federativa             varchar(2),
   codigo_municipio               varchar(7),
   placa                          varchar(8),

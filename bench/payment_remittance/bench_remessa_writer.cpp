@@ -1,11 +1,13 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
 // accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
-// Banco do Brasil, Itaú and HSBC layouts, and of the fixed-width writer alone.
+// Banco do Brasil, Itaú, HSBC, Real and Santander layouts, and of the fixed-width writer alone.
 #include "payment_remittance/bradesco_cnab240_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/hsbc_records.h"
+#include "payment_remittance/real_records.h"
+#include "payment_remittance/santander_records.h"
 #include "payment_remittance/itau_records.h"
 
 #include <QElapsedTimer>
@@ -104,6 +106,8 @@ int main()
     mede("brasil240", brasil240::registros(), c, p, i);
     mede("itau", itau::registros(), c, p, i);
     mede("hsbc", hsbc::registros(), c, p, i);
+    mede("real", real::registros(), c, p, i);
+    mede("santander", santander::registros(), c, p, i);
 
     QByteArray out;
     qint64 bytes = 0;
