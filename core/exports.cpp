@@ -21,6 +21,7 @@
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
+#include "payment_remittance/unibanco.h"
 #include "payment_remittance/itau.h"
 
 namespace {
@@ -115,6 +116,12 @@ KF_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco** for
                                                   TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoHSBC(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoUnibanco(formEnvio, formSenha);
 }
 
 } // extern "C"
