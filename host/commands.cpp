@@ -27,7 +27,7 @@ const char* const kUsage =
     "uso: kepra-host <comando> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
-    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
+    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc|unibanco --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"

@@ -261,6 +261,10 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         }
         lib.LibExit();
     }
+    // Whatever ended the run short of marking the batch (cancelled, stopped,
+    // failed, rejected by the check or without items) says so in one line.
+    if (codigo != 0)
+        err << "Pagamento " << sequencial << " não enviado" << Qt::endl;
     if (demo)
         anotaArquivosDemo(pastaDemo, antesDemo);
     database.attachHandle(nullptr);

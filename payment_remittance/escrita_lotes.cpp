@@ -202,8 +202,9 @@ void escreveItens(const FonteItens& fonte, const RegistrosItens& r, const Arquiv
 std::function<void(EscritaRemessa&)> escritaPorItem(const RegistrosItens& registros)
 {
     return [&registros](EscritaRemessa& e) {
+        // The items query reads forward only: it is opened again for the writing.
+        abreItens(**e.formEnvio);
         db::Query& q = (*e.formEnvio)->Q_Arquivo;
-        q.First();
         bool primeiro = true;
         const FonteItens fonte = [&q, &primeiro](ItemRemessa& item) {
             if (!primeiro)
