@@ -396,12 +396,40 @@ struct Campos {
     ValoresUnibanco v;
     QString controle;
     int registro;
+    QString cep; // the 8 CEP digits of CEP_FORNECEDOR
 };
 
-// First n, upper, accents removed.
-QString up(const QString& s, int n) { return upperPlain(s, n); }
+// A text of plain ASCII (without the quotes RemoveAcentos blanks), first
+// n, upper-cased in one pass; false when the text needs RemoveAcentos. Most
+// names are plain, and this costs a fraction of the three copies.
+bool upAscii(const QString& s, qsizetype n, QString& r)
+{
+    const qsizetype k = std::min(s.size(), n);
+    r = QString(k, Qt::Uninitialized);
+    QChar* o = r.data();
+    for (qsizetype j = 0; j < k; ++j) {
+        const char16_t c = s[j].unicode();
+        if (c >= 0x80 || c == u'"' || c == u'\'')
+            return false;
+        o[j] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+    }
+    return true;
+}
 
-QString cep8(const ItemRemessa& i) { return SoNumerosFormatado8(i.CEP_FORNECEDOR); }
+// First n, upper, accents removed (an accented small letter stays small).
+QString up(const QString& s, qsizetype n)
+{
+    QString r;
+    return upAscii(s, n, r) ? r : upperPlain(s, int(n));
+}
+
+// Accents removed, first n, upper.
+QString plainUp(const QString& s, qsizetype n)
+{
+    QString r;
+    return upAscii(s, n, r) ? r : plainUpper(s, int(n));
+}
+QString plainUp(const QString& s) { return plainUp(s, s.size()); }
 
 // "01" for a natural person, "02" otherwise.
 QString pessoa(const ItemRemessa& i)
@@ -420,7 +448,7 @@ QString contaFavorecido01(const ItemRemessa& i)
 }
 QString digitoFavorecido01(const ItemRemessa& i)
 {
-    const QString d = plainUpper(i.DIGITO_CONTA_CORRENTE, i.DIGITO_CONTA_CORRENTE.size());
+    const QString d = plainUp(i.DIGITO_CONTA_CORRENTE);
     return digitoDuplo(i) ? d.mid(1, 1) : d.left(1);
 }
 
@@ -478,7 +506,7 @@ void endereco(RecordWriter& w, const Campos& c)
     w.text("ENDERECO_FORNECEDOR", up(c.i.ENDERECO_FORNECEDOR, 30))
         .text("CIDADE_FORNECEDOR", up(c.i.CIDADE_FORNECEDOR, 15))
         .text("UF_FORNECEDOR", up(c.i.UF_FORNECEDOR, 2))
-        .number("CEP (posições 1 a 5)", cep8(c.i).left(5));
+        .number("CEP (posições 1 a 5)", c.cep.left(5));
 }
 
 void bancoEAgencia(RecordWriter& w, const Campos& c)
@@ -495,19 +523,19 @@ void fim(RecordWriter& w, const Campos& c)
 void detalhe01(QByteArray& out, const Campos& c)
 {
     RecordWriter w = conta(kLayout01, out, c);
-    w.text("CEP (posições 6 a 8)", cep8(c.i).mid(5, 3));
+    w.text("CEP (posições 6 a 8)", c.cep.mid(5, 3));
     bancoEAgencia(w, c);
     w.number("conta do favorecido", contaFavorecido01(c.i));
     operacao(w, c, true);
     itemEFavorecido(w, c);
     endereco(w, c);
     w.text("agência do banco do favorecido",
-           QStringLiteral("AGENCIA ") + plainUpper(c.i.NOME_BANCO_FORNECEDOR, c.i.NOME_BANCO_FORNECEDOR.size()))
+           QStringLiteral("AGENCIA ") + plainUp(c.i.NOME_BANCO_FORNECEDOR))
         .text("NUMERO_TITULO", up(c.i.NUMERO_TITULO, 15))
         .number("número de controle", c.controle)
         .number("tipo de pessoa do favorecido", pessoa(c.i))
         .number("CNPJ_FAVORECIDO", SoNumeros(c.i.CNPJ_FAVORECIDO))
-        .number("CEP (posições 1 a 5)", cep8(c.i).left(5))
+        .number("CEP (posições 1 a 5)", c.cep.left(5))
         .text("DIGITO_AGENCIA_FORNECEDOR", up(c.i.DIGITO_AGENCIA_FORNECEDOR, 1))
         .text("dígito da conta do favorecido", digitoFavorecido01(c.i));
     fim(w, c);
@@ -549,7 +577,7 @@ void detalhe03(QByteArray& out, const Campos& c)
 void detalhe04(QByteArray& out, const Campos& c)
 {
     RecordWriter w = conta(kLayout04, out, c);
-    w.text("CEP (posições 6 a 8)", cep8(c.i).mid(5, 3));
+    w.text("CEP (posições 6 a 8)", c.cep.mid(5, 3));
     bancoEAgencia(w, c);
     operacao(w, c, true);
     itemEFavorecido(w, c);
@@ -647,9 +675,9 @@ void detalhe31(QByteArray& out, const Campos& c)
         .number("DIGITO_CODIGO_BARRA", c.i.DIGITO_CODIGO_BARRA)
         .number("FATOR_VENCIMENTO", c.i.FATOR_VENCIMENTO)
         .amount("VALOR_DOCUMENTO", c.i.VALOR_DOCUMENTO)
-        .text("CAMPO_LIVRE", plainUpper(c.i.CAMPO_LIVRE, c.i.CAMPO_LIVRE.size()))
+        .text("CAMPO_LIVRE", plainUp(c.i.CAMPO_LIVRE))
         .text("NOSSO_NUMERO", c.i.NOSSO_NUMERO)
-        .text("NUMERO_TITULO", plainUpper(c.i.NUMERO_TITULO, 15))
+        .text("NUMERO_TITULO", plainUp(c.i.NUMERO_TITULO, 15))
         .date("DATA_VENCIMENTO_SEM_FORMATO", c.i.DATA_VENCIMENTO_SEM_FORMATO)
         .number("número de controle", c.controle)
         .number("CODIGO_AGENCIA_FORNECEDOR", c.i.CODIGO_AGENCIA_FORNECEDOR)
@@ -683,23 +711,18 @@ bool soDigitos(const QString& s)
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
-// The decimal digits of a non-negative 128-bit number.
-QString decimal(unsigned __int128 v)
+// The last 18 decimal digits of a non-negative 128-bit number, zero-filled.
+QString ultimos18(unsigned __int128 v)
 {
-    char d[40];
-    int n = 0;
-    do {
-        d[n++] = char('0' + int(v % 10));
+    char d[18];
+    for (int n = 17; n >= 0; --n) {
+        d[n] = char('0' + int(v % 10));
         v /= 10;
-    } while (v);
-    QString s;
-    s.reserve(n);
-    while (n)
-        s += QLatin1Char(d[--n]);
-    return s;
+    }
+    return QString::fromLatin1(d, 18);
 }
 
-// The payee data and the amount add up to at most 36 digits.
+// The payee data hold at most 36 digits (the sum and product stay within 128 bits).
 constexpr int kMaisDigitos = 36;
 
 unsigned __int128 inteiro(const QString& digitos)
@@ -763,14 +786,15 @@ QString numeroControle(const ItemRemessa& i, qint64 valorPagamento)
     if (dados.isEmpty())
         return QStringLiteral("000000000000000000");
     const QString operacao = tipoOperacao(i);
-    const QString valor = PreencheZeros(QString::number(valorPagamento), 13);
-    if (!soDigitos(dados) || !soDigitos(operacao) || !soDigitos(valor) || dados.size() > kMaisDigitos ||
-        valor.size() > kMaisDigitos)
+    if (!soDigitos(dados) || !soDigitos(operacao) || dados.size() > kMaisDigitos || valorPagamento < 0)
         throw Error(QStringLiteral("O número de controle do título %1 não pode ser calculado: dados do favorecido "
-                                   "\"%2\", valor \"%3\", operação \"%4\"!")
-                        .arg(nomeDoTitulo(i), dados, valor, operacao));
-    const QString r = decimal((inteiro(dados) + inteiro(valor)) * inteiro(operacao));
-    return PreencheZeros(r.right(18), 18);
+                                   "\"%2\", valor %3, operação \"%4\"!")
+                        .arg(nomeDoTitulo(i), dados)
+                        .arg(valorPagamento)
+                        .arg(operacao));
+    // The amount is the payment value in cents zero-filled to 13: as a number, itself.
+    using U128 = unsigned __int128;
+    return ultimos18((inteiro(dados) + U128(valorPagamento)) * inteiro(operacao));
 }
 
 std::vector<const Layout*> layouts()
@@ -800,7 +824,7 @@ bool detalhe(QByteArray& out, const ItemEmEscrita& d)
         return false;
     const ValoresUnibanco v = valores(d.item, d.arquivo.pagamento.DATA_PAGAMENTO, d.arquivo.hoje);
     const QString controle = m->controle ? numeroControle(d.item, v.pagamento) : QString();
-    m->escreve(out, Campos{d.arquivo, d.item, v, controle, d.registro});
+    m->escreve(out, Campos{d.arquivo, d.item, v, controle, d.registro, SoNumerosFormatado8(d.item.CEP_FORNECEDOR)});
     return true;
 }
 

@@ -4,7 +4,7 @@
 // when pg_stat_statements is not available: the session's prepared
 // statements). Each generator runs in a process of its own, so that its peak
 // memory is its own; the file check is the generator's bank's own.
-// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc] [items...]
+// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc|unibanco] [items...]
 // (default: every generator, 1000 and 10000 items).
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -16,6 +16,7 @@
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
 #include "payment_remittance/remittance_run.h"
+#include "payment_remittance/unibanco.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -44,6 +45,7 @@ const Gerador kGeradores[] = {
     {"brasil", remittance::GeraPagamentoEletronicoBrasil, 321, "341"},
     {"itau", remittance::GeraPagamentoEletronicoItau, 3, "341"},
     {"hsbc", remittance::GeraPagamentoEletronicoHSBC, 4, "399"},
+    {"unibanco", remittance::GeraPagamentoEletronicoUnibanco, 355, "341"},
 };
 
 void prepara(PGconn* c, int itens, const QString& dir, const Gerador& g)
