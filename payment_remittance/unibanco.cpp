@@ -142,8 +142,9 @@ PerfilGerador perfil()
     p.diretorioSoVazio = false;
     p.verificaItem = verificaItem;
     p.escreve = escritaPorItem(registros());
-    // One record per item and a 6-digit record number: header, items and trailer.
+    // One record per item, no batches: only the file's 6-digit record number limits them.
     p.registrosDoItem = [](const ItemRemessa&) { return 1; };
+    p.limiteRegistrosLote = p.limiteRegistrosArquivo;
     return p;
 }
 

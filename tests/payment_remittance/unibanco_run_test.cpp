@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace kf;
@@ -111,6 +113,39 @@ TEST_F(UnibancoRunTest, TheNewColumnsOfTheItemsQueryReachTheirFields)
     EXPECT_TRUE(itens[3551].VALOR_DOCUMENTO_VAZIO);
     EXPECT_FALSE(itens[3559].VALOR_DOCUMENTO_VAZIO);
     EXPECT_EQ(itens[3559].VALOR_DOCUMENTO, 123456);
+}
+
+// The new columns read by name, and a query without them reads them as
+// empty (VALOR_DOCUMENTO as no value).
+TEST_F(UnibancoRunTest, NewColumnsAreReadByNameAndMissingOnesAsEmpty)
+{
+    const struct {
+        const char* coluna;
+        const char* valor;
+        std::function<QString(const ItemRemessa&)> lido;
+        const char* esperado;
+    } casos[] = {
+        {"DESCRICAO_MODALIDADE", "'DOC/TED'", [](const ItemRemessa& i) { return i.DESCRICAO_MODALIDADE; }, "DOC/TED"},
+        {"NUMERO_TITULO_BANCO", "'OC-1'", [](const ItemRemessa& i) { return i.NUMERO_TITULO_BANCO; }, "OC-1"},
+        {"NOME_BANCO_FORNECEDOR", "'União'", [](const ItemRemessa& i) { return i.NOME_BANCO_FORNECEDOR; }, "União"},
+        {"QTD_PAGAMENTOS", "12", [](const ItemRemessa& i) { return i.QTD_PAGAMENTOS; }, "12"},
+        {"VALOR_DOCUMENTO", "0",
+         [](const ItemRemessa& i) { return QString::number(i.VALOR_DOCUMENTO) + (i.VALOR_DOCUMENTO_VAZIO ? "/vazio" : ""); },
+         "0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        db::Query q;
+        q.SetSQLText(QStringLiteral("SELECT %1 %2 FROM DUAL").arg(QString::fromUtf8(c.valor), QLatin1String(c.coluna)));
+        q.Open();
+        EXPECT_EQ(c.lido(lerItem(q)), QString::fromUtf8(c.esperado));
+        q.Close();
+        q.SetSQLText(QStringLiteral("SELECT 1 OUTRA FROM DUAL"));
+        q.Open();
+        const QString vazio = c.lido(lerItem(q));
+        EXPECT_TRUE(vazio.isEmpty() || vazio == QLatin1String("0/vazio")) << vazio.toStdString();
+        q.Close();
+    }
 }
 
 // The layout's own checks, in its order, and every item the file could not
