@@ -399,36 +399,37 @@ struct Campos {
     QString cep; // the 8 CEP digits of CEP_FORNECEDOR
 };
 
-// A text of plain ASCII (without the quotes RemoveAcentos blanks), first
-// n, upper-cased in one pass; false when the text needs RemoveAcentos. Most
-// names are plain, and this costs a fraction of the three copies.
-bool upAscii(const QString& s, qsizetype n, QString& r)
+// A text of plain ASCII (without the quotes RemoveAcentos blanks) needs
+// no RemoveAcentos: its first n are upper-cased in one copy. Most names are
+// plain, and this costs a fraction of the three copies.
+bool ascii(const QString& s, qsizetype n)
 {
     const qsizetype k = std::min(s.size(), n);
-    r = QString(k, Qt::Uninitialized);
-    QChar* o = r.data();
-    for (qsizetype j = 0; j < k; ++j) {
-        const char16_t c = s[j].unicode();
-        if (c >= 0x80 || c == u'"' || c == u'\'')
+    const QChar* c = s.constData();
+    for (qsizetype j = 0; j < k; ++j)
+        if (c[j].unicode() >= 0x80 || c[j] == u'"' || c[j] == u'\'')
             return false;
-        o[j] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
-    }
     return true;
 }
 
-// First n, upper, accents removed (an accented small letter stays small).
-QString up(const QString& s, qsizetype n)
+QString upAscii(const QString& s, qsizetype n)
 {
-    QString r;
-    return upAscii(s, n, r) ? r : upperPlain(s, int(n));
+    const qsizetype k = std::min(s.size(), n);
+    QString r(k, Qt::Uninitialized);
+    QChar* o = r.data();
+    const QChar* c = s.constData();
+    for (qsizetype j = 0; j < k; ++j) {
+        const char16_t u = c[j].unicode();
+        o[j] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+    }
+    return r;
 }
 
+// First n, upper, accents removed (an accented small letter stays small).
+QString up(const QString& s, qsizetype n) { return ascii(s, n) ? upAscii(s, n) : upperPlain(s, int(n)); }
+
 // Accents removed, first n, upper.
-QString plainUp(const QString& s, qsizetype n)
-{
-    QString r;
-    return upAscii(s, n, r) ? r : plainUpper(s, int(n));
-}
+QString plainUp(const QString& s, qsizetype n) { return ascii(s, n) ? upAscii(s, n) : plainUpper(s, int(n)); }
 QString plainUp(const QString& s) { return plainUp(s, s.size()); }
 
 // "01" for a natural person, "02" otherwise.
