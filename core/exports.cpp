@@ -24,6 +24,7 @@
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/real.h"
 #include "payment_remittance/santander.h"
+#include "payment_remittance/unibanco.h"
 #include "payment_remittance/itau.h"
 #include "payment_return/retorno_cnab240.h"
 #include "receivables/titulo_receber_export.h"
@@ -157,6 +158,12 @@ KF_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco*
                                                        TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoSantander(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoUnibanco(formEnvio, formSenha);
 }
 
 } // extern "C"

@@ -27,6 +27,12 @@ public:
         db::Field* f = d_.FindField(QLatin1String(name));
         return f && !f->IsNull() ? f->AsLargeInt() : 0;
     }
+    // No value, or no such column.
+    bool vazio(const char* name) const
+    {
+        db::Field* f = d_.FindField(QLatin1String(name));
+        return !f || f->IsNull();
+    }
     QDate date(const char* name) const
     {
         db::Field* f = d_.FindField(QLatin1String(name));
@@ -144,6 +150,7 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_DAT(DATA_VENCIMENTO_ORIGINAL);
     KF_CEN(VALOR_BRUTO);
     KF_CEN(VALOR_DOCUMENTO);
+    i.VALOR_DOCUMENTO_VAZIO = r.vazio("VALOR_DOCUMENTO");
     KF_CEN(ABATIMENTO);
     KF_CEN(DESCONTO);
     KF_TXT(TIPO_DESCONTO);
@@ -205,6 +212,10 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_CEN(VALOR_HONORARIO);
     KF_TXT(INFORMACAO_PIX);
     KF_TXT(ID_FGTS);
+    KF_TXT(DESCRICAO_MODALIDADE);
+    KF_TXT(NUMERO_TITULO_BANCO);
+    KF_TXT(NOME_BANCO_FORNECEDOR);
+    KF_TXT(QTD_PAGAMENTOS);
 #undef KF_TXT
 #undef KF_CEN
 #undef KF_DAT

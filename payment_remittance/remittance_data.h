@@ -94,6 +94,7 @@ struct ItemRemessa {
     QDate DATA_VENCIMENTO_ORIGINAL;
     qint64 VALOR_BRUTO = 0;
     qint64 VALOR_DOCUMENTO = 0;
+    bool VALOR_DOCUMENTO_VAZIO = false; // VALOR_DOCUMENTO holds no value (0 is a value)
     qint64 ABATIMENTO = 0;
     qint64 DESCONTO = 0; // an amount, or a percentage in hundredths when TIPO_DESCONTO is "P"
     QString TIPO_DESCONTO;
@@ -156,6 +157,10 @@ struct ItemRemessa {
     // The PIX payment's information and the FGTS complement's identifier.
     QString INFORMACAO_PIX;
     QString ID_FGTS;
+    QString DESCRICAO_MODALIDADE;  // the modality's name, for the messages that name it
+    QString NUMERO_TITULO_BANCO;   // the title's number at the favoured bank
+    QString NOME_BANCO_FORNECEDOR; // the favoured bank's name
+    QString QTD_PAGAMENTOS;        // the number of items of the batch, as the query counts them
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

@@ -490,3 +490,73 @@ INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
   (34051, 341, 3451), (34052, 341, 3452), (34053, 341, 3453), (34054, 341, 3454), (34055, 341, 3455),
   (34056, 341, 3456), (34057, 341, 3457), (34058, 341, 3458), (34059, 341, 3459), (34060, 341, 3460),
   (34061, 341, 3461);
+-- Unibanco 320 columns (bank 409): account 355 with its parameters, and
+-- batch 355 (paid 14/03/2025) holding one title of each of the nine
+-- modalities the layout writes (credit to an account, DOC or TED, order of
+-- credit, credit without account, the three tax records, Unibanco's own
+-- boleto and another bank's boleto by its bar code) and a transfer of
+-- modality 03 to the company's other Unibanco account (356; the section's
+-- accounts are at bank 409 only, so that reloading the file, which deletes
+-- the other banks first, meets no account of theirs). Bank 409 clears by TED
+-- ("7"), as its modalities 02 to 04 ask of the favoured bank.
+DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3551 AND 3599;
+DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 3551 AND 3599;
+DELETE FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.banco WHERE codigo_banco = 409;
+INSERT INTO kepra_fin.banco (codigo_banco, nome, codigo_compensacao, leiaute_pagfor, remessa_pagamento_eletronico) VALUES
+  (409, 'Unibanco - União de Bancos Brasileiros S.A.', '7', 'CNAB 320', 'ex_gera_pagamento_eletronico_unibanco');
+INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia,
+    digito_agencia, numero_conta, digito_conta, identificacao_empresa, codigo_convenio_pagamento, cnpj) VALUES
+  (355, 1, 409, '0123', '4', '456789', '3', NULL, NULL, '12.345.678/0001-95'),
+  (356, 1, 409, '0456', '1', '654321', '0', NULL, NULL, '12.345.678/0001-95');
+INSERT INTO kepra_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa,
+    sequencial_paga_eletronico) VALUES
+  (355, '/tmp/', 0);
+INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+    numero_pagamento, data_pagamento, tipo, situacao, remessa_pix) VALUES
+  (355, 1, 355, 355, '2025-03-14', 'E', 'A', 0);
+INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,
+    data_emissao, data_vencimento, data_vencimento_original, valor_titulo, abatimento, multa, mora_diaria,
+    numero_titulo_banco) VALUES
+  (3551, 1, 100, '4601', '2025-03-01', '2025-03-20', '2025-03-20', 1500.00, 0, 0, 0, NULL),
+  (3552, 1, 101, 'NF88201', '2025-03-01', '2025-03-20', '2025-03-20', 820.00, 0, 0, 0, NULL),
+  (3553, 1, 101, 'NF88202', '2025-03-01', '2025-03-20', '2025-03-20', 640.00, 0, 0, 0, 'OC-4471'),
+  (3554, 1, 101, 'NF88203', '2025-03-01', '2025-03-20', '2025-03-20', 310.00, 0, 0, 0, NULL),
+  (3555, 1, 102, 'DARFS-0325', '2025-03-01', '2025-03-20', '2025-03-20', 450.00, 0, 0, 0, NULL),
+  (3556, 1, 102, 'DARF-0325', '2025-03-01', '2025-03-20', '2025-03-20', 3210.55, 0, 0, 0, NULL),
+  (3557, 1, 102, 'GPS-0325', '2025-03-01', '2025-03-20', '2025-03-20', 1136.50, 0, 0, 0, NULL),
+  (3558, 1, 101, 'NF88204', '2025-03-01', '2025-03-20', '2025-03-20', 990.00, 0, 0, 0, NULL),
+  (3559, 1, 101, 'NF88205', '2025-03-01', '2025-03-20', '2025-03-20', 1234.56, 0, 0, 0, NULL);
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, descricao_modalidade,
+    finalidade_doc, tipo_documento, codigo_banco, codigo_agencia, conta_corrente, digito_conta_corrente,
+    valor_pagamento, valor_documento, nosso_numero, campo_livre, digito_codigo_barra, fator_vencimento,
+    nome_contribuinte, tipo_contribuinte, id_contribuinte, codigo_receita_tributo, exercicio,
+    numero_referencia_tributo, valor_receita_bruta_acumulada, razao_social_favorecido, tipo_pessoa_favorecido,
+    cnpj_favorecido) VALUES
+  (3551, '01', 'Crédito em conta corrente', '1', '01', 237, '1234', '56789', '12', 1500.00, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Cooperativa Agrícola Vale Ltda', 'J', '44.555.666/0001-81'),
+  (3552, '02', 'DOC/TED', '2', '01', 409, '0987', '5544332', '1', 820.00, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3553, '03', 'Ordem de crédito', NULL, '01', 409, '0987', '5544332', '1', 640.00, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3554, '04', 'Crédito sem conta', '1', '01', 409, '0987', NULL, NULL, 310.00, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3555, '05', 'DARF Simples', '1', '01', NULL, NULL, NULL, NULL, 450.00, NULL, NULL, NULL, NULL, NULL,
+   'Frigorífico Demonstração Ltda', '2', '12.345.678/0001-95', '6106', '20250228', NULL, 10000.00, NULL, NULL, NULL),
+  (3556, '06', 'DARF', '1', '01', NULL, NULL, NULL, NULL, 3210.55, NULL, NULL, NULL, NULL, NULL,
+   'Frigorífico Demonstração Ltda', '1', '12.345.678/0001-95', '0561', '20250228', '12345678901234567', NULL, NULL, NULL, NULL),
+  (3557, '07', 'GPS', '1', '01', NULL, NULL, NULL, NULL, 1136.50, NULL, NULL, NULL, NULL, NULL,
+   'Frigorífico Demonstração Ltda', '1', '12.345.678/0001-95', '2100', '032025', NULL, NULL, NULL, NULL, NULL),
+  (3558, '30', 'Boleto Unibanco', '1', '01', 409, NULL, NULL, NULL, 990.00, 990.00, '12345678901',
+   '1234567890123456789012345', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3559, '31', 'Boleto de outros bancos', '1', '01', 237, '2856', '123456', NULL, 1234.56, 1234.56, '00012345',
+   '0900012345678901234567890', '5', '1005', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05');
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar)
+  SELECT 35500 + (t - 3550), 355, t FROM generate_series(3551, 3559) t;
+INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, sequencial_pagamento,
+    sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) VALUES
+  (35510, 355, 356, '03', '1', 'TED', 2000.00);
