@@ -33,7 +33,8 @@ const char* const kParametro =
     "       CASE WHEN LENGTH(C.DIGITO_CONTA) > 1 THEN SUBSTR(C.DIGITO_CONTA, LENGTH(C.DIGITO_CONTA), 1)\n"
     "            ELSE C.DIGITO_CONTA END DIGITO_CONTA_HSBC,\n"
     "       SUBSTR(TO_CHAR(C.CODIGO_BANCO), 1, 3) || SUBSTR(C.CODIGO_AGENCIA, 1, 5)\n"
-    "         || LPAD(NVL(C.IDENTIFICACAO_EMPRESA, ' '), 12, '0') CODIGO_CONVENIO_SANTANDER,\n"
+    "         || CASE WHEN LENGTH(TRIM(C.IDENTIFICACAO_EMPRESA)) > 0\n"
+    "                 THEN LPAD(C.IDENTIFICACAO_EMPRESA, 12, '0') ELSE '' END CODIGO_CONVENIO_SANTANDER,\n"
     "       B.VERSAO_LEIAUTE_ARQUIVO_PAGFOR, B.DENSIDADE_GRAVACAO_PAGFOR\n"
     "  FROM KEPRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO P\n"
     "  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE\n"
@@ -126,7 +127,9 @@ const char* const kArquivo =
     "                       M.RENAVAM, M.UNIDADE_FEDERATIVA, M.CODIGO_MUNICIPIO, M.PLACA, M.VALOR_HONORARIO,\n"
     "                       F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, M.CODIGO_RASTREAMENTO, M.INSTRUCAO, M.MOEDA,\n"
     "                       M.RECONHECIMENTO_DIVIDA, M.CODIGO_MOTIVO_ALEGACAO, M.INDICATIVO_FORMA_PAGAMENTO,\n"
-    "                       M.CODIGO_FILIAL\n"
+    "                       M.CODIGO_FILIAL,\n"
+    "                       M.NOVO_RENAVAM, M.OBSERVACAO_PAGFOR,\n"
+    "                       M.DESCRICAO_MODALIDADE, T.NUMERO_TITULO_BANCO, BF.NOME NOME_BANCO_FORNECEDOR\n"
     "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
     "                  JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
     "                  LEFT JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
@@ -172,7 +175,9 @@ const char* const kArquivo =
     "                       NULL CODIGO_MUNICIPIO, NULL PLACA, 0 VALOR_HONORARIO,\n"
     "                       E.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, NULL CODIGO_RASTREAMENTO, NULL INSTRUCAO,\n"
     "                       NULL MOEDA, NULL RECONHECIMENTO_DIVIDA, NULL CODIGO_MOTIVO_ALEGACAO,\n"
-    "                       NULL INDICATIVO_FORMA_PAGAMENTO, NULL CODIGO_FILIAL\n"
+    "                       NULL INDICATIVO_FORMA_PAGAMENTO, NULL CODIGO_FILIAL, NULL NOVO_RENAVAM,\n"
+    "                       NULL OBSERVACAO_PAGFOR,\n"
+    "                       NULL DESCRICAO_MODALIDADE, NULL NUMERO_TITULO_BANCO, BC.NOME NOME_BANCO_FORNECEDOR\n"
     "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA R\n"
     "                  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_DESTINO\n"
     "                  LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
@@ -231,4 +236,35 @@ void TF_Enviar_Pagamento_Banco::AbrePagamento(qint64 sequencialPagamento)
         .SetAsInteger(Q_Pagamento.IsEmpty() ? 0
                                             : Q_Pagamento.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsLargeInt());
     Q_Parametro.Open();
+}
+
+namespace {
+
+// The result table of the return window: one row of empty values on DUAL,
+// texts as blank literals of their width, numbers and dates as typed NULLs.
+const char* const kRetorno =
+    "SELECT /*PRG# 3756*/ TO_NUMBER(NULL) ID, '                          ' SITUACAO,\n"
+    "       '                          ' CGC, '                          ' FORNECEDOR, TO_NUMBER(NULL) BANCO,\n"
+    "       '                          ' AGENCIA, '                          ' DIGITO_AGENCIA,\n"
+    "       TO_NUMBER(NULL) CONTA_CORRENTE, '                          ' DIGITO_CONTA_CORRENTE,\n"
+    "       '                                                   ' CAMPO_TOTAL,\n"
+    "       '                          ' NUMERO_PAGAMENTO, TO_NUMBER(NULL) VALOR_DOCUMENTO,\n"
+    "       TO_NUMBER(NULL) VALOR_PAGAMENTO, TO_NUMBER(NULL) TIPO_DOCUMENTO, TO_NUMBER(NULL) FORMA_PAGAMENTO,\n"
+    "       TO_DATE(NULL) DATA_VENCIMENTO, TO_DATE(NULL) DATA_PAGAMENTO,\n"
+    "       '                          ' IR1, '                          ' IR2, '                          ' IR3,\n"
+    "       '                          ' IR4, '                          ' IR5,\n"
+    "       '                          ' NUMERO_TITULO, ' ' TIPO, TO_NUMBER(NULL) CODIGO_BANCO,\n"
+    "       TO_NUMBER(NULL) ID_TITULO_PAGAR_MODALIDADE, 0 PROCESSAR, 0 AGENDAMENTO\n"
+    "  FROM DUAL";
+
+} // namespace
+
+void TF_Processar_Retorno::FormCreate()
+{
+    Label8.Caption = QStringLiteral("Confirmação de Agendamento");
+    b_processa.Enabled = false;
+    ArquivoAgendamento = 0;
+    Q_Retorno.SetSQLText(QString::fromUtf8(kRetorno));
+    Q_Retorno.SetCachedUpdates(true);
+    Q_Retorno.SetUpdateObject(&U_Retorno);
 }

@@ -87,3 +87,46 @@ public:
     int QtdeRegistrosGerados = 0;
     int QtdeLancamentosGerados = 0;
 };
+
+// The controls of the return window that the readers touch, as plain members:
+// the path the user chose, the caption under it, the processing button.
+class TRetornoEdit {
+public:
+    QString Text;
+};
+class TRetornoLabel {
+public:
+    QString Caption;
+};
+class TRetornoButton {
+public:
+    bool Enabled = false;
+};
+
+// The return window F_Processar_Retorno: the host builds it (FormCreate in
+// host_windows.cpp), a reader fills Q_Retorno from the file named in Edit2 and
+// the host posts the result. The members lie in the order the readers expect.
+class TF_Processar_Retorno {
+public:
+    TF_Processar_Retorno() = default;
+    TF_Processar_Retorno(const TF_Processar_Retorno&) = delete;
+    TF_Processar_Retorno& operator=(const TF_Processar_Retorno&) = delete;
+
+    TRetornoButton b_processa;
+    TRetornoEdit Edit2;
+    kf::db::Query Q_Retorno;
+    TRetornoLabel Label8;
+    kf::db::Query Q_LocalizaPagamento;
+    // 1 when the file read confirms schedulings.
+    int ArquivoAgendamento = 0;
+
+    // The host's side: the caption and state of a fresh window, Q_Retorno on
+    // DUAL with cached updates and an update object without statements.
+    void FormCreate();
+    // Repaints the window between the two readings of the file; the batch
+    // host has nothing to paint.
+    void Repaint() {}
+
+private:
+    kf::db::UpdateSQL U_Retorno;
+};

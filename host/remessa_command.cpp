@@ -1,7 +1,8 @@
-// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|bradesco|safra|citibank: builds the
-// sending dialog and its password dialog as the host does (its queries opened
-// on the batch), loads the library and calls the subcommand's export (one
-// table, kGeradores) with the address of the dialog variable, in batch mode:
+// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|
+// unibanco|bradesco|safra|citibank: builds the sending dialog and its
+// password dialog as the host does (its queries opened on the batch), loads
+// the library and calls the subcommand's export (one table, kGeradores) with
+// the address of the dialog variable, in batch mode:
 // the library's messages go to standard error as worded, the inconsistency
 // report to a PDF in the remittance directory. --arquivo names the one answer
 // of the existing-file question (a bare name is taken inside the remittance
@@ -90,6 +91,9 @@ constexpr Gerador kGeradores[] = {
     {"brasil", "ex_gera_pagamento_eletronico_brasil", "321"},
     {"itau", "ex_gera_pagamento_eletronico_itau", "3"},
     {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4"},
+    {"real", "ex_gera_pagamento_eletronico_real", "340"},
+    {"santander", "ex_gera_pagamento_eletronico_santander", "341"},
+    {"unibanco", "ex_gera_pagamento_eletronico_unibanco", "355"},
     {"bradesco", "ex_gera_pagamento_eletronico_bradesco", "350",
      "UPDATE kepra_fin.banco SET leiaute_pagfor = 'CNAB 500', "
      "remessa_pagamento_eletronico = 'ex_gera_pagamento_eletronico_bradesco' WHERE codigo_banco = 237"},
@@ -97,7 +101,8 @@ constexpr Gerador kGeradores[] = {
     {"citibank", "ex_gera_pagamento_eletronico_citibank", "352"},
 };
 
-const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|bradesco|safra|citibank "
+const char* const kUso = "uso: kepra-host remessa "
+                         "cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco|bradesco|safra|citibank "
                          "--pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
 
 const Gerador* geradorDe(const QString& subcomando)
@@ -190,7 +195,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321, 350, 351, 352) RETURNING 1",
+                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321, 340, 341, 355, 350, 351, 352) RETURNING 1",
                      {(dir + QLatin1Char('/')).toStdString()});
         if (gerador->ajusteDemo)
             host::exec(conn.get(), gerador->ajusteDemo);
@@ -268,13 +273,13 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         if (terminou && situacao != antes && situacao.rfind("E|", 0) == 0 && situacao.size() > 2) {
             out << "Pagamento " << sequencial << " enviado: " << QString::fromStdString(situacao.substr(2)) << Qt::endl;
             codigo = 0;
-        } else {
-            // Cancelled, failed, rejected or ended without items: said in one
-            // line whatever the library showed before.
-            err << "Pagamento " << sequencial << " não enviado" << Qt::endl;
         }
         lib.LibExit();
     }
+    // Whatever ended the run short of marking the batch (cancelled, stopped,
+    // failed, rejected by the check or without items) says so in one line.
+    if (codigo != 0)
+        err << "Pagamento " << sequencial << " não enviado" << Qt::endl;
     if (demo)
         anotaArquivosDemo(pastaDemo, antesDemo);
     database.attachHandle(nullptr);

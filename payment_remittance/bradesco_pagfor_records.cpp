@@ -224,7 +224,7 @@ void cabecalho(QByteArray& out, const ArquivoEmEscrita& a)
         .end();
 }
 
-ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
+bool detalhe(QByteArray& out, const ItemEmEscrita& r)
 {
     const ItemRemessa& i = r.item;
     const ContaPagadora& c = r.arquivo.conta;
@@ -285,23 +285,23 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
         .number("código de lançamento", i.ORIGEM.trimmed() == QLatin1String("L") ? u"00298" : u"00000")
         .number("TIPO_CONTA", umDe(m, {"01", "05"}) ? i.TIPO_CONTA : QString())
         .number("CONTA_COMPLEMENTAR", c.CONTA_COMPLEMENTAR)
-        .number("sequência", r.sequencia)
+        .number("sequência", r.registro)
         .end();
-    return {};
+    return true;
 }
 
-void trailer(QByteArray& out, const TrailerSemLotes& t)
+void trailer(QByteArray& out, const TrailerItens& t)
 {
     RecordWriter(kTrailerL, out)
-        .number("quantidade de registros", t.sequencia)
-        .amount("ValorTotalGerado", t.total)
-        .number("sequência", t.detalhes + 2)
+        .number("quantidade de registros", t.registro)
+        .amount("ValorTotalGerado", t.totalEscrito)
+        .number("sequência", t.registro)
         .end();
 }
 
-const RegistrosSemLotes& registros()
+const RegistrosItens& registros()
 {
-    static const RegistrosSemLotes r{cabecalho, detalhe, trailer};
+    static const RegistrosItens r{cabecalho, detalhe, trailer};
     return r;
 }
 

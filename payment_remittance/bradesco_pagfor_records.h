@@ -33,9 +33,9 @@ ValoresPagFor valores(const ItemRemessa& item, const QDate& dataPagamento, const
 QString informacoesComplementares(const ItemRemessa& item);
 
 void cabecalho(QByteArray& out, const ArquivoEmEscrita& a);
-ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r);
-void trailer(QByteArray& out, const TrailerSemLotes& t);
+bool detalhe(QByteArray& out, const ItemEmEscrita& r);
+void trailer(QByteArray& out, const TrailerItens& t);
 
-const RegistrosSemLotes& registros();
+const RegistrosItens& registros();
 
 } // namespace kf::remittance::pagfor

@@ -38,7 +38,7 @@ PerfilGerador perfil()
     p.valorTotalDosItens = true;
     p.diretorioSoVazio = false;
     p.verificaItem = verificaItem;
-    p.escreve = escritaSemLotes(registros());
+    p.escreve = escritaPorItem(registros());
     // No batches: the PAY records are numbered from 2 in eight digits.
     p.semLotes = true;
     p.limiteRegistrosArquivo = 99999999;

@@ -99,7 +99,7 @@ qint64 valorPagamento(const ItemRemessa& i, const QDate& dataPagamento, const QD
     return i.VALOR_BRUTO - ad.A() + ad.D();
 }
 
-ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
+bool detalhe(QByteArray& out, const ItemEmEscrita& r)
 {
     const ItemRemessa& i = r.item;
     const bool outroBanco = i.CODIGO_BANCO_FORNECEDOR.trimmed() != QLatin1String("745");
@@ -108,7 +108,7 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
         .date("DATA_PAGAMENTO", r.arquivo.pagamento.DATA_PAGAMENTO)
         .number("CODIGO_COMPENSACAO", i.CODIGO_COMPENSACAO)
         .number("SEQUENCIAL_ITEM_PAGAMENTO", i.SEQUENCIAL_ITEM_PAGAMENTO.trimmed())
-        .number("número do registro", r.sequencia)
+        .number("número do registro", r.registro)
         .number("CNPJ_FAVORECIDO", SoNumeros(i.CNPJ_FAVORECIDO))
         .amount("valor do pagamento", valorPagamento(i, r.arquivo.pagamento.DATA_PAGAMENTO, r.arquivo.hoje))
         .number("TIPO_DOCUMENTO", i.TIPO_DOCUMENTO.trimmed())
@@ -125,22 +125,36 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
         .number("CODIGO_FILIAL", i.CODIGO_FILIAL)
         .number("LINHA_DIGITAVEL_BOLETO", i.LINHA_DIGITAVEL_BOLETO)
         .end();
-    return {};
+    return true;
 }
 
-void trailer(QByteArray& out, const TrailerSemLotes& t)
+void trailer(QByteArray& out, const TrailerItens& t)
 {
     const QString quantidade = t.ultimoItem ? t.ultimoItem->QTD_PAGAMENTOS.trimmed() : QStringLiteral("0");
     RecordWriter(kTrlL, out)
         .number("QTD_PAGAMENTOS", quantidade)
-        .amount("ValorTotalGerado", t.total)
+        .amount("ValorTotalGerado", t.totalEscrito)
         .number("QTD_PAGAMENTOS repetido", quantidade)
         .end();
 }
 
-const RegistrosSemLotes& registros()
+namespace {
+
+// No header; the TRL a control record and, as every line, a detail; the PAY
+// records the entries.
+void totais(const ContagemItens& c, ContagemLotes& d, qint64&)
 {
-    static const RegistrosSemLotes r{nullptr, detalhe, trailer, true};
+    d.QtdeRegistrosGerados += 1;
+    d.QtdeLancamentosGerados += c.detalhes;
+    d.QtdeDetalhesGerados += c.detalhes + 1;
+    d.ValorTotalGerado += c.totalEscrito;
+}
+
+} // namespace
+
+const RegistrosItens& registros()
+{
+    static const RegistrosItens r{.cabecalho = nullptr, .detalhe = detalhe, .trailer = trailer, .totais = totais};
     return r;
 }
 

@@ -20,9 +20,9 @@ std::vector<const fixedwidth::Layout*> layouts();
 // the deductions (cents).
 qint64 valorPagamento(const ItemRemessa& item, const QDate& dataPagamento, const QDate& hoje);
 
-ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r);
-void trailer(QByteArray& out, const TrailerSemLotes& t);
+bool detalhe(QByteArray& out, const ItemEmEscrita& r);
+void trailer(QByteArray& out, const TrailerItens& t);
 
-const RegistrosSemLotes& registros();
+const RegistrosItens& registros();
 
 } // namespace kf::remittance::citibank

@@ -152,26 +152,20 @@ void escreveLotes(FonteLotes& fonte, const RegistrosLotes& r, const ArquivoEmEsc
 
 namespace {
 
-// Runs a writer with the dialog's counts: they go on from what the dialog
-// holds, and whatever ends the writing, the counts so far reach it.
-void comContagem(EscritaRemessa& e, const std::function<void(const ArquivoEmEscrita&, ContagemLotes&)>& escreve)
+// The counts go on from what the dialog holds.
+ContagemLotes contagemDoDialogo(const EscritaRemessa& e)
 {
-    const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
-    TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
-    ContagemLotes c{senha.QtdeRegistrosGerados, senha.QtdeLancamentosGerados, estado().QtdeDetalhesGerados,
-                    senha.ValorTotalGerado};
-    struct Devolve {
-        ContagemLotes& c;
-        EscritaRemessa& e;
-        ~Devolve()
-        {
-            e.formSenha->QtdeRegistrosGerados = c.QtdeRegistrosGerados;
-            e.formSenha->QtdeLancamentosGerados = c.QtdeLancamentosGerados;
-            e.formSenha->ValorTotalGerado = c.ValorTotalGerado;
-            estado().QtdeDetalhesGerados = c.QtdeDetalhesGerados;
-        }
-    } devolve{c, e};
-    escreve(arquivo, c);
+    const TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
+    return ContagemLotes{senha.QtdeRegistrosGerados, senha.QtdeLancamentosGerados, estado().QtdeDetalhesGerados,
+                         senha.ValorTotalGerado};
+}
+
+void devolveAoDialogo(EscritaRemessa& e, const ContagemLotes& c)
+{
+    e.formSenha->QtdeRegistrosGerados = c.QtdeRegistrosGerados;
+    e.formSenha->QtdeLancamentosGerados = c.QtdeLancamentosGerados;
+    e.formSenha->ValorTotalGerado = c.ValorTotalGerado;
+    estado().QtdeDetalhesGerados = c.QtdeDetalhesGerados;
 }
 
 } // namespace
@@ -179,68 +173,93 @@ void comContagem(EscritaRemessa& e, const std::function<void(const ArquivoEmEscr
 std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& registros)
 {
     return [&registros](EscritaRemessa& e) {
-        comContagem(e, [&](const ArquivoEmEscrita& arquivo, ContagemLotes& c) {
-            FonteDoHost fonte(e.formEnvio, e.pagamento.SEQUENCIAL_PAGAMENTO);
-            escreveLotes(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
-        });
+        FonteDoHost fonte(e.formEnvio, e.pagamento.SEQUENCIAL_PAGAMENTO);
+        const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
+        ContagemLotes c = contagemDoDialogo(e);
+        // Whatever ends the writing, the counts so far reach the dialog.
+        struct Devolve {
+            ContagemLotes& c;
+            EscritaRemessa& e;
+            ~Devolve() { devolveAoDialogo(e, c); }
+        } devolve{c, e};
+        escreveLotes(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
     };
 }
 
-void escreveSemLotes(const std::function<bool(ItemRemessa&)>& proximo, const RegistrosSemLotes& r,
-                     const ArquivoEmEscrita& a, QByteArray& linhas, const std::function<void()>& descarrega,
-                     ContagemLotes& c)
+void escreveItens(const FonteItens& fonte, const RegistrosItens& r, const ArquivoEmEscrita& a, QByteArray& linhas,
+                  const std::function<void()>& descarrega, ContagemItens& c)
 {
-    if (r.cabecalhoArquivo) {
-        r.cabecalhoArquivo(linhas, a);
-        ++c.QtdeRegistrosGerados;
-        ++c.QtdeLancamentosGerados;
-    }
-    int sequencia = 1;
-    int detalhes = 0;
-    qint64 total = 0;
-    std::array<qint64, 2> somas{};
+    // The header is record 1 whether the layout writes one or not.
+    if (r.cabecalho)
+        r.cabecalho(linhas, a);
+    int registro = 1;
     ItemRemessa item;
     bool algum = false;
-    while (proximo(item)) {
+    while (fonte(item)) {
         algum = true;
-        ++sequencia;
-        const ValorNoLote v = r.detalhe(linhas, RegistroDoItem{a, item, sequencia});
-        for (size_t k = 0; k < somas.size(); ++k)
-            somas[k] += v.somas[k];
-        total += item.VALOR_BRUTO;
-        c.ValorTotalGerado += item.VALOR_BRUTO;
-        ++detalhes;
-        ++c.QtdeDetalhesGerados;
-        ++c.QtdeLancamentosGerados;
+        ++registro;
+        ++c.itens;
+        const ItemEmEscrita d{a, item, registro};
+        const qint64 valor = r.valor ? r.valor(d) : item.VALOR_BRUTO;
+        c.totalItens += valor;
+        if (r.detalhe(linhas, d)) {
+            ++c.detalhes;
+            c.totalEscrito += valor;
+            if (r.somas) {
+                const std::array<qint64, 2> s = r.somas(d);
+                for (size_t k = 0; k < s.size(); ++k)
+                    c.somas[k] += s[k];
+            }
+        }
         if (linhas.size() > kDescarga)
             descarrega();
     }
-    r.trailerArquivo(linhas, TrailerSemLotes{a, sequencia + 1, detalhes, total, somas, algum ? &item : nullptr});
-    ++c.QtdeRegistrosGerados;
-    if (r.trailerComoDetalhe)
-        ++c.QtdeDetalhesGerados;
-    else
-        ++c.QtdeLancamentosGerados;
+    r.trailer(linhas, TrailerItens{a, algum ? &item : nullptr, registro + 1, c.totalEscrito, c.somas});
 }
 
-std::function<void(EscritaRemessa&)> escritaSemLotes(const RegistrosSemLotes& registros)
+void totaisDoArquivo(const RegistrosItens& r, const ContagemItens& c, ContagemLotes& d, qint64& valorTotalArquivo)
+{
+    if (r.totais) {
+        r.totais(c, d, valorTotalArquivo);
+        return;
+    }
+    d.QtdeRegistrosGerados += 2;
+    d.QtdeLancamentosGerados += 2 + c.detalhes;
+    d.QtdeDetalhesGerados += c.detalhes;
+    d.ValorTotalGerado += c.totalEscrito;
+}
+
+std::function<void(EscritaRemessa&)> escritaPorItem(const RegistrosItens& registros)
 {
     return [&registros](EscritaRemessa& e) {
-        comContagem(e, [&](const ArquivoEmEscrita& arquivo, ContagemLotes& c) {
-            abreItens(**e.formEnvio);
-            db::Query& q = (*e.formEnvio)->Q_Arquivo;
-            bool primeiro = true;
-            auto proximo = [&](ItemRemessa& item) {
-                if (!primeiro)
-                    q.Next();
-                primeiro = false;
-                if (q.Eof())
-                    return false;
-                item = lerItem(q);
-                return true;
-            };
-            escreveSemLotes(proximo, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
-        });
+        // The items query reads forward only: it is opened again for the writing.
+        abreItens(**e.formEnvio);
+        db::Query& q = (*e.formEnvio)->Q_Arquivo;
+        bool primeiro = true;
+        const FonteItens fonte = [&q, &primeiro](ItemRemessa& item) {
+            if (!primeiro)
+                q.Next();
+            primeiro = false;
+            if (q.Eof())
+                return false;
+            item = lerItem(q);
+            return true;
+        };
+        const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
+        ContagemItens c;
+        // Whatever ends the writing, the counts so far reach the dialog.
+        struct Devolve {
+            const RegistrosItens& r;
+            ContagemItens& c;
+            EscritaRemessa& e;
+            ~Devolve()
+            {
+                ContagemLotes d = contagemDoDialogo(e);
+                totaisDoArquivo(r, c, d, e.formSenha->ValorTotalArquivo);
+                devolveAoDialogo(e, d);
+            }
+        } devolve{registros, c, e};
+        escreveItens(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
     };
 }
 

@@ -1,12 +1,12 @@
-// The batch loop of every CNAB 240 remittance, written once (and the loop of
-// the layouts without batches, at the end): file header
+// The batch loop of every CNAB 240 remittance, written once: file header
 // before the first batch; per batch its header, the detail segments of each
 // item, its trailer with the batch's record count and total; the file
 // trailer with the number of batches and of records. A generator gives only
 // its records: the writers of its headers and trailers, and per batch
 // modality the table of segment writers of one item. The counters the file
 // check compares (records, control records, details, value written) are
-// kept here, so no generator counts for itself.
+// kept here, so no generator counts for itself. Layouts without batches
+// (a header, a record per item, a trailer) get the same from escreveItens.
 //
 // Decisions a reader might question:
 // - The batches and items come from a source (FonteLotes): the run's source
@@ -145,52 +145,73 @@ struct ContagemLotes {
 void escreveLotes(FonteLotes& fonte, const RegistrosLotes& registros, const ArquivoEmEscrita& arquivo,
                   QByteArray& linhas, const std::function<void()>& descarrega, ContagemLotes& contagem);
 
+// Layouts without batches: a file header (or none), at most one record per
+// item in the order of the items query, and a file trailer. The layout gives
+// its writers and how its counts reach the password dialog; the loop, the
+// record numbers and the sums are kept here. The header's record number is
+// 1 whether the layout writes one or not; each item's is one more than the
+// one before, the trailer's one more than the last item's.
+struct ItemEmEscrita {
+    const ArquivoEmEscrita& arquivo;
+    const ItemRemessa& item;
+    int registro; // the item's record number in the file (the header is 1)
+};
+
+struct TrailerItens {
+    const ArquivoEmEscrita& arquivo;
+    const ItemRemessa* ultimoItem; // none when the file has no items
+    int registro;                  // the trailer's own record number
+    qint64 totalEscrito;           // cents: the values of the records written
+    std::array<qint64, 2> somas{}; // cents: the layout's own sums of the records written
+};
+
+// What the loop counted over one file.
+struct ContagemItens {
+    int itens = 0;              // items read
+    int detalhes = 0;           // detail records written
+    qint64 totalItens = 0;      // cents: the values of every item read
+    qint64 totalEscrito = 0;    // cents: the values of the items whose record was written
+    std::array<qint64, 2> somas{}; // cents: the layout's own sums of those items
+};
+
+struct RegistrosItens {
+    void (*cabecalho)(QByteArray& out, const ArquivoEmEscrita& a); // none: the file has no header
+    // Writes the item's record; false when the layout writes none for it.
+    bool (*detalhe)(QByteArray& out, const ItemEmEscrita& d);
+    void (*trailer)(QByteArray& out, const TrailerItens& t);
+    // The item's value in the sums (the layout's payment value); empty: VALOR_BRUTO.
+    qint64 (*valor)(const ItemEmEscrita& d) = nullptr;
+    // The dialog's totals and the library's detail counter from the loop's
+    // counts. Empty: two control records (header and trailer) added to the
+    // records and the entries, each record written an entry and a detail,
+    // and the values written to ValorTotalGerado.
+    void (*totais)(const ContagemItens& c, ContagemLotes& dialogo, qint64& valorTotalArquivo) = nullptr;
+    // What a record written adds to the layout's own sums in the trailer.
+    std::array<qint64, 2> (*somas)(const ItemEmEscrita& d) = nullptr;
+};
+
+// The items, in file order; false after the last.
+using FonteItens = std::function<bool(ItemRemessa& item)>;
+
+// Writes the whole file into `linhas`, calling `descarrega` whenever the
+// buffer has grown large.
+void escreveItens(const FonteItens& fonte, const RegistrosItens& registros, const ArquivoEmEscrita& arquivo,
+                  QByteArray& linhas, const std::function<void()>& descarrega, ContagemItens& contagem);
+
+// The dialog's counts after such a file: the layout's totais, or the
+// default above, added to what `dialogo` holds.
+void totaisDoArquivo(const RegistrosItens& registros, const ContagemItens& contagem, ContagemLotes& dialogo,
+                     qint64& valorTotalArquivo);
+
+// The run's writer for such a layout: the items from Q_Arquivo as the run
+// opened it (no batch filter), the counts into the password dialog and the
+// library's run state.
+std::function<void(EscritaRemessa&)> escritaPorItem(const RegistrosItens& registros);
+
 // The run's writer for a generator's records (PerfilGerador::escreve):
 // batches from the host's Q_Lote, items from Q_Arquivo filtered per batch,
 // counts into the password dialog and the library's run state. The records
 // are kept by reference: a generator's static table.
 std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& registros);
-
-// Files without batches: an optional file header, one detail per item in
-// the items query's order, a file trailer. The record sequence is 1 before
-// the first detail (the header's, whether the layout writes one or not) and
-// grows by one before each detail; the trailer's is one more than the last
-// detail's. ValorTotalGerado takes each item's VALOR_BRUTO.
-struct RegistroDoItem {
-    const ArquivoEmEscrita& arquivo;
-    const ItemRemessa& item;
-    int sequencia; // the record's number in the file
-};
-
-struct TrailerSemLotes {
-    const ArquivoEmEscrita& arquivo;
-    int sequencia;                  // the trailer's own number: details + 2
-    int detalhes;                   // detail records written
-    qint64 total;                   // cents: the items' VALOR_BRUTO
-    std::array<qint64, 2> somas{};  // cents: the layout's own sums of the items
-    const ItemRemessa* ultimoItem;  // the last item written (none without items)
-};
-
-struct RegistrosSemLotes {
-    void (*cabecalhoArquivo)(QByteArray& out, const ArquivoEmEscrita& a) = nullptr; // none: no header
-    // Writes the item's detail and says what it adds to the trailer's own sums.
-    ValorNoLote (*detalhe)(QByteArray& out, const RegistroDoItem& r) = nullptr;
-    void (*trailerArquivo)(QByteArray& out, const TrailerSemLotes& t) = nullptr;
-    // The trailer counts among the detail records (QtdeDetalhesGerados is
-    // then the number of lines) and not among the records of
-    // QtdeLancamentosGerados, which counts the details only.
-    bool trailerComoDetalhe = false;
-};
-
-// Writes the whole file into `linhas` from the items `proximo` hands over
-// (false after the last), calling `descarrega` whenever the buffer has grown
-// large.
-void escreveSemLotes(const std::function<bool(ItemRemessa&)>& proximo, const RegistrosSemLotes& registros,
-                     const ArquivoEmEscrita& arquivo, QByteArray& linhas, const std::function<void()>& descarrega,
-                     ContagemLotes& contagem);
-
-// The run's writer for a layout without batches: the items from Q_Arquivo,
-// counts into the password dialog and the library's run state.
-std::function<void(EscritaRemessa&)> escritaSemLotes(const RegistrosSemLotes& registros);
 
 } // namespace kf::remittance

@@ -27,6 +27,12 @@ public:
         db::Field* f = d_.FindField(QLatin1String(name));
         return f && !f->IsNull() ? f->AsLargeInt() : 0;
     }
+    // No value, or no such column.
+    bool vazio(const char* name) const
+    {
+        db::Field* f = d_.FindField(QLatin1String(name));
+        return !f || f->IsNull();
+    }
     QDate date(const char* name) const
     {
         db::Field* f = d_.FindField(QLatin1String(name));
@@ -78,6 +84,7 @@ ContaPagadora lerContaPagadora(db::Dataset& q)
     KF_TXT(IDENTIFICACAO_EMPRESA);
     KF_TXT(CONTA_COMPLEMENTAR);
     KF_TXT(NUMERO_CONTA_HSBC);
+    KF_TXT(CODIGO_CONVENIO_SANTANDER);
     KF_TXT(DIGITO_CONTA_HSBC);
 #undef KF_TXT
     return c;
@@ -144,6 +151,7 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_DAT(DATA_VENCIMENTO_ORIGINAL);
     KF_CEN(VALOR_BRUTO);
     KF_CEN(VALOR_DOCUMENTO);
+    i.VALOR_DOCUMENTO_VAZIO = r.vazio("VALOR_DOCUMENTO");
     KF_CEN(ABATIMENTO);
     KF_CEN(DESCONTO);
     KF_TXT(TIPO_DESCONTO);
@@ -197,6 +205,8 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_TXT(CODIGO_DIVIDA_ATIVA);
     KF_TXT(NUMERO_PARCELA_NOTIFICACAO);
     KF_TXT(RENAVAM);
+    KF_TXT(NOVO_RENAVAM);
+    KF_TXT(OBSERVACAO_PAGFOR);
     KF_TXT(UNIDADE_FEDERATIVA);
     KF_TXT(CODIGO_MUNICIPIO);
     KF_TXT(PLACA);
@@ -211,7 +221,6 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_TXT(TIPO_CONTA);
     KF_TXT(HORA_CONSULTA_SALDO);
     KF_TXT(ORIGEM);
-    KF_TXT(QTD_PAGAMENTOS);
     KF_DAT(DATA_EMISSAO_SEM_FORMATO);
     KF_TXT(CODIGO_RASTREAMENTO);
     KF_TXT(INSTRUCAO);
@@ -220,6 +229,10 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_TXT(CODIGO_MOTIVO_ALEGACAO);
     KF_TXT(INDICATIVO_FORMA_PAGAMENTO);
     KF_TXT(CODIGO_FILIAL);
+    KF_TXT(DESCRICAO_MODALIDADE);
+    KF_TXT(NUMERO_TITULO_BANCO);
+    KF_TXT(NOME_BANCO_FORNECEDOR);
+    KF_TXT(QTD_PAGAMENTOS);
 #undef KF_TXT
 #undef KF_CEN
 #undef KF_DAT

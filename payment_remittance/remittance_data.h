@@ -40,6 +40,9 @@ struct ContaPagadora {
     QString CONTA_COMPLEMENTAR;
     QString NUMERO_CONTA_HSBC;  // the account and all but the last character of a longer digit
     QString DIGITO_CONTA_HSBC;  // the digit's last character
+    // The bank (3), the agency (5) and, when the account has one, its company
+    // identification zero-filled to 12.
+    QString CODIGO_CONVENIO_SANTANDER;
 };
 
 // Q_Pagamento: the payment batch being sent.
@@ -92,6 +95,7 @@ struct ItemRemessa {
     QDate DATA_VENCIMENTO_ORIGINAL;
     qint64 VALOR_BRUTO = 0;
     qint64 VALOR_DOCUMENTO = 0;
+    bool VALOR_DOCUMENTO_VAZIO = false; // VALOR_DOCUMENTO holds no value (0 is a value)
     qint64 ABATIMENTO = 0;
     qint64 DESCONTO = 0; // an amount, or a percentage in hundredths when TIPO_DESCONTO is "P"
     QString TIPO_DESCONTO;
@@ -145,6 +149,8 @@ struct ItemRemessa {
     QString CODIGO_DIVIDA_ATIVA;
     QString NUMERO_PARCELA_NOTIFICACAO;
     QString RENAVAM;
+    QString NOVO_RENAVAM;
+    QString OBSERVACAO_PAGFOR; // the payment's note to the bank
     QString UNIDADE_FEDERATIVA;
     QString CODIGO_MUNICIPIO;
     QString PLACA;
@@ -163,7 +169,6 @@ struct ItemRemessa {
     QString TIPO_CONTA; // "1" checking, "2" savings (as stored for the modality bank 33)
     QString HORA_CONSULTA_SALDO; // HH24MI
     QString ORIGEM;
-    QString QTD_PAGAMENTOS; // the number of items of the batch
     QDate DATA_EMISSAO_SEM_FORMATO;
     QString CODIGO_RASTREAMENTO;
     QString INSTRUCAO;
@@ -172,6 +177,10 @@ struct ItemRemessa {
     QString CODIGO_MOTIVO_ALEGACAO;
     QString INDICATIVO_FORMA_PAGAMENTO;
     QString CODIGO_FILIAL; // the branch a cashier's cheque goes to
+    QString DESCRICAO_MODALIDADE;  // the modality's name, for the messages that name it
+    QString NUMERO_TITULO_BANCO;   // the title's number at the favoured bank
+    QString NOME_BANCO_FORNECEDOR; // the favoured bank's name
+    QString QTD_PAGAMENTOS;        // the number of items of the batch, as the query counts them
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

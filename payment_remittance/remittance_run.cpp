@@ -469,7 +469,8 @@ void testeDoLog(const Execucao& x, LogRemessa& log)
 // A batch or a file whose records the layout cannot number is refused before anything is written.
 void verificaLimiteRegistros(const Execucao& x, const ResumoItens& r)
 {
-    for (auto it = r.registrosPorLote.constBegin(); it != r.registrosPorLote.constEnd(); ++it) {
+    // A layout without batches has no batch to limit.
+    for (auto it = r.registrosPorLote.constBegin(); !x.perfil.semLotes && it != r.registrosPorLote.constEnd(); ++it) {
         if (it.value() <= x.perfil.limiteRegistrosLote)
             continue;
         MessageDlg(QStringLiteral("O lote da modalidade de pagamento %1 e finalidade %2 do pagamento %3 teria %4 "

@@ -156,7 +156,8 @@ struct PerfilGerador {
     // width of the file trailer's record count).
     qint64 limiteRegistrosArquivo = 999999;
     // A layout without batches: the file's records are one detail per item
-    // and its header and trailer (registrosDoItem is not used).
+    // and its header and trailer (registrosDoItem and limiteRegistrosLote
+    // are not used).
     bool semLotes = false;
 };
 

@@ -43,7 +43,7 @@ PerfilGerador perfil()
     p.valorTotalDosItens = true;
     p.diretorioSoVazio = true;
     p.verificaItem = verificaItem;
-    p.escreve = escritaSemLotes(registros());
+    p.escreve = escritaPorItem(registros());
     // No batches: the six-digit sequence numbers the records, header and
     // trailer included.
     p.semLotes = true;

@@ -179,7 +179,7 @@ QString nomeFavorecido(const ItemRemessa& i)
 }
 
 // Columns 1-142 of every form.
-RecordWriter inicio(const Layout& layout, QByteArray& out, const RegistroDoItem& r, const ValoresSafra& v, Forma f)
+RecordWriter inicio(const Layout& layout, QByteArray& out, const ItemEmEscrita& r, const ValoresSafra& v, Forma f)
 {
     const ItemRemessa& i = r.item;
     const ContaPagadora& c = r.arquivo.conta;
@@ -248,7 +248,7 @@ void cabecalho(QByteArray& out, const ArquivoEmEscrita& a)
         .end();
 }
 
-ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
+bool detalhe(QByteArray& out, const ItemEmEscrita& r)
 {
     const ItemRemessa& i = r.item;
     const ContaPagadora& c = r.arquivo.conta;
@@ -266,17 +266,17 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
             .date("DATA_PAGAMENTO_SEM_FORMATO", i.DATA_PAGAMENTO_SEM_FORMATO)
             .amount("VALOR_BRUTO", v.G)
             .text("DIGITO_AGENCIA_FORNECEDOR", i.DIGITO_AGENCIA_FORNECEDOR)
-            .number("sequência", r.sequencia)
+            .number("sequência", r.registro)
             .end();
-        return {};
+        return true;
     case Forma::Cheque:
         inicio(kDetalhe2L, out, r, v, f)
             .text("nome do favorecido", nomeFavorecido(i))
             .date("DATA_PAGAMENTO_SEM_FORMATO", i.DATA_PAGAMENTO_SEM_FORMATO)
             .amount("VALOR_BRUTO", v.G)
-            .number("sequência", r.sequencia)
+            .number("sequência", r.registro)
             .end();
-        return {};
+        return true;
     case Forma::Boleto:
         break;
     }
@@ -291,27 +291,33 @@ ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r)
         .amount("A", v.A)
         .date("DATA_PAGAMENTO_SEM_FORMATO", i.DATA_PAGAMENTO_SEM_FORMATO)
         .amount("VALOR_BRUTO", v.G)
-        .number("sequência", r.sequencia)
+        .number("sequência", r.registro)
         .end();
-    ValorNoLote somas;
-    somas.somas = {v.A, v.D};
-    return somas;
+    return true;
 }
 
-void trailer(QByteArray& out, const TrailerSemLotes& t)
+std::array<qint64, 2> somas(const ItemEmEscrita& r)
+{
+    if (forma(r.item.MODALIDADE_PAGAMENTO) != Forma::Boleto)
+        return {};
+    const ValoresSafra v = valores(r.item, r.arquivo.pagamento.DATA_PAGAMENTO, r.arquivo.hoje);
+    return {v.A, v.D};
+}
+
+void trailer(QByteArray& out, const TrailerItens& t)
 {
     RecordWriter(kTrailerL, out)
-        .amount("ValorTotalGerado", t.total)
+        .amount("ValorTotalGerado", t.totalEscrito)
         .amount("SA", t.somas[0])
         .amount("SD", t.somas[1])
-        .amount("ValorTotalGerado repetido", t.total)
-        .number("sequência", t.sequencia)
+        .amount("ValorTotalGerado repetido", t.totalEscrito)
+        .number("sequência", t.registro)
         .end();
 }
 
-const RegistrosSemLotes& registros()
+const RegistrosItens& registros()
 {
-    static const RegistrosSemLotes r{cabecalho, detalhe, trailer};
+    static const RegistrosItens r{.cabecalho = cabecalho, .detalhe = detalhe, .trailer = trailer, .somas = somas};
     return r;
 }
 

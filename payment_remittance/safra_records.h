@@ -32,10 +32,11 @@ ValoresSafra valores(const ItemRemessa& item, const QDate& dataPagamento, const 
 inline constexpr qint64 kMaximo13 = 9'999'999'999'999;
 
 void cabecalho(QByteArray& out, const ArquivoEmEscrita& a);
-// Writes the detail; a boleto (form 3) adds its A and D to the trailer's sums.
-ValorNoLote detalhe(QByteArray& out, const RegistroDoItem& r);
-void trailer(QByteArray& out, const TrailerSemLotes& t);
+bool detalhe(QByteArray& out, const ItemEmEscrita& r);
+// What a detail adds to the trailer's sums: a boleto's (form 3) A and D.
+std::array<qint64, 2> somas(const ItemEmEscrita& r);
+void trailer(QByteArray& out, const TrailerItens& t);
 
-const RegistrosSemLotes& registros();
+const RegistrosItens& registros();
 
 } // namespace kf::remittance::safra

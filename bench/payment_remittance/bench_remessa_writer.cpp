@@ -1,10 +1,10 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
 // accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
-// Banco do Brasil, Itaú and HSBC layouts; of the PagFor, Safra and Citibank
-// records through the writer of files without batches (999,997 details, the
-// most whose trailer PagFor numbers in six digits); and of the fixed-width writer
-// alone.
+// Banco do Brasil, Itaú, HSBC, Real and Santander layouts; of the PagFor,
+// Safra, Citibank and Unibanco records through the writer of layouts without
+// batches (for PagFor, Safra and Citibank 999,997 details, the most whose
+// trailer PagFor numbers in six digits); and of the fixed-width writer alone.
 #include "payment_remittance/bradesco_cnab240_records.h"
 #include "payment_remittance/bradesco_pagfor_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
@@ -12,7 +12,10 @@
 #include "payment_remittance/safra_records.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/hsbc_records.h"
+#include "payment_remittance/real_records.h"
+#include "payment_remittance/santander_records.h"
 #include "payment_remittance/itau_records.h"
+#include "payment_remittance/unibanco_records.h"
 
 #include <QElapsedTimer>
 
@@ -76,16 +79,16 @@ void mede(const char* nome, const RegistrosLotes& registros, const ContaPagadora
     std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
 }
 
-// A layout without batches: 999,997 details of one item and the header
-// and trailer, lines per second.
-void medeSemLotes(const char* nome, const RegistrosSemLotes& registros, const ContaPagadora& c,
-                  const PagamentoEnviado& p, const ItemRemessa& i)
+// A layout without batches: a header (when the layout has one), the same
+// item over and over (one record each) and a trailer: lines per second.
+void medeItens(const char* nome, const RegistrosItens& registros, const ContaPagadora& c, const PagamentoEnviado& p,
+               const ItemRemessa& i, int kItems = 999997)
 {
-    constexpr int kItems = 999997;
     int itens = 0;
-    auto fonte = [&](ItemRemessa& item) {
+    const FonteItens fonte = [&](ItemRemessa& item) {
         if (itens >= kItems)
             return false;
+        // The writer hands the same item back: only the first needs filling.
         if (itens == 0)
             item = i;
         ++itens;
@@ -95,17 +98,16 @@ void medeSemLotes(const char* nome, const RegistrosSemLotes& registros, const Co
     QByteArray out;
     out.reserve(1 << 17);
     qint64 bytes = 0;
-    ContagemLotes contagem;
+    ContagemItens contagem;
     QElapsedTimer t;
     t.start();
-    escreveSemLotes(fonte, registros, a, out, [&] {
+    escreveItens(fonte, registros, a, out, [&] {
         bytes += out.size();
         out.clear();
     }, contagem);
     bytes += out.size();
     const double s = double(t.nsecsElapsed()) / 1e9;
-    const int linhas = contagem.QtdeDetalhesGerados + contagem.QtdeRegistrosGerados -
-                       (registros.trailerComoDetalhe ? 1 : 0);
+    const int linhas = contagem.detalhes + (registros.cabecalho ? 2 : 1);
     std::printf("%s_writer_lines_per_s %.0f\n", nome, linhas / s);
     std::printf("%s_writer_lines %d\n", nome, linhas);
     std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
@@ -145,14 +147,28 @@ int main()
     mede("brasil240", brasil240::registros(), c, p, i);
     mede("itau", itau::registros(), c, p, i);
     mede("hsbc", hsbc::registros(), c, p, i);
+    mede("real", real::registros(), c, p, i);
+    mede("santander", santander::registros(), c, p, i);
+    {
+        ItemRemessa u = i;
+        u.CODIGO_COMPENSACAO = QStringLiteral("7");
+        u.QTD_PAGAMENTOS = QStringLiteral("999998");
+        ContaPagadora cu = c;
+        cu.CODIGO_AGENCIA = QStringLiteral("0123");
+        cu.NUMERO_CONTA = QStringLiteral("456789");
+        cu.DIGITO_CONTA = QStringLiteral("3");
+        cu.RAZAO_SOCIAL_EMPRESA = QString::fromUtf8("Frigorífico Águia Ltda");
+        // 999,998 records of one item, within the six digits of the record number.
+        medeItens("unibanco", unibanco::registros(), cu, p, u, 999998);
+    }
     i.RAZAO_SOCIAL_FORNECEDOR = i.RAZAO_SOCIAL_FAVORECIDO;
     i.CPF_FORNECEDOR = QStringLiteral("112223330001081");
     i.TIPO_DOCUMENTO = QStringLiteral("01");
     i.NUMERO_TITULO = QStringLiteral("4521-1");
     i.TIPO_CONTA = QStringLiteral("1");
-    medeSemLotes("pagfor", pagfor::registros(), c, p, i);
-    medeSemLotes("safra", safra::registros(), c, p, i);
-    medeSemLotes("citibank", citibank::registros(), c, p, i);
+    medeItens("pagfor", pagfor::registros(), c, p, i);
+    medeItens("safra", safra::registros(), c, p, i);
+    medeItens("citibank", citibank::registros(), c, p, i);
 
     QByteArray out;
     qint64 bytes = 0;

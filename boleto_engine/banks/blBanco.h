@@ -27,7 +27,8 @@ using namespace fontes;
 enum class ArquivosCobranca {
     Recusa, // both operations published; they refuse, naming the bank's code and name
     Nenhum, // both published; nothing is produced and nothing is read
-    NaoPublica, // neither published: the files come with the collection-file work
+    NaoPublica, // neither published
+    Proprios, // the class's own GerarRemessa and LerRetorno (banks 104, 341, 653)
 };
 
 namespace detail_banco {
@@ -68,6 +69,9 @@ TblOperacoesBanco operacoes()
     } else if constexpr (B::arquivos == ArquivosCobranca::Nenhum) {
         o.GerarRemessa = &semRemessa;
         o.LerRetorno = &semRetorno;
+    } else if constexpr (B::arquivos == ArquivosCobranca::Proprios) {
+        o.GerarRemessa = &B::GerarRemessa;
+        o.LerRetorno = &B::LerRetorno;
     }
     if constexpr (requires { &B::DataJuliano; })
         o.DataJuliano = &B::DataJuliano;

@@ -1,9 +1,10 @@
 // Bank 104 ("Caixa Econ. Federal"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
 // The free field spreads the 17-digit nosso número (N below) over its
-// positions. Its CNAB 240 and CNAB 400 collection files come with the
-// collection-file work; until then the class publishes no file operations.
+// positions. Its CNAB 240 and CNAB 400 collection files are in
+// blCob104Arquivos.cpp.
 #include "boleto_engine/banks/blBanco.h"
+#include "boleto_engine/banks/blCob104Arquivos.h"
 
 namespace kf::boleto::bancos {
 namespace {
@@ -37,8 +38,11 @@ static_assert(cobreCampoLivre(kCampoLivre));
 
 struct TblBanco104 {
     static constexpr char codigo[] = "104";
-    static constexpr auto arquivos = ArquivosCobranca::NaoPublica;
+    static constexpr auto arquivos = ArquivosCobranca::Proprios;
     static QString GetNomeBanco() { return QStringLiteral("Caixa Econ. Federal"); }
+
+    static bool GerarRemessa(TblCobranca* c, QStringList& r) { return gerarRemessa104(c, r); }
+    static bool LerRetorno(TblCobranca* c, const QStringList& r) { return lerRetorno104(c, r); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t) { return digitoModulo11(t.NossoNumero, 17); }
 

@@ -1,8 +1,8 @@
 // Bank 341 ("Banco Itaú S.A."): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
-// Its CNAB 400 collection files come with the collection-file work; until
-// then the class publishes no file operations.
+// Its CNAB 400 collection files are those it shares with bank 653.
 #include "boleto_engine/banks/blBanco.h"
+#include "boleto_engine/banks/blCnab400Itau.h"
 
 namespace kf::boleto::bancos {
 namespace {
@@ -22,12 +22,22 @@ static_assert(cobreCampoLivre(kCampoLivre));
 
 struct TblBanco341 {
     static constexpr char codigo[] = "341";
-    static constexpr auto arquivos = ArquivosCobranca::NaoPublica;
+    static constexpr auto arquivos = ArquivosCobranca::Proprios;
     static QString GetNomeBanco() { return QStringLiteral("Banco Itaú S.A."); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
     {
         return digitoModulo10(t, {{Agencia, 4}, {Conta, 5}, {Carteira, 3}, {NossoNumero, 8}});
+    }
+
+    // CNAB 400 collection files (banks/blCnab400Itau.cpp).
+    static bool GerarRemessa(TblCobranca* c, QStringList& r)
+    {
+        return gerarRemessaCnab400Itau({codigo, GetNomeBanco()}, c, r);
+    }
+    static bool LerRetorno(TblCobranca* c, const QStringList& r)
+    {
+        return lerRetornoCnab400Itau({codigo, GetNomeBanco()}, c, r);
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

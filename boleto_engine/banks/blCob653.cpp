@@ -1,9 +1,9 @@
 // Bank 653 ("Banco Indusval S. A. - Voiter"): nosso-número digit, bar-code free field and the
 // texts the boleto prints.
 // The nosso-número digit is not part of the free field. Its CNAB 400
-// collection files come with the collection-file work; until then the class
-// publishes no file operations.
+// collection files are those it shares with bank 341.
 #include "boleto_engine/banks/blBanco.h"
+#include "boleto_engine/banks/blCnab400Itau.h"
 
 namespace kf::boleto::bancos {
 namespace {
@@ -20,7 +20,7 @@ static_assert(cobreCampoLivre(kCampoLivre));
 
 struct TblBanco653 {
     static constexpr char codigo[] = "653";
-    static constexpr auto arquivos = ArquivosCobranca::NaoPublica;
+    static constexpr auto arquivos = ArquivosCobranca::Proprios;
     static QString GetNomeBanco() { return QStringLiteral("Banco Indusval S. A. - Voiter"); }
 
     static TblDigito CalcularDigitoNossoNumero(const TblTitulo& t)
@@ -28,6 +28,16 @@ struct TblBanco653 {
         Texto<8> x;
         x.F(t.NossoNumero, 8);
         return digito(detail::modulo10(x.v()));
+    }
+
+    // CNAB 400 collection files (banks/blCnab400Itau.cpp).
+    static bool GerarRemessa(TblCobranca* c, QStringList& r)
+    {
+        return gerarRemessaCnab400Itau({codigo, GetNomeBanco()}, c, r);
+    }
+    static bool LerRetorno(TblCobranca* c, const QStringList& r)
+    {
+        return lerRetornoCnab400Itau({codigo, GetNomeBanco()}, c, r);
     }
 
     static void GetCampoLivreCodigoBarra(const TblTitulo& t, char* o) { escreverCampoLivre(t, kCampoLivre, o); }

@@ -142,6 +142,24 @@ FieldType fieldTypeOfVariant(const QVariant& value)
     }
 }
 
+namespace {
+// Digits with an optional minus and one decimal point between digits.
+bool isPlainDecimal(const QString& t)
+{
+    qsizetype i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128)
+            digits = true;
+        else if (t[i] == QLatin1Char('.') && digits && !point && i + 1 < t.size())
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+} // namespace
+
 WireValue toWire(const QVariant& value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
@@ -173,6 +191,9 @@ WireValue toWire(const QVariant& value, FieldType type)
         if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
             // A text given for a number: accept the decimal comma of the user's locale.
             QString t = value.toString().trimmed();
+            // A plain decimal is kept as written: exact, whatever its digits.
+            if (isPlainDecimal(t))
+                return t.toLatin1();
             t.replace(QLatin1Char(','), QLatin1Char('.'));
             bool ok = false;
             double d = t.toDouble(&ok);

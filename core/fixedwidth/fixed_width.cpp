@@ -22,12 +22,12 @@ const char* kindName(Kind k)
     case Kind::Numeric: return "9";
     case Kind::Alpha: return "X";
     case Kind::Date: return "D";
+    case Kind::DateYMD: return "D AAAAMMDD";
+    case Kind::DateDMY6: return "D DDMMAA";
+    case Kind::DateYMD6: return "D AAMMDD";
     case Kind::Amount: return "V";
     case Kind::Constant: return "K";
     case Kind::Blank: return "B";
-    case Kind::DateYMD:
-    case Kind::DateDMY6:
-    case Kind::DateYMD6: return "D";
     }
     return "?";
 }
@@ -118,7 +118,7 @@ QString layoutFault(const Layout& layout)
             return where + QStringLiteral(" sem tamanho");
         if (f.kind == Kind::Constant && int(f.constant.size()) != f.length)
             return where + QStringLiteral(" constante de %1 caracteres").arg(f.constant.size());
-        if (dateWidth(f.kind) != 0 && f.length != dateWidth(f.kind))
+        if (dateLength(f.kind) && f.length != dateLength(f.kind))
             return where + QStringLiteral(" data de %1 caracteres").arg(f.length);
         next += f.length;
     }
@@ -191,7 +191,7 @@ const Field& RecordWriter::next(Kind expected, std::string_view name)
         throw std::logic_error(std::string(layout_.name) + ": o campo " + std::to_string(f.start) + " é " +
                                std::string(f.source) + ", não " + std::string(name));
     bool ok = f.kind == expected || (expected == Kind::Alpha && f.kind == Kind::Numeric) ||
-              (expected == Kind::Date && dateWidth(f.kind) != 0);
+              (expected == Kind::Date && dateLength(f.kind));
     if (!ok)
         throw std::logic_error(std::string(layout_.name) + ": campo " + std::to_string(f.start) + " (" +
                                std::string(f.source) + ") é do tipo " + kindName(f.kind) + ", não " +
@@ -321,27 +321,29 @@ RecordWriter& RecordWriter::date(std::string_view field, const QDate& value)
                                  .arg(m, 2, 10, QLatin1Char('0'))
                                  .arg(y));
     }
-    const int width = dateWidth(f.kind);
-    char* p = room(width);
+    const int n = dateLength(f.kind);
+    char* p = room(n);
     if (!value.isValid()) {
-        std::memset(p, '0', size_t(width));
+        std::memset(p, '0', size_t(n));
     } else {
         const char dd[2] = {char('0' + d / 10), char('0' + d % 10)};
         const char mm[2] = {char('0' + m / 10), char('0' + m % 10)};
         const char yyyy[4] = {char('0' + (y / 1000) % 10), char('0' + (y / 100) % 10), char('0' + (y / 10) % 10),
                               char('0' + y % 10)};
-        auto put = [&p](const char* part, int n) {
-            std::memcpy(p, part, size_t(n));
-            p += n;
+        // The parts in the field's order; a two-digit year is the last two.
+        char* q = p;
+        auto put = [&q](const char* text, int len) {
+            std::memcpy(q, text, size_t(len));
+            q += len;
         };
         switch (f.kind) {
-        case Kind::DateYMD: put(yyyy, 4), put(mm, 2), put(dd, 2); break;
-        case Kind::DateDMY6: put(dd, 2), put(mm, 2), put(yyyy + 2, 2); break;
-        case Kind::DateYMD6: put(yyyy + 2, 2), put(mm, 2), put(dd, 2); break;
-        default: put(dd, 2), put(mm, 2), put(yyyy, 4); break;
+        case Kind::DateYMD: put(yyyy, 4); put(mm, 2); put(dd, 2); break;
+        case Kind::DateDMY6: put(dd, 2); put(mm, 2); put(yyyy + 2, 2); break;
+        case Kind::DateYMD6: put(yyyy + 2, 2); put(mm, 2); put(dd, 2); break;
+        default: put(dd, 2); put(mm, 2); put(yyyy, 4); break;
         }
     }
-    pos_ += width;
+    pos_ += n;
     skipFilled();
     return *this;
 }

@@ -306,9 +306,34 @@ QString formatNumber(const db::Field& field, const QString& format)
     return negative ? QLatin1Char('-') + out : out;
 }
 
+// What the runs into one device share: fonts resolved for it and pictures
+// prepared for it.
+struct DeviceCache {
+    QHash<QString, std::shared_ptr<LineFit>> fonts; // by font key
+    QHash<qint64, QImage> images;
+};
+
+// A target that passes pages on and leaves the finishing to its owner: the
+// reports of one file run one after the other on it.
+class ContinuedTarget : public Target {
+public:
+    explicit ContinuedTarget(Target& inner) : inner_(inner) {}
+    double dpi() const override { return inner_.dpi(); }
+    QPainter& beginPage() override { return inner_.beginPage(); }
+    void endPage(int) override { inner_.endPage(++pages_); }
+    void finish() override {}
+    bool vector() const override { return inner_.vector(); }
+    int pages() const { return pages_; }
+
+private:
+    Target& inner_;
+    int pages_ = 0;
+};
+
 class Engine {
 public:
-    Engine(Report& report, Target& target) : r_(report), t_(target) {}
+    Engine(Report& report, Target& target) : r_(report), t_(target), cache_(ownCache_) {}
+    Engine(Report& report, Target& target, DeviceCache& cache) : r_(report), t_(target), cache_(cache) {}
 
     int run()
     {
@@ -568,9 +593,9 @@ private:
         if (slot.fit && slot.source == e.font)
             return *slot.fit;
         const QString key = e.font.key();
-        auto it = fonts_.find(key);
-        if (it == fonts_.end())
-            it = fonts_.insert(key, std::make_shared<LineFit>(QFont(e.font, p_->device()), p_->device()));
+        auto it = cache_.fonts.find(key);
+        if (it == cache_.fonts.end())
+            it = cache_.fonts.insert(key, std::make_shared<LineFit>(QFont(e.font, p_->device()), p_->device()));
         slot.source = e.font;
         slot.fit = it.value().get();
         return *slot.fit;
@@ -676,8 +701,8 @@ private:
         // vector device gets the same picture object each page, which it then
         // stores once.
         const qint64 key = e.image.cacheKey() ^ (qint64(deviceSize.width()) << 40) ^ (qint64(deviceSize.height()) << 20);
-        auto it = images_.find(key);
-        if (it != images_.end())
+        auto it = cache_.images.find(key);
+        if (it != cache_.images.end())
             return it.value();
         QImage img;
         if (t_.vector() || !e.stretch) {
@@ -686,7 +711,7 @@ private:
             img = e.image.scaled(deviceSize, e.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
                                  e.kind == ElementKind::Barcode ? Qt::FastTransformation : Qt::SmoothTransformation);
         }
-        return images_.insert(key, img).value();
+        return cache_.images.insert(key, img).value();
     }
 
     // Nothing leaves its box: what could overflow is drawn under a clip to
@@ -747,8 +772,34 @@ private:
             break;
         }
         case ElementKind::Shape: drawShape(e, r); break;
-        case ElementKind::Image:
-        case ElementKind::Barcode: drawPicture(e, r); break;
+        case ElementKind::Image: drawPicture(e, r); break;
+        case ElementKind::Barcode:
+            if (e.bars.isEmpty())
+                drawPicture(e, r);
+            else
+                drawBars(e, r);
+            break;
+        }
+    }
+
+    // Bars and spaces alternate from a bar; the units of the whole pattern
+    // (narrow 1, wide 3) share the box's width.
+    void drawBars(const Element& e, const QRectF& r)
+    {
+        int units = 0;
+        for (QChar c : e.bars)
+            units += c == u'1' ? 3 : 1;
+        if (units == 0)
+            return;
+        const double unit = r.width() / units;
+        double x = r.left();
+        bool bar = true;
+        for (QChar c : e.bars) {
+            const double w = (c == u'1' ? 3 : 1) * unit;
+            if (bar)
+                p_->fillRect(QRectF(x, r.top(), w, r.height()), e.color);
+            x += w;
+            bar = !bar;
         }
     }
 
@@ -758,6 +809,7 @@ private:
     {
         QPen pen(e.penColor, std::max(e.penWidth * s_, 1.0));
         pen.setCapStyle(Qt::FlatCap);
+        pen.setStyle(e.penStyle);
         const bool clip = pen.widthF() > std::min(r.width(), r.height());
         if (clip) {
             p_->save();
@@ -824,8 +876,8 @@ private:
     double s_ = 1, originX_ = 0, originY_ = 0, bandWidth_ = 0, areaHeight_ = 0;
     double y_ = 0, limit_ = 0;
     bool bodyPrinted_ = false;
-    QHash<QString, std::shared_ptr<LineFit>> fonts_; // by font key
-    QHash<qint64, QImage> images_;
+    DeviceCache ownCache_;
+    DeviceCache& cache_;
     // Node-based: a slot stays where it is while others are added.
     std::unordered_map<const Element*, Resolved> resolved_;
     QHash<const Band*, QString> headerKeys_; // the previous record's group keys
@@ -848,6 +900,29 @@ int renderToPdf(Report& report, const QString& fileName)
         target.abandon();
         throw;
     }
+}
+
+int renderReportsToPdf(const QString& fileName, const std::function<Report*()>& next, const QString& title)
+{
+    std::unique_ptr<PdfTarget> target;
+    std::unique_ptr<ContinuedTarget> continued;
+    DeviceCache cache;
+    try {
+        while (Report* report = next()) {
+            if (!target) {
+                target = std::make_unique<PdfTarget>(report->page, fileName, title.isEmpty() ? report->title : title);
+                continued = std::make_unique<ContinuedTarget>(*target);
+            }
+            Engine(*report, *continued, cache).run();
+        }
+        if (target)
+            target->finish();
+    } catch (...) {
+        if (target)
+            target->abandon();
+        throw;
+    }
+    return continued ? continued->pages() : 0;
 }
 
 int renderToPrinter(Report& report, QPrinter& printer)

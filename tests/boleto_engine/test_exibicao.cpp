@@ -198,13 +198,11 @@ TEST(Exibicao, OperacoesDeArquivoPorBanco)
         EXPECT_FALSE(LerRetornoDe(b, nullptr, linhas)) << b.toStdString();
     }
     EXPECT_TRUE(linhas.isEmpty());
-    // Their collection files are not built yet: the container's message for
-    // an operation the bank lacks.
+    // Their own collection files: both operations published.
     for (const QString& b : comArquivosDepois) {
-        EXPECT_EQ(mensagemDe([&] { GerarRemessaDe(b, nullptr, linhas); }),
-                  QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível").arg(b));
-        EXPECT_EQ(mensagemDe([&] { LerRetornoDe(b, nullptr, linhas); }),
-                  QStringLiteral("O processamento de arquivo retorno do banco %1 não está disponível").arg(b));
+        const TblClasseBanco* c = TblRegistroBancos::instancia().localizarPorCodigo(b);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->publica(u"GerarRemessa") && c->publica(u"LerRetorno")) << b.toStdString();
     }
     // Bank 212's name has a leading blank: two blanks after the hyphen.
     EXPECT_EQ(mensagemDe([&] { GerarRemessaDe(u"212", nullptr, linhas); }),

@@ -14,7 +14,9 @@ unexpected=$(printf '%s\n' "$symbols" | grep -v -E '^(DBSync|LibExit|ex_[a-z0-9_
   | grep -v -E '^_ZZNSt8__detail18__to_chars_10_implI[a-z]EEvPcjT_E8__digits$' \
   | grep -v -E "^_ZT[ISV](${exceptions})$" | grep -v -E '^_(init|fini|edata|end|_bss_start)$' || true)
 for s in DBSync LibExit _ZTIN2kf5ErrorE _ZTIN2kf5AbortE _ZTIN2kf2db13DatabaseErrorE _ZTVN2kf2db13DatabaseErrorE; do
-  printf '%s\n' "$symbols" | grep -qx "$s" || { echo "missing exported symbol $s"; exit 1; }
+  # A here-string, not a pipe: grep -q stops reading at the first match, and
+  # under pipefail the writer's broken pipe would fail the test.
+  grep -qx "$s" <<<"$symbols" || { echo "missing exported symbol $s"; exit 1; }
 done
 if [ -n "$unexpected" ]; then
   echo "unexpected exported symbols:"

@@ -11,11 +11,16 @@ TEST(RemessaCommand, BadUsageExitsWithTwo)
                                  {"bradescocnab240", "--pagamento", "x"}, {"brasil"}, {"brasil", "--data", "1/1/2025"},
                                  {"bradesco"}, {"BRASIL", "--pagamento", "1"}, {"itau"}, {"hsbc", "--pagamento", "x"},
                                  {"itau", "--data", "32/01/2025", "--demo"}, {"hsbcx", "--demo"}, {"Itau", "--demo"},
+                                 {"real"}, {"santander", "--pagamento", "x"}, {"Santander", "--demo"},
+                                 {"unibanco"}, {"unibanco", "--pagamento", "x"},
                                  {"safra"}, {"citibank", "--pagamento", "x"}, {"pagfor", "--demo"}};
+
     for (const QStringList& args : cases) {
         QString o, e;
         QTextStream out(&o), err(&e);
         EXPECT_EQ(kf::remittance::runRemessaCommand(args, out, err), 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(e.startsWith("uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|bradesco|safra|citibank ")) << e.toStdString();
+        EXPECT_TRUE(e.startsWith("uso: kepra-host remessa "
+                                 "cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco|bradesco|safra|citibank "))
+            << e.toStdString();
     }
 }

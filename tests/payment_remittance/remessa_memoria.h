@@ -80,24 +80,28 @@ inline QByteArray escreveArquivo(const remittance::RegistrosLotes& registros, co
     return out;
 }
 
-// The whole file of a layout without batches, from these items.
-inline QByteArray escreveArquivoSemLotes(const remittance::RegistrosSemLotes& registros,
+// The whole file of a layout without batches, from these items, and the
+// dialog's counts after it (from zero).
+inline QByteArray escreveArquivoSemLotes(const remittance::RegistrosItens& registros,
                                          const remittance::ArquivoEmEscrita& arquivo,
                                          const std::vector<remittance::ItemRemessa>& itens,
                                          remittance::ContagemLotes* contagem = nullptr)
 {
     size_t proximo = 0;
-    auto fonte = [&](remittance::ItemRemessa& item) {
+    const remittance::FonteItens fonte = [&](remittance::ItemRemessa& item) {
         if (proximo >= itens.size())
             return false;
         item = itens[proximo++];
         return true;
     };
     QByteArray out;
-    remittance::ContagemLotes c;
-    remittance::escreveSemLotes(fonte, registros, arquivo, out, [] {}, c);
+    remittance::ContagemItens c;
+    remittance::escreveItens(fonte, registros, arquivo, out, [] {}, c);
+    remittance::ContagemLotes dialogo;
+    qint64 valorTotalArquivo = 0;
+    remittance::totaisDoArquivo(registros, c, dialogo, valorTotalArquivo);
     if (contagem)
-        *contagem = c;
+        *contagem = dialogo;
     return out;
 }
 

@@ -4,54 +4,22 @@
 // a run that marks nothing (stopped at its report, or ended without items)
 // exits 1 saying "Pagamento N não enviado"; --demo sends the bank's own demo
 // batch, and for PagFor names bank 237's layout "CNAB 500" first.
-#include "db_fixture.h"
+#include "remessa_host_fixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SemLotesHostTest : public kf::test::DatabaseTest {
+class SemLotesHostTest : public kf::test::RemessaHostTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
-        QFile demo(QStringLiteral(KF_DEMO_SQL));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        exec(demo.readAll().toStdString());
-        scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1",
-               {dir_.path().toStdString() + "/"});
+        RemessaHostTest::SetUp();
         exec("UPDATE kepra_fin.banco SET leiaute_pagfor = 'CNAB 500' WHERE codigo_banco = 237");
     }
-    struct Fim {
-        int codigo;
-        QString saida, erros;
-    };
-    Fim host(const QStringList& args, const QString& demoOut = {})
-    {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        if (!demoOut.isEmpty())
-            e.insert("KF_DEMO_OUT", demoOut);
-        p.setProcessEnvironment(e);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-    std::string marca(const char* pagamento)
-    {
-        return scalar(std::string("SELECT situacao || '/' || coalesce(nome_arquivo, '-') FROM kepra_fin.pagamento_eletronico "
-                                  "WHERE sequencial_pagamento = ") +
-                      pagamento);
-    }
-    QTemporaryDir dir_;
 };
 
 struct Gerador {

@@ -1,0 +1,123 @@
+// The CNAB 240 return reader on a generated file of N segment A records
+// (default 100,000) answering N payment items seeded in the database in
+// PGDATABASE: the first reading alone (MB/s, best of five), then a whole run
+// of the generic reader (seconds, distinct statements the session prepared,
+// rows, peak memory).
+// Usage: bench_retorno [records]
+#include "core/db/database.h"
+#include "host/host_connection.h"
+#include "host/host_windows.h"
+#include "payment_return/retorno_cnab240.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace kf;
+
+namespace {
+
+QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos)
+{
+    QByteArray r(240, ' ');
+    for (const auto& [c, t] : campos)
+        r.replace(c - 1, t.size(), t);
+    return r + "\r\n";
+}
+
+QByteArray arquivo(int n)
+{
+    QByteArray f;
+    f.reserve(qsizetype(n + 4) * 242);
+    f += linha({{1, "001"}, {4, "0000"}, {8, "0"}});
+    f += linha({{1, "001"}, {4, "0001"}, {8, "1"}, {12, "01"}});
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray k = QByteArray::number(100000 + i);
+        f += linha({{1, "001"}, {4, "0001"}, {8, "3"}, {9, QByteArray::number(i % 100000).rightJustified(5, '0')},
+                    {14, "A"}, {15, "0"}, {21, "341"}, {24, "01234"}, {29, "5"}, {30, "000000123456"}, {42, "7"},
+                    {44, "FORNECEDOR " + k}, {74, "D" + k}, {94, "14032025"}, {120, QByteArray::number(i).rightJustified(15, '0')},
+                    {155, "14032025"}, {163, QByteArray::number(i).rightJustified(15, '0')},
+                    {231, i % 7 ? "00" : "AG"}});
+    }
+    f += linha({{1, "001"}, {4, "0001"}, {8, "5"}});
+    f += linha({{1, "001"}, {4, "9999"}, {8, "9"}});
+    return f;
+}
+
+void semeia(PGconn* c, int n)
+{
+    for (const char* sql : {KF_DEMO_SQL, KF_DEMO_RETORNO_SQL}) {
+        QFile f(QString::fromUtf8(sql));
+        f.open(QIODevice::ReadOnly);
+        host::exec(c, f.readAll().toStdString());
+    }
+    host::exec(c, "DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_item_pagamento > 100000");
+    host::exec(c, "DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar > 100000");
+    host::exec(c, "DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar > 100000");
+    const std::string s = std::to_string(n);
+    host::exec(c, "INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
+                  "numero_titulo, data_vencimento, data_vencimento_original, valor_titulo) "
+                  "SELECT 100000 + g, 1, 100, 'NF' || g, '2025-03-14', '2025-03-14', 10 + g FROM generate_series(1, " + s + ") g");
+    host::exec(c, "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
+                  "finalidade_doc, codigo_banco, valor_pagamento, id_titulo_pagar_modalidade) "
+                  "SELECT 100000 + g, '01', '01', 341, 10 + g, 200000 + g FROM generate_series(1, " + s + ") g");
+    host::exec(c, "INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, "
+                  "sequencial_titulo_pagar, id_titulo_pagar_modalidade) "
+                  "SELECT 100000 + g, 1, 100000 + g, 200000 + g FROM generate_series(1, " + s + ") g");
+    host::exec(c, "ANALYZE kepra_fin.item_pagamento_eletronico");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QByteArray bytes = arquivo(n);
+
+    double melhor = 1e9;
+    int tomados = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        tomados = payment_return::registrosTomados(bytes, payment_return::perfilCNAB240());
+        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e9);
+    }
+    std::printf("retorno_parse_%d_records_mb_per_s %.1f\n", n, double(bytes.size()) / 1e6 / melhor);
+    std::printf("retorno_parse_%d_records_taken %d\n", n, tomados);
+
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("retorno.ret"));
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    host::Conn conn = host::connect("");
+    semeia(conn.get(), n);
+    db::Database database;
+    database.attachHandle(conn.get());
+    TF_Processar_Retorno form;
+    form.FormCreate();
+    form.Edit2.Text = caminho;
+    TF_Processar_Retorno* variavel = &form;
+    const std::string antes = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
+    QElapsedTimer t;
+    t.start();
+    payment_return::ProcessaRetornoCNAB240(&variavel);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    const std::string depois = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("retorno_run_%d_records_s %.3f\n", n, s);
+    std::printf("retorno_run_%d_records_distinct_statements %d\n", n, std::stoi(depois) - std::stoi(antes));
+    std::printf("retorno_run_%d_records_rows %d\n", n, form.Q_Retorno.RecordCount());
+    std::printf("retorno_run_%d_records_peak_rss_kib %ld\n", n, ru.ru_maxrss);
+    form.Q_Retorno.Close();
+    database.attachHandle(nullptr);
+    return 0;
+}

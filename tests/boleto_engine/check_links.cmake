@@ -1,0 +1,12 @@
+# Fails when kf_boleto_engine links a library of core/ other than kf_fixedwidth.
+cmake_policy(SET CMP0057 NEW)
+file(READ ${LINKS} links)
+string(STRIP "${links}" links)
+foreach(lib ${links})
+  if(lib MATCHES "^kf_" AND NOT lib STREQUAL "kf_fixedwidth")
+    message(FATAL_ERROR "kf_boleto_engine links ${lib}; only kf_fixedwidth of core/ is allowed")
+  endif()
+endforeach()
+if(NOT "kf_fixedwidth" IN_LIST links)
+  message(FATAL_ERROR "kf_boleto_engine does not link kf_fixedwidth: ${links}")
+endif()
