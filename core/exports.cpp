@@ -22,6 +22,7 @@
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
+#include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
 
 namespace {
@@ -134,6 +135,19 @@ KF_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** formR
 KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoReal(formRetorno);
+}
+
+KF_EXPORT void ex_processar_retorno_hsbc(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoHSBC(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_itau(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoItau(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoSantander(formRetorno);
 }
 
 } // extern "C"
