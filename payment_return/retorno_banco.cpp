@@ -220,7 +220,8 @@ void processaRetornoBanco(TF_Processar_Retorno** formRetorno, const RegrasBanco&
     const int n = comum::contaLinhas(bytes);
     form.Repaint();
     Estado estado;
-    regras.cabecalho(form, primeiraLinha(bytes), estado);
+    if (regras.cabecalho)
+        regras.cabecalho(form, primeiraLinha(bytes), estado);
     const std::vector<Registro> registros = leRegistros(bytes, n, regras);
     const Achados achados = localiza(registros, regras);
     preencheTabela(form, registros, achados, regras, estado);

@@ -55,30 +55,31 @@ struct Estado {
 };
 
 struct RegrasBanco {
-    std::span<const SegmentoBanco> segmentos;
+    std::span<const SegmentoBanco> segmentos{};
     // The lookup's tag, the "J" record "52" rule and the key rule.
-    PerfilRetorno perfil;
+    PerfilRetorno perfil{};
     // Segment O reads the agency and account of its bar code for this bank.
-    QString bancoComConta;
+    QString bancoComConta{};
     // Code fields read, from 231-232 on.
     int ocorrencias = 5;
     // Batches of this service type (positions 10-11) are transfers, looked
     // up by `chaveTransferencia` whatever the segment; TIPO "T", TIPO_DOCUMENTO
     // the service type. Empty: no transfers, TIPO "D", TIPO_DOCUMENTO "00".
-    QByteArrayView servicoTransferencia;
-    comum::Posicoes chaveTransferencia;
+    QByteArrayView servicoTransferencia{};
+    comum::Posicoes chaveTransferencia{};
 
+    // The steps; a step a bank does not name is not taken.
     // Before the table is emptied.
-    void (*inicia)(TF_Processar_Retorno& form);
+    void (*inicia)(TF_Processar_Retorno& form) = nullptr;
     // On the first line, once the file is read: may set the kind of file or
     // refuse the file.
-    void (*cabecalho)(TF_Processar_Retorno& form, QByteArrayView linha, Estado& estado);
+    void (*cabecalho)(TF_Processar_Retorno& form, QByteArrayView linha, Estado& estado) = nullptr;
     // Each taken record, in order, before its row.
-    void (*julga)(TF_Processar_Retorno& form, const Ocorrencias& oc, Estado& estado);
-    // The state of a found record whose payment date is not "00000000".
-    Situacao (*situacao)(const Ocorrencias& oc, Estado& estado);
-    // After the last row.
-    void (*conclui)(TF_Processar_Retorno& form, const Estado& estado);
+    void (*julga)(TF_Processar_Retorno& form, const Ocorrencias& oc, Estado& estado) = nullptr;
+    // The state of a found record whose payment date is not "00000000" (required).
+    Situacao (*situacao)(const Ocorrencias& oc, Estado& estado) = nullptr;
+    // After the last row (required).
+    void (*conclui)(TF_Processar_Retorno& form, const Estado& estado) = nullptr;
 };
 
 void processaRetornoBanco(TF_Processar_Retorno** formRetorno, const RegrasBanco& regras);

@@ -60,23 +60,19 @@ void conclui(TF_Processar_Retorno& form, const Estado& estado)
 
 const RegrasBanco& regrasHSBC()
 {
-    static const RegrasBanco regras = [] {
-        RegrasBanco r;
-        r.segmentos = kSegmentosHSBC;
-        r.perfil.tagItem = QStringLiteral("/*PRG# 7328*/");
-        r.perfil.registro52 = Registro52::Nenhum;
-        r.perfil.chave = ChaveDocumento::CampoInteiro;
-        r.perfil.chaveComTipo = false;
-        r.ocorrencias = 1;
-        r.servicoTransferencia = "50";
-        r.chaveTransferencia = {74, 89};
-        r.inicia = nullptr;
-        r.cabecalho = cabecalho;
-        r.julga = nullptr;
-        r.situacao = situacao;
-        r.conclui = conclui;
-        return r;
-    }();
+    static const RegrasBanco regras{
+        .segmentos = kSegmentosHSBC,
+        .perfil = {.tagItem = QStringLiteral("/*PRG# 7328*/"),
+                   .registro52 = Registro52::Nenhum,
+                   .chave = ChaveDocumento::CampoInteiro,
+                   .chaveComTipo = false},
+        .ocorrencias = 1,
+        .servicoTransferencia = "50",
+        .chaveTransferencia = {74, 89},
+        .cabecalho = cabecalho,
+        .situacao = situacao,
+        .conclui = conclui,
+    };
     return regras;
 }
 

@@ -33,8 +33,6 @@ constexpr SegmentoBanco kSegmentosItau[] = {
 
 void inicia(TF_Processar_Retorno& form) { form.ArquivoAgendamento = 1; }
 
-void cabecalho(TF_Processar_Retorno&, QByteArrayView, Estado&) {}
-
 void julga(TF_Processar_Retorno& form, const Ocorrencias& oc, Estado& estado)
 {
     const bool pagamento = oc.tem(QLatin1StringView("00"));
@@ -65,21 +63,18 @@ void conclui(TF_Processar_Retorno& form, const Estado& estado)
 
 const RegrasBanco& regrasItau()
 {
-    static const RegrasBanco regras = [] {
-        RegrasBanco r;
-        r.segmentos = kSegmentosItau;
-        r.perfil.tagItem = QStringLiteral("/*PRG# 7327*/");
-        r.perfil.registro52 = Registro52::Nenhum;
-        r.perfil.chave = ChaveDocumento::CampoInteiro;
-        r.perfil.chaveComTipo = false;
-        r.bancoComConta = QStringLiteral("341");
-        r.inicia = inicia;
-        r.cabecalho = cabecalho;
-        r.julga = julga;
-        r.situacao = situacao;
-        r.conclui = conclui;
-        return r;
-    }();
+    static const RegrasBanco regras{
+        .segmentos = kSegmentosItau,
+        .perfil = {.tagItem = QStringLiteral("/*PRG# 7327*/"),
+                   .registro52 = Registro52::Nenhum,
+                   .chave = ChaveDocumento::CampoInteiro,
+                   .chaveComTipo = false},
+        .bancoComConta = QStringLiteral("341"),
+        .inicia = inicia,
+        .julga = julga,
+        .situacao = situacao,
+        .conclui = conclui,
+    };
     return regras;
 }
 

@@ -66,20 +66,15 @@ void conclui(TF_Processar_Retorno& form, const Estado& estado)
 
 const RegrasBanco& regrasSantander()
 {
-    static const RegrasBanco regras = [] {
-        RegrasBanco r;
-        r.segmentos = kSegmentosSantander;
-        r.perfil.tagItem = QString();
-        r.perfil.registro52 = Registro52::BrancoE52;
-        r.perfil.chave = ChaveDocumento::Digitos;
-        r.perfil.chaveComTipo = false;
-        r.inicia = inicia;
-        r.cabecalho = cabecalho;
-        r.julga = julga;
-        r.situacao = situacao;
-        r.conclui = conclui;
-        return r;
-    }();
+    static const RegrasBanco regras{
+        .segmentos = kSegmentosSantander,
+        .perfil = {.tagItem = QString(), .chave = ChaveDocumento::Digitos, .chaveComTipo = false},
+        .inicia = inicia,
+        .cabecalho = cabecalho,
+        .julga = julga,
+        .situacao = situacao,
+        .conclui = conclui,
+    };
     return regras;
 }
 
