@@ -10,6 +10,8 @@
 #include "core/app/messages.h"
 #include "payment_return/retorno_banco.h"
 
+#include <QRandomGenerator>
+
 using namespace kf;
 using namespace kf::payment_return;
 using namespace kf::test;
@@ -727,6 +729,39 @@ TEST_F(RetornoBancosTest, HostileFiles)
                 ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
             }
             EXPECT_EQ(linhas(), c.linhas);
+            EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
+        }
+    }
+}
+
+// Random bytes and cuts of each reader's good file (fixed seed): rows, a
+// stop naming a line or the file, or Santander's refusal; nothing else.
+TEST_F(RetornoBancosTest, RandomBytesGiveRowsOrALineStop)
+{
+    QRandomGenerator aleatorio(20261219);
+    for (const Leitor3& l : leitores3()) {
+        const QByteArray bom = l.arquivo({l.registro("501", l.ok), l.registro("502", l.rejeitado),
+                                          l.registro("503", l.ok), l.registro("504", l.ok)});
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE(std::string(l.nome) + " " + std::to_string(i));
+            QByteArray bytes = bom;
+            for (int k = 0; k < 30; ++k)
+                bytes[int(aleatorio.bounded(bytes.size()))] = char(aleatorio.bounded(256));
+            if (i % 2)
+                bytes.truncate(int(aleatorio.bounded(bytes.size())));
+            form_.Edit2.Text = grava(bytes);
+            TF_Processar_Retorno* variavel = &form_;
+            try {
+                l.leitor(&variavel);
+            } catch (const kf::Abort&) {
+                EXPECT_EQ(l.leitor, ProcessaRetornoSantander);
+            } catch (const std::exception& e) {
+                const QString erro = QString::fromUtf8(e.what());
+                EXPECT_TRUE(erro.startsWith(QStringLiteral("Linha ")) || erro.startsWith(QStringLiteral("Arquivo de retorno incompleto")))
+                    << erro.toStdString();
+                EXPECT_FALSE(form_.b_processa.Enabled);
+            }
+            EXPECT_LE(linhas(), 4);
             EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
         }
     }
