@@ -38,6 +38,27 @@ struct SegmentoBanco {
     comum::Posicoes centavos;       // set: the amounts are whole parts of these cents
 };
 
+// Whether the fields of a segment that carry its values (key, name, amounts,
+// dates, codes) lie apart: a table that puts two of them on one column fails
+// to compile. A field given twice (one date for two columns) is one field.
+constexpr bool separados(comum::Posicoes a, comum::Posicoes b)
+{
+    return a.primeira == 0 || b.primeira == 0 || (a.primeira == b.primeira && a.ultima == b.ultima)
+           || a.ultima < b.primeira || b.ultima < a.primeira;
+}
+constexpr bool camposSeparados(std::span<const SegmentoBanco> segmentos)
+{
+    for (const SegmentoBanco& s : segmentos) {
+        const comum::Posicoes campos[] = {s.campos.documento, s.campos.fornecedor, s.campos.valor, s.valorDocumento,
+                                          s.centavos, s.campos.vencimento, s.campos.pagamento, {231, 240}};
+        for (size_t i = 0; i < std::size(campos); ++i)
+            for (size_t j = i + 1; j < std::size(campos); ++j)
+                if (!separados(campos[i], campos[j]))
+                    return false;
+    }
+    return true;
+}
+
 // The occurrence codes a record carries, as the bank reads them.
 struct Ocorrencias {
     std::array<QString, 5> codigos;

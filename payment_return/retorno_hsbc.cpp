@@ -26,6 +26,7 @@ constexpr SegmentoBanco kSegmentosHSBC[] = {
     {{'J', {183, 202}, {62, 91}, {18, 20}, {}, {}, {}, {}, {155, 165}, {92, 99}, {145, 152}, CampoTotal::BancoFornecedor},
      {}, {166, 167}},
 };
+static_assert(camposSeparados(kSegmentosHSBC));
 
 void cabecalho(TF_Processar_Retorno& form, QByteArrayView linha, Estado& estado)
 {

@@ -8,6 +8,7 @@
 // - Segment N's table puts the amount paid at 86-100 and the date at
 //   100-107. The amounts of this layout are 15 digits and its dates 8, so the
 //   amount keeps 86-100 and the date is the 8 columns after it, 101-108.
+//   The table's fields are checked apart when it compiles.
 #include "host/host_windows.h"
 #include "payment_return/retorno_banco.h"
 
@@ -30,6 +31,7 @@ constexpr SegmentoBanco kSegmentosItau[] = {
     {{'N', {196, 215}, {166, 195}, {1, 3}, {}, {}, {}, {}, {86, 100}, {101, 108}, {101, 108}, CampoTotal::DadosBancarios},
      {44, 58}, {}},
 };
+static_assert(camposSeparados(kSegmentosItau));
 
 void inicia(TF_Processar_Retorno& form) { form.ArquivoAgendamento = 1; }
 

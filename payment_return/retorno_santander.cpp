@@ -30,6 +30,7 @@ constexpr SegmentoBanco kSegmentosSantander[] = {
     {{'N', {18, 37}, {58, 87}, {1, 3}, {}, {}, {}, {}, {96, 110}, {88, 95}, {88, 95}, CampoTotal::DadosBancarios},
      {}, {}},
 };
+static_assert(camposSeparados(kSegmentosSantander));
 
 void inicia(TF_Processar_Retorno& form) { form.ArquivoAgendamento = 1; }
 
