@@ -29,6 +29,7 @@
 #include "payment_remittance/santander.h"
 #include "payment_remittance/unibanco.h"
 #include "payment_remittance/itau.h"
+#include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
 #include "receivables/titulo_receber_export.h"
 
@@ -185,6 +186,19 @@ KF_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco**
                                                       TF_Enviar_Pagamento_Banco_Senha* formSenha)
 {
     kf::remittance::GeraPagamentoEletronicoUnibanco(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_processar_retorno_hsbc(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoHSBC(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_itau(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoItau(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoSantander(formRetorno);
 }
 
 } // extern "C"

@@ -32,7 +32,7 @@ const char* const kUsage =
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
     "  remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
-    "  retorno cnab240|brasil|bradescocnab240|real ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
+    "  retorno cnab240|brasil|bradescocnab240|real|hsbc|itau|santander ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
