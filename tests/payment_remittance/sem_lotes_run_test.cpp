@@ -11,6 +11,7 @@
 #include "payment_remittance/bradesco_pagfor.h"
 #include "payment_remittance/citibank.h"
 #include "payment_remittance/safra.h"
+#include "payment_remittance/unibanco.h"
 #include "qt_print.h"
 #include "remessa_fixture.h"
 #include "remessa_memoria.h"
@@ -334,6 +335,53 @@ TEST_F(SemLotesRunTest, ABatchWhoseRecordsWouldNotFitTheSequenceIsRefused)
     envio_.AbrePagamento(kPagFor.pagamento);
     executaRemessa(&variavel, &senha_, p);
     EXPECT_EQ(situacao(kPagFor), "E/PG130300");
+}
+
+// Every layout without batches, Unibanco's too, counts its file's records
+// (header, one per item, trailer) against its file limit only: a batch
+// limit of one record refuses none of them, a file limit one short refuses
+// each naming its count, and the exact count is sent.
+TEST_F(SemLotesRunTest, EachLayoutWithoutBatchesIsLimitedByItsFileRecordsOnly)
+{
+    struct Caso {
+        const char* nome;
+        PerfilGerador (*perfil)();
+        int pagamento;
+        int registros; // the demo batch's items and two
+    };
+    const Caso casos[] = {
+        {"PagFor", pagfor::perfil, 350, 11},
+        {"Safra", safra::perfil, 351, 9},
+        {"Citibank", citibank::perfil, 352, 5},
+        {"Unibanco", unibanco::perfil, 355, 12},
+    };
+    TF_Enviar_Pagamento_Banco* variavel = &envio_;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PerfilGerador p = c.perfil();
+        ASSERT_TRUE(p.semLotes);
+        p.limiteRegistrosLote = 1;
+        p.limiteRegistrosArquivo = c.registros - 1;
+        messages_.shown.clear();
+        envio_.AbrePagamento(c.pagamento);
+        EXPECT_THROW(executaRemessa(&variavel, &senha_, p), kf::Abort);
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("O arquivo do pagamento %1 teria %2 registros, mais que o limite "
+                                                      "de %3 registros por arquivo! Envio do arquivo cancelado !")
+                                           .arg(c.pagamento)
+                                           .arg(c.registros)
+                                           .arg(c.registros - 1)});
+        p.limiteRegistrosArquivo = c.registros;
+        messages_.shown.clear();
+        report_.clear();
+        envio_.AbrePagamento(c.pagamento);
+        executaRemessa(&variavel, &senha_, p);
+        EXPECT_EQ(scalar("SELECT situacao FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento = " +
+                         std::to_string(c.pagamento)),
+                  "E")
+            << report_.join('\n').toStdString();
+        for (const QString& nome : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(dir_.filePath(nome));
+    }
 }
 
 } // namespace
