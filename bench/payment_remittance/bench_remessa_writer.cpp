@@ -1,7 +1,10 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
 // accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
-// Banco do Brasil, Itaú, HSBC, Real and Santander layouts, and of the fixed-width writer alone.
+// Banco do Brasil, Itaú, HSBC, Real and Santander layouts, of Unibanco's
+// records through the writer of layouts without batches, and of the
+// fixed-width writer alone. Names given on the command line (cnab240,
+// unibanco, fixedwidth, ...) run only those, for a profile of one layout.
 #include "payment_remittance/bradesco_cnab240_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
 #include "payment_remittance/cnab240_records.h"
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace kf::remittance;
 
@@ -111,8 +115,16 @@ void medeItens(const char* nome, const RegistrosItens& registros, const ContaPag
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const auto pedido = [&](const char* nome) {
+        if (argc < 2)
+            return true;
+        for (int k = 1; k < argc; ++k)
+            if (std::strcmp(argv[k], nome) == 0)
+                return true;
+        return false;
+    };
     ContaPagadora c;
     c.CODIGO_BANCO = "1";
     PagamentoEnviado p;
@@ -138,14 +150,21 @@ int main()
     i.CONTA_CORRENTE_HSBC = QStringLiteral("567891");
     i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("2");
     i.DATA_PAGAMENTO_SEM_FORMATO = QDate(2025, 3, 14);
-    mede("cnab240", cnab240::registros(), c, p, i);
-    mede("bradesco240", bradesco240::registros(), c, p, i);
-    mede("brasil240", brasil240::registros(), c, p, i);
-    mede("itau", itau::registros(), c, p, i);
-    mede("hsbc", hsbc::registros(), c, p, i);
-    mede("real", real::registros(), c, p, i);
-    mede("santander", santander::registros(), c, p, i);
-    {
+    if (pedido("cnab240"))
+        mede("cnab240", cnab240::registros(), c, p, i);
+    if (pedido("bradesco240"))
+        mede("bradesco240", bradesco240::registros(), c, p, i);
+    if (pedido("brasil240"))
+        mede("brasil240", brasil240::registros(), c, p, i);
+    if (pedido("itau"))
+        mede("itau", itau::registros(), c, p, i);
+    if (pedido("hsbc"))
+        mede("hsbc", hsbc::registros(), c, p, i);
+    if (pedido("real"))
+        mede("real", real::registros(), c, p, i);
+    if (pedido("santander"))
+        mede("santander", santander::registros(), c, p, i);
+    if (pedido("unibanco")) {
         ItemRemessa u = i;
         u.CODIGO_COMPENSACAO = QStringLiteral("7");
         u.QTD_PAGAMENTOS = QStringLiteral("999998");
@@ -157,6 +176,8 @@ int main()
         medeItens("unibanco", unibanco::registros(), cu, p, u);
     }
 
+    if (!pedido("fixedwidth"))
+        return 0;
     QByteArray out;
     qint64 bytes = 0;
     QElapsedTimer t;

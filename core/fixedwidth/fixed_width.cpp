@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -48,6 +49,30 @@ template <class F> void forEachCodePoint(QStringView text, F f)
         if (!f(c))
             return;
     }
+}
+
+// The year, month and day of a valid date. A file's records carry the same
+// few dates over and over (the generation date, the payment date): the last
+// two dates' parts are kept per thread, so each is taken apart once.
+void partsOf(const QDate& date, int& y, int& m, int& d)
+{
+    struct Parts {
+        qint64 julianDay;
+        int y, m, d;
+    };
+    constexpr Parts kNone{std::numeric_limits<qint64>::min(), 0, 0, 0};
+    thread_local Parts last[2] = {kNone, kNone};
+    const qint64 jd = date.toJulianDay();
+    for (const Parts& p : last)
+        if (p.julianDay == jd) {
+            y = p.y;
+            m = p.m;
+            d = p.d;
+            return;
+        }
+    date.getDate(&y, &m, &d);
+    last[1] = last[0];
+    last[0] = Parts{jd, y, m, d};
 }
 
 qsizetype codePoints(QStringView text)
@@ -223,13 +248,21 @@ RecordWriter& RecordWriter::text(std::string_view field, QStringView value)
     const bool numeric = f.kind == Kind::Numeric;
     const QChar* c = value.data();
     const qsizetype size = value.size();
-    // Fast path: no surrogates, so one QChar is one character.
-    bool simple = true;
+    // Printable ASCII alone (most values) is its own bytes: checked and
+    // copied by loops without branches, which the compiler vectorises.
+    bool printable = true;
     for (qsizetype k = 0; k < size; ++k)
-        if (c[k].isSurrogate()) {
-            simple = false;
-            break;
-        }
+        printable &= char16_t(c[k].unicode() - 0x20) < 0x5F;
+    // Else without surrogates one QChar is still one character.
+    bool simple = printable;
+    if (!printable) {
+        simple = true;
+        for (qsizetype k = 0; k < size; ++k)
+            if (c[k].isSurrogate()) {
+                simple = false;
+                break;
+            }
+    }
     qsizetype n = simple ? size : codePoints(value);
     if (f.fit == Fit::Cut && n > f.length)
         n = f.length;
@@ -239,7 +272,10 @@ RecordWriter& RecordWriter::text(std::string_view field, QStringView value)
         std::memset(p, '0', size_t(pad));
         p += pad;
     }
-    if (simple) {
+    if (printable) {
+        for (qsizetype k = 0; k < n; ++k)
+            p[k] = char(c[k].unicode());
+    } else if (simple) {
         for (qsizetype k = 0; k < n; ++k) {
             const char16_t u = c[k].unicode();
             p[k] = (u >= 0x20 && u < 0x7F) ? char(u) : toWindows1252(u);
@@ -308,7 +344,7 @@ RecordWriter& RecordWriter::date(std::string_view field, const QDate& value)
     const Field& f = next(Kind::Date, field);
     int y = 0, m = 0, d = 0;
     if (value.isValid()) {
-        value.getDate(&y, &m, &d);
+        partsOf(value, y, m, d);
         // Four digits of year: a later or non-positive year would come out as
         // another date (or as signs), never as itself.
         if (y < 1 || y > 9999)
