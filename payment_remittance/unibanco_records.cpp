@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kf::remittance::unibanco {
 
 using cnab240::comoNumero;
@@ -400,9 +404,21 @@ public:
     Texto& operator=(const Texto&) = delete;
 
     Texto& add(QStringView s) { return map(s, [](QChar c) { return c; }); }
-    Texto& add(QChar c) { return map(QStringView(&c, 1), [](QChar x) { return x; }); }
+    Texto& add(QChar c)
+    {
+        if (longo_.isNull() && n_ < kCabe)
+            curto_[n_++] = c.unicode();
+        else
+            map(QStringView(&c, 1), [](QChar x) { return x; });
+        return *this;
+    }
     Texto& zeros(qsizetype n)
     {
+        if (n > 0 && longo_.isNull() && n_ + n <= kCabe) {
+            std::fill_n(curto_ + n_, n, u'0');
+            n_ += n;
+            return *this;
+        }
         for (qsizetype k = 0; k < n; ++k)
             add(u'0');
         return *this;
@@ -423,22 +439,43 @@ public:
             longo_.append(f(c));
         return *this;
     }
-    // s upper-cased (a-z only) when it is ASCII without quotes, for which that
-    // is what upperPlain and plainUpper do (a loop the compiler vectorises);
-    // false, nothing added, for any other text.
-    bool upperAscii(QStringView s)
+    // The characters of s through upperPlain or plainUpper (f): on ASCII
+    // without quotes both only upper-case a-z, which is done eight units at
+    // a time where the processor has SSE2; any other unit goes through f.
+    template <class F> Texto& mapUpper(QStringView s, F f)
     {
+        if (!longo_.isNull() || n_ + s.size() > kCabe)
+            return map(s, f);
         const char16_t* c = s.utf16();
         const qsizetype k = s.size();
-        bool ascii = true;
-        for (qsizetype j = 0; j < k; ++j)
-            ascii &= (c[j] < 0x80) & (c[j] != u'"') & (c[j] != u'\'');
-        if (!ascii || !longo_.isNull() || n_ + k > kCabe)
-            return false;
-        for (qsizetype j = 0; j < k; ++j)
-            curto_[n_ + j] = char16_t(c[j] - (char16_t(c[j] - u'a') < 26 ? 32 : 0));
+        qsizetype j = 0;
+#if defined(__SSE2__)
+        // Unsigned ranges through signed compares: each unit's top bit flipped.
+        const __m128i flip = _mm_set1_epi16(short(0x8000));
+        const __m128i ascii = _mm_set1_epi16(short(0x80 ^ 0x8000));
+        const __m128i quote = _mm_set1_epi16(u'"'), apostrophe = _mm_set1_epi16(u'\'');
+        const __m128i beforeA = _mm_set1_epi16(short(('a' - 1) ^ 0x8000)), afterZ = _mm_set1_epi16(short(('z' + 1) ^ 0x8000));
+        const __m128i caseBit = _mm_set1_epi16(32);
+        while (j + 8 <= k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j));
+            const __m128i f8 = _mm_xor_si128(v, flip);
+            const __m128i other = _mm_or_si128(_mm_cmpgt_epi16(f8, _mm_sub_epi16(ascii, _mm_set1_epi16(1))),
+                                               _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, apostrophe)));
+            if (_mm_movemask_epi8(other)) {
+                for (const qsizetype e = j + 8; j < e; ++j)
+                    curto_[n_ + j] = f(QChar(c[j])).unicode();
+                continue;
+            }
+            const __m128i small = _mm_and_si128(_mm_cmpgt_epi16(f8, beforeA), _mm_cmplt_epi16(f8, afterZ));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(curto_ + n_ + j),
+                             _mm_sub_epi16(v, _mm_and_si128(small, caseBit)));
+            j += 8;
+        }
+#endif
+        for (; j < k; ++j)
+            curto_[n_ + j] = f(QChar(c[j])).unicode();
         n_ += k;
-        return true;
+        return *this;
     }
     // The characters '0' to '9' of s (SoNumeros).
     Texto& digitos(QStringView s)
@@ -474,8 +511,7 @@ struct Campos {
 Texto up(QStringView s, qsizetype n)
 {
     Texto t;
-    if (!t.upperAscii(s.left(n)))
-        t.map(s.left(n), [](QChar c) { return upperPlain(c); });
+    t.mapUpper(s.left(n), [](QChar c) { return upperPlain(c); });
     return t;
 }
 
@@ -483,8 +519,7 @@ Texto up(QStringView s, qsizetype n)
 Texto plainUp(QStringView s, qsizetype n = -1)
 {
     Texto t;
-    if (!t.upperAscii(n < 0 ? s : s.left(n)))
-        t.map(n < 0 ? s : s.left(n), [](QChar c) { return plainUpper(c); });
+    t.mapUpper(n < 0 ? s : s.left(n), [](QChar c) { return plainUpper(c); });
     return t;
 }
 
@@ -589,7 +624,7 @@ void detalhe01(QByteArray& out, const Campos& c)
     itemEFavorecido(w, c);
     endereco(w, c);
     w.text("agência do banco do favorecido",
-           Texto(u"AGENCIA ").map(c.i.NOME_BANCO_FORNECEDOR, [](QChar ch) { return plainUpper(ch); }))
+           Texto(u"AGENCIA ").mapUpper(c.i.NOME_BANCO_FORNECEDOR, [](QChar ch) { return plainUpper(ch); }))
         .text("NUMERO_TITULO", up(c.i.NUMERO_TITULO, 15))
         .number("número de controle", c.controle)
         .number("tipo de pessoa do favorecido", pessoa(c.i))
