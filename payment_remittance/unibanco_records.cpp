@@ -535,9 +535,12 @@ bool digitoDuplo(const ItemRemessa& i) { return QStringView(i.DIGITO_CONTA_CORRE
 Texto contaFavorecido01(const ItemRemessa& i)
 {
     const QStringView conta(i.CONTA_CORRENTE);
+    Texto t; // built in place: no copy of the result
     if (!digitoDuplo(i))
-        return Texto().preenche(conta.left(10), 10);
-    return Texto().preenche(conta.left(9), 9).add(QStringView(i.DIGITO_CONTA_CORRENTE).left(1));
+        t.preenche(conta.left(10), 10);
+    else
+        t.preenche(conta.left(9), 9).add(QStringView(i.DIGITO_CONTA_CORRENTE).left(1));
+    return t;
 }
 // The digit's second character when it has two, else its first (plain, upper).
 Texto digitoFavorecido01(const ItemRemessa& i)
@@ -815,7 +818,9 @@ Texto ultimos18(unsigned __int128 v)
         d[n] = char16_t(u'0' + r % 10);
         r /= 10;
     }
-    return Texto(QStringView(d, 18));
+    Texto t;
+    t.add(QStringView(d, 18));
+    return t;
 }
 
 // The payee data hold at most 36 digits (the sum and product stay within 128 bits).
@@ -833,24 +838,24 @@ unsigned __int128 inteiro(QStringView digitos)
 Texto dados(const ItemRemessa& i)
 {
     const QString& m = i.MODALIDADE_PAGAMENTO;
-    const auto bancoEAgencia = [&i] {
-        return Texto()
-            .preenche(QStringView(i.CODIGO_BANCO_FORNECEDOR).left(4), 4)
+    Texto t; // built in place: no copy of the result
+    const auto bancoEAgencia = [&i, &t]() -> Texto& {
+        return t.preenche(QStringView(i.CODIGO_BANCO_FORNECEDOR).left(4), 4)
             .preenche(QStringView(i.CODIGO_AGENCIA_FORNECEDOR).left(4), 4);
     };
     if (m == QLatin1String("01"))
-        return bancoEAgencia().add(contaFavorecido01(i));
-    if (m == QLatin1String("02") || m == QLatin1String("03"))
-        return bancoEAgencia().preenche(QStringView(i.CONTA_CORRENTE).left(10), 10);
-    if (m == QLatin1String("04"))
-        return bancoEAgencia().zeros(10);
-    if (m == QLatin1String("06"))
-        return Texto().preenche(QStringView(i.NUMERO_REFERENCIA_TRIBUTO).left(17), 17).add(u'0');
-    if (m == QLatin1String("07"))
-        return Texto().zeros(18);
-    if (m == QLatin1String("31"))
-        return Texto().preenche(i.CODIGO_BANCO_FORNECEDOR, 4).zeros(14);
-    return {};
+        bancoEAgencia().add(contaFavorecido01(i));
+    else if (m == QLatin1String("02") || m == QLatin1String("03"))
+        bancoEAgencia().preenche(QStringView(i.CONTA_CORRENTE).left(10), 10);
+    else if (m == QLatin1String("04"))
+        bancoEAgencia().zeros(10);
+    else if (m == QLatin1String("06"))
+        t.preenche(QStringView(i.NUMERO_REFERENCIA_TRIBUTO).left(17), 17).add(u'0');
+    else if (m == QLatin1String("07"))
+        t.zeros(18);
+    else if (m == QLatin1String("31"))
+        t.preenche(i.CODIGO_BANCO_FORNECEDOR, 4).zeros(14);
+    return t;
 }
 
 // The operation digit (see tipoOperacao).
@@ -865,8 +870,11 @@ Texto controle(const ItemRemessa& i, qint64 valorPagamento)
 {
     const Texto d = dados(i);
     const QStringView dv = d;
-    if (dv.isEmpty())
-        return Texto().zeros(18);
+    if (dv.isEmpty()) {
+        Texto zeros;
+        zeros.zeros(18);
+        return zeros;
+    }
     const QStringView operacao = operacaoDe(i);
     if (!soDigitos(dv) || !soDigitos(operacao) || dv.size() > kMaisDigitos || valorPagamento < 0)
         throw Error(QStringLiteral("O número de controle do título %1 não pode ser calculado: dados do favorecido "
