@@ -259,17 +259,17 @@ RecordWriter::~RecordWriter()
 
 [[gnu::always_inline]] inline void RecordWriter::skipFilled()
 {
+    // The filled kinds are the last two: one test tells a value field.
+    static_assert(Kind::Constant > Kind::Amount && Kind::Blank > Kind::Amount);
     while (index_ < layout_.fields.size()) {
         const Field& f = layout_.fields[index_];
-        if (f.kind == Kind::Constant) {
-            std::memcpy(room(f.length), f.constant.data(), f.constant.size());
-            pos_ += f.length;
-        } else if (f.kind == Kind::Blank) {
-            room(f.length); // already blank
-            pos_ += f.length;
-        } else {
+        if (f.kind < Kind::Constant)
             return;
-        }
+        char* p = room(f.length);
+        if (f.kind == Kind::Constant)
+            std::memcpy(p, f.constant.data(), f.constant.size());
+        // a blank field is blank already
+        pos_ += f.length;
         ++index_;
     }
 }
