@@ -53,19 +53,36 @@ bool quarentaEQuatroDigitos(const QString& codigo)
 
 } // namespace
 
-QString upper(QString s)
+namespace {
+
+// The first n characters of s (all when n is negative or beyond the end, as
+// QString::left has it), each through f: one pass and at most one copy; a
+// text that comes out the same is returned without one.
+template <class F> QString mapeiaInicio(const QString& s, int n, F f)
 {
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return s;
+    const qsizetype k = n < 0 || n >= s.size() ? s.size() : n;
+    const QChar* c = s.constData();
+    qsizetype first = 0;
+    while (first < k && f(c[first]) == c[first])
+        ++first;
+    if (first == k)
+        return k == s.size() ? s : s.first(k);
+    QString r = s.first(k);
+    QChar* o = r.data();
+    for (qsizetype j = first; j < k; ++j)
+        o[j] = f(o[j]);
+    return r;
 }
+
+} // namespace
+
+QString upper(QString s) { return mapeiaInicio(s, -1, [](QChar c) { return upper(c); }); }
 
 QString plain(const QString& s) { return RemoveAcentos(s); }
 
-QString upperPlain(const QString& s, int n) { return plain(upper(s.left(n))); }
+QString upperPlain(const QString& s, int n) { return mapeiaInicio(s, n, [](QChar c) { return upperPlain(c); }); }
 
-QString plainUpper(const QString& s, int n) { return upper(plain(s).left(n)); }
+QString plainUpper(const QString& s, int n) { return mapeiaInicio(s, n, [](QChar c) { return plainUpper(c); }); }
 
 QString charAt(const QString& s, int i) { return i < s.size() ? s.mid(i, 1) : QString(); }
 

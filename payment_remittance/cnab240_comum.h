@@ -18,6 +18,7 @@
 #pragma once
 
 #include "core/fixedwidth/fixed_width.h"
+#include "core/util/string_utils.h"
 #include "payment_remittance/escrita_lotes.h"
 #include "payment_remittance/remittance_data.h"
 
@@ -39,6 +40,14 @@ QString plain(const QString& s);
 QString upperPlain(const QString& s, int n);
 // Plain, first n, upper.
 QString plainUpper(const QString& s, int n);
+// The same steps for one character, for writers that map a value into a
+// buffer of their own instead of a new text (every step maps one character
+// to one, so mapping the first n characters gives the same text).
+inline QChar upper(QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; }
+// ASCII other than the quotes is its own plain character.
+inline QChar plain(QChar c) { return c.unicode() < 0x80 && c != u'"' && c != u'\'' ? c : RemoveAcento(c); }
+inline QChar upperPlain(QChar c) { return plain(upper(c)); }
+inline QChar plainUpper(QChar c) { return upper(plain(c)); }
 // Character i (0-based), or empty.
 QString charAt(const QString& s, int i);
 // "1" for a natural person ("F"), "2" for anything else, empty included.

@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kf::remittance::unibanco {
 
 using cnab240::comoNumero;
@@ -389,79 +393,171 @@ constexpr Layout kLayout30{"Unibanco detalhe 30", 320, k30};
 constexpr Layout kLayout31{"Unibanco detalhe 31", 320, k31};
 constexpr Layout kLayoutTrailer{"Unibanco trailer", 320, kTrailer};
 
+// A field's value built on the stack, without an allocation, as long as it
+// fits (every value of a well-formed item does); a longer one goes on in a
+// QString. It is read as a QStringView for as long as it lives.
+class Texto {
+public:
+    Texto() = default;
+    Texto(QStringView s) { add(s); }
+    Texto(const Texto& o) : n_(o.n_), longo_(o.longo_) { std::copy_n(o.curto_, n_, curto_); }
+    Texto& operator=(const Texto&) = delete;
+
+    Texto& add(QStringView s) { return map(s, [](QChar c) { return c; }); }
+    Texto& add(QChar c)
+    {
+        if (longo_.isNull() && n_ < kCabe)
+            curto_[n_++] = c.unicode();
+        else
+            map(QStringView(&c, 1), [](QChar x) { return x; });
+        return *this;
+    }
+    Texto& zeros(qsizetype n)
+    {
+        if (n > 0 && longo_.isNull() && n_ + n <= kCabe) {
+            std::fill_n(curto_ + n_, n, u'0');
+            n_ += n;
+            return *this;
+        }
+        for (qsizetype k = 0; k < n; ++k)
+            add(u'0');
+        return *this;
+    }
+    // s zero-filled on the left to at least that width (PreencheZeros).
+    Texto& preenche(QStringView s, qsizetype largura) { return zeros(largura - s.size()).add(s); }
+    // The characters of s, each through f.
+    template <class F> Texto& map(QStringView s, F f)
+    {
+        if (longo_.isNull() && n_ + s.size() <= kCabe) {
+            for (QChar c : s)
+                curto_[n_++] = f(c).unicode();
+            return *this;
+        }
+        if (longo_.isNull())
+            longo_ = QStringView(curto_, n_).toString();
+        for (QChar c : s)
+            longo_.append(f(c));
+        return *this;
+    }
+    // The characters of s through upperPlain or plainUpper (f): on ASCII
+    // without quotes both only upper-case a-z, which is done eight units at
+    // a time where the processor has SSE2; any other unit goes through f.
+    template <class F> Texto& mapUpper(QStringView s, F f)
+    {
+        if (!longo_.isNull() || n_ + s.size() > kCabe)
+            return map(s, f);
+        const char16_t* c = s.utf16();
+        const qsizetype k = s.size();
+        qsizetype j = 0;
+#if defined(__SSE2__)
+        // Unsigned ranges through signed compares: each unit's top bit flipped.
+        const __m128i flip = _mm_set1_epi16(short(0x8000));
+        const __m128i ascii = _mm_set1_epi16(short(0x80 ^ 0x8000));
+        const __m128i quote = _mm_set1_epi16(u'"'), apostrophe = _mm_set1_epi16(u'\'');
+        const __m128i beforeA = _mm_set1_epi16(short(('a' - 1) ^ 0x8000)), afterZ = _mm_set1_epi16(short(('z' + 1) ^ 0x8000));
+        const __m128i caseBit = _mm_set1_epi16(32);
+        while (j + 8 <= k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j));
+            const __m128i f8 = _mm_xor_si128(v, flip);
+            const __m128i other = _mm_or_si128(_mm_cmpgt_epi16(f8, _mm_sub_epi16(ascii, _mm_set1_epi16(1))),
+                                               _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, apostrophe)));
+            if (_mm_movemask_epi8(other)) {
+                for (const qsizetype e = j + 8; j < e; ++j)
+                    curto_[n_ + j] = f(QChar(c[j])).unicode();
+                continue;
+            }
+            const __m128i small = _mm_and_si128(_mm_cmpgt_epi16(f8, beforeA), _mm_cmplt_epi16(f8, afterZ));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(curto_ + n_ + j),
+                             _mm_sub_epi16(v, _mm_and_si128(small, caseBit)));
+            j += 8;
+        }
+#endif
+        for (; j < k; ++j)
+            curto_[n_ + j] = f(QChar(c[j])).unicode();
+        n_ += k;
+        return *this;
+    }
+    // The characters '0' to '9' of s (SoNumeros).
+    Texto& digitos(QStringView s)
+    {
+        for (QChar c : s)
+            if (c >= u'0' && c <= u'9')
+                add(c);
+        return *this;
+    }
+
+    QStringView view() const { return longo_.isNull() ? QStringView(curto_, n_) : QStringView(longo_); }
+    operator QStringView() const { return view(); }
+    QString toString() const { return view().toString(); }
+
+private:
+    static constexpr qsizetype kCabe = 64;
+    char16_t curto_[kCabe]; // the first n_ are set
+    qsizetype n_ = 0;
+    QString longo_;
+};
+
 // What a detail is written from, worked out once per item.
 struct Campos {
     const ArquivoEmEscrita& a;
     const ItemRemessa& i;
     ValoresUnibanco v;
-    QString controle;
+    Texto controle;
     int registro;
     QString cep; // the 8 CEP digits of CEP_FORNECEDOR
 };
 
-// A text of plain ASCII (without the quotes RemoveAcentos blanks) needs
-// no RemoveAcentos: its first n are upper-cased in one copy. Most names are
-// plain, and this costs a fraction of the three copies.
-bool ascii(const QString& s, qsizetype n)
-{
-    const qsizetype k = std::min(s.size(), n);
-    const QChar* c = s.constData();
-    for (qsizetype j = 0; j < k; ++j)
-        if (c[j].unicode() >= 0x80 || c[j] == u'"' || c[j] == u'\'')
-            return false;
-    return true;
-}
-
-QString upAscii(const QString& s, qsizetype n)
-{
-    const qsizetype k = std::min(s.size(), n);
-    QString r(k, Qt::Uninitialized);
-    QChar* o = r.data();
-    const QChar* c = s.constData();
-    for (qsizetype j = 0; j < k; ++j) {
-        const char16_t u = c[j].unicode();
-        o[j] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
-    }
-    return r;
-}
-
 // First n, upper, accents removed (an accented small letter stays small).
-QString up(const QString& s, qsizetype n) { return ascii(s, n) ? upAscii(s, n) : upperPlain(s, int(n)); }
+Texto up(QStringView s, qsizetype n)
+{
+    Texto t;
+    t.mapUpper(s.left(n), [](QChar c) { return upperPlain(c); });
+    return t;
+}
 
 // Accents removed, first n, upper.
-QString plainUp(const QString& s, qsizetype n) { return ascii(s, n) ? upAscii(s, n) : plainUpper(s, int(n)); }
-QString plainUp(const QString& s) { return plainUp(s, s.size()); }
+Texto plainUp(QStringView s, qsizetype n = -1)
+{
+    Texto t;
+    t.mapUpper(n < 0 ? s : s.left(n), [](QChar c) { return plainUpper(c); });
+    return t;
+}
 
 // "01" for a natural person, "02" otherwise.
-QString pessoa(const ItemRemessa& i)
+QStringView pessoa(const ItemRemessa& i)
 {
-    return i.TIPO_PESSOA_FAVORECIDO.trimmed() == QLatin1String("F") ? QStringLiteral("01") : QStringLiteral("02");
+    return QStringView(i.TIPO_PESSOA_FAVORECIDO).trimmed() == u"F" ? u"01" : u"02";
 }
 
 // The payee account of modality 01 (columns 41-50): the account when its
 // digit has fewer than two characters, else nine of it and the digit's first.
-bool digitoDuplo(const ItemRemessa& i) { return i.DIGITO_CONTA_CORRENTE.trimmed().size() >= 2; }
-QString contaFavorecido01(const ItemRemessa& i)
+bool digitoDuplo(const ItemRemessa& i) { return QStringView(i.DIGITO_CONTA_CORRENTE).trimmed().size() >= 2; }
+Texto contaFavorecido01(const ItemRemessa& i)
 {
+    const QStringView conta(i.CONTA_CORRENTE);
+    Texto t; // built in place: no copy of the result
     if (!digitoDuplo(i))
-        return PreencheZeros(i.CONTA_CORRENTE.left(10), 10);
-    return PreencheZeros(i.CONTA_CORRENTE.left(9), 9) + i.DIGITO_CONTA_CORRENTE.left(1);
+        t.preenche(conta.left(10), 10);
+    else
+        t.preenche(conta.left(9), 9).add(QStringView(i.DIGITO_CONTA_CORRENTE).left(1));
+    return t;
 }
-QString digitoFavorecido01(const ItemRemessa& i)
+// The digit's second character when it has two, else its first (plain, upper).
+Texto digitoFavorecido01(const ItemRemessa& i)
 {
-    const QString d = plainUp(i.DIGITO_CONTA_CORRENTE);
-    return digitoDuplo(i) ? d.mid(1, 1) : d.left(1);
+    return plainUp(QStringView(i.DIGITO_CONTA_CORRENTE).mid(digitoDuplo(i) ? 1 : 0, 1));
 }
 
-QString finalidade02(const QString& f)
+QStringView finalidade02(const QString& f)
 {
-    static const struct {
-        const char* finalidade;
-        const char* codigo;
-    } kCodigos[] = {{"1", "00610"}, {"2", "00636"}, {"3", "00617"}, {"4", "00606"}};
+    static constexpr struct {
+        QStringView finalidade;
+        QStringView codigo;
+    } kCodigos[] = {{u"1", u"00610"}, {u"2", u"00636"}, {u"3", u"00617"}, {u"4", u"00606"}};
+    const QStringView t = QStringView(f).trimmed();
     for (const auto& c : kCodigos)
-        if (f.trimmed() == QLatin1String(c.finalidade))
-            return QLatin1String(c.codigo);
+        if (t == c.finalidade)
+            return c.codigo;
     return {};
 }
 
@@ -496,7 +592,7 @@ void operacao(RecordWriter& w, const Campos& c, bool comFinalidade)
 // Columns 68-124 of 01-04 and 31: item, dates and favoured party.
 void itemEFavorecido(RecordWriter& w, const Campos& c)
 {
-    w.number("SEQUENCIAL_ITEM_PAGAMENTO", c.i.SEQUENCIAL_ITEM_PAGAMENTO.trimmed())
+    w.number("SEQUENCIAL_ITEM_PAGAMENTO", QStringView(c.i.SEQUENCIAL_ITEM_PAGAMENTO).trimmed())
         .date("data de geração", c.a.hoje)
         .date("DATA_PAGAMENTO", c.a.pagamento.DATA_PAGAMENTO)
         .text("RAZAO_SOCIAL_FAVORECIDO", up(c.i.RAZAO_SOCIAL_FAVORECIDO, 30));
@@ -507,7 +603,7 @@ void endereco(RecordWriter& w, const Campos& c)
     w.text("ENDERECO_FORNECEDOR", up(c.i.ENDERECO_FORNECEDOR, 30))
         .text("CIDADE_FORNECEDOR", up(c.i.CIDADE_FORNECEDOR, 15))
         .text("UF_FORNECEDOR", up(c.i.UF_FORNECEDOR, 2))
-        .number("CEP (posições 1 a 5)", c.cep.left(5));
+        .number("CEP (posições 1 a 5)", QStringView(c.cep).left(5));
 }
 
 void bancoEAgencia(RecordWriter& w, const Campos& c)
@@ -524,19 +620,19 @@ void fim(RecordWriter& w, const Campos& c)
 void detalhe01(QByteArray& out, const Campos& c)
 {
     RecordWriter w = conta(kLayout01, out, c);
-    w.text("CEP (posições 6 a 8)", c.cep.mid(5, 3));
+    w.text("CEP (posições 6 a 8)", QStringView(c.cep).mid(5, 3));
     bancoEAgencia(w, c);
     w.number("conta do favorecido", contaFavorecido01(c.i));
     operacao(w, c, true);
     itemEFavorecido(w, c);
     endereco(w, c);
     w.text("agência do banco do favorecido",
-           QStringLiteral("AGENCIA ") + plainUp(c.i.NOME_BANCO_FORNECEDOR))
+           Texto(u"AGENCIA ").mapUpper(c.i.NOME_BANCO_FORNECEDOR, [](QChar ch) { return plainUpper(ch); }))
         .text("NUMERO_TITULO", up(c.i.NUMERO_TITULO, 15))
         .number("número de controle", c.controle)
         .number("tipo de pessoa do favorecido", pessoa(c.i))
-        .number("CNPJ_FAVORECIDO", SoNumeros(c.i.CNPJ_FAVORECIDO))
-        .number("CEP (posições 1 a 5)", c.cep.left(5))
+        .number("CNPJ_FAVORECIDO", Texto().digitos(c.i.CNPJ_FAVORECIDO))
+        .number("CEP (posições 1 a 5)", QStringView(c.cep).left(5))
         .text("DIGITO_AGENCIA_FORNECEDOR", up(c.i.DIGITO_AGENCIA_FORNECEDOR, 1))
         .text("dígito da conta do favorecido", digitoFavorecido01(c.i));
     fim(w, c);
@@ -552,7 +648,7 @@ void detalhe02(QByteArray& out, const Campos& c)
     w.text("NUMERO_TITULO", up(c.i.NUMERO_TITULO, 15))
         .number("número de controle", c.controle)
         .number("tipo de pessoa do favorecido", pessoa(c.i))
-        .number("CNPJ_FAVORECIDO", SoNumeros(c.i.CNPJ_FAVORECIDO))
+        .number("CNPJ_FAVORECIDO", Texto().digitos(c.i.CNPJ_FAVORECIDO))
         .text("código da finalidade", finalidade02(c.i.FINALIDADE_DOC))
         .text("DIGITO_CONTA_CORRENTE", up(c.i.DIGITO_CONTA_CORRENTE, 1));
     fim(w, c);
@@ -578,7 +674,7 @@ void detalhe03(QByteArray& out, const Campos& c)
 void detalhe04(QByteArray& out, const Campos& c)
 {
     RecordWriter w = conta(kLayout04, out, c);
-    w.text("CEP (posições 6 a 8)", c.cep.mid(5, 3));
+    w.text("CEP (posições 6 a 8)", QStringView(c.cep).mid(5, 3));
     bancoEAgencia(w, c);
     operacao(w, c, true);
     itemEFavorecido(w, c);
@@ -586,14 +682,14 @@ void detalhe04(QByteArray& out, const Campos& c)
     w.text("NUMERO_TITULO", up(c.i.NUMERO_TITULO, 15))
         .number("número de controle", c.controle)
         .number("tipo de pessoa do favorecido", pessoa(c.i))
-        .number("CNPJ_FAVORECIDO", SoNumeros(c.i.CNPJ_FAVORECIDO));
+        .number("CNPJ_FAVORECIDO", Texto().digitos(c.i.CNPJ_FAVORECIDO));
     fim(w, c);
 }
 
 // Columns 69-175 of the tax records 05 and 06.
 void tributo(RecordWriter& w, const Campos& c)
 {
-    w.number("ID_CONTRIBUINTE", SoNumeros(c.i.ID_CONTRIBUINTE))
+    w.number("ID_CONTRIBUINTE", Texto().digitos(c.i.ID_CONTRIBUINTE))
         .date("data de geração", c.a.hoje)
         .date("DATA_PAGAMENTO", c.a.pagamento.DATA_PAGAMENTO)
         .text("NOME_CONTRIBUINTE", up(c.i.NOME_CONTRIBUINTE, 30))
@@ -655,7 +751,7 @@ void detalhe30(QByteArray& out, const Campos& c)
     const ContaPagadora& p = c.a.conta;
     for (int vez = 0; vez < 3; ++vez)
         w.number("CODIGO_AGENCIA", p.CODIGO_AGENCIA).number("NUMERO_CONTA", p.NUMERO_CONTA).number("DIGITO_CONTA", p.DIGITO_CONTA);
-    w.number("SEQUENCIAL_ITEM_PAGAMENTO", c.i.SEQUENCIAL_ITEM_PAGAMENTO.trimmed())
+    w.number("SEQUENCIAL_ITEM_PAGAMENTO", QStringView(c.i.SEQUENCIAL_ITEM_PAGAMENTO).trimmed())
         .number("NOSSO_NUMERO", c.i.NOSSO_NUMERO)
         .date("DATA_PAGAMENTO", c.a.pagamento.DATA_PAGAMENTO)
         .amount("VALOR_DOCUMENTO", c.i.VALOR_DOCUMENTO)
@@ -707,31 +803,88 @@ const Modalidade* modalidade(const QString& codigo)
     return nullptr;
 }
 
-bool soDigitos(const QString& s)
+bool soDigitos(QStringView s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
-// The last 18 decimal digits of a non-negative 128-bit number, zero-filled.
-QString ultimos18(unsigned __int128 v)
+// The last 18 decimal digits of a non-negative 128-bit number, zero-filled:
+// one 128-bit remainder, then 64-bit digits.
+Texto ultimos18(unsigned __int128 v)
 {
-    char d[18];
+    quint64 r = quint64(v % 1000000000000000000ULL);
+    char16_t d[18];
     for (int n = 17; n >= 0; --n) {
-        d[n] = char('0' + int(v % 10));
-        v /= 10;
+        d[n] = char16_t(u'0' + r % 10);
+        r /= 10;
     }
-    return QString::fromLatin1(d, 18);
+    Texto t;
+    t.add(QStringView(d, 18));
+    return t;
 }
 
 // The payee data hold at most 36 digits (the sum and product stay within 128 bits).
 constexpr int kMaisDigitos = 36;
 
-unsigned __int128 inteiro(const QString& digitos)
+unsigned __int128 inteiro(QStringView digitos)
 {
     unsigned __int128 v = 0;
     for (QChar ch : digitos)
         v = v * 10 + unsigned(ch.unicode() - u'0');
     return v;
+}
+
+// The payee data of the control number (see dadosFavorecido).
+Texto dados(const ItemRemessa& i)
+{
+    const QString& m = i.MODALIDADE_PAGAMENTO;
+    Texto t; // built in place: no copy of the result
+    const auto bancoEAgencia = [&i, &t]() -> Texto& {
+        return t.preenche(QStringView(i.CODIGO_BANCO_FORNECEDOR).left(4), 4)
+            .preenche(QStringView(i.CODIGO_AGENCIA_FORNECEDOR).left(4), 4);
+    };
+    if (m == QLatin1String("01"))
+        bancoEAgencia().add(contaFavorecido01(i));
+    else if (m == QLatin1String("02") || m == QLatin1String("03"))
+        bancoEAgencia().preenche(QStringView(i.CONTA_CORRENTE).left(10), 10);
+    else if (m == QLatin1String("04"))
+        bancoEAgencia().zeros(10);
+    else if (m == QLatin1String("06"))
+        t.preenche(QStringView(i.NUMERO_REFERENCIA_TRIBUTO).left(17), 17).add(u'0');
+    else if (m == QLatin1String("07"))
+        t.zeros(18);
+    else if (m == QLatin1String("31"))
+        t.preenche(i.CODIGO_BANCO_FORNECEDOR, 4).zeros(14);
+    return t;
+}
+
+// The operation digit (see tipoOperacao).
+QStringView operacaoDe(const ItemRemessa& i)
+{
+    const QStringView c = QStringView(i.CODIGO_COMPENSACAO).left(1);
+    return c.isEmpty() ? QStringView(u"0") : c;
+}
+
+// The control number (see numeroControle).
+Texto controle(const ItemRemessa& i, qint64 valorPagamento)
+{
+    const Texto d = dados(i);
+    const QStringView dv = d;
+    if (dv.isEmpty()) {
+        Texto zeros;
+        zeros.zeros(18);
+        return zeros;
+    }
+    const QStringView operacao = operacaoDe(i);
+    if (!soDigitos(dv) || !soDigitos(operacao) || dv.size() > kMaisDigitos || valorPagamento < 0)
+        throw Error(QStringLiteral("O número de controle do título %1 não pode ser calculado: dados do favorecido "
+                                   "\"%2\", valor %3, operação \"%4\"!")
+                        .arg(nomeDoTitulo(i), d.toString())
+                        .arg(valorPagamento)
+                        .arg(operacao.toString()));
+    // The amount is the payment value in cents zero-filled to 13: as a number, itself.
+    using U128 = unsigned __int128;
+    return ultimos18((inteiro(dv) + U128(valorPagamento)) * inteiro(operacao));
 }
 
 } // namespace
@@ -755,48 +908,11 @@ ValoresUnibanco valores(const ItemRemessa& i, const QDate& dataPagamento, const 
     return v;
 }
 
-QString dadosFavorecido(const ItemRemessa& i)
-{
-    const QString& m = i.MODALIDADE_PAGAMENTO;
-    const QString banco = PreencheZeros(i.CODIGO_BANCO_FORNECEDOR.left(4), 4);
-    const QString agencia = PreencheZeros(i.CODIGO_AGENCIA_FORNECEDOR.left(4), 4);
-    if (m == QLatin1String("01"))
-        return banco + agencia + contaFavorecido01(i);
-    if (m == QLatin1String("02") || m == QLatin1String("03"))
-        return banco + agencia + PreencheZeros(i.CONTA_CORRENTE.left(10), 10);
-    if (m == QLatin1String("04"))
-        return banco + agencia + QStringLiteral("0000000000");
-    if (m == QLatin1String("06"))
-        return PreencheZeros(i.NUMERO_REFERENCIA_TRIBUTO.left(17), 17) + QLatin1Char('0');
-    if (m == QLatin1String("07"))
-        return QStringLiteral("000000000000000000");
-    if (m == QLatin1String("31"))
-        return PreencheZeros(i.CODIGO_BANCO_FORNECEDOR, 4) + QStringLiteral("00000000000000");
-    return {};
-}
+QString dadosFavorecido(const ItemRemessa& i) { return dados(i).toString(); }
 
-QString tipoOperacao(const ItemRemessa& i)
-{
-    const QString c = i.CODIGO_COMPENSACAO.left(1);
-    return c.isEmpty() ? QStringLiteral("0") : c;
-}
+QString tipoOperacao(const ItemRemessa& i) { return operacaoDe(i).toString(); }
 
-QString numeroControle(const ItemRemessa& i, qint64 valorPagamento)
-{
-    const QString dados = dadosFavorecido(i);
-    if (dados.isEmpty())
-        return QStringLiteral("000000000000000000");
-    const QString operacao = tipoOperacao(i);
-    if (!soDigitos(dados) || !soDigitos(operacao) || dados.size() > kMaisDigitos || valorPagamento < 0)
-        throw Error(QStringLiteral("O número de controle do título %1 não pode ser calculado: dados do favorecido "
-                                   "\"%2\", valor %3, operação \"%4\"!")
-                        .arg(nomeDoTitulo(i), dados)
-                        .arg(valorPagamento)
-                        .arg(operacao));
-    // The amount is the payment value in cents zero-filled to 13: as a number, itself.
-    using U128 = unsigned __int128;
-    return ultimos18((inteiro(dados) + U128(valorPagamento)) * inteiro(operacao));
-}
+QString numeroControle(const ItemRemessa& i, qint64 valorPagamento) { return controle(i, valorPagamento).toString(); }
 
 std::vector<const Layout*> layouts()
 {
@@ -824,8 +940,8 @@ bool detalhe(QByteArray& out, const ItemEmEscrita& d)
     if (!m)
         return false;
     const ValoresUnibanco v = valores(d.item, d.arquivo.pagamento.DATA_PAGAMENTO, d.arquivo.hoje);
-    const QString controle = m->controle ? numeroControle(d.item, v.pagamento) : QString();
-    m->escreve(out, Campos{d.arquivo, d.item, v, controle, d.registro, SoNumerosFormatado8(d.item.CEP_FORNECEDOR)});
+    m->escreve(out, Campos{d.arquivo, d.item, v, m->controle ? controle(d.item, v.pagamento) : Texto(), d.registro,
+                           SoNumerosFormatado8(d.item.CEP_FORNECEDOR)});
     return true;
 }
 

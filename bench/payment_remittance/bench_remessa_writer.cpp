@@ -5,6 +5,8 @@
 // Safra, Citibank and Unibanco records through the writer of layouts without
 // batches (for PagFor, Safra and Citibank 999,997 details, the most whose
 // trailer PagFor numbers in six digits); and of the fixed-width writer alone.
+// Names given on the command line (cnab240, unibanco, fixedwidth, ...) run
+// only those, for a profile of one layout.
 #include "payment_remittance/bradesco_cnab240_records.h"
 #include "payment_remittance/bradesco_pagfor_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace kf::remittance;
 
@@ -115,8 +118,16 @@ void medeItens(const char* nome, const RegistrosItens& registros, const ContaPag
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const auto pedido = [&](const char* nome) {
+        if (argc < 2)
+            return true;
+        for (int k = 1; k < argc; ++k)
+            if (std::strcmp(argv[k], nome) == 0)
+                return true;
+        return false;
+    };
     ContaPagadora c;
     c.CODIGO_BANCO = "1";
     PagamentoEnviado p;
@@ -142,14 +153,21 @@ int main()
     i.CONTA_CORRENTE_HSBC = QStringLiteral("567891");
     i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("2");
     i.DATA_PAGAMENTO_SEM_FORMATO = QDate(2025, 3, 14);
-    mede("cnab240", cnab240::registros(), c, p, i);
-    mede("bradesco240", bradesco240::registros(), c, p, i);
-    mede("brasil240", brasil240::registros(), c, p, i);
-    mede("itau", itau::registros(), c, p, i);
-    mede("hsbc", hsbc::registros(), c, p, i);
-    mede("real", real::registros(), c, p, i);
-    mede("santander", santander::registros(), c, p, i);
-    {
+    if (pedido("cnab240"))
+        mede("cnab240", cnab240::registros(), c, p, i);
+    if (pedido("bradesco240"))
+        mede("bradesco240", bradesco240::registros(), c, p, i);
+    if (pedido("brasil240"))
+        mede("brasil240", brasil240::registros(), c, p, i);
+    if (pedido("itau"))
+        mede("itau", itau::registros(), c, p, i);
+    if (pedido("hsbc"))
+        mede("hsbc", hsbc::registros(), c, p, i);
+    if (pedido("real"))
+        mede("real", real::registros(), c, p, i);
+    if (pedido("santander"))
+        mede("santander", santander::registros(), c, p, i);
+    if (pedido("unibanco")) {
         ItemRemessa u = i;
         u.CODIGO_COMPENSACAO = QStringLiteral("7");
         u.QTD_PAGAMENTOS = QStringLiteral("999998");
@@ -166,10 +184,15 @@ int main()
     i.TIPO_DOCUMENTO = QStringLiteral("01");
     i.NUMERO_TITULO = QStringLiteral("4521-1");
     i.TIPO_CONTA = QStringLiteral("1");
-    medeItens("pagfor", pagfor::registros(), c, p, i);
-    medeItens("safra", safra::registros(), c, p, i);
-    medeItens("citibank", citibank::registros(), c, p, i);
+    if (pedido("pagfor"))
+        medeItens("pagfor", pagfor::registros(), c, p, i);
+    if (pedido("safra"))
+        medeItens("safra", safra::registros(), c, p, i);
+    if (pedido("citibank"))
+        medeItens("citibank", citibank::registros(), c, p, i);
 
+    if (!pedido("fixedwidth"))
+        return 0;
     QByteArray out;
     qint64 bytes = 0;
     QElapsedTimer t;

@@ -3,8 +3,13 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kf::fixedwidth {
 
@@ -48,6 +53,88 @@ template <class F> void forEachCodePoint(QStringView text, F f)
         if (!f(c))
             return;
     }
+}
+
+// Whether every unit is printable ASCII (U+0020 to U+007E): eight units at
+// a time where the processor has SSE2 (the compiler does not vectorise this
+// loop by itself at -O2).
+bool printableAscii(const QChar* text, qsizetype n)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(text);
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    // Unsigned ranges through signed compares: each unit's top bit flipped.
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i low = _mm_set1_epi16(short(0x20 ^ 0x8000));
+    const __m128i high = _mm_set1_epi16(short(0x7E ^ 0x8000));
+    for (; k + 8 <= n; k += 8) {
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k)), flip);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(v, low), _mm_cmpgt_epi16(v, high))))
+            return false;
+    }
+#endif
+    for (; k < n; ++k)
+        if (char16_t(c[k] - 0x20) >= 0x5F)
+            return false;
+    return true;
+}
+
+// Printable ASCII units as their bytes.
+void narrowAscii(const QChar* text, qsizetype n, char* out)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(text);
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    for (; k + 8 <= n; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; k < n; ++k)
+        out[k] = char(c[k]);
+}
+
+// The year, month and day of a valid date. A file's records carry the same
+// few dates over and over (the generation date, the payment date): the last
+// two dates' parts are kept per thread, so each is taken apart once.
+void partsOf(const QDate& date, int& y, int& m, int& d)
+{
+    struct Parts {
+        qint64 julianDay;
+        int y, m, d;
+    };
+    constexpr Parts kNone{std::numeric_limits<qint64>::min(), 0, 0, 0};
+    thread_local Parts last[2] = {kNone, kNone};
+    const qint64 jd = date.toJulianDay();
+    for (const Parts& p : last)
+        if (p.julianDay == jd) {
+            y = p.y;
+            m = p.m;
+            d = p.d;
+            return;
+        }
+    date.getDate(&y, &m, &d);
+    last[1] = last[0];
+    last[0] = Parts{jd, y, m, d};
+}
+
+// The writer's faults of its caller, out of the way of the field path (which
+// then stays small enough to be inlined).
+[[noreturn, gnu::cold, gnu::noinline]] void extraValue(const Layout& l, std::string_view name)
+{
+    throw std::logic_error(std::string(l.name) + ": valor a mais para o registro (" + std::string(name) + ")");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void wrongField(const Layout& l, const Field& f, std::string_view name)
+{
+    throw std::logic_error(std::string(l.name) + ": o campo " + std::to_string(f.start) + " é " +
+                           std::string(f.source) + ", não " + std::string(name));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void wrongKind(const Layout& l, const Field& f, Kind expected)
+{
+    throw std::logic_error(std::string(l.name) + ": campo " + std::to_string(f.start) + " (" + std::string(f.source) +
+                           ") é do tipo " + kindName(f.kind) + ", não " + kindName(expected));
 }
 
 qsizetype codePoints(QStringView text)
@@ -136,6 +223,10 @@ RecordWriter::RecordWriter(const Layout& layout, QByteArray& out) : layout_(layo
     limit_ = pos_ + layout.width + 2;
     out.resize(limit_);
     base_ = out.data();
+    // The room starts blank: blank fields and the blanks after a text are
+    // then only stepped over (every byte past the cursor is still blank, as
+    // the fields are written in order, each byte once).
+    std::memset(base_ + pos_, ' ', size_t(limit_ - pos_));
     skipFilled();
 }
 
@@ -152,50 +243,50 @@ RecordWriter::~RecordWriter()
         out_->resize(pos_);
 }
 
-char* RecordWriter::room(qsizetype n)
+// The field path below is inlined into every writing step.
+[[gnu::always_inline]] inline char* RecordWriter::room(qsizetype n)
 {
     // Only a value kept whole beyond its field widens the record's room.
     if (pos_ + n > limit_) {
+        const qsizetype old = limit_;
         limit_ = pos_ + n + layout_.width + 2;
         out_->resize(limit_);
         base_ = out_->data();
+        std::memset(base_ + old, ' ', size_t(limit_ - old));
     }
     return base_ + pos_;
 }
 
-void RecordWriter::skipFilled()
+[[gnu::always_inline]] inline void RecordWriter::skipFilled()
 {
+    // The filled kinds are the last two: one test tells a value field.
+    static_assert(Kind::Constant > Kind::Amount && Kind::Blank > Kind::Amount);
     while (index_ < layout_.fields.size()) {
         const Field& f = layout_.fields[index_];
-        if (f.kind == Kind::Constant) {
-            std::memcpy(room(f.length), f.constant.data(), f.constant.size());
-            pos_ += f.length;
-        } else if (f.kind == Kind::Blank) {
-            std::memset(room(f.length), ' ', size_t(f.length));
-            pos_ += f.length;
-        } else {
+        if (f.kind < Kind::Constant)
             return;
-        }
+        char* p = room(f.length);
+        if (f.kind == Kind::Constant)
+            std::memcpy(p, f.constant.data(), f.constant.size());
+        // a blank field is blank already
+        pos_ += f.length;
         ++index_;
     }
 }
 
-const Field& RecordWriter::next(Kind expected, std::string_view name)
+[[gnu::always_inline]] inline const Field& RecordWriter::next(Kind expected, std::string_view name)
 {
     if (index_ >= layout_.fields.size())
-        throw std::logic_error(std::string(layout_.name) + ": valor a mais para o registro (" + std::string(name) + ")");
+        extraValue(layout_, name);
     const Field& f = layout_.fields[index_];
     // The same literal in the table and the call is usually one string:
     // compare the text only when the addresses differ.
     if (f.source.data() != name.data() && f.source != name)
-        throw std::logic_error(std::string(layout_.name) + ": o campo " + std::to_string(f.start) + " é " +
-                               std::string(f.source) + ", não " + std::string(name));
+        wrongField(layout_, f, name);
     bool ok = f.kind == expected || (expected == Kind::Alpha && f.kind == Kind::Numeric) ||
               (expected == Kind::Date && dateLength(f.kind));
     if (!ok)
-        throw std::logic_error(std::string(layout_.name) + ": campo " + std::to_string(f.start) + " (" +
-                               std::string(f.source) + ") é do tipo " + kindName(f.kind) + ", não " +
-                               kindName(expected));
+        wrongKind(layout_, f, expected);
     ++index_;
     return f;
 }
@@ -212,7 +303,8 @@ void RecordWriter::putAscii(std::string_view bytes, const Field& f, bool leftFil
         std::memcpy(p + pad, bytes.data(), size_t(n));
     } else {
         std::memcpy(p, bytes.data(), size_t(n));
-        std::memset(p + n, fill, size_t(pad));
+        if (fill != ' ') // the room is blank already
+            std::memset(p + n, fill, size_t(pad));
     }
     pos_ += n + pad;
 }
@@ -223,13 +315,18 @@ RecordWriter& RecordWriter::text(std::string_view field, QStringView value)
     const bool numeric = f.kind == Kind::Numeric;
     const QChar* c = value.data();
     const qsizetype size = value.size();
-    // Fast path: no surrogates, so one QChar is one character.
-    bool simple = true;
-    for (qsizetype k = 0; k < size; ++k)
-        if (c[k].isSurrogate()) {
-            simple = false;
-            break;
-        }
+    // Printable ASCII alone (most values) is its own bytes, eight at a time.
+    const bool printable = printableAscii(c, size);
+    // Else without surrogates one QChar is still one character.
+    bool simple = printable;
+    if (!printable) {
+        simple = true;
+        for (qsizetype k = 0; k < size; ++k)
+            if (c[k].isSurrogate()) {
+                simple = false;
+                break;
+            }
+    }
     qsizetype n = simple ? size : codePoints(value);
     if (f.fit == Fit::Cut && n > f.length)
         n = f.length;
@@ -239,7 +336,9 @@ RecordWriter& RecordWriter::text(std::string_view field, QStringView value)
         std::memset(p, '0', size_t(pad));
         p += pad;
     }
-    if (simple) {
+    if (printable) {
+        narrowAscii(c, n, p);
+    } else if (simple) {
         for (qsizetype k = 0; k < n; ++k) {
             const char16_t u = c[k].unicode();
             p[k] = (u >= 0x20 && u < 0x7F) ? char(u) : toWindows1252(u);
@@ -254,8 +353,7 @@ RecordWriter& RecordWriter::text(std::string_view field, QStringView value)
             return true;
         });
     }
-    if (!numeric)
-        std::memset(p + n, ' ', size_t(pad));
+    // After a text the room is blank already.
     pos_ += n + pad;
     skipFilled();
     return *this;
@@ -308,7 +406,7 @@ RecordWriter& RecordWriter::date(std::string_view field, const QDate& value)
     const Field& f = next(Kind::Date, field);
     int y = 0, m = 0, d = 0;
     if (value.isValid()) {
-        value.getDate(&y, &m, &d);
+        partsOf(value, y, m, d);
         // Four digits of year: a later or non-positive year would come out as
         // another date (or as signs), never as itself.
         if (y < 1 || y > 9999)

@@ -1,6 +1,7 @@
 // Small text routines; see string_utils.h.
 #include "core/util/string_utils.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kf {
@@ -10,19 +11,31 @@ constexpr QChar kBlank = u' ';
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// The digits of the text without their leading zeros, at least zero-padded to width.
+// The digits of the text without their leading zeros, at least zero-padded
+// to width: one pass to count, one allocation, one pass to fill.
 QString digitsPadded(const QString& text, int width)
 {
-    QString digits = SoNumeros(text);
-    if (digits.isEmpty())
-        return QString(width, u'0');
-    qsizetype firstSignificant = 0;
-    while (firstSignificant < digits.size() - 1 && digits[firstSignificant] == u'0')
-        ++firstSignificant;
-    digits.remove(0, firstSignificant);
-    if (digits.size() < width)
-        digits.prepend(QString(width - digits.size(), u'0'));
-    return digits;
+    qsizetype count = 0, leading = 0;
+    for (QChar c : text)
+        if (isDigit(c)) {
+            if (count == leading && c == u'0')
+                ++leading;
+            ++count;
+        }
+    // All zeros keep one of them.
+    if (count > 0 && leading == count)
+        --leading;
+    const qsizetype significant = count - leading;
+    const qsizetype pad = significant < width ? width - significant : 0;
+    QString result(pad + significant, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype k = 0; k < pad; ++k)
+        *out++ = u'0';
+    qsizetype skip = leading;
+    for (QChar c : text)
+        if (isDigit(c) && skip-- <= 0)
+            *out++ = c;
+    return result;
 }
 
 QString padLeft(const QString& text, int width, QChar fill)
@@ -35,6 +48,9 @@ QString padLeft(const QString& text, int width, QChar fill)
 
 QString SoNumeros(const QString& text)
 {
+    // Digits alone come back as they are, without a copy.
+    if (std::all_of(text.begin(), text.end(), isDigit))
+        return text;
     QString result;
     result.reserve(text.size());
     for (QChar c : text)
@@ -160,11 +176,20 @@ char16_t plainCharacter(char16_t c)
 }
 } // namespace
 
+QChar RemoveAcento(QChar c) { return QChar(plainCharacter(c.unicode())); }
+
 QString RemoveAcentos(const QString& text)
 {
+    // A text with nothing to map comes back as it is, without a copy.
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    const QChar* first = std::find_if(begin, end, [](QChar c) { return plainCharacter(c.unicode()) != c.unicode(); });
+    if (first == end)
+        return text;
     QString result(text);
-    for (QChar& c : result)
-        c = QChar(plainCharacter(c.unicode()));
+    QChar* out = result.data();
+    for (qsizetype k = first - begin; k < result.size(); ++k)
+        out[k] = QChar(plainCharacter(out[k].unicode()));
     return result;
 }
 

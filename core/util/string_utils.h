@@ -48,6 +48,9 @@ void DecodificaDataHora(const QDateTime& dateTime, int& year, int& month, int& d
 // Maps accented and special characters to plain ones (a blank for quotes and
 // some signs); the result has the length of the text. Ü and ü become U and u.
 QString RemoveAcentos(const QString& text);
+// RemoveAcentos of one character, for writers that map a value into a buffer
+// of their own instead of a new text.
+QChar RemoveAcento(QChar c);
 // Every old character replaced by the new one.
 QString TrocaCaractere(const QString& text, QChar oldChar, QChar newChar);
 // Deletes count characters from position on; a position outside the text or a

@@ -272,6 +272,9 @@ TEST(UnibancoRecords, ColumnsChosenByTheItemsData)
     digitoDuplo.CONTA_CORRENTE = "1234567890";
     digitoDuplo.DIGITO_CONTA_CORRENTE = "1X";
     ItemRemessa digitoSimples = item("35501", "01", 100);
+    ItemRemessa nomes = item("35501", "01", 100);
+    nomes.RAZAO_SOCIAL_FAVORECIDO = QString::fromUtf8("Comercial de Peças \"Zé\" ltda");
+    nomes.NOME_BANCO_FORNECEDOR = QString::fromUtf8("Banco \"Übersee\" ") + QString(80, u'a');
     ItemRemessa doc2 = item("35502", "02", 100);
     doc2.FINALIDADE_DOC = "2";
     ItemRemessa docVazio = item("35502", "02", 100);
@@ -297,6 +300,10 @@ TEST(UnibancoRecords, ColumnsChosenByTheItemsData)
         {"01 account digit, digit of one", digitoSimples, 314, 314, "1"},
         {"01 bank name of 5", digitoSimples, 197, 216, "AGENCIA UNIAO       "},
         {"01 CEP", digitoSimples, 30, 32, "120"},
+        // Upper first, then plain (an accented small letter stays small); quotes blank.
+        {"01 name, accents and quotes", nomes, 95, 124, "COMERCIAL DE PEcAS  Ze  LTDA  "},
+        // Plain first, then upper; longer than any field before the cut.
+        {"01 bank name of 96", nomes, 197, 216, "AGENCIA BANCO  UBERS"},
         {"02 purpose 2", doc2, 307, 311, "00636"},
         {"02 no purpose", docVazio, 307, 311, "     "},
         {"03 bank 409", oc409, 237, 241, "77445"},

@@ -102,6 +102,20 @@ TEST(FixedWidth, ADateTheFieldCannotHoldIsAnErrorNamingTheField)
     EXPECT_EQ(write(u"1", u"a", u"b", QDate(1, 1, 1), 0).mid(16, 8), "01010001");
 }
 
+TEST(FixedWidth, DatesInTurnEachKeepTheirOwnParts)
+{
+    // More dates in turn than the writer keeps taken apart, and back again.
+    const struct {
+        QDate data;
+        const char* texto;
+    } datas[] = {{QDate(2025, 3, 13), "13032025"}, {QDate(2025, 3, 14), "14032025"}, {QDate(1999, 12, 31), "31121999"},
+                 {QDate(2025, 3, 13), "13032025"}, {QDate(), "00000000"},           {QDate(2000, 2, 29), "29022000"},
+                 {QDate(2025, 3, 14), "14032025"}, {QDate(1999, 12, 31), "31121999"}};
+    for (int volta = 0; volta < 2; ++volta)
+        for (const auto& d : datas)
+            EXPECT_EQ(write(u"1", u"a", u"b", d.data, 0).mid(16, 8), d.texto) << d.texto;
+}
+
 TEST(FixedWidth, AppendsAfterEarlierLinesAndKeepsOnlyWhatAnUnfinishedRecordWrote)
 {
     QByteArray out = "antes\r\n";
