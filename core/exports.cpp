@@ -23,6 +23,9 @@
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
 #include "payment_return/retorno_cnab240.h"
+#include "payment_return/retorno_pagfor.h"
+#include "payment_return/retorno_safra.h"
+#include "payment_return/retorno_unibanco.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -134,6 +137,19 @@ KF_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** formR
 KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoReal(formRetorno);
+}
+
+KF_EXPORT void ex_processar_retorno_safra(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoSafra(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_bradesco(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoBradesco(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_unibanco(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoUnibanco(formRetorno);
 }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #include "core/util/conversion_error.h"
 #include "core/util/string_utils.h"
 #include "host/host_windows.h"
+#include "payment_return/passos_retorno.h"
 #include "payment_return/tabela_retorno.h"
 
 #include <QFile>
@@ -22,15 +23,6 @@ namespace kf::payment_return {
 namespace {
 
 using fixedwidth::columns;
-
-// A line longer than this is no return file (the hostile one-line file).
-constexpr qsizetype kLinhaMaxima = 64 * 1024;
-
-struct Posicoes {
-    int primeira = 0;
-    int ultima = 0;
-    bool existe() const { return primeira > 0; }
-};
 
 enum class CampoTotal { DadosBancarios, BancoFornecedor, DadosBancariosSe356 };
 
@@ -67,26 +59,6 @@ constexpr const char* kColunasOcorrencia[] = {"IR1", "IR2", "IR3", "IR4", "IR5"}
 // The agency and account inside a bar code are read only for this bank.
 const QString kBancoComContaNoCodigo = QStringLiteral("356");
 
-QByteArrayView trimmed(QByteArrayView v)
-{
-    while (!v.isEmpty() && (v.front() == ' '))
-        v = v.sliced(1);
-    while (!v.isEmpty() && (v.back() == ' '))
-        v.chop(1);
-    return v;
-}
-
-QByteArrayView bruto(QByteArrayView linha, Posicoes p) { return trimmed(columns(linha, p.primeira, p.ultima)); }
-
-QString texto(QByteArrayView linha, Posicoes p)
-{
-    if (!p.existe())
-        return {};
-    return fixedwidth::decodeWindows1252(bruto(linha, p));
-}
-
-QString linhaErro(int linha, const QString& texto) { return QStringLiteral("Linha %1: ").arg(linha) + texto; }
-
 // A taken detail record: where it is and what the first reading found.
 struct Registro {
     int linha = 0;
@@ -122,73 +94,6 @@ const Segmento* segmentoTomado(QByteArrayView linha, const PerfilRetorno& perfil
             return nullptr;
     }
     return s;
-}
-
-// Digits as an exact integer; nullopt when there are none, or more than any
-// key can hold.
-std::optional<qint64> inteiroDeDigitos(QByteArrayView digitos)
-{
-    while (digitos.size() > 1 && digitos.front() == '0')
-        digitos = digitos.sliced(1);
-    if (digitos.isEmpty() || digitos.size() > 18)
-        return std::nullopt;
-    qint64 v = 0;
-    for (char c : digitos)
-        v = v * 10 + (c - '0');
-    return v;
-}
-
-QByteArray soDigitos(QByteArrayView v)
-{
-    QByteArray r;
-    r.reserve(v.size());
-    for (char c : v)
-        if (c >= '0' && c <= '9')
-            r.append(c);
-    return r;
-}
-
-bool soDigitosEm(QByteArrayView v)
-{
-    return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// ---- step 1: the table emptied --------------------------------------------
-
-void esvaziaTabela(TF_Processar_Retorno& form)
-{
-    form.Q_Retorno.Close();
-    form.Q_Retorno.Open();
-    if (!form.Q_Retorno.IsEmpty())
-        form.Q_Retorno.Delete();
-}
-
-// ---- step 2: the file read and its lines counted -------------------------
-
-QByteArray leArquivo(const TF_Processar_Retorno& form)
-{
-    const QString caminho = form.Edit2.Text.trimmed();
-    if (caminho.isEmpty())
-        throw Error(QStringLiteral("Arquivo de retorno não informado!"));
-    QFile arquivo(form.Edit2.Text);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2")
-                        .arg(form.Edit2.Text, arquivo.errorString()));
-    try {
-        return fixedwidth::readAllOrThrow(arquivo);
-    } catch (const std::runtime_error& e) {
-        throw Error(QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2")
-                        .arg(form.Edit2.Text, QString::fromUtf8(e.what())));
-    }
-}
-
-int contaLinhas(QByteArrayView bytes)
-{
-    fixedwidth::LineSource fonte(bytes);
-    while (fonte.next())
-        if (fonte.length() > kLinhaMaxima)
-            throw Error(linhaErro(fonte.number(), QStringLiteral("o arquivo não é um arquivo de retorno!")));
-    return fonte.number();
 }
 
 // ---- step 3: the kind of file -------------------------------------------
@@ -229,73 +134,14 @@ std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const PerfilRetor
 
 // ---- the lookups, in chunks ------------------------------------------------
 
-struct Item {
-    qint64 titulo = 0;
-    QString modalidade;
-    qint64 pagamento = 0;
-};
-struct Transferencia {
-    qint64 pagamento = 0;
-};
-
-// Runs `sql` (whose IN list is ":k0" .. ":k<n-1>") over the keys in chunks of
-// n, every chunk with the same text; `linha` takes each row.
-template <class F>
-void consultaEmBlocos(const QString& cabecalho, const QString& condicao, std::vector<qint64> chaves, int n, F linha)
-{
-    std::sort(chaves.begin(), chaves.end());
-    chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
-    if (chaves.empty())
-        return;
-    QStringList lista;
-    for (int k = 0; k < n; ++k)
-        lista << QStringLiteral(":k%1").arg(k);
-    const QString sql = cabecalho + QStringLiteral("(") + lista.join(QStringLiteral(", ")) + QStringLiteral(")\n") + condicao;
-    db::Query q;
-    q.SetSQLText(sql);
-    for (size_t i = 0; i < chaves.size(); i += size_t(n)) {
-        for (int k = 0; k < n; ++k) {
-            const size_t j = i + size_t(k) < chaves.size() ? i + size_t(k) : i;
-            q.ParamByName(lista[k].mid(1)).SetAsInteger(chaves[j]);
-        }
-        q.Close();
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            linha(q);
-    }
-    q.Close();
-}
-
 std::map<qint64, Item> localizaItens(const std::vector<qint64>& chaves, const PerfilRetorno& perfil)
 {
-    std::map<qint64, Item> itens;
-    consultaEmBlocos(QStringLiteral("Select ") + perfil.tagItem
-                         + QStringLiteral(" rownum, sequencial_item_pagamento, sequencial_titulo_pagar, "
-                                          "id_titulo_pagar_modalidade, sequencial_pagamento "
-                                          "from kepra_fin.item_pagamento_eletronico \n"
-                                          " where sequencial_item_pagamento in "),
-                     QStringLiteral("   and (retorno <> 'O' or retorno is null) "), chaves, perfil.chavesPorConsulta,
-                     [&](db::Query& q) {
-                         itens[q.FieldByName(QLatin1String("SEQUENCIAL_ITEM_PAGAMENTO")).AsLargeInt()] = {
-                             q.FieldByName(QLatin1String("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt(),
-                             valorSimples(q.FieldByName(QLatin1String("ID_TITULO_PAGAR_MODALIDADE"))),
-                             q.FieldByName(QLatin1String("SEQUENCIAL_PAGAMENTO")).AsLargeInt()};
-                     });
-    return itens;
+    return payment_return::localizaItens(chaves, perfil.tagItem, perfil.chavesPorConsulta);
 }
 
 std::map<qint64, Transferencia> localizaTransferencias(const std::vector<qint64>& chaves, const PerfilRetorno& perfil)
 {
-    std::map<qint64, Transferencia> transferencias;
-    consultaEmBlocos(QStringLiteral("Select /*PRG# 7328*/ rownum, id_item_pagamento_transf, sequencial_pagamento "
-                                    "from kepra_fin.item_pagamento_transferencia\n"
-                                    " where id_item_pagamento_transf in "),
-                     QStringLiteral("   and (retorno <> 'O' or retorno is null)"), chaves, perfil.chavesPorConsulta,
-                     [&](db::Query& q) {
-                         transferencias[q.FieldByName(QLatin1String("ID_ITEM_PAGAMENTO_TRANSF")).AsLargeInt()] = {
-                             q.FieldByName(QLatin1String("SEQUENCIAL_PAGAMENTO")).AsLargeInt()};
-                     });
-    return transferencias;
+    return payment_return::localizaTransferencias(chaves, QStringLiteral("/*PRG# 7328*/"), perfil.chavesPorConsulta);
 }
 
 struct Achados {
@@ -320,27 +166,6 @@ Achados localiza(const std::vector<Registro>& registros, const PerfilRetorno& pe
 }
 
 // ---- step 5: one row ------------------------------------------------------
-
-// An amount cut by the end of its line is no amount: its digits would read
-// as another value.
-qint64 centavosDe(QByteArrayView linha, Posicoes p)
-{
-    const QByteArrayView v = bruto(linha, p);
-    const bool inteiro = linha.size() >= p.ultima && soDigitosEm(v);
-    const std::optional<qint64> c = inteiro ? inteiroDeDigitos(v) : std::nullopt;
-    if (!c)
-        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(v));
-    return *c;
-}
-
-// DDMMYYYY; invalid for anything else.
-QDate dataDe(QByteArrayView v)
-{
-    if (v.size() != 8 || !soDigitosEm(v))
-        return {};
-    auto n = [&](int i, int len) { return v.sliced(i, len).toByteArray().toInt(); };
-    return QDate(n(4, 4), n(2, 2), n(0, 2));
-}
 
 QString numeroPagamento(QByteArrayView campo, const PerfilRetorno& perfil)
 {
@@ -384,9 +209,7 @@ void aplicaSituacao(LinhaRetorno& l, QByteArrayView d, const QString& ir1, const
         l.data("DATA_PAGAMENTO", {});
         return;
     }
-    const QDate data = dataDe(d);
-    if (!data.isValid())
-        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(fixedwidth::decodeWindows1252(d)));
+    const QDate data = dataExigida(d, dataDDMMAAAA(d));
     l.texto("SITUACAO", QStringLiteral("OK"));
     l.inteiro("AGENDAMENTO", agendado ? 1 : 0);
     l.data("DATA_PAGAMENTO", data);
@@ -420,7 +243,7 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Achados& achados
         l.inteiro("NUMERO_TITULO", item.titulo);
         l.texto("ID_TITULO_PAGAR_MODALIDADE", item.modalidade);
     }
-    l.data("DATA_VENCIMENTO", dataDe(bruto(linha, s.vencimento)));
+    l.data("DATA_VENCIMENTO", dataDDMMAAAA(bruto(linha, s.vencimento)));
     aplicaSituacao(l, bruto(linha, pagamento), l.lido("IR1"), perfil);
     const QByteArrayView banco = bruto(linha, kCodigoBanco);
     if (!soDigitosEm(banco))
@@ -467,11 +290,6 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
 
 // ---- step 8 ------------------------------------------------------------------
 
-void conclui(TF_Processar_Retorno& form)
-{
-    form.Q_Retorno.First();
-    form.b_processa.Enabled = true;
-}
 
 } // namespace
 
@@ -537,7 +355,7 @@ void processaRetorno(TF_Processar_Retorno** formRetorno, const PerfilRetorno& pe
     const std::vector<Registro> registros = leRegistros(bytes, n, perfil);
     const Achados achados = localiza(registros, perfil);
     preencheTabela(form, registros, achados, perfil);
-    conclui(form);
+    conclui(form, true);
 }
 
 void ProcessaRetornoCNAB240(TF_Processar_Retorno** formRetorno) { processaRetorno(formRetorno, perfilCNAB240()); }
