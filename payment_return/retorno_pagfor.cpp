@@ -279,6 +279,12 @@ bool preencheTabela(TF_Processar_Retorno& form, const std::vector<Detalhe>& deta
 
 } // namespace
 
+int registrosPagFor(QByteArrayView bytes)
+{
+    contaLinhas(bytes);
+    return int(leDetalhes(bytes).size());
+}
+
 void ProcessaRetornoBradesco(TF_Processar_Retorno** formRetorno)
 {
     TF_Processar_Retorno& form = **formRetorno;

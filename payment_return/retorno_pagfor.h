@@ -13,10 +13,16 @@
 //   non-blank line that is no trailer stops the run naming it.
 #pragma once
 
+#include <QByteArrayView>
+
 class TF_Processar_Retorno;
 
 namespace kf::payment_return {
 
 void ProcessaRetornoBradesco(TF_Processar_Retorno** formRetorno);
+
+// The first reading alone, over a file's bytes: the detail records and their
+// keys (what the benchmark measures); its stops throw as in a run.
+int registrosPagFor(QByteArrayView bytes);
 
 } // namespace kf::payment_return

@@ -20,6 +20,8 @@
 
 using namespace kf;
 
+void benchPagFor(int n); // bench_retorno_pagfor.cpp
+
 namespace {
 
 QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos)
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
     std::printf("retorno_run_%d_records_rows %d\n", n, form.Q_Retorno.RecordCount());
     std::printf("retorno_run_%d_records_peak_rss_kib %ld\n", n, ru.ru_maxrss);
     form.Q_Retorno.Close();
+    benchPagFor(n);
     database.attachHandle(nullptr);
     return 0;
 }
