@@ -141,3 +141,43 @@ TEST_F(HostilProprioTest, RandomBytesGiveRowsOrALineStop)
 }
 
 } // namespace
+
+namespace {
+
+// A lookup that fails is a stop with the database's message, never "not
+// found": nothing is listed and the button stays disabled.
+TEST_F(HostilProprioTest, DatabaseErrorInALookupStops)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        Leitor leitor;
+        QByteArray bytes;
+    };
+    const Caso casos[] = {
+        {"safra, itens", "ALTER TABLE kepra_fin.item_pagamento_eletronico RENAME COLUMN retorno TO retorno_x",
+         ProcessaRetornoSafra, safra({safraDetalhe("501", 'C', "00")})},
+        {"safra, transferencias", "ALTER TABLE kepra_fin.item_pagamento_transferencia RENAME COLUMN retorno TO retorno_x",
+         ProcessaRetornoSafra, safra({safraTransferencia("505")})},
+        {"pagfor, rastreamento", "ALTER TABLE kepra_fin.titulo_pagar_modalidade RENAME COLUMN codigo_rastreamento TO r_x",
+         ProcessaRetornoBradesco, pagfor({pagforDetalhe("DRASTRO502", "30", "BW")})},
+        {"pagfor, Q_LocalizaPagamento", "ALTER TABLE kepra_fin.item_pagamento_eletronico RENAME COLUMN id_titulo_pagar_modalidade TO m_x",
+         ProcessaRetornoBradesco, pagfor({pagforDetalhe("DRASTRO502", "30", "BW")})},
+        {"unibanco, itens", "ALTER TABLE kepra_fin.item_pagamento_eletronico RENAME COLUMN retorno TO retorno_x",
+         ProcessaRetornoUnibanco, unibanco({unibanco1("501", "22")})},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_rastreamento = 'RASTRO502' WHERE sequencial_titulo_pagar = 1002");
+        exec("BEGIN");
+        exec(c.sql);
+        const auto erro = roda(c.leitor, c.bytes);
+        exec("ROLLBACK");
+        ASSERT_TRUE(erro);
+        EXPECT_TRUE(erro->contains(QStringLiteral("column"))) << erro->toStdString();
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_FALSE(form_.b_processa.Enabled);
+    }
+}
+
+} // namespace
