@@ -4,7 +4,7 @@
 // items, transfers and modalities in chunks with one statement text per
 // chunk, exact amounts in cents, the remittance refusal and the stops that
 // name their line. A reader is its position tables and the rules its bank
-// differs in; these pieces are the rest.
+// differs in; these steps are the rest.
 #pragma once
 
 #include "core/db/query.h"
