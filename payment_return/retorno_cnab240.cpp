@@ -13,16 +13,12 @@
 #include "payment_return/passos_retorno.h"
 #include "payment_return/tabela_retorno.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <map>
 
 namespace kf::payment_return {
 
 namespace {
-
-using fixedwidth::columns;
 
 enum class CampoTotal { DadosBancarios, BancoFornecedor, DadosBancariosSe356 };
 
@@ -128,7 +124,7 @@ std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const PerfilRetor
     // What the limit left unread must hold no payment.
     while (fonte.next())
         if (segmentoTomado(fonte.line(), perfil))
-            throw Error(QStringLiteral("Arquivo de retorno incompleto: a linha %1 não foi lida!").arg(fonte.number()));
+            arquivoIncompleto(fonte.number());
     return registros;
 }
 

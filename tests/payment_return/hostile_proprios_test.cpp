@@ -129,11 +129,12 @@ TEST_F(HostilProprioTest, RandomBytesGiveRowsOrALineStop)
                 bytes.truncate(int(aleatorio.bounded(bytes.size())));
             SCOPED_TRACE(std::string(l.nome) + " " + std::to_string(i));
             const auto erro = roda(l.leitor, bytes);
-            if (erro)
+            if (erro) {
                 EXPECT_TRUE(erro->startsWith(QStringLiteral("Linha ")) ||
                             erro->startsWith(QStringLiteral("Arquivo de retorno incompleto")) ||
                             *erro == QString::fromUtf8(kf::Abort().what()))
                     << erro->toStdString();
+            }
             EXPECT_LE(linhas(), 2);
             EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
         }
