@@ -139,8 +139,10 @@ void TblTitulo::Assign(const TblTitulo& s)
     if (&s == this)
         return;
     TblRelogio proprio = std::move(m_relogio);
+    TblRelogioHora propria = std::move(m_relogioHora);
     *this = s;
     m_relogio = std::move(proprio);
+    m_relogioHora = std::move(propria);
 }
 
 QString TblTitulo::DigitoNossoNumero() const

@@ -14,6 +14,8 @@
 #include "boleto_engine/blTipos.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QImage>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -185,6 +187,8 @@ public:
 // Supplies "today" where a rule needs it (bank 237 through 422 for a title
 // without a document date). Tests inject a fixed day.
 using TblRelogio = std::function<QDate()>;
+// Supplies the date and time the PDF file name is made of.
+using TblRelogioHora = std::function<QDateTime()>;
 
 class TblTitulo {
     Q_GADGET
@@ -298,6 +302,24 @@ public:
     // The clock used where a rule needs today's date.
     void setRelogio(TblRelogio relogio) { m_relogio = std::move(relogio); }
     QDate hoje() const { return m_relogio ? m_relogio() : QDate::currentDate(); }
+    // The date-time clock of the output (the PDF name); empty: the local clock.
+    void setRelogioHora(TblRelogioHora relogio) { m_relogioHora = std::move(relogio); }
+    QDateTime agora() const { return m_relogioHora ? m_relogioHora() : QDateTime::currentDateTime(); }
+
+    // Output of the printed boleto (blSaida.h): handed to the output that
+    // the library installs; without one each raises EblErro.
+    void Visualizar();
+    void Imprimir();
+    // Writes the PDF and returns its path; Operacao "I..." prints it, "V..."
+    // previews it; OrigemGeracao "A" leaves the printer alone. The lines of
+    // the payer's receipt's instructions replace MensagemInstrucao's.
+    QString GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao);
+    // Page 1 of the standard layout at 96 dpi, one bit per pixel.
+    QImage ImagemBoleto();
+    // The ficha de compensação cut from the page it lies on.
+    QImage ImagemFichaCompensacao();
+    // The sum of three decimal texts (comma decimals), as a text.
+    QString ModuloHsbc(const QString& Valor1, const QString& Valor2, const QString& Valor3) const;
 
     TblCedente* cedentePtr() { return &Cedente; }
     TblPessoa* sacadoPtr() { return &Sacado; }
@@ -305,6 +327,7 @@ public:
 
 private:
     TblRelogio m_relogio;
+    TblRelogioHora m_relogioHora;
 };
 
 } // namespace kf::boleto

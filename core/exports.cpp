@@ -7,6 +7,7 @@
 // layer's global dialogs are installed by an explicit call, at load and again
 // at DBSync, into function-local statics: no static initialiser of another
 // unit, which may run after this load-time block, can undo them.
+#include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/app/session.h"
 #include "core/export.h"
 #include "core/forms/filtro_lote.h"
@@ -21,11 +22,16 @@
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
+#include "payment_remittance/real.h"
+#include "payment_remittance/santander.h"
+#include "payment_remittance/unibanco.h"
 #include "payment_remittance/itau.h"
+#include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
 #include "payment_return/retorno_pagfor.h"
 #include "payment_return/retorno_safra.h"
 #include "payment_return/retorno_unibanco.h"
+#include "receivables/titulo_receber_export.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -33,6 +39,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::ConstroiListasCamposJSON();
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
+    kf::boleto::saida::InstalaSaidaBoletos();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -49,6 +56,7 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
 {
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
+    kf::boleto::saida::InstalaSaidaBoletos();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 
@@ -137,6 +145,42 @@ KF_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** formR
 KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoReal(formRetorno);
+}
+
+// The receivable-title list, shown through the show-form routine: modal
+// (refused when the server's clock is off by more than three hours) or
+// modeless. The first argument (the host's application) is not read.
+KF_EXPORT void ex_titulo_receber(void* /*ignored*/, bool Modal) { kf::receivables::MostraTitulosReceber(Modal); }
+
+KF_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoReal(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                       TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoSantander(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoUnibanco(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_processar_retorno_hsbc(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoHSBC(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_itau(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoItau(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoSantander(formRetorno);
 }
 
 KF_EXPORT void ex_processar_retorno_safra(TF_Processar_Retorno** formRetorno)

@@ -9,9 +9,11 @@
 #include "host/retorno_command.h"
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
+#include "host/titulo_receber_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
+#include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/report/listagem_command.h"
 #include "core/util/check_digit_cli.h"
 
@@ -29,12 +31,13 @@ const char* const kUsage =
     "uso: kepra-host <comando> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
-    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
-    "  retorno cnab240|brasil|bradescocnab240|real ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
+    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
+    "  retorno cnab240|brasil|bradescocnab240|real|hsbc|itau|santander ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
-    "  boleto [Path=value ...]\n"
+    "  boleto [Path=value ...] [--pdf <file>] [--gerar-pdf [--operacao T] [--origem T]] [--imagem <png>]\n"
+    "         [--ficha <png>] [--agora \"dd/mm/aaaa hh:mm:ss\"]\n"
     "  cobranca remessa --arquivo <path> [--layout 240|400] [--numero N] [--data \"dd/mm/aaaa hh:mm:ss\"] [--teste] <title file>...\n"
     "  cobranca retorno <path>\n"
     "  notifica --processo N --entidade ID... --assunto T --mensagem T [--anexo ARQUIVO...] [--tag NOME=VALOR...]\n"
@@ -42,7 +45,9 @@ const char* const kUsage =
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
     "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n"
     "  rotina <rotina> [argumentos ...]\n"
-    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n";
+    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n"
+    "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
+    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -227,8 +232,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))
         return kf::runLinhaDigitavelCommand(rest, out, err);
-    if (cmd == QLatin1String("boleto"))
+    if (cmd == QLatin1String("boleto")) {
+        kf::boleto::saida::InstalaSaidaBoletos();
         return kf::boleto::runBoletoCommand(rest, out, err);
+    }
     if (cmd == QLatin1String("cobranca"))
         return kf::boleto::runCobrancaCommand(rest, out, err);
     if (cmd == QLatin1String("listagem"))
@@ -241,6 +248,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runRotinaCommand(rest, out, err);
     if (cmd == QLatin1String("exportar"))
         return runExportarCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-receber"))
+        return runTituloReceberCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

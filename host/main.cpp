@@ -27,8 +27,12 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     // Commands that only compute need no windows.
     const QString command = args.value(0);
+    // A boleto drawn (PDF, images) needs the fonts of a GUI application.
+    const bool drawsBoleto = command == QLatin1String("boleto")
+        && (args.contains(QLatin1String("--pdf")) || args.contains(QLatin1String("--gerar-pdf"))
+            || args.contains(QLatin1String("--imagem")) || args.contains(QLatin1String("--ficha")));
     const bool pure = command == QLatin1String("db") || command == QLatin1String("codigo-barras")
-        || command == QLatin1String("linha-digitavel") || command == QLatin1String("boleto");
+        || command == QLatin1String("linha-digitavel") || (command == QLatin1String("boleto") && !drawsBoleto);
     std::unique_ptr<QCoreApplication> app;
     if (pure) {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -183,6 +183,23 @@ int contaLinhas(QByteArrayView bytes)
     return fonte.number();
 }
 
+ArquivoRetorno abreArquivo(TF_Processar_Retorno& form)
+{
+    form.b_processa.Enabled = false;
+    esvaziaTabela(form);
+    ArquivoRetorno a;
+    a.bytes = leArquivo(form);
+    a.linhas = contaLinhas(a.bytes);
+    form.Repaint();
+    return a;
+}
+
+void marcaTipoArquivo(TF_Processar_Retorno& form)
+{
+    form.ArquivoAgendamento = 0;
+    form.Label8.Caption = QStringLiteral("Confirmação de Pagamentos");
+}
+
 void recusaRemessa()
 {
     MessageDlg(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), MsgType::Warning,

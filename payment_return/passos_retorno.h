@@ -80,6 +80,17 @@ QDate dataExigida(QByteArrayView campo, const QDate& data);
 void esvaziaTabela(TF_Processar_Retorno& form);
 QByteArray leArquivo(const TF_Processar_Retorno& form);
 int contaLinhas(QByteArrayView bytes);
+// The first steps of every run: b_processa disabled (a run that stops or
+// refuses its file leaves it so), the table emptied, the file read and its
+// lines counted, the window repainted.
+struct ArquivoRetorno {
+    QByteArray bytes;
+    int linhas = 0;
+};
+ArquivoRetorno abreArquivo(TF_Processar_Retorno& form);
+// The kind of file a run starts from: payments (ArquivoAgendamento 0 and
+// its caption), whatever an earlier file left in the window.
+void marcaTipoArquivo(TF_Processar_Retorno& form);
 // The warning a remittance file gets, then the silent stop.
 [[noreturn]] void recusaRemessa();
 // The lines between the header and the trailer (the last non-blank line,

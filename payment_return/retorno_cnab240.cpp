@@ -11,6 +11,7 @@
 #include "core/util/string_utils.h"
 #include "host/host_windows.h"
 #include "payment_return/passos_retorno.h"
+#include "payment_return/retorno_comum.h"
 #include "payment_return/tabela_retorno.h"
 
 #include <algorithm>
@@ -18,17 +19,7 @@
 
 namespace kf::payment_return {
 
-namespace {
-
-enum class CampoTotal { DadosBancarios, BancoFornecedor, DadosBancariosSe356 };
-
-// The fields of a taken detail segment.
-struct Segmento {
-    char letra;
-    Posicoes documento, fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
-    Posicoes valor, vencimento, pagamento;
-    CampoTotal campoTotal;
-};
+namespace comum {
 
 constexpr Segmento kSegmentos[] = {
     // seg  documento  fornecedor  banco     agência   díg.ag.   conta     díg.cc.   valor       vencimento  pagamento
@@ -42,15 +33,6 @@ constexpr Segmento kSegmentos[] = {
 // Segment A as sent: the amount and the scheduled date.
 constexpr Posicoes kValorAgendadoA{120, 134};
 constexpr Posicoes kDataAgendadaA{94, 101};
-
-constexpr Posicoes kCodigoBanco{1, 3};
-constexpr Posicoes kTipoRegistro{8, 8};
-constexpr Posicoes kFormaPagamento{12, 13};
-constexpr Posicoes kSegmento{14, 14};
-constexpr Posicoes kPosicao15{15, 15};
-constexpr Posicoes kRegistro52{18, 19};
-constexpr Posicoes kOcorrencias[] = {{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}};
-constexpr const char* kColunasOcorrencia[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
 
 // The agency and account inside a bar code are read only for this bank.
 const QString kBancoComContaNoCodigo = QStringLiteral("356");
@@ -94,12 +76,6 @@ const Segmento* segmentoTomado(QByteArrayView linha, const PerfilRetorno& perfil
 
 // ---- step 3: the kind of file -------------------------------------------
 
-void marcaTipoArquivo(TF_Processar_Retorno& form)
-{
-    form.ArquivoAgendamento = 0;
-    form.Label8.Caption = QStringLiteral("Confirmação de Pagamentos");
-}
-
 // ---- steps 4 to 6: the records taken ------------------------------------
 
 std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const PerfilRetorno& perfil)
@@ -128,18 +104,6 @@ std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const PerfilRetor
     return registros;
 }
 
-// ---- the lookups, in chunks ------------------------------------------------
-
-std::map<qint64, Item> localizaItens(const std::vector<qint64>& chaves, const PerfilRetorno& perfil)
-{
-    return payment_return::localizaItens(chaves, perfil.tagItem, perfil.chavesPorConsulta);
-}
-
-std::map<qint64, Transferencia> localizaTransferencias(const std::vector<qint64>& chaves, const PerfilRetorno& perfil)
-{
-    return payment_return::localizaTransferencias(chaves, QStringLiteral("/*PRG# 7328*/"), perfil.chavesPorConsulta);
-}
-
 struct Achados {
     std::map<qint64, Item> itens;
     std::map<qint64, Transferencia> transferencias;
@@ -158,7 +122,8 @@ Achados localiza(const std::vector<Registro>& registros, const PerfilRetorno& pe
     // transfers, to tell an ambiguous key.
     if (!perfil.chaveComTipo)
         transferencias = itens;
-    return {localizaItens(itens, perfil), localizaTransferencias(transferencias, perfil)};
+    return {localizaItens(itens, perfil.tagItem, perfil.chavesPorConsulta),
+            localizaTransferencias(transferencias, QString(kTagTransferencia), perfil.chavesPorConsulta)};
 }
 
 // ---- step 5: one row ------------------------------------------------------
@@ -176,11 +141,11 @@ QString numeroPagamento(QByteArrayView campo, const PerfilRetorno& perfil)
     return {};
 }
 
-void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento& s)
+void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento& s, const QString& bancoComConta)
 {
     l.texto("FORNECEDOR", texto(linha, s.fornecedor));
     l.texto("BANCO", texto(linha, s.banco));
-    const bool comConta = s.campoTotal != CampoTotal::DadosBancariosSe356 || l.lido("BANCO") == kBancoComContaNoCodigo;
+    const bool comConta = s.campoTotal != CampoTotal::DadosBancariosSe356 || l.lido("BANCO") == bancoComConta;
     l.texto("AGENCIA", comConta ? texto(linha, s.agencia) : QString());
     l.texto("DIGITO_AGENCIA", comConta ? texto(linha, s.digitoAgencia) : QString());
     l.texto("CONTA_CORRENTE", comConta ? texto(linha, s.conta) : QString());
@@ -221,7 +186,7 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Achados& achados
 
     LinhaRetorno l(tabela);
     l.inteiro("ID", r.id);
-    escreveDadosBancarios(l, linha, s);
+    escreveDadosBancarios(l, linha, s, kBancoComContaNoCodigo);
     l.texto("NUMERO_PAGAMENTO", numeroPagamento(bruto(linha, s.documento), perfil));
     l.texto("TIPO", transferencia ? QStringLiteral("T") : QStringLiteral("D"));
     const qint64 centavos = centavosDe(linha, valor);
@@ -284,10 +249,9 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
     }
 }
 
-// ---- step 8 ------------------------------------------------------------------
+} // namespace comum
 
-
-} // namespace
+using namespace comum;
 
 Chave chaveDoDocumento(QByteArrayView campo, const PerfilRetorno& perfil)
 {
@@ -341,12 +305,9 @@ PerfilRetorno perfilReal()
 void processaRetorno(TF_Processar_Retorno** formRetorno, const PerfilRetorno& perfil)
 {
     TF_Processar_Retorno& form = **formRetorno;
-    // Disabled while the run works: a run that stops leaves it so.
-    form.b_processa.Enabled = false;
-    esvaziaTabela(form);
-    const QByteArray bytes = leArquivo(form);
-    const int n = contaLinhas(bytes);
-    form.Repaint();
+    const ArquivoRetorno arquivo = abreArquivo(form);
+    const QByteArray& bytes = arquivo.bytes;
+    const int n = arquivo.linhas;
     marcaTipoArquivo(form);
     const std::vector<Registro> registros = leRegistros(bytes, n, perfil);
     const Achados achados = localiza(registros, perfil);

@@ -288,12 +288,8 @@ int registrosPagFor(QByteArrayView bytes)
 void ProcessaRetornoBradesco(TF_Processar_Retorno** formRetorno)
 {
     TF_Processar_Retorno& form = **formRetorno;
-    // Disabled while the run works: a run that stops or refuses leaves it so.
-    form.b_processa.Enabled = false;
-    esvaziaTabela(form);
-    const QByteArray bytes = leArquivo(form);
-    contaLinhas(bytes);
-    form.Repaint();
+    const ArquivoRetorno arquivo = abreArquivo(form);
+    const QByteArray& bytes = arquivo.bytes;
     leCabecalho(form, bytes);
     const std::vector<Detalhe> detalhes = leDetalhes(bytes);
     const Achados achados = localiza(form, detalhes);

@@ -88,12 +88,6 @@ void verificaCabecalho(QByteArrayView bytes)
         recusaRemessa();
 }
 
-void marcaTipoArquivo(TF_Processar_Retorno& form)
-{
-    form.ArquivoAgendamento = 0;
-    form.Label8.Caption = QStringLiteral("Confirmação de Pagamentos");
-}
-
 // ---- the details ----------------------------------------------------------------
 
 std::vector<Detalhe> leDetalhes(QByteArrayView bytes)
@@ -262,12 +256,8 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Detalhe>& deta
 void ProcessaRetornoSafra(TF_Processar_Retorno** formRetorno)
 {
     TF_Processar_Retorno& form = **formRetorno;
-    // Disabled while the run works: a run that stops or refuses leaves it so.
-    form.b_processa.Enabled = false;
-    esvaziaTabela(form);
-    const QByteArray bytes = leArquivo(form);
-    contaLinhas(bytes);
-    form.Repaint();
+    const ArquivoRetorno arquivo = abreArquivo(form);
+    const QByteArray& bytes = arquivo.bytes;
     verificaCabecalho(bytes);
     marcaTipoArquivo(form);
     const std::vector<Detalhe> detalhes = leDetalhes(bytes);

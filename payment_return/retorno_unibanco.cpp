@@ -88,12 +88,6 @@ struct Registro {
 
 // ---- the records ----------------------------------------------------------
 
-void marcaTipoArquivo(TF_Processar_Retorno& form)
-{
-    form.ArquivoAgendamento = 0;
-    form.Label8.Caption = QStringLiteral("Confirmação de Pagamentos");
-}
-
 std::vector<Registro> leRegistros(QByteArrayView bytes)
 {
     std::vector<Registro> registros;
@@ -244,12 +238,8 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
 void ProcessaRetornoUnibanco(TF_Processar_Retorno** formRetorno)
 {
     TF_Processar_Retorno& form = **formRetorno;
-    // Disabled while the run works: a run that stops leaves it so.
-    form.b_processa.Enabled = false;
-    esvaziaTabela(form);
-    const QByteArray bytes = leArquivo(form);
-    contaLinhas(bytes);
-    form.Repaint();
+    const ArquivoRetorno arquivo = abreArquivo(form);
+    const QByteArray& bytes = arquivo.bytes;
     marcaTipoArquivo(form);
     const std::vector<Registro> registros = leRegistros(bytes);
     const std::map<qint64, Item> itens = localiza(registros);

@@ -4,8 +4,8 @@
 // whole run (seconds, rows).
 #include "host/host_windows.h"
 #include "payment_return/retorno_pagfor.h"
+#include "medicao_retorno.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,31 +47,13 @@ QByteArray arquivoPagFor(int n)
 void benchPagFor(int n)
 {
     const QByteArray bytes = arquivoPagFor(n);
-    double melhor = 1e9;
-    int tomados = 0;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        tomados = payment_return::registrosPagFor(bytes);
-        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e9);
-    }
-    std::printf("retorno_pagfor_parse_%d_records_mb_per_s %.1f\n", n, double(bytes.size()) / 1e6 / melhor);
-    std::printf("retorno_pagfor_parse_%d_records_taken %d\n", n, tomados);
-
+    medeLeitura("retorno_pagfor", n, bytes, [](const QByteArray& b) { return payment_return::registrosPagFor(b); });
     QTemporaryDir dir;
-    const QString caminho = dir.filePath(QStringLiteral("pagfor.ret"));
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
     TF_Processar_Retorno form;
     form.FormCreate();
-    form.Edit2.Text = caminho;
-    TF_Processar_Retorno* variavel = &form;
-    QElapsedTimer t;
-    t.start();
-    payment_return::ProcessaRetornoBradesco(&variavel);
-    std::printf("retorno_pagfor_run_%d_records_s %.3f\n", n, double(t.nsecsElapsed()) / 1e9);
+    std::printf("retorno_pagfor_run_%d_records_s %.3f\n", n,
+                executaLeitor(form, dir.filePath(QStringLiteral("pagfor.ret")), bytes,
+                              payment_return::ProcessaRetornoBradesco));
     std::printf("retorno_pagfor_run_%d_records_rows %d\n", n, form.Q_Retorno.RecordCount());
     form.Q_Retorno.Close();
 }

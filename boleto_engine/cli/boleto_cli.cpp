@@ -8,6 +8,8 @@
 #include "boleto_engine/blCodigoBarras.h"
 #include "boleto_engine/blModelo.h"
 
+#include <QFile>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -35,16 +37,97 @@ QString nossoNumeroImpresso(const TblTitulo& titulo, const QString& digito)
     return nossoNumero;
 }
 
+// What the output options ask for; all empty: the JSON object.
+struct Saidas {
+    QString pdf, imagem, ficha;
+    bool gerarPdf = false;
+    QString operacao = QStringLiteral("X"), origem = QStringLiteral("A");
+    bool alguma() const { return gerarPdf || !pdf.isEmpty() || !imagem.isEmpty() || !ficha.isEmpty(); }
+};
+
+// Takes the option at args[i] and its value; false when it is no option.
+bool lerOpcao(const QStringList& args, qsizetype& i, Saidas& s, TblTitulo& titulo)
+{
+    const QString& a = args[i];
+    auto valor = [&]() -> QString {
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            throw ErroAtribuicao{QStringLiteral("A opção %1 precisa de um valor").arg(a)};
+        return args[++i];
+    };
+    if (a == u"--pdf")
+        s.pdf = valor();
+    else if (a == u"--imagem")
+        s.imagem = valor();
+    else if (a == u"--ficha")
+        s.ficha = valor();
+    else if (a == u"--gerar-pdf")
+        s.gerarPdf = true;
+    else if (a == u"--operacao" || a == u"--origem") {
+        // An empty text is a value here: it neither prints nor previews.
+        if (i + 1 >= args.size())
+            throw ErroAtribuicao{QStringLiteral("A opção %1 precisa de um valor").arg(a)};
+        (a == u"--operacao" ? s.operacao : s.origem) = args[++i];
+    }
+    else if (a == u"--agora") {
+        const QString texto = valor();
+        const QDateTime agora = QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!agora.isValid())
+            throw ErroAtribuicao{QStringLiteral("Data e hora inválidas para --agora: \"%1\" (esperado dd/mm/aaaa hh:mm:ss)").arg(texto)};
+        titulo.setRelogioHora([agora] { return agora; });
+        titulo.setRelogio([agora] { return agora.date(); });
+    } else
+        return false;
+    return true;
+}
+
+void gravarImagem(const QImage& imagem, const QString& arquivo)
+{
+    if (!imagem.save(arquivo, "PNG"))
+        throw EblErro(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
+}
+
+// The PDF written where the boleto output writes it, then moved to `destino`.
+void gravarPdf(TblTitulo& titulo, const QString& destino)
+{
+    QStringList linhas;
+    const QString gerado = titulo.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), linhas);
+    QFile::remove(destino);
+    if (!QFile::rename(gerado, destino)) {
+        const bool copiado = QFile::copy(gerado, destino);
+        QFile::remove(gerado);
+        if (!copiado)
+            throw EblErro(QStringLiteral("Não foi possível gravar o arquivo %1").arg(destino));
+    }
+}
+
+int saidas(TblTitulo& titulo, const Saidas& s, QTextStream& out)
+{
+    if (s.gerarPdf) {
+        QStringList linhas;
+        out << titulo.GerarPDF(s.operacao, s.origem, linhas) << Qt::endl;
+        for (const QString& l : linhas)
+            out << l << Qt::endl;
+    }
+    if (!s.pdf.isEmpty())
+        gravarPdf(titulo, s.pdf);
+    if (!s.imagem.isEmpty())
+        gravarImagem(titulo.ImagemBoleto(), s.imagem);
+    if (!s.ficha.isEmpty())
+        gravarImagem(titulo.ImagemFichaCompensacao(), s.ficha);
+    return 0;
+}
+
 } // namespace
 
 int runBoletoCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     TblTitulo titulo;
+    Saidas pedidas;
     try {
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& a = args[i];
-            if (a == u"--pdf")
-                throw ErroAtribuicao{QStringLiteral("A saída em PDF (--pdf) não está disponível nesta versão")};
+            if (lerOpcao(args, i, pedidas, titulo))
+                continue;
             const qsizetype igual = a.indexOf(u'=');
             if (igual <= 0)
                 throw ErroAtribuicao{QStringLiteral("Argumento inválido: \"%1\" (esperado Nome=valor)").arg(a)};
@@ -55,6 +138,8 @@ int runBoletoCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 2;
     }
     try {
+        if (pedidas.alguma())
+            return saidas(titulo, pedidas, out);
         const TblCobCodBar codigo = titulo.CodigoBarra();
         const QString digito = titulo.DigitoNossoNumero();
         const QString nossoNumero = nossoNumeroImpresso(titulo, digito);

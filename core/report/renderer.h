@@ -31,6 +31,15 @@ namespace kf::report {
 // file cannot be written.
 int renderToPdf(Report& report, const QString& fileName);
 
+// Renders several reports in turn into one PDF file: `next` gives the next
+// report (or null to end) and may reuse or free the previous one, which is
+// finished before it is asked again. Pages are streamed to the file as each
+// is finished; fonts and pictures are prepared once for the whole file (a
+// picture is stored once when its reports share the same QImage). Returns the
+// total page count; no file is written when nothing prints. Raises kf::Error
+// when the file cannot be written (the unfinished file is removed).
+int renderReportsToPdf(const QString& fileName, const std::function<Report*()>& next, const QString& title = {});
+
 // Prints the report on a printer set up by the caller (paper and orientation
 // are taken from the report); returns the number of pages.
 int renderToPrinter(Report& report, QPrinter& printer);

@@ -151,6 +151,13 @@ Element barcode(const QString& name, double left, double top, double width, doub
     return e;
 }
 
+Element barcodeBars(const QString& name, double left, double top, double width, double height, const QString& pattern)
+{
+    Element e = make(ElementKind::Barcode, name, left, top, width, height);
+    e.bars = pattern;
+    return e;
+}
+
 void installFontSubstitutions()
 {
     static std::once_flag once;

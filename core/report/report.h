@@ -51,7 +51,7 @@ enum class ElementKind {
     Shape,    // frame, rectangle or line (shape)
     Image,    // a picture (image)
     SysData,  // date, time, page number ... (sysData), after the prefix `text`
-    Barcode,  // a bar-code picture drawn by the caller into `image`, never smoothed
+    Barcode,  // bars: filled rectangles from `bars` (else the caller's picture in `image`, never smoothed)
 };
 
 enum class ShapeKind { Rectangle, HorizontalLine, VerticalLine, TopAndBottomLines, RightAndLeftLines, Circle };
@@ -90,6 +90,7 @@ struct Element {
     // Shapes and lines.
     ShapeKind shape = ShapeKind::Rectangle;
     double penWidth = 1;      // pixels
+    Qt::PenStyle penStyle = Qt::SolidLine; // dotted cut lines, for one
     QColor penColor = Qt::black;
     QColor brushColor = Qt::transparent;
 
@@ -99,6 +100,12 @@ struct Element {
     bool keepAspect = false; // with stretch: scale to fit, keeping proportions
 
     SysDataKind sysData = SysDataKind::DateTime;
+
+    // Bar codes: one character per element, bars and spaces in turn from a
+    // bar, "0" narrow (1 unit) and "1" wide (3 units); the whole pattern is
+    // scaled to the box's width and drawn as filled rectangles, so the bars
+    // keep their ratio at any resolution.
+    QString bars;
 
     // Runs before the element prints; may change the element and the text
     // about to be printed (for a DBText, the field's text).
@@ -167,6 +174,9 @@ Element image(const QString& name, double left, double top, double width, double
 Element sysData(const QString& name, double left, double top, double width, double height, SysDataKind kind,
                 const QString& prefix = {});
 Element barcode(const QString& name, double left, double top, double width, double height, const QImage& bars);
+// A bar code drawn from its narrow/wide pattern (see Element::bars).
+Element barcodeBars(const QString& name, double left, double top, double width, double height,
+                    const QString& pattern = {});
 
 // The fonts the layouts name, mapped to the fonts the system has: "Arial" to
 // "Liberation Sans", "Verdana" and "MS Sans Serif" to "DejaVu Sans". Runs

@@ -7,6 +7,7 @@ kf_packages=(
   libqpdf-dev libxlsxwriter-dev libgtest-dev libgmock-dev libpq-dev
   postgresql-15 postgresql-15-orafce
   poppler-utils unzip fontconfig fonts-liberation2 fonts-dejavu-core
+  zbar-tools
   clang libclang-rt-14-dev
 )
 

@@ -3,7 +3,9 @@
 #include "boleto_engine/cli/boleto_cli.h"
 #include "qt_print.h"
 
+#include <QDir>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -165,14 +167,31 @@ TEST(Cli, NossoNumeroComoOBoletoImprime)
     }
 }
 
-TEST(Cli, PdfNaoDisponivel)
+// Without the output installed (the engine alone) every output option is the
+// engine's refusal, and nothing is written.
+TEST(Cli, SaidaSemSaidaInstalada)
 {
-    QStringList args = kExemplo;
-    args << "--pdf" << "/tmp/x.pdf";
-    const Resultado r = rodar(args);
-    EXPECT_EQ(r.codigo, 2);
-    EXPECT_TRUE(r.err.contains(u"PDF")) << r.err.toStdString();
-    EXPECT_TRUE(r.out.isEmpty());
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString pdf = pasta.filePath("x.pdf");
+    for (const QStringList& opcao : {QStringList{"--pdf", pdf}, QStringList{"--gerar-pdf"},
+                                     QStringList{"--imagem", pasta.filePath("x.png")}}) {
+        const Resultado r = rodar(kExemplo + opcao);
+        EXPECT_EQ(r.codigo, 1) << opcao.join(' ').toStdString();
+        EXPECT_EQ(r.err.trimmed(), u"A saída de boletos não está disponível");
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Cli, OpcoesDeSaidaMalFormadas)
+{
+    for (const QStringList& opcao : {QStringList{"--pdf"}, QStringList{"--agora", "32/12/2026 10:00:00"},
+                                     QStringList{"--agora", "14/12/2026"}, QStringList{"--ficha"}}) {
+        const Resultado r = rodar(kExemplo + opcao);
+        EXPECT_EQ(r.codigo, 2) << opcao.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 } // namespace

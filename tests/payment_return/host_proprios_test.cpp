@@ -1,7 +1,8 @@
 // kepra-host retorno safra|bradesco|unibanco through the real libkeprafin.so:
 // the demo files in one window (each table as the layouts give it, the
 // window's state after each), and a refused remittance file among good runs
-// (its warning on standard error, exit 1, the runs after it done).
+// (its warning on standard error, exit 1, the runs after it done), and Safra
+// and Unibanco after an Itaú scheduling file.
 #include "db_fixture.h"
 
 #include <QFile>
@@ -136,6 +137,44 @@ TEST_F(RetornoProprioHostTest, RunsAfterASchedulingFileInOneWindow)
               "ArquivoAgendamento\t1,ArquivoAgendamento\t0,ArquivoAgendamento\t1,ArquivoAgendamento\t0");
     EXPECT_EQ(r.saida.filter("b_processa\t").join(','), "b_processa\t0,b_processa\t1,b_processa\t0,b_processa\t1");
     EXPECT_EQ(r.saida.filter(QRegularExpression("^1\tOK\t\t\t341\t")).size(), 2);
+}
+
+// After an Itaú file that confirmed only schedulings, Safra and Unibanco in
+// the same window show files of payments, their tables as when they run
+// alone: nothing the Itaú run left carries over.
+TEST_F(RetornoProprioHostTest, SafraAndUnibancoAfterAnItauSchedulingFile)
+{
+    QFile demo(QStringLiteral(KF_DEMO_RETORNO_DIR "/itau.ret"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QByteArrayList linhas = demo.readAll().split('\n');
+    for (QByteArray& l : linhas)
+        if (l.size() >= 240 && l[7] == '3')
+            for (int i = 230; i < 240; i += 2)
+                if (l.mid(i, 2) == "00")
+                    l.replace(i, 2, "BD");
+    QTemporaryDir dir;
+    const QString agendamento = dir.filePath("itau_agendamento.ret");
+    QFile f(agendamento);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(linhas.join('\n'));
+    f.close();
+
+    const Fim sozinhos = host({"safra", "--demo", "unibanco", "--demo"});
+    ASSERT_EQ(sozinhos.codigo, 0) << sozinhos.erros.toStdString();
+    const Fim r = host({"itau", agendamento, "safra", "--demo", "unibanco", "--demo"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    const qsizetype segunda = r.saida.indexOf(kCabecalho, 1);
+    ASSERT_GT(segunda, 0);
+    const QStringList itau = r.saida.mid(0, segunda);
+    EXPECT_EQ(itau.filter(QRegularExpression("^\\d+\tOK\t")).size(), 3) << itau.join('\n').toStdString();
+    EXPECT_TRUE(itau.filter(QRegularExpression("^\\d+\tOK\t.*\t0$")).isEmpty()) << itau.join('\n').toStdString();
+    EXPECT_EQ(itau.mid(itau.size() - 3),
+              (QStringList{"Label8\tConfirmação de Agendamento", "b_processa\t1", "ArquivoAgendamento\t1"}));
+    EXPECT_EQ(r.saida.mid(segunda), sozinhos.saida);
+    EXPECT_EQ(r.saida.filter("Label8\t").join(','),
+              "Label8\tConfirmação de Agendamento,Label8\tConfirmação de Pagamentos,Label8\tConfirmação de Pagamentos");
+    EXPECT_EQ(r.saida.filter("ArquivoAgendamento\t").join(','),
+              "ArquivoAgendamento\t1,ArquivoAgendamento\t0,ArquivoAgendamento\t0");
 }
 
 } // namespace

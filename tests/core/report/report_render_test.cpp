@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QPrinter>
 #include <QFontInfo>
+#include <QSet>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,55 @@ TEST(ReportRender, OnlyWhatWouldLeaveItsBoxIsClipped)
     }
 }
 
+// A box's white background is left out where the paper is blank, so it
+// must still hide whatever was printed under it: a text, the descenders of
+// the caption above, a rule, a picture, the band's colour.
+TEST(ReportRender, WhiteBoxesHideWhatLiesUnderThem)
+{
+    Element caption = label("QRLabel1", 0, 0, 200, 20, "gjpqy gjpqy gjpqy");
+    Element rule = shape("QRShape1", 0, 24, 200, 4, ShapeKind::HorizontalLine);
+    QImage black(20, 10, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    Element picture = image("QRImage1", 0, 20, 200, 20, black);
+    picture.stretch = true;
+    struct Case {
+        const char* what;
+        std::vector<Element> under;
+        QRect box;      // the white box
+        QRect stillInk; // ink left outside the box; empty: none expected
+        QColor band = Qt::transparent;
+    } cases[] = {
+        {"a whole text", {caption}, QRect(0, 0, 200, 20), QRect()},
+        {"the descenders of the caption above", {caption}, QRect(0, 13, 200, 10), QRect(0, 0, 200, 12)},
+        {"a rule", {rule}, QRect(0, 20, 200, 12), QRect()},
+        {"a picture", {picture}, QRect(50, 20, 100, 20), QRect(0, 20, 40, 20)},
+        {"the band's colour", {}, QRect(50, 0, 100, 40), QRect(0, 0, 40, 40), Qt::black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        r.page.marginsMm = QMarginsF(0, 0, 0, 0);
+        Band& band = r.addBand(BandType::Detail, "DetailBand1", 60);
+        band.color = c.band;
+        for (const Element& e : c.under)
+            band.add(e);
+        Element box = label("QRLabel9", c.box.x(), c.box.y(), c.box.width(), c.box.height(), "");
+        box.background = Qt::white;
+        band.add(box);
+        for (double dpi : {96.0, 300.0}) {
+            const QImage page = renderPageImage(r, 1, dpi);
+            const double s = dpi / 96;
+            auto scaled = [s](const QRect& q) {
+                return QRect(int(q.x() * s), int(q.y() * s), int(q.width() * s), int(q.height() * s));
+            };
+            // A pixel in from the box's edges, where antialiasing blends.
+            EXPECT_EQ(inkAround(page, scaled(c.box).adjusted(1, 1, -1, -1)).inside, 0) << dpi;
+            if (!c.stillInk.isNull())
+                EXPECT_GT(inkAround(page, scaled(c.stillInk)).inside, 20) << dpi;
+        }
+    }
+}
+
 TEST(ReportRender, HooksChangeTextsAndSkipBands)
 {
     QTemporaryDir dir;
@@ -240,6 +292,62 @@ TEST(ReportRender, LayoutFontsFallBackToTheInstalledOnes)
         {"Arial", "Liberation Sans"}, {"Verdana", "DejaVu Sans"}, {"MS Sans Serif", "DejaVu Sans"}};
     for (const auto& [named, installed] : cases)
         EXPECT_EQ(QFontInfo(QFont(named, 10)).family(), installed) << named;
+}
+
+} // namespace
+
+namespace {
+
+// Bars are filled rectangles scaled to the box: "1010" is 3+1+3+1 units, so
+// in an 80-px box the bars cover 0-30 and 40-70.
+TEST(BarCodeElement, PatternScaledToTheBox)
+{
+    kf::report::Report r;
+    r.page.marginsMm = QMarginsF(0, 0, 0, 0);
+    r.addBand(kf::report::BandType::Detail, QStringLiteral("b"), 40)
+        .add(kf::report::barcodeBars(QStringLiteral("bars"), 0, 0, 80, 40, QStringLiteral("1010")));
+    const QImage page = kf::report::renderPageImage(r, 1, 96);
+    struct Coluna {
+        int x;
+        bool escura;
+    };
+    for (const Coluna& c : {Coluna{2, true}, Coluna{28, true}, Coluna{33, false}, Coluna{38, false}, Coluna{42, true},
+                            Coluna{68, true}, Coluna{73, false}, Coluna{90, false}})
+        EXPECT_EQ(qGray(page.pixel(c.x, 20)) < 128, c.escura) << c.x;
+}
+
+// Several reports into one file: their pages in turn, a picture they share
+// stored once, and nothing written when none prints.
+TEST(SeveralReports, OneFileStreamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    std::vector<std::unique_ptr<kf::report::Report>> reports;
+    for (int i = 1; i <= 3; ++i) {
+        auto r = std::make_unique<kf::report::Report>();
+        kf::report::Band& b = r->addBand(kf::report::BandType::Detail, QStringLiteral("b"), 100);
+        b.add(kf::report::label(QStringLiteral("t"), 0, 0, 300, 20, QStringLiteral("Relatório número %1").arg(i)));
+        b.add(kf::report::image(QStringLiteral("logo"), 0, 30, 40, 20, logo));
+        reports.push_back(std::move(r));
+    }
+    size_t next = 0;
+    const QString file = dir.filePath(QStringLiteral("varios.pdf"));
+    const int pages = kf::report::renderReportsToPdf(file, [&]() -> kf::report::Report* {
+        return next < reports.size() ? reports[next++].get() : nullptr;
+    });
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(kf::test::pdfInfo(file).pages, 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(kf::test::pdfText(file, i).contains(QStringLiteral("Relatório número %1").arg(i)));
+    const QStringList drawn = kf::test::pdfImageObjects(file);
+    EXPECT_EQ(drawn.size(), 3);
+    EXPECT_EQ(QSet<QString>(drawn.begin(), drawn.end()).size(), 1);
+
+    const QString none = dir.filePath(QStringLiteral("nada.pdf"));
+    EXPECT_EQ(kf::report::renderReportsToPdf(none, [] { return static_cast<kf::report::Report*>(nullptr); }), 0);
+    EXPECT_FALSE(QFile::exists(none));
 }
 
 } // namespace
