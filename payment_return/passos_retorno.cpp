@@ -34,6 +34,14 @@ QString texto(QByteArrayView linha, Posicoes p)
 
 QString linhaErro(int linha, const QString& texto) { return QStringLiteral("Linha %1: ").arg(linha) + texto; }
 
+int inteiroDoCabecalho(QByteArrayView cabecalho, Posicoes p)
+{
+    const QByteArrayView v = bruto(cabecalho, p);
+    if (!soDigitosEm(v) || v.size() > 9)
+        throw ConversionError(linhaErro(1, ConversionError::notAnInteger(fixedwidth::decodeWindows1252(v)).message()));
+    return v.toByteArray().toInt();
+}
+
 char caractere(QByteArrayView linha, int posicao) { return linha.size() >= posicao ? linha[posicao - 1] : ' '; }
 
 QByteArrayView primeiraLinha(QByteArrayView bytes)

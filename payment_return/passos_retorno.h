@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/db/query.h"
+#include "core/util/conversion_error.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -39,6 +40,19 @@ QByteArrayView bruto(QByteArrayView linha, Posicoes p);
 // The same field decoded; empty for positions that do not exist.
 QString texto(QByteArrayView linha, Posicoes p);
 QString linhaErro(int linha, const QString& texto);
+// Runs a step of line `linha`; a conversion error it raises goes on naming
+// the line ("Linha <n>: " and its text).
+template <class F>
+decltype(auto) naLinha(int linha, F passo)
+{
+    try {
+        return passo();
+    } catch (const ConversionError& e) {
+        throw ConversionError(linhaErro(linha, e.message()));
+    }
+}
+// A number of the header (line 1): digits only, else a stop naming line 1.
+int inteiroDoCabecalho(QByteArrayView cabecalho, Posicoes p);
 // The character at a position, untrimmed; a blank past the end of the line.
 char caractere(QByteArrayView linha, int posicao);
 // The file's first line (the header); empty for an empty file.

@@ -175,10 +175,7 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Ocorrencias& oc,
     }
     l.data("DATA_VENCIMENTO", dataDDMMAAAA(bruto(linha, s.campos.vencimento)));
     aplicaSituacao(l, bruto(linha, s.campos.pagamento), oc, regras, estado);
-    const QByteArrayView banco = bruto(linha, comum::kCodigoBanco);
-    if (!soDigitosEm(banco))
-        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(banco));
-    l.texto("CODIGO_BANCO", QString::fromLatin1(banco));
+    comum::escreveCodigoBanco(l, linha);
     l.grava();
 }
 
@@ -191,11 +188,7 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
             regras.julga(form, oc, estado);
         if (!encontrado(r, achados))
             continue;
-        try {
-            escreveLinha(form.Q_Retorno, r, oc, achados, regras, estado);
-        } catch (const ConversionError& e) {
-            throw ConversionError(linhaErro(r.linha, e.message()));
-        }
+        naLinha(r.linha, [&] { escreveLinha(form.Q_Retorno, r, oc, achados, regras, estado); });
     }
 }
 

@@ -158,6 +158,14 @@ void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento
                                    + QLatin1Char('-') + l.lido("DIGITO_CONTA_CORRENTE"));
 }
 
+void escreveCodigoBanco(LinhaRetorno& l, QByteArrayView linha)
+{
+    const QByteArrayView banco = bruto(linha, kCodigoBanco);
+    if (!soDigitosEm(banco))
+        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(banco));
+    l.texto("CODIGO_BANCO", QString::fromLatin1(banco));
+}
+
 void aplicaSituacao(LinhaRetorno& l, QByteArrayView d, const QString& ir1, const PerfilRetorno& perfil)
 {
     if (d == "00000000" || (perfil.situacao == RegraSituacao::Modelo && d.isEmpty()))
@@ -206,10 +214,7 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Achados& achados
     }
     l.data("DATA_VENCIMENTO", dataDDMMAAAA(bruto(linha, s.vencimento)));
     aplicaSituacao(l, bruto(linha, pagamento), l.lido("IR1"), perfil);
-    const QByteArrayView banco = bruto(linha, kCodigoBanco);
-    if (!soDigitosEm(banco))
-        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(banco));
-    l.texto("CODIGO_BANCO", QString::fromLatin1(banco));
+    escreveCodigoBanco(l, linha);
     l.grava();
 }
 
@@ -241,11 +246,7 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
     for (const Registro& r : registros) {
         if (!encontrado(r, achados, perfil))
             continue;
-        try {
-            escreveLinha(form.Q_Retorno, r, achados, perfil);
-        } catch (const ConversionError& e) {
-            throw ConversionError(linhaErro(r.linha, e.message()));
-        }
+        naLinha(r.linha, [&] { escreveLinha(form.Q_Retorno, r, achados, perfil); });
     }
 }
 
@@ -265,7 +266,7 @@ Chave chaveDoDocumento(QByteArrayView campo, const PerfilRetorno& perfil)
         n = d.isEmpty() ? std::optional<qint64>(0) : inteiroDeDigitos(d);
         break;
     }
-    case ChaveDocumento::CampoInteiro: n = soDigitosEm(campo) ? inteiroDeDigitos(campo) : std::nullopt; break;
+    case ChaveDocumento::CampoInteiro: n = chaveNumerica(campo); break;
     }
     if (n) {
         c.tipo = tipo;

@@ -1,9 +1,9 @@
 // What the CNAB 240 return readers (generic, BB, Bradesco, Real, HSBC, Itaú,
 // Santander) share beyond the steps of every reader (passos_retorno.h): the
 // positions common to the layout, the segment table's row, and the writing of
-// NUMERO_PAGAMENTO and the bank-data columns of a row. They live in the
-// generic run (retorno_cnab240.cpp); a bank's reader adds only its tables and
-// rules, so a fix here reaches every CNAB 240 reader.
+// NUMERO_PAGAMENTO, the bank-data columns and CODIGO_BANCO of a row. They
+// live in the generic run (retorno_cnab240.cpp); a bank's reader adds only
+// its tables and rules, so a fix here reaches every CNAB 240 reader.
 #pragma once
 
 #include "payment_return/passos_retorno.h"
@@ -42,5 +42,7 @@ inline constexpr QLatin1StringView kTagTransferencia{"/*PRG# 7328*/"};
 QString numeroPagamento(QByteArrayView campo, const PerfilRetorno& perfil);
 // FORNECEDOR, the bank data and CAMPO_TOTAL of a segment.
 void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento& s, const QString& bancoComConta);
+// CODIGO_BANCO from positions 1-3; a non-number is a conversion error.
+void escreveCodigoBanco(LinhaRetorno& l, QByteArrayView linha);
 
 } // namespace kf::payment_return::comum

@@ -68,10 +68,7 @@ void leCabecalho(TF_Processar_Retorno& form, QByteArrayView bytes)
     const QByteArrayView cabecalho = primeiraLinha(bytes);
     if (caractere(cabecalho, kRemessa.primeira) == '0')
         recusaRemessa();
-    const QByteArrayView tipo = bruto(cabecalho, kTipoArquivo);
-    if (!soDigitosEm(tipo))
-        throw ConversionError(linhaErro(1, ConversionError::notAnInteger(fixedwidth::decodeWindows1252(tipo)).message()));
-    form.ArquivoAgendamento = tipo.front() - '0';
+    form.ArquivoAgendamento = inteiroDoCabecalho(cabecalho, kTipoArquivo);
     form.Label8.Caption = form.ArquivoAgendamento == 1 ? QStringLiteral("Confirmação de Agendamento")
                                                        : QStringLiteral("Confirmação de Pagamentos");
 }
@@ -268,11 +265,7 @@ bool preencheTabela(TF_Processar_Retorno& form, const std::vector<Detalhe>& deta
         const std::optional<Encontrado> e = encontrado(d, achados);
         if (!e)
             continue;
-        try {
-            agendamentoRejeitado |= escreveLinha(form.Q_Retorno, d, *e, form.ArquivoAgendamento);
-        } catch (const ConversionError& erro) {
-            throw ConversionError(linhaErro(d.linha, erro.message()));
-        }
+        agendamentoRejeitado |= naLinha(d.linha, [&] { return escreveLinha(form.Q_Retorno, d, *e, form.ArquivoAgendamento); });
     }
     return agendamentoRejeitado;
 }

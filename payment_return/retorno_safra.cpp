@@ -243,11 +243,7 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Detalhe>& deta
         const std::optional<QString> modalidade = modalidadeEncontrada(d, achados);
         if (!modalidade)
             continue;
-        try {
-            escreveLinha(form.Q_Retorno, d, *modalidade);
-        } catch (const ConversionError& e) {
-            throw ConversionError(linhaErro(d.linha, e.message()));
-        }
+        naLinha(d.linha, [&] { escreveLinha(form.Q_Retorno, d, *modalidade); });
     }
 }
 

@@ -225,11 +225,7 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
         const auto item = itens.find(*r.chave);
         if (item == itens.end())
             continue;
-        try {
-            escreveLinha(form.Q_Retorno, r, item->second);
-        } catch (const ConversionError& e) {
-            throw ConversionError(linhaErro(r.linha, e.message()));
-        }
+        naLinha(r.linha, [&] { escreveLinha(form.Q_Retorno, r, item->second); });
     }
 }
 
