@@ -3,10 +3,9 @@
 // window's state after each), and a refused remittance file among good runs
 // (its warning on standard error, exit 1, the runs after it done), and Safra
 // and Unibanco after an Itaú scheduling file.
-#include "db_fixture.h"
+#include "host_retorno.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -14,32 +13,9 @@
 
 namespace {
 
-class RetornoProprioHostTest : public kf::test::DatabaseTest {
-protected:
-    struct Fim {
-        int codigo;
-        QStringList saida;
-        QString erros;
-    };
-    Fim host(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        p.setProcessEnvironment(e);
-        p.start(KF_HOST_PROGRAM, QStringList{"retorno"} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-};
+class RetornoProprioHostTest : public kf::test::RetornoHostFixture {};
 
-const char* const kCabecalho =
-    "ID\tSITUACAO\tCGC\tFORNECEDOR\tBANCO\tAGENCIA\tDIGITO_AGENCIA\tCONTA_CORRENTE\tDIGITO_CONTA_CORRENTE\t"
-    "CAMPO_TOTAL\tNUMERO_PAGAMENTO\tVALOR_DOCUMENTO\tVALOR_PAGAMENTO\tTIPO_DOCUMENTO\tFORMA_PAGAMENTO\t"
-    "DATA_VENCIMENTO\tDATA_PAGAMENTO\tIR1\tIR2\tIR3\tIR4\tIR5\tNUMERO_TITULO\tTIPO\tCODIGO_BANCO\t"
-    "ID_TITULO_PAGAR_MODALIDADE\tPROCESSAR\tAGENDAMENTO";
+const char* const kCabecalho = kf::test::kCabecalhoRetorno;
 
 TEST_F(RetornoProprioHostTest, DemoFilesOfTheThreeReaders)
 {
@@ -94,7 +70,7 @@ TEST_F(RetornoProprioHostTest, DemoFilesOfTheThreeReaders)
         "b_processa\t1",
         "ArquivoAgendamento\t0",
     };
-    EXPECT_EQ(f.saida, esperado);
+    EXPECT_EQ(f.linhas(), esperado);
 }
 
 TEST_F(RetornoProprioHostTest, RefusedRemittanceAmongGoodRuns)
@@ -108,8 +84,8 @@ TEST_F(RetornoProprioHostTest, RefusedRemittanceAmongGoodRuns)
     const Fim r = host({"unibanco", "--demo", "safra", remessa, "bradesco", "--demo"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(r.erros.contains("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!")) << r.erros.toStdString();
-    EXPECT_EQ(r.saida.count(kCabecalho), 3);
-    EXPECT_EQ(r.saida.filter("b_processa\t").join(','), "b_processa\t1,b_processa\t0,b_processa\t1");
+    EXPECT_EQ(r.linhas().count(kCabecalho), 3);
+    EXPECT_EQ(r.linhas().filter("b_processa\t").join(','), "b_processa\t1,b_processa\t0,b_processa\t1");
 }
 
 // After a file that confirmed schedulings, Safra and Unibanco show a file
@@ -130,13 +106,13 @@ TEST_F(RetornoProprioHostTest, RunsAfterASchedulingFileInOneWindow)
     f.close();
     const Fim r = host({"bradesco", agendamento, "safra", "--demo", "bradesco", agendamento, "unibanco", "--demo"});
     ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
-    EXPECT_EQ(r.saida.filter("Label8\t").join(','),
+    EXPECT_EQ(r.linhas().filter("Label8\t").join(','),
               "Label8\tConfirmação de Agendamento,Label8\tConfirmação de Pagamentos,"
               "Label8\tConfirmação de Agendamento,Label8\tConfirmação de Pagamentos");
-    EXPECT_EQ(r.saida.filter("ArquivoAgendamento\t").join(','),
+    EXPECT_EQ(r.linhas().filter("ArquivoAgendamento\t").join(','),
               "ArquivoAgendamento\t1,ArquivoAgendamento\t0,ArquivoAgendamento\t1,ArquivoAgendamento\t0");
-    EXPECT_EQ(r.saida.filter("b_processa\t").join(','), "b_processa\t0,b_processa\t1,b_processa\t0,b_processa\t1");
-    EXPECT_EQ(r.saida.filter(QRegularExpression("^1\tOK\t\t\t341\t")).size(), 2);
+    EXPECT_EQ(r.linhas().filter("b_processa\t").join(','), "b_processa\t0,b_processa\t1,b_processa\t0,b_processa\t1");
+    EXPECT_EQ(r.linhas().filter(QRegularExpression("^1\tOK\t\t\t341\t")).size(), 2);
 }
 
 // After an Itaú file that confirmed only schedulings, Safra and Unibanco in
@@ -163,17 +139,17 @@ TEST_F(RetornoProprioHostTest, SafraAndUnibancoAfterAnItauSchedulingFile)
     ASSERT_EQ(sozinhos.codigo, 0) << sozinhos.erros.toStdString();
     const Fim r = host({"itau", agendamento, "safra", "--demo", "unibanco", "--demo"});
     ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
-    const qsizetype segunda = r.saida.indexOf(kCabecalho, 1);
+    const qsizetype segunda = r.linhas().indexOf(kCabecalho, 1);
     ASSERT_GT(segunda, 0);
-    const QStringList itau = r.saida.mid(0, segunda);
+    const QStringList itau = r.linhas().mid(0, segunda);
     EXPECT_EQ(itau.filter(QRegularExpression("^\\d+\tOK\t")).size(), 3) << itau.join('\n').toStdString();
     EXPECT_TRUE(itau.filter(QRegularExpression("^\\d+\tOK\t.*\t0$")).isEmpty()) << itau.join('\n').toStdString();
     EXPECT_EQ(itau.mid(itau.size() - 3),
               (QStringList{"Label8\tConfirmação de Agendamento", "b_processa\t1", "ArquivoAgendamento\t1"}));
-    EXPECT_EQ(r.saida.mid(segunda), sozinhos.saida);
-    EXPECT_EQ(r.saida.filter("Label8\t").join(','),
+    EXPECT_EQ(r.linhas().mid(segunda), sozinhos.linhas());
+    EXPECT_EQ(r.linhas().filter("Label8\t").join(','),
               "Label8\tConfirmação de Agendamento,Label8\tConfirmação de Pagamentos,Label8\tConfirmação de Pagamentos");
-    EXPECT_EQ(r.saida.filter("ArquivoAgendamento\t").join(','),
+    EXPECT_EQ(r.linhas().filter("ArquivoAgendamento\t").join(','),
               "ArquivoAgendamento\t1,ArquivoAgendamento\t0,ArquivoAgendamento\t0");
 }
 

@@ -101,15 +101,7 @@ TEST_F(HostilProprioTest, EveryReaderSurvivesBadFiles)
             const Esperado& e = i == 0 ? c.safra : i == 1 ? c.pagfor : c.unibanco;
             SCOPED_TRACE(std::string(c.nome) + " / " + l.nome);
             const auto erro = roda(l.leitor, c.bytes(l));
-            if (e.parada) {
-                ASSERT_TRUE(erro) << linhas();
-                EXPECT_TRUE(erro->startsWith(QString::fromUtf8(e.parada))) << erro->toStdString();
-                EXPECT_FALSE(form_.b_processa.Enabled);
-            } else {
-                ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
-            }
-            EXPECT_EQ(linhas(), e.linhas);
-            EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
+            confereDesfecho(erro, e.parada, e.linhas);
         }
     }
 }

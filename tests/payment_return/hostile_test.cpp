@@ -63,16 +63,9 @@ TEST_F(HostileTest, EveryReaderSurvivesBadFiles)
         for (const auto& [nome, l] : leitores) {
             SCOPED_TRACE(std::string(c.nome) + " / " + nome);
             const auto erro = roda(l, c.bytes);
-            if (c.parada) {
-                ASSERT_TRUE(erro) << linhas();
-                EXPECT_TRUE(erro->startsWith(QString::fromUtf8(c.parada))) << erro->toStdString();
-                EXPECT_FALSE(form_.b_processa.Enabled);
-            } else {
-                ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
+            confereDesfecho(erro, c.parada, c.linhas);
+            if (!c.parada)
                 EXPECT_TRUE(form_.b_processa.Enabled);
-            }
-            EXPECT_EQ(linhas(), c.linhas);
-            EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
         }
     }
 }

@@ -721,15 +721,7 @@ TEST_F(RetornoBancosTest, HostileFiles)
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
             const auto erro = roda(l.leitor, c.bytes);
-            if (c.parada) {
-                ASSERT_TRUE(erro) << linhas();
-                EXPECT_TRUE(erro->startsWith(QString::fromUtf8(c.parada))) << erro->toStdString();
-                EXPECT_FALSE(form_.b_processa.Enabled);
-            } else {
-                ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
-            }
-            EXPECT_EQ(linhas(), c.linhas);
-            EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
+            confereDesfecho(erro, c.parada, c.linhas);
         }
     }
 }

@@ -190,6 +190,21 @@ protected:
         return r;
     }
     int linhas() { return form_.Q_Retorno.RecordCount(); }
+    // A hostile file's outcome: the stop whose message starts with `parada`
+    // (none: the run ends) leaving b_processa disabled, the rows it kept,
+    // and the table browsing, never half-filled.
+    void confereDesfecho(const std::optional<QString>& erro, const char* parada, int linhasEsperadas)
+    {
+        if (parada) {
+            ASSERT_TRUE(erro) << linhas();
+            EXPECT_TRUE(erro->startsWith(QString::fromUtf8(parada))) << erro->toStdString();
+            EXPECT_FALSE(form_.b_processa.Enabled);
+        } else {
+            ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
+        }
+        EXPECT_EQ(linhas(), linhasEsperadas);
+        EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
+    }
 
     QTemporaryDir dir_;
     int arquivos_ = 0;
