@@ -25,13 +25,7 @@ void benchPagFor(int n); // bench_retorno_pagfor.cpp
 
 namespace {
 
-QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos)
-{
-    QByteArray r(240, ' ');
-    for (const auto& [c, t] : campos)
-        r.replace(c - 1, t.size(), t);
-    return r + "\r\n";
-}
+QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos) { return registroDe(240, campos); }
 
 // The bank's file; a generic key carries the kind letter, Itaú's is bare.
 QByteArray arquivo(int n, const QByteArray& banco = "001", const QByteArray& letra = "D")

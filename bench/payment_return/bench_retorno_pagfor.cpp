@@ -16,13 +16,7 @@ using namespace kf;
 
 namespace {
 
-QByteArray registro(std::initializer_list<std::pair<int, QByteArray>> campos)
-{
-    QByteArray r(500, ' ');
-    for (const auto& [c, t] : campos)
-        r.replace(c - 1, t.size(), t);
-    return r + "\r\n";
-}
+QByteArray registro(std::initializer_list<std::pair<int, QByteArray>> campos) { return registroDe(500, campos); }
 
 QByteArray arquivoPagFor(int n)
 {

@@ -1,6 +1,7 @@
 // The measures bench_retorno takes of every reader, so that each reader's
 // figures mean the same: the first reading alone (MB/s, best of five, and the
-// records it took) and a whole run of the reader in a window (seconds).
+// records it took) and a whole run of the reader in a window (seconds); and
+// the records of the generated files.
 #pragma once
 
 #include "host/host_windows.h"
@@ -12,6 +13,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+// A record of `largura` columns and its line end: blanks, with each text at
+// its first column (1-based).
+inline QByteArray registroDe(int largura, std::initializer_list<std::pair<int, QByteArray>> campos)
+{
+    QByteArray r(largura, ' ');
+    for (const auto& [c, t] : campos)
+        r.replace(c - 1, t.size(), t);
+    return r + "\r\n";
+}
 
 // Prints <prefixo>_parse_<n>_records_mb_per_s and ..._taken.
 template <class F>

@@ -114,11 +114,7 @@ TEST_F(HostilProprioTest, RandomBytesGiveRowsOrALineStop)
     for (const Layout& l : layouts()) {
         const QByteArray bom = arquivo({l.cabecalho, l.detalhes[0], l.detalhes[1], l.trailer});
         for (int i = 0; i < 40; ++i) {
-            QByteArray bytes = bom;
-            for (int k = 0; k < 30; ++k)
-                bytes[int(aleatorio.bounded(bytes.size()))] = char(aleatorio.bounded(256));
-            if (i % 2)
-                bytes.truncate(int(aleatorio.bounded(bytes.size())));
+            const QByteArray bytes = estragado(bom, aleatorio, i % 2);
             SCOPED_TRACE(std::string(l.nome) + " " + std::to_string(i));
             const auto erro = roda(l.leitor, bytes);
             if (erro) {

@@ -736,11 +736,7 @@ TEST_F(RetornoBancosTest, RandomBytesGiveRowsOrALineStop)
                                           l.registro("503", l.ok), l.registro("504", l.ok)});
         for (int i = 0; i < 40; ++i) {
             SCOPED_TRACE(std::string(l.nome) + " " + std::to_string(i));
-            QByteArray bytes = bom;
-            for (int k = 0; k < 30; ++k)
-                bytes[int(aleatorio.bounded(bytes.size()))] = char(aleatorio.bounded(256));
-            if (i % 2)
-                bytes.truncate(int(aleatorio.bounded(bytes.size())));
+            const QByteArray bytes = estragado(bom, aleatorio, i % 2);
             form_.Edit2.Text = grava(bytes);
             TF_Processar_Retorno* variavel = &form_;
             try {
