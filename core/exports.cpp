@@ -31,6 +31,9 @@
 #include "payment_remittance/itau.h"
 #include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
+#include "payment_return/retorno_pagfor.h"
+#include "payment_return/retorno_safra.h"
+#include "payment_return/retorno_unibanco.h"
 #include "receivables/titulo_receber_export.h"
 
 namespace {
@@ -199,6 +202,19 @@ KF_EXPORT void ex_processar_retorno_itau(TF_Processar_Retorno** formRetorno)
 KF_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoSantander(formRetorno);
+}
+
+KF_EXPORT void ex_processar_retorno_safra(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoSafra(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_bradesco(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoBradesco(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_unibanco(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoUnibanco(formRetorno);
 }
 
 } // extern "C"

@@ -257,6 +257,13 @@ const char* const kRetorno =
     "       TO_NUMBER(NULL) ID_TITULO_PAGAR_MODALIDADE, 0 PROCESSAR, 0 AGENDAMENTO\n"
     "  FROM DUAL";
 
+// The payment item of a title modality; the newest first, since a title sent
+// again in a later batch is answered for that batch.
+const char* const kLocalizaPagamento =
+    "SELECT SEQUENCIAL_ITEM_PAGAMENTO FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO\n"
+    " WHERE ID_TITULO_PAGAR_MODALIDADE = :id_titulo_pagar_modalidade\n"
+    " ORDER BY SEQUENCIAL_ITEM_PAGAMENTO DESC";
+
 } // namespace
 
 void TF_Processar_Retorno::FormCreate()
@@ -267,4 +274,5 @@ void TF_Processar_Retorno::FormCreate()
     Q_Retorno.SetSQLText(QString::fromUtf8(kRetorno));
     Q_Retorno.SetCachedUpdates(true);
     Q_Retorno.SetUpdateObject(&U_Retorno);
+    Q_LocalizaPagamento.SetSQLText(QString::fromUtf8(kLocalizaPagamento));
 }

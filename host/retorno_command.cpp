@@ -37,12 +37,18 @@ constexpr Leitor kLeitores[] = {
     {"hsbc", "ex_processar_retorno_hsbc"},
     {"itau", "ex_processar_retorno_itau"},
     {"santander", "ex_processar_retorno_santander"},
+    {"safra", "ex_processar_retorno_safra"},
+    {"bradesco", "ex_processar_retorno_bradesco"},
+    {"unibanco", "ex_processar_retorno_unibanco"},
 };
 
 // The demo data the return files answer, in the order they load.
-constexpr const char* kDemoSql[] = {"10_remessa.sql", "15_retorno.sql", "16_retorno_cnab240.sql"};
+constexpr const char* kDemoSql[] = {"10_remessa.sql", "15_retorno.sql", "16_retorno_cnab240.sql",
+                                    "17_retorno_proprios.sql"};
 
-const char* const kUso = "uso: kepra-host retorno cnab240|brasil|bradescocnab240|real|hsbc|itau|santander <arquivo>|--demo "
+const char* const kUso = "uso: kepra-host retorno "
+                         "cnab240|brasil|bradescocnab240|real|hsbc|itau|santander|safra|bradesco|unibanco "
+                         "<arquivo>|--demo "
                          "[<banco> <arquivo>|--demo ...]\n";
 
 const Leitor* leitorDe(const QString& palavra)

@@ -11,8 +11,6 @@
 
 namespace kf::payment_return::banco {
 
-using comum::bruto;
-using comum::Posicoes;
 
 bool Ocorrencias::tem(QLatin1StringView codigo) const
 {
@@ -80,13 +78,13 @@ std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const RegrasBanco
     }
     while (fonte.next())
         if (segmentoTomado(fonte.line(), regras))
-            comum::arquivoIncompleto(fonte.number());
+            arquivoIncompleto(fonte.number());
     return registros;
 }
 
 struct Achados {
-    std::map<qint64, comum::Item> itens;
-    std::map<qint64, comum::Transferencia> transferencias;
+    std::map<qint64, Item> itens;
+    std::map<qint64, Transferencia> transferencias;
 };
 
 Achados localiza(const std::vector<Registro>& registros, const RegrasBanco& regras)
@@ -97,7 +95,8 @@ Achados localiza(const std::vector<Registro>& registros, const RegrasBanco& regr
             continue;
         (r.transferencia ? transferencias : itens).push_back(r.chave.numero);
     }
-    return {comum::localizaItens(itens, regras.perfil), comum::localizaTransferencias(transferencias, regras.perfil)};
+    return {localizaItens(itens, regras.perfil.tagItem, regras.perfil.chavesPorConsulta),
+            localizaTransferencias(transferencias, QString(comum::kTagTransferencia), regras.perfil.chavesPorConsulta)};
 }
 
 bool encontrado(const Registro& r, const Achados& achados)
@@ -112,7 +111,7 @@ Ocorrencias ocorrenciasDe(QByteArrayView linha, const RegrasBanco& regras)
     Ocorrencias oc;
     oc.quantas = regras.ocorrencias;
     for (int i = 0; i < oc.quantas; ++i)
-        oc.codigos[size_t(i)] = comum::texto(linha, comum::kOcorrencias[i]);
+        oc.codigos[size_t(i)] = texto(linha, comum::kOcorrencias[i]);
     return oc;
 }
 
@@ -120,11 +119,11 @@ Ocorrencias ocorrenciasDe(QByteArrayView linha, const RegrasBanco& regras)
 qint64 valorDe(QByteArrayView linha, Posicoes valor, Posicoes centavos)
 {
     if (!centavos.existe())
-        return comum::centavosDe(linha, valor);
+        return centavosDe(linha, valor);
     const QByteArrayView c = fixedwidth::columns(linha, centavos.primeira, centavos.ultima);
-    if (c.size() != 2 || !comum::soDigitosEm(c))
+    if (c.size() != 2 || !soDigitosEm(c))
         throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(c));
-    return comum::centavosDe(linha, valor) * 100 + c.toByteArray().toInt();
+    return centavosDe(linha, valor) * 100 + c.toByteArray().toInt();
 }
 
 void aplicaSituacao(LinhaRetorno& l, QByteArrayView d, const Ocorrencias& oc, const RegrasBanco& regras, Estado& estado)
@@ -137,7 +136,7 @@ void aplicaSituacao(LinhaRetorno& l, QByteArrayView d, const Ocorrencias& oc, co
         l.data("DATA_PAGAMENTO", {});
         return;
     }
-    const QDate data = comum::dataDe(d);
+    const QDate data = dataDDMMAAAA(d);
     if (!data.isValid())
         throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(fixedwidth::decodeWindows1252(d)));
     l.texto("SITUACAO", QStringLiteral("OK"));
@@ -170,16 +169,13 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Ocorrencias& oc,
         l.inteiro("NUMERO_TITULO", r.chave.numero);
         l.inteiro("ID_TITULO_PAGAR_MODALIDADE", 0);
     } else {
-        const comum::Item& item = achados.itens.at(r.chave.numero);
+        const Item& item = achados.itens.at(r.chave.numero);
         l.inteiro("NUMERO_TITULO", item.titulo);
         l.texto("ID_TITULO_PAGAR_MODALIDADE", item.modalidade);
     }
-    l.data("DATA_VENCIMENTO", comum::dataDe(bruto(linha, s.campos.vencimento)));
+    l.data("DATA_VENCIMENTO", dataDDMMAAAA(bruto(linha, s.campos.vencimento)));
     aplicaSituacao(l, bruto(linha, s.campos.pagamento), oc, regras, estado);
-    const QByteArrayView banco = bruto(linha, comum::kCodigoBanco);
-    if (!comum::soDigitosEm(banco))
-        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(banco));
-    l.texto("CODIGO_BANCO", QString::fromLatin1(banco));
+    comum::escreveCodigoBanco(l, linha);
     l.grava();
 }
 
@@ -192,18 +188,8 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
             regras.julga(form, oc, estado);
         if (!encontrado(r, achados))
             continue;
-        try {
-            escreveLinha(form.Q_Retorno, r, oc, achados, regras, estado);
-        } catch (const ConversionError& e) {
-            throw ConversionError(comum::linhaErro(r.linha, e.message()));
-        }
+        naLinha(r.linha, [&] { escreveLinha(form.Q_Retorno, r, oc, achados, regras, estado); });
     }
-}
-
-QByteArrayView primeiraLinha(QByteArrayView bytes)
-{
-    fixedwidth::LineSource fonte(bytes);
-    return fonte.next() ? fonte.line() : QByteArrayView();
 }
 
 } // namespace
@@ -211,14 +197,11 @@ QByteArrayView primeiraLinha(QByteArrayView bytes)
 void processaRetornoBanco(TF_Processar_Retorno** formRetorno, const RegrasBanco& regras)
 {
     TF_Processar_Retorno& form = **formRetorno;
-    // Disabled while the run works: a run that stops or refuses leaves it so.
-    form.b_processa.Enabled = false;
     if (regras.inicia)
         regras.inicia(form);
-    comum::esvaziaTabela(form);
-    const QByteArray bytes = comum::leArquivo(form);
-    const int n = comum::contaLinhas(bytes);
-    form.Repaint();
+    const ArquivoRetorno arquivo = abreArquivo(form);
+    const QByteArray& bytes = arquivo.bytes;
+    const int n = arquivo.linhas;
     Estado estado;
     if (regras.cabecalho)
         regras.cabecalho(form, primeiraLinha(bytes), estado);
@@ -231,7 +214,7 @@ void processaRetornoBanco(TF_Processar_Retorno** formRetorno, const RegrasBanco&
 
 int registrosTomadosBanco(QByteArrayView bytes, const RegrasBanco& regras)
 {
-    return int(leRegistros(bytes, comum::contaLinhas(bytes), regras).size());
+    return int(leRegistros(bytes, contaLinhas(bytes), regras).size());
 }
 
 } // namespace kf::payment_return::banco

@@ -34,14 +34,14 @@ namespace kf::payment_return::banco {
 // an amount is a whole part and two cent digits, the cents.
 struct SegmentoBanco {
     comum::Segmento campos;
-    comum::Posicoes valorDocumento; // none: the amount paid
-    comum::Posicoes centavos;       // set: the amounts are whole parts of these cents
+    Posicoes valorDocumento; // none: the amount paid
+    Posicoes centavos;       // set: the amounts are whole parts of these cents
 };
 
 // Whether the fields of a segment that carry its values (key, name, amounts,
 // dates, codes) lie apart: a table that puts two of them on one column fails
 // to compile. A field given twice (one date for two columns) is one field.
-constexpr bool separados(comum::Posicoes a, comum::Posicoes b)
+constexpr bool separados(Posicoes a, Posicoes b)
 {
     return a.primeira == 0 || b.primeira == 0 || (a.primeira == b.primeira && a.ultima == b.ultima)
            || a.ultima < b.primeira || b.ultima < a.primeira;
@@ -49,7 +49,7 @@ constexpr bool separados(comum::Posicoes a, comum::Posicoes b)
 constexpr bool camposSeparados(std::span<const SegmentoBanco> segmentos)
 {
     for (const SegmentoBanco& s : segmentos) {
-        const comum::Posicoes campos[] = {s.campos.documento, s.campos.fornecedor, s.campos.valor, s.valorDocumento,
+        const Posicoes campos[] = {s.campos.documento, s.campos.fornecedor, s.campos.valor, s.valorDocumento,
                                           s.centavos, s.campos.vencimento, s.campos.pagamento, {231, 240}};
         for (size_t i = 0; i < std::size(campos); ++i)
             for (size_t j = i + 1; j < std::size(campos); ++j)
@@ -87,7 +87,7 @@ struct RegrasBanco {
     // up by `chaveTransferencia` whatever the segment; TIPO "T", TIPO_DOCUMENTO
     // the service type. Empty: no transfers, TIPO "D", TIPO_DOCUMENTO "00".
     QByteArrayView servicoTransferencia{};
-    comum::Posicoes chaveTransferencia{};
+    Posicoes chaveTransferencia{};
 
     // The steps; a step a bank does not name is not taken.
     // Before the table is emptied.

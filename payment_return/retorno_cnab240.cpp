@@ -10,10 +10,9 @@
 #include "core/util/conversion_error.h"
 #include "core/util/string_utils.h"
 #include "host/host_windows.h"
+#include "payment_return/passos_retorno.h"
 #include "payment_return/retorno_comum.h"
 #include "payment_return/tabela_retorno.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <map>
@@ -21,11 +20,6 @@
 namespace kf::payment_return {
 
 namespace comum {
-
-using fixedwidth::columns;
-
-// A line longer than this is no return file (the hostile one-line file).
-constexpr qsizetype kLinhaMaxima = 64 * 1024;
 
 constexpr Segmento kSegmentos[] = {
     // seg  documento  fornecedor  banco     agência   díg.ag.   conta     díg.cc.   valor       vencimento  pagamento
@@ -42,26 +36,6 @@ constexpr Posicoes kDataAgendadaA{94, 101};
 
 // The agency and account inside a bar code are read only for this bank.
 const QString kBancoComContaNoCodigo = QStringLiteral("356");
-
-QByteArrayView trimmed(QByteArrayView v)
-{
-    while (!v.isEmpty() && (v.front() == ' '))
-        v = v.sliced(1);
-    while (!v.isEmpty() && (v.back() == ' '))
-        v.chop(1);
-    return v;
-}
-
-QByteArrayView bruto(QByteArrayView linha, Posicoes p) { return trimmed(columns(linha, p.primeira, p.ultima)); }
-
-QString texto(QByteArrayView linha, Posicoes p)
-{
-    if (!p.existe())
-        return {};
-    return fixedwidth::decodeWindows1252(bruto(linha, p));
-}
-
-QString linhaErro(int linha, const QString& texto) { return QStringLiteral("Linha %1: ").arg(linha) + texto; }
 
 // A taken detail record: where it is and what the first reading found.
 struct Registro {
@@ -100,80 +74,7 @@ const Segmento* segmentoTomado(QByteArrayView linha, const PerfilRetorno& perfil
     return s;
 }
 
-// Digits as an exact integer; nullopt when there are none, or more than any
-// key can hold.
-std::optional<qint64> inteiroDeDigitos(QByteArrayView digitos)
-{
-    while (digitos.size() > 1 && digitos.front() == '0')
-        digitos = digitos.sliced(1);
-    if (digitos.isEmpty() || digitos.size() > 18)
-        return std::nullopt;
-    qint64 v = 0;
-    for (char c : digitos)
-        v = v * 10 + (c - '0');
-    return v;
-}
-
-QByteArray soDigitos(QByteArrayView v)
-{
-    QByteArray r;
-    r.reserve(v.size());
-    for (char c : v)
-        if (c >= '0' && c <= '9')
-            r.append(c);
-    return r;
-}
-
-bool soDigitosEm(QByteArrayView v)
-{
-    return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// ---- step 1: the table emptied --------------------------------------------
-
-void esvaziaTabela(TF_Processar_Retorno& form)
-{
-    form.Q_Retorno.Close();
-    form.Q_Retorno.Open();
-    if (!form.Q_Retorno.IsEmpty())
-        form.Q_Retorno.Delete();
-}
-
-// ---- step 2: the file read and its lines counted -------------------------
-
-QByteArray leArquivo(const TF_Processar_Retorno& form)
-{
-    const QString caminho = form.Edit2.Text.trimmed();
-    if (caminho.isEmpty())
-        throw Error(QStringLiteral("Arquivo de retorno não informado!"));
-    QFile arquivo(form.Edit2.Text);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2")
-                        .arg(form.Edit2.Text, arquivo.errorString()));
-    try {
-        return fixedwidth::readAllOrThrow(arquivo);
-    } catch (const std::runtime_error& e) {
-        throw Error(QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2")
-                        .arg(form.Edit2.Text, QString::fromUtf8(e.what())));
-    }
-}
-
-int contaLinhas(QByteArrayView bytes)
-{
-    fixedwidth::LineSource fonte(bytes);
-    while (fonte.next())
-        if (fonte.length() > kLinhaMaxima)
-            throw Error(linhaErro(fonte.number(), QStringLiteral("o arquivo não é um arquivo de retorno!")));
-    return fonte.number();
-}
-
 // ---- step 3: the kind of file -------------------------------------------
-
-void marcaTipoArquivo(TF_Processar_Retorno& form)
-{
-    form.ArquivoAgendamento = 0;
-    form.Label8.Caption = QStringLiteral("Confirmação de Pagamentos");
-}
 
 // ---- steps 4 to 6: the records taken ------------------------------------
 
@@ -203,73 +104,6 @@ std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const PerfilRetor
     return registros;
 }
 
-void arquivoIncompleto(int linha)
-{
-    throw Error(QStringLiteral("Arquivo de retorno incompleto: a linha %1 não foi lida!").arg(linha));
-}
-
-// ---- the lookups, in chunks ------------------------------------------------
-
-// Runs `sql` (whose IN list is ":k0" .. ":k<n-1>") over the keys in chunks of
-// n, every chunk with the same text; `linha` takes each row.
-template <class F>
-void consultaEmBlocos(const QString& cabecalho, const QString& condicao, std::vector<qint64> chaves, int n, F linha)
-{
-    std::sort(chaves.begin(), chaves.end());
-    chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
-    if (chaves.empty())
-        return;
-    QStringList lista;
-    for (int k = 0; k < n; ++k)
-        lista << QStringLiteral(":k%1").arg(k);
-    const QString sql = cabecalho + QStringLiteral("(") + lista.join(QStringLiteral(", ")) + QStringLiteral(")\n") + condicao;
-    db::Query q;
-    q.SetSQLText(sql);
-    for (size_t i = 0; i < chaves.size(); i += size_t(n)) {
-        for (int k = 0; k < n; ++k) {
-            const size_t j = i + size_t(k) < chaves.size() ? i + size_t(k) : i;
-            q.ParamByName(lista[k].mid(1)).SetAsInteger(chaves[j]);
-        }
-        q.Close();
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            linha(q);
-    }
-    q.Close();
-}
-
-std::map<qint64, Item> localizaItens(const std::vector<qint64>& chaves, const PerfilRetorno& perfil)
-{
-    std::map<qint64, Item> itens;
-    consultaEmBlocos(QStringLiteral("Select ") + perfil.tagItem
-                         + QStringLiteral(" rownum, sequencial_item_pagamento, sequencial_titulo_pagar, "
-                                          "id_titulo_pagar_modalidade, sequencial_pagamento "
-                                          "from kepra_fin.item_pagamento_eletronico \n"
-                                          " where sequencial_item_pagamento in "),
-                     QStringLiteral("   and (retorno <> 'O' or retorno is null) "), chaves, perfil.chavesPorConsulta,
-                     [&](db::Query& q) {
-                         itens[q.FieldByName(QLatin1String("SEQUENCIAL_ITEM_PAGAMENTO")).AsLargeInt()] = {
-                             q.FieldByName(QLatin1String("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt(),
-                             valorSimples(q.FieldByName(QLatin1String("ID_TITULO_PAGAR_MODALIDADE"))),
-                             q.FieldByName(QLatin1String("SEQUENCIAL_PAGAMENTO")).AsLargeInt()};
-                     });
-    return itens;
-}
-
-std::map<qint64, Transferencia> localizaTransferencias(const std::vector<qint64>& chaves, const PerfilRetorno& perfil)
-{
-    std::map<qint64, Transferencia> transferencias;
-    consultaEmBlocos(QStringLiteral("Select /*PRG# 7328*/ rownum, id_item_pagamento_transf, sequencial_pagamento "
-                                    "from kepra_fin.item_pagamento_transferencia\n"
-                                    " where id_item_pagamento_transf in "),
-                     QStringLiteral("   and (retorno <> 'O' or retorno is null)"), chaves, perfil.chavesPorConsulta,
-                     [&](db::Query& q) {
-                         transferencias[q.FieldByName(QLatin1String("ID_ITEM_PAGAMENTO_TRANSF")).AsLargeInt()] = {
-                             q.FieldByName(QLatin1String("SEQUENCIAL_PAGAMENTO")).AsLargeInt()};
-                     });
-    return transferencias;
-}
-
 struct Achados {
     std::map<qint64, Item> itens;
     std::map<qint64, Transferencia> transferencias;
@@ -288,31 +122,11 @@ Achados localiza(const std::vector<Registro>& registros, const PerfilRetorno& pe
     // transfers, to tell an ambiguous key.
     if (!perfil.chaveComTipo)
         transferencias = itens;
-    return {localizaItens(itens, perfil), localizaTransferencias(transferencias, perfil)};
+    return {localizaItens(itens, perfil.tagItem, perfil.chavesPorConsulta),
+            localizaTransferencias(transferencias, QString(kTagTransferencia), perfil.chavesPorConsulta)};
 }
 
 // ---- step 5: one row ------------------------------------------------------
-
-// An amount cut by the end of its line is no amount: its digits would read
-// as another value.
-qint64 centavosDe(QByteArrayView linha, Posicoes p)
-{
-    const QByteArrayView v = bruto(linha, p);
-    const bool inteiro = linha.size() >= p.ultima && soDigitosEm(v);
-    const std::optional<qint64> c = inteiro ? inteiroDeDigitos(v) : std::nullopt;
-    if (!c)
-        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(v));
-    return *c;
-}
-
-// DDMMYYYY; invalid for anything else.
-QDate dataDe(QByteArrayView v)
-{
-    if (v.size() != 8 || !soDigitosEm(v))
-        return {};
-    auto n = [&](int i, int len) { return v.sliced(i, len).toByteArray().toInt(); };
-    return QDate(n(4, 4), n(2, 2), n(0, 2));
-}
 
 QString numeroPagamento(QByteArrayView campo, const PerfilRetorno& perfil)
 {
@@ -344,6 +158,14 @@ void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento
                                    + QLatin1Char('-') + l.lido("DIGITO_CONTA_CORRENTE"));
 }
 
+void escreveCodigoBanco(LinhaRetorno& l, QByteArrayView linha)
+{
+    const QByteArrayView banco = bruto(linha, kCodigoBanco);
+    if (!soDigitosEm(banco))
+        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(banco));
+    l.texto("CODIGO_BANCO", QString::fromLatin1(banco));
+}
+
 void aplicaSituacao(LinhaRetorno& l, QByteArrayView d, const QString& ir1, const PerfilRetorno& perfil)
 {
     if (d == "00000000" || (perfil.situacao == RegraSituacao::Modelo && d.isEmpty()))
@@ -356,9 +178,7 @@ void aplicaSituacao(LinhaRetorno& l, QByteArrayView d, const QString& ir1, const
         l.data("DATA_PAGAMENTO", {});
         return;
     }
-    const QDate data = dataDe(d);
-    if (!data.isValid())
-        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(fixedwidth::decodeWindows1252(d)));
+    const QDate data = dataExigida(d, dataDDMMAAAA(d));
     l.texto("SITUACAO", QStringLiteral("OK"));
     l.inteiro("AGENDAMENTO", agendado ? 1 : 0);
     l.data("DATA_PAGAMENTO", data);
@@ -392,12 +212,9 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Achados& achados
         l.inteiro("NUMERO_TITULO", item.titulo);
         l.texto("ID_TITULO_PAGAR_MODALIDADE", item.modalidade);
     }
-    l.data("DATA_VENCIMENTO", dataDe(bruto(linha, s.vencimento)));
+    l.data("DATA_VENCIMENTO", dataDDMMAAAA(bruto(linha, s.vencimento)));
     aplicaSituacao(l, bruto(linha, pagamento), l.lido("IR1"), perfil);
-    const QByteArrayView banco = bruto(linha, kCodigoBanco);
-    if (!soDigitosEm(banco))
-        throw ConversionError::notAnInteger(fixedwidth::decodeWindows1252(banco));
-    l.texto("CODIGO_BANCO", QString::fromLatin1(banco));
+    escreveCodigoBanco(l, linha);
     l.grava();
 }
 
@@ -429,20 +246,8 @@ void preencheTabela(TF_Processar_Retorno& form, const std::vector<Registro>& reg
     for (const Registro& r : registros) {
         if (!encontrado(r, achados, perfil))
             continue;
-        try {
-            escreveLinha(form.Q_Retorno, r, achados, perfil);
-        } catch (const ConversionError& e) {
-            throw ConversionError(linhaErro(r.linha, e.message()));
-        }
+        naLinha(r.linha, [&] { escreveLinha(form.Q_Retorno, r, achados, perfil); });
     }
-}
-
-// ---- step 8 ------------------------------------------------------------------
-
-void conclui(TF_Processar_Retorno& form)
-{
-    form.Q_Retorno.First();
-    form.b_processa.Enabled = true;
 }
 
 } // namespace comum
@@ -461,7 +266,7 @@ Chave chaveDoDocumento(QByteArrayView campo, const PerfilRetorno& perfil)
         n = d.isEmpty() ? std::optional<qint64>(0) : inteiroDeDigitos(d);
         break;
     }
-    case ChaveDocumento::CampoInteiro: n = soDigitosEm(campo) ? inteiroDeDigitos(campo) : std::nullopt; break;
+    case ChaveDocumento::CampoInteiro: n = chaveNumerica(campo); break;
     }
     if (n) {
         c.tipo = tipo;
@@ -501,17 +306,14 @@ PerfilRetorno perfilReal()
 void processaRetorno(TF_Processar_Retorno** formRetorno, const PerfilRetorno& perfil)
 {
     TF_Processar_Retorno& form = **formRetorno;
-    // Disabled while the run works: a run that stops leaves it so.
-    form.b_processa.Enabled = false;
-    esvaziaTabela(form);
-    const QByteArray bytes = leArquivo(form);
-    const int n = contaLinhas(bytes);
-    form.Repaint();
+    const ArquivoRetorno arquivo = abreArquivo(form);
+    const QByteArray& bytes = arquivo.bytes;
+    const int n = arquivo.linhas;
     marcaTipoArquivo(form);
     const std::vector<Registro> registros = leRegistros(bytes, n, perfil);
     const Achados achados = localiza(registros, perfil);
     preencheTabela(form, registros, achados, perfil);
-    conclui(form);
+    conclui(form, true);
 }
 
 void ProcessaRetornoCNAB240(TF_Processar_Retorno** formRetorno) { processaRetorno(formRetorno, perfilCNAB240()); }

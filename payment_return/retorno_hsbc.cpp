@@ -5,8 +5,6 @@
 // in batches of service type "50" looked up by 74-89 whatever the segment.
 // An accepted scheduling ("BD") gets AGENDAMENTO 1, so a consistency file
 // whose button a rejection enabled posts no scheduling as a payment.
-#include "core/fixedwidth/fixed_width.h"
-#include "core/util/conversion_error.h"
 #include "host/host_windows.h"
 #include "payment_return/retorno_banco.h"
 
@@ -16,7 +14,7 @@ namespace {
 
 using comum::CampoTotal;
 
-constexpr comum::Posicoes kTipoArquivo{181, 181};
+constexpr Posicoes kTipoArquivo{181, 181};
 
 constexpr SegmentoBanco kSegmentosHSBC[] = {
     // seg  documento  fornecedor  banco     agência   díg.ag. conta     díg.cc.   valor(inteiro) vencimento pagamento
@@ -30,11 +28,7 @@ static_assert(camposSeparados(kSegmentosHSBC));
 
 void cabecalho(TF_Processar_Retorno& form, QByteArrayView linha, Estado& estado)
 {
-    const QByteArrayView tipo = comum::bruto(linha, kTipoArquivo);
-    if (!comum::soDigitosEm(tipo))
-        throw ConversionError(
-            comum::linhaErro(1, ConversionError::notAnInteger(fixedwidth::decodeWindows1252(tipo)).message()));
-    estado.tipoArquivo = tipo.toByteArray().toInt();
+    estado.tipoArquivo = inteiroDoCabecalho(linha, kTipoArquivo);
     form.ArquivoAgendamento = estado.tipoArquivo;
     form.Label8.Caption = estado.tipoArquivo == 1 ? QStringLiteral("Consistência de Arquivo")
                                                   : QStringLiteral("Confirmação de Pagamentos");

@@ -14,7 +14,7 @@ namespace {
 
 using comum::CampoTotal;
 
-constexpr comum::Posicoes kRemessaRetorno{143, 143};
+constexpr Posicoes kRemessaRetorno{143, 143};
 
 constexpr SegmentoBanco kSegmentosSantander[] = {
     // seg  documento   fornecedor  banco     agência   díg.ag.   conta     díg.cc.   pago        vencimento  pagamento
@@ -36,11 +36,8 @@ void inicia(TF_Processar_Retorno& form) { form.ArquivoAgendamento = 1; }
 
 void cabecalho(TF_Processar_Retorno&, QByteArrayView linha, Estado&)
 {
-    if (comum::bruto(linha, kRemessaRetorno) == "1") {
-        MessageDlg(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), MsgType::Warning,
-                   mbOK);
-        SilentAbort();
-    }
+    if (bruto(linha, kRemessaRetorno) == "1")
+        recusaRemessa();
 }
 
 void julga(TF_Processar_Retorno& form, const Ocorrencias& oc, Estado& estado)

@@ -9,9 +9,9 @@
 #include "host/host_windows.h"
 #include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
+#include "medicao_retorno.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,15 +21,11 @@
 
 using namespace kf;
 
+void benchPagFor(int n); // bench_retorno_pagfor.cpp
+
 namespace {
 
-QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos)
-{
-    QByteArray r(240, ' ');
-    for (const auto& [c, t] : campos)
-        r.replace(c - 1, t.size(), t);
-    return r + "\r\n";
-}
+QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos) { return registroDe(240, campos); }
 
 // The bank's file; a generic key carries the kind letter, Itaú's is bare.
 QByteArray arquivo(int n, const QByteArray& banco = "001", const QByteArray& letra = "D")
@@ -81,37 +77,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QByteArray bytes = arquivo(n);
-
-    double melhor = 1e9;
-    int tomados = 0;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        tomados = payment_return::registrosTomados(bytes, payment_return::perfilCNAB240());
-        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e9);
-    }
-    std::printf("retorno_parse_%d_records_mb_per_s %.1f\n", n, double(bytes.size()) / 1e6 / melhor);
-    std::printf("retorno_parse_%d_records_taken %d\n", n, tomados);
+    medeLeitura("retorno", n, bytes, [](const QByteArray& b) {
+        return payment_return::registrosTomados(b, payment_return::perfilCNAB240());
+    });
 
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("retorno.ret"));
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
     host::Conn conn = host::connect("");
     semeia(conn.get(), n);
     db::Database database;
     database.attachHandle(conn.get());
     TF_Processar_Retorno form;
     form.FormCreate();
-    form.Edit2.Text = caminho;
-    TF_Processar_Retorno* variavel = &form;
     const std::string antes = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
-    QElapsedTimer t;
-    t.start();
-    payment_return::ProcessaRetornoCNAB240(&variavel);
-    const double s = double(t.nsecsElapsed()) / 1e9;
+    const double s = executaLeitor(form, caminho, bytes, payment_return::ProcessaRetornoCNAB240);
     const std::string depois = host::scalar(conn.get(), "SELECT count(*) FROM pg_prepared_statements");
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
@@ -122,25 +101,14 @@ int main(int argc, char** argv)
 
     // Itaú: the first reading alone, then a whole run in the same window.
     const QByteArray itau = arquivo(n, "341", "");
-    melhor = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer ti;
-        ti.start();
-        tomados = payment_return::banco::registrosTomadosBanco(itau, payment_return::banco::regrasItau());
-        melhor = std::min(melhor, double(ti.nsecsElapsed()) / 1e9);
-    }
-    std::printf("itau_retorno_parse_%d_records_mb_per_s %.1f\n", n, double(itau.size()) / 1e6 / melhor);
-    std::printf("itau_retorno_parse_%d_records_taken %d\n", n, tomados);
-    QFile fi(caminho);
-    fi.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    fi.write(itau);
-    fi.close();
-    QElapsedTimer ti;
-    ti.start();
-    payment_return::ProcessaRetornoItau(&variavel);
-    std::printf("itau_retorno_run_%d_records_s %.3f\n", n, double(ti.nsecsElapsed()) / 1e9);
+    medeLeitura("itau_retorno", n, itau, [](const QByteArray& b) {
+        return payment_return::banco::registrosTomadosBanco(b, payment_return::banco::regrasItau());
+    });
+    std::printf("itau_retorno_run_%d_records_s %.3f\n", n,
+                executaLeitor(form, caminho, itau, payment_return::ProcessaRetornoItau));
     std::printf("itau_retorno_run_%d_records_rows %d\n", n, form.Q_Retorno.RecordCount());
     form.Q_Retorno.Close();
+    benchPagFor(n);
     database.attachHandle(nullptr);
     return 0;
 }

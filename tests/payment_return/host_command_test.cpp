@@ -2,40 +2,18 @@
 // the demo files of every reader (one window, runs in order), a stopped run
 // among good ones (every pair runs, exit 1, the message on standard error),
 // and bad usage (exit 2).
-#include "db_fixture.h"
+#include "host_retorno.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RetornoHostTest : public kf::test::DatabaseTest {
-protected:
-    struct Fim {
-        int codigo;
-        QString saida, erros;
-    };
-    Fim host(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        p.setProcessEnvironment(e);
-        p.start(KF_HOST_PROGRAM, QStringList{"retorno"} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-};
+class RetornoHostTest : public kf::test::RetornoHostFixture {};
 
-const char* const kCabecalho =
-    "ID\tSITUACAO\tCGC\tFORNECEDOR\tBANCO\tAGENCIA\tDIGITO_AGENCIA\tCONTA_CORRENTE\tDIGITO_CONTA_CORRENTE\t"
-    "CAMPO_TOTAL\tNUMERO_PAGAMENTO\tVALOR_DOCUMENTO\tVALOR_PAGAMENTO\tTIPO_DOCUMENTO\tFORMA_PAGAMENTO\t"
-    "DATA_VENCIMENTO\tDATA_PAGAMENTO\tIR1\tIR2\tIR3\tIR4\tIR5\tNUMERO_TITULO\tTIPO\tCODIGO_BANCO\t"
-    "ID_TITULO_PAGAR_MODALIDADE\tPROCESSAR\tAGENDAMENTO";
+const char* const kCabecalho = kf::test::kCabecalhoRetorno;
 
 TEST_F(RetornoHostTest, DemoFilesOfTheFourReaders)
 {

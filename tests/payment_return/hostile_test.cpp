@@ -63,16 +63,9 @@ TEST_F(HostileTest, EveryReaderSurvivesBadFiles)
         for (const auto& [nome, l] : leitores) {
             SCOPED_TRACE(std::string(c.nome) + " / " + nome);
             const auto erro = roda(l, c.bytes);
-            if (c.parada) {
-                ASSERT_TRUE(erro) << linhas();
-                EXPECT_TRUE(erro->startsWith(QString::fromUtf8(c.parada))) << erro->toStdString();
-                EXPECT_FALSE(form_.b_processa.Enabled);
-            } else {
-                ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
+            confereDesfecho(erro, c.parada, c.linhas);
+            if (!c.parada)
                 EXPECT_TRUE(form_.b_processa.Enabled);
-            }
-            EXPECT_EQ(linhas(), c.linhas);
-            EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
         }
     }
 }
@@ -84,11 +77,7 @@ TEST_F(HostileTest, RandomBytesGiveRowsOrALineStop)
     const QByteArray bom = lote({segA("501"), segJ("502"), segO("503"), segN("504")});
     QRandomGenerator aleatorio(20260419);
     for (int i = 0; i < 40; ++i) {
-        QByteArray bytes = bom;
-        for (int k = 0; k < 30; ++k)
-            bytes[int(aleatorio.bounded(bytes.size()))] = char(aleatorio.bounded(256));
-        if (i % 2)
-            bytes.truncate(int(aleatorio.bounded(bytes.size())));
+        const QByteArray bytes = estragado(bom, aleatorio, i % 2);
         for (kf::test::Leitor l : {ProcessaRetornoCNAB240, ProcessaRetornoBradescoCNAB240, ProcessaRetornoReal}) {
             SCOPED_TRACE(i);
             const auto erro = roda(l, bytes);

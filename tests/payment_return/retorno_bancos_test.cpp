@@ -721,15 +721,7 @@ TEST_F(RetornoBancosTest, HostileFiles)
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
             const auto erro = roda(l.leitor, c.bytes);
-            if (c.parada) {
-                ASSERT_TRUE(erro) << linhas();
-                EXPECT_TRUE(erro->startsWith(QString::fromUtf8(c.parada))) << erro->toStdString();
-                EXPECT_FALSE(form_.b_processa.Enabled);
-            } else {
-                ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
-            }
-            EXPECT_EQ(linhas(), c.linhas);
-            EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
+            confereDesfecho(erro, c.parada, c.linhas);
         }
     }
 }
@@ -744,11 +736,7 @@ TEST_F(RetornoBancosTest, RandomBytesGiveRowsOrALineStop)
                                           l.registro("503", l.ok), l.registro("504", l.ok)});
         for (int i = 0; i < 40; ++i) {
             SCOPED_TRACE(std::string(l.nome) + " " + std::to_string(i));
-            QByteArray bytes = bom;
-            for (int k = 0; k < 30; ++k)
-                bytes[int(aleatorio.bounded(bytes.size()))] = char(aleatorio.bounded(256));
-            if (i % 2)
-                bytes.truncate(int(aleatorio.bounded(bytes.size())));
+            const QByteArray bytes = estragado(bom, aleatorio, i % 2);
             form_.Edit2.Text = grava(bytes);
             TF_Processar_Retorno* variavel = &form_;
             try {

@@ -12,6 +12,7 @@
 #include "payment_return/tabela_retorno.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -190,6 +191,31 @@ protected:
         return r;
     }
     int linhas() { return form_.Q_Retorno.RecordCount(); }
+    // A good file spoilt: 30 bytes set at random, and cut at random when
+    // `corta`; the generator's seed makes the rounds repeatable.
+    static QByteArray estragado(QByteArray bytes, QRandomGenerator& aleatorio, bool corta)
+    {
+        for (int k = 0; k < 30; ++k)
+            bytes[int(aleatorio.bounded(bytes.size()))] = char(aleatorio.bounded(256));
+        if (corta)
+            bytes.truncate(int(aleatorio.bounded(bytes.size())));
+        return bytes;
+    }
+    // A hostile file's outcome: the stop whose message starts with `parada`
+    // (none: the run ends) leaving b_processa disabled, the rows it kept,
+    // and the table browsing, never half-filled.
+    void confereDesfecho(const std::optional<QString>& erro, const char* parada, int linhasEsperadas)
+    {
+        if (parada) {
+            ASSERT_TRUE(erro) << linhas();
+            EXPECT_TRUE(erro->startsWith(QString::fromUtf8(parada))) << erro->toStdString();
+            EXPECT_FALSE(form_.b_processa.Enabled);
+        } else {
+            ASSERT_EQ(erro, std::nullopt) << erro->toStdString();
+        }
+        EXPECT_EQ(linhas(), linhasEsperadas);
+        EXPECT_EQ(form_.Q_Retorno.State(), db::DataSetState::Browse);
+    }
 
     QTemporaryDir dir_;
     int arquivos_ = 0;
