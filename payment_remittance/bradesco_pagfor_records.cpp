@@ -133,7 +133,7 @@ constexpr Layout kTrailerL{"PagFor trailer", 500, kTrailer};
 bool banco237(const ItemRemessa& i)
 {
     bool ok = false;
-    return i.CODIGO_BANCO_FORNECEDOR.trimmed().toLongLong(&ok) == 237 && ok;
+    return QStringView(i.CODIGO_BANCO_FORNECEDOR).trimmed().toLongLong(&ok) == 237 && ok;
 }
 
 // Modalities whose detail carries the supplier's agency and account.
@@ -152,7 +152,7 @@ QString bancoDoDetalhe(const QString& m, const ItemRemessa& i)
                     .arg(i.MODALIDADE_PAGAMENTO.trimmed(), nomeDoTitulo(i)));
 }
 
-bool favorecido(const ItemRemessa& i) { return !i.RAZAO_SOCIAL_FAVORECIDO.trimmed().isEmpty(); }
+bool favorecido(const ItemRemessa& i) { return !QStringView(i.RAZAO_SOCIAL_FAVORECIDO).trimmed().isEmpty(); }
 
 QString primeiroOuBranco(const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s.left(1); }
 
@@ -165,19 +165,30 @@ bool modalidadeDoLeiaute(const QString& modalidade)
     return umDe(modalidadeNormalizada(modalidade), {"01", "02", "03", "05", "07", "08", "30", "31"});
 }
 
-ValoresPagFor valores(const ItemRemessa& i, const QDate& dataPagamento, const QDate& hoje)
+namespace {
+
+// The amounts of an item whose normalised modality is m.
+ValoresPagFor valoresDaModalidade(const ItemRemessa& i, const QString& m, const QDate& dataPagamento,
+                                  const QDate& hoje)
 {
     ValoresPagFor v;
-    if (i.TIPO.trimmed() != QLatin1String("D"))
+    if (QStringView(i.TIPO).trimmed() != u"D")
         return v;
     const AcrescimosDescontos ad = acrescimosEDescontos(i, dataPagamento, hoje);
-    const bool boleto31 = modalidadeNormalizada(i.MODALIDADE_PAGAMENTO) == QLatin1String("31");
+    const bool boleto31 = m == QLatin1String("31");
     if (!(boleto31 && i.VALOR_DOCUMENTO == 0)) {
         v.acrescimos = ad.A();
         v.deducoes = ad.D();
     }
     v.documento = boleto31 ? i.VALOR_DOCUMENTO : i.VALOR_BRUTO - v.acrescimos + v.deducoes;
     return v;
+}
+
+} // namespace
+
+ValoresPagFor valores(const ItemRemessa& i, const QDate& dataPagamento, const QDate& hoje)
+{
+    return valoresDaModalidade(i, modalidadeNormalizada(i.MODALIDADE_PAGAMENTO), dataPagamento, hoje);
 }
 
 namespace {
@@ -229,9 +240,9 @@ bool detalhe(QByteArray& out, const ItemEmEscrita& r)
     const ItemRemessa& i = r.item;
     const ContaPagadora& c = r.arquivo.conta;
     const QString m = modalidadeNormalizada(i.MODALIDADE_PAGAMENTO);
-    const bool titulo = i.TIPO.trimmed() == QLatin1String("D");
+    const bool titulo = QStringView(i.TIPO).trimmed() == u"D";
     const bool fav = favorecido(i);
-    const bool fisica = (fav ? i.TIPO_PESSOA_FAVORECIDO : i.TIPO_PESSOA).trimmed() == QLatin1String("F");
+    const bool fisica = QStringView(fav ? i.TIPO_PESSOA_FAVORECIDO : i.TIPO_PESSOA).trimmed() == u"F";
     const QString inscricao = fav ? (fisica ? i.CPF_FAVORECIDO : SoNumerosFormatado15(i.CNPJ_FAVORECIDO))
                                   : (fisica ? i.CPF_FORNECEDOR : SoNumerosFormatado15(i.CGC_FORNECEDOR));
     const bool b237 = banco237(i);
@@ -242,15 +253,15 @@ bool detalhe(QByteArray& out, const ItemEmEscrita& r)
         digitoAgencia = i.DIGITO_AGENCIA_FORNECEDOR;
     else if (m == QLatin1String("02"))
         digitoAgencia = PreencheZeros(i.DIGITO_AGENCIA_FORNECEDOR, 1);
-    const ValoresPagFor v = valores(i, r.arquivo.pagamento.DATA_PAGAMENTO, r.arquivo.hoje);
+    const ValoresPagFor v = valoresDaModalidade(i, m, r.arquivo.pagamento.DATA_PAGAMENTO, r.arquivo.hoje);
     const QDate dataDesconto = (i.DATA_DESCONTO1.isValid() || v.deducoes <= 0) ? i.DATA_DESCONTO1
                                                                                : i.DATA_VENCIMENTO_SEM_FORMATO;
-    const QString tipoDocumento = i.TIPO_DOCUMENTO.trimmed();
+    const QStringView tipoDocumento = QStringView(i.TIPO_DOCUMENTO).trimmed();
     QString tipoDoc = QStringLiteral("01");
     if (titulo)
         tipoDoc = m == QLatin1String("01") ? i.TIPO_DOCUMENTO : QStringLiteral("04");
     const bool comNumero = titulo && m == QLatin1String("01") &&
-                           (tipoDocumento == QLatin1String("01") || tipoDocumento == QLatin1String("03"));
+                           (tipoDocumento == u"01" || tipoDocumento == u"03");
     const QString banco = bancoDoDetalhe(m, i);
     RecordWriter(kDetalheL, out)
         .number("tipo de inscrição", fisica ? u"1" : u"2")
@@ -282,7 +293,7 @@ bool detalhe(QByteArray& out, const ItemEmEscrita& r)
         .text("HORA_CONSULTA_SALDO", i.HORA_CONSULTA_SALDO)
         .text("informações complementares", informacoes(i, m, b237))
         .text("NUMERO_TITULO", cnab240::plain(i.NUMERO_TITULO).trimmed())
-        .number("código de lançamento", i.ORIGEM.trimmed() == QLatin1String("L") ? u"00298" : u"00000")
+        .number("código de lançamento", QStringView(i.ORIGEM).trimmed() == u"L" ? u"00298" : u"00000")
         .number("TIPO_CONTA", umDe(m, {"01", "05"}) ? i.TIPO_CONTA : QString())
         .number("CONTA_COMPLEMENTAR", c.CONTA_COMPLEMENTAR)
         .number("sequência", r.registro)
