@@ -24,6 +24,7 @@
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
 #include "boleto_issuing/boletos_nota.h"
+#include "boleto_issuing/duplicatas.h"
 #include "core/report/text_printer.h"
 #include "payment_return/retorno_cnab240.h"
 
@@ -163,6 +164,16 @@ KF_EXPORT void ex_imprime_boletos_nota_saida_real(kf::db::Query** queryBoletos, 
 KF_EXPORT void ex_impressao_boleto_morvani(kf::db::Query** queryBoletos, kf::report::TextPrinter** impressora)
 {
     kf::boleto_issuing::ImprimeBoletoMorvani(queryBoletos, impressora);
+}
+
+// Duplicatas on pre-printed forms: a reference to the host's invoice window.
+KF_EXPORT void ex_impressao_duplicata_crestfield(TF_Nota_Faturada** formNota)
+{
+    kf::boleto_issuing::ImprimeDuplicataCrestfield(formNota);
+}
+KF_EXPORT void ex_impressao_duplicata_belvarina(TF_Nota_Faturada** formNota)
+{
+    kf::boleto_issuing::ImprimeDuplicataBelvarina(formNota);
 }
 
 } // extern "C"
