@@ -75,6 +75,8 @@ qint64 arredonda(__int128 valor, int divisor)
     return qint64(valor < 0 ? -r : r);
 }
 
+}
+
 QString textoDoCampo(db::Field& f)
 {
     const QVariant v = f.Value();
@@ -83,9 +85,22 @@ QString textoDoCampo(db::Field& f)
     if (f.DataType() == db::FieldType::Date || f.DataType() == db::FieldType::DateTime)
         return f.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     return v.toString();
 }
+
+qint64 centavosDoCampo(db::Field& f)
+{
+    const QString t = textoDoCampo(f);
+    if (t.isEmpty())
+        return 0;
+    const auto c = centavosDeTexto(t);
+    if (!c)
+        throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(t));
+    return *c;
+}
+
+namespace {
 
 QString agrupa(QString digitos)
 {
@@ -130,13 +145,7 @@ QString LinhaBoleto::texto(const char* campo) const
 
 qint64 LinhaBoleto::centavos(const char* campo) const
 {
-    const QString t = texto(campo);
-    if (t.isEmpty())
-        return 0;
-    const auto c = centavosDeTexto(t);
-    if (!c)
-        throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(t));
-    return *c;
+    return centavosDoCampo(dados.FieldByName(QLatin1String(campo)));
 }
 
 namespace {

@@ -23,6 +23,7 @@
 
 namespace kf::db {
 class Dataset;
+class Field;
 class Query;
 } // namespace kf::db
 namespace kf::report {
@@ -83,5 +84,10 @@ QString formataMoeda(qint64 centavos);
 // An exact decimal text ("1234.5", "-0,005") in cents, rounded half away from
 // zero; nullopt when it is no number.
 std::optional<qint64> centavosDeTexto(const QString& texto);
+// A field as the forms print it: dates dd/mm/yyyy, numbers in plain decimal
+// notation, NULL empty; and as exact cents (NULL 0; raises the conversion
+// error on a text that is no number).
+QString textoDoCampo(db::Field& campo);
+qint64 centavosDoCampo(db::Field& campo);
 
 } // namespace kf::boleto_issuing

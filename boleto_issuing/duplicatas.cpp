@@ -26,26 +26,12 @@ QString branco(int n) { return QString(n, QLatin1Char(' ')); }
 
 QString texto(db::Dataset& d, const char* campo)
 {
-    db::Field& f = d.FieldByName(QLatin1String(campo));
-    if (f.IsNull())
-        return {};
-    if (f.DataType() == db::FieldType::Date || f.DataType() == db::FieldType::DateTime)
-        return f.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QVariant v = f.Value();
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return v.toString();
+    return textoDoCampo(d.FieldByName(QLatin1String(campo)));
 }
 
 qint64 centavos(db::Dataset& d, const char* campo)
 {
-    const QString t = texto(d, campo);
-    if (t.isEmpty())
-        return 0;
-    const auto c = centavosDeTexto(t);
-    if (!c)
-        throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(t));
-    return *c;
+    return centavosDoCampo(d.FieldByName(QLatin1String(campo)));
 }
 
 qint64 inteiro(db::Dataset& d, const char* campo)

@@ -4,6 +4,10 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/fixedwidth/fixed_width.h"
+#include "core/util/private_folder.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QFont>
 #include <QPageSize>
@@ -76,7 +80,7 @@ double cpi(Pitch p)
 
 } // namespace
 
-QByteArray bytesEscP(const TrabalhoTexto& t)
+QByteArray cabecalhoEscP(const TrabalhoTexto& t)
 {
     QByteArray out;
     out += ESC;
@@ -87,32 +91,42 @@ QByteArray bytesEscP(const TrabalhoTexto& t)
     out += 'C';
     out += char(std::clamp(t.linhas, 1, 127));
     out += selecionaPitch(t.pitch);
-    for (const PaginaTexto& pagina : t.paginas) {
-        std::map<int, std::vector<const TextoPagina*>> porLinha;
-        for (const TextoPagina& tx : pagina.textos)
-            porLinha[tx.linha].push_back(&tx);
-        int linha = 1;
-        for (auto& [numero, textos] : porLinha) {
-            for (; linha < numero; ++linha)
-                out += "\r\n";
-            std::stable_sort(textos.begin(), textos.end(),
-                             [](const TextoPagina* a, const TextoPagina* b) { return a->coluna < b->coluna; });
-            for (const TextoPagina* tx : textos) {
-                posicao(out, tx->coluna, t.pitch);
-                const Pitch p = pitchDoTexto(tx->fontes, t.pitch);
-                if (p != t.pitch)
-                    out += selecionaPitch(p);
-                if (tx->fontes & negrito)
-                    out += QByteArray("\x1b" "E", 2);
-                out += fixedwidth::encodeWindows1252(tx->texto);
-                if (tx->fontes & negrito)
-                    out += QByteArray("\x1b" "F", 2);
-                if (p != t.pitch)
-                    out += selecionaPitch(t.pitch);
-            }
+    return out;
+}
+
+void acrescentaPaginaEscP(QByteArray& out, const TrabalhoTexto& t, const PaginaTexto& pagina)
+{
+    std::map<int, std::vector<const TextoPagina*>> porLinha;
+    for (const TextoPagina& tx : pagina.textos)
+        porLinha[tx.linha].push_back(&tx);
+    int linha = 1;
+    for (auto& [numero, textos] : porLinha) {
+        for (; linha < numero; ++linha)
+            out += "\r\n";
+        std::stable_sort(textos.begin(), textos.end(),
+                         [](const TextoPagina* a, const TextoPagina* b) { return a->coluna < b->coluna; });
+        for (const TextoPagina* tx : textos) {
+            posicao(out, tx->coluna, t.pitch);
+            const Pitch p = pitchDoTexto(tx->fontes, t.pitch);
+            if (p != t.pitch)
+                out += selecionaPitch(p);
+            if (tx->fontes & negrito)
+                out += QByteArray("\x1b" "E", 2);
+            out += fixedwidth::encodeWindows1252(tx->texto);
+            if (tx->fontes & negrito)
+                out += QByteArray("\x1b" "F", 2);
+            if (p != t.pitch)
+                out += selecionaPitch(t.pitch);
         }
-        out += "\r\f";
     }
+    out += "\r\f";
+}
+
+QByteArray bytesEscP(const TrabalhoTexto& t)
+{
+    QByteArray out = cabecalhoEscP(t);
+    for (const PaginaTexto& pagina : t.paginas)
+        acrescentaPaginaEscP(out, t, pagina);
     return out;
 }
 
@@ -147,11 +161,43 @@ void gravaPdfTexto(const TrabalhoTexto& t, const QString& arquivo)
 
 void TextPrinter::Abrir()
 {
+    Cancelar();
     if (destino == Destino::Porta)
         porta.verifica();
     trabalho_ = TrabalhoTexto{FonteTamanhoPadrao, TamanhoQteColunas, TamanhoQteLinhas, TamanhoQteLPP, {PaginaTexto{}}};
-    aberto_ = true;
     ultimoArquivo_.clear();
+    paginasGravadas_ = 0;
+    if (destino == Destino::Porta) {
+        // The port's pages go to a work file as they are finished, so a long
+        // job keeps one page in memory.
+        try {
+            arquivoTrabalho_ = QDir(privateFolder()).filePath(nomeSeguro(nomeTrabalho));
+        } catch (const PrivateFolderError& e) {
+            throw Error(e.message());
+        }
+        trabalhoAberto_ = std::make_unique<QFile>(arquivoTrabalho_);
+        if (!trabalhoAberto_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + arquivoTrabalho_ +
+                        QStringLiteral(": ") + trabalhoAberto_->errorString());
+        gravaTrabalho(cabecalhoEscP(trabalho_));
+    }
+    aberto_ = true;
+}
+
+void TextPrinter::gravaTrabalho(const QByteArray& bytes)
+{
+    if (trabalhoAberto_->write(bytes) != bytes.size())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + arquivoTrabalho_ +
+                    QStringLiteral(": ") + trabalhoAberto_->errorString());
+}
+
+void TextPrinter::gravaPaginaAtual()
+{
+    QByteArray b;
+    acrescentaPaginaEscP(b, trabalho_, trabalho_.paginas.back());
+    gravaTrabalho(b);
+    ++paginasGravadas_;
+    trabalho_.paginas.back().textos.clear();
 }
 
 void TextPrinter::ImpF(int linha, int coluna, const QString& texto, unsigned fontes)
@@ -165,7 +211,10 @@ void TextPrinter::Novapagina()
 {
     if (!aberto_)
         throw Error(QStringLiteral("A impressão não foi aberta."));
-    trabalho_.paginas.emplace_back();
+    if (trabalhoAberto_)
+        gravaPaginaAtual();
+    else
+        trabalho_.paginas.emplace_back();
 }
 
 bool TextPrinter::Setup()
@@ -184,6 +233,11 @@ bool TextPrinter::Setup()
 void TextPrinter::Cancelar()
 {
     aberto_ = false;
+    if (trabalhoAberto_) {
+        trabalhoAberto_->close();
+        trabalhoAberto_->remove();
+        trabalhoAberto_.reset();
+    }
 }
 
 void TextPrinter::Fechar()
@@ -193,15 +247,29 @@ void TextPrinter::Fechar()
     aberto_ = false;
     ++fechados_;
     // A job with no text at all has no page to print.
-    if (trabalho_.paginas.size() == 1 && trabalho_.paginas.front().textos.empty())
+    if (paginasGravadas_ == 0 && trabalho_.paginas.size() == 1 && trabalho_.paginas.front().textos.empty())
         trabalho_.paginas.clear();
     switch (destino) {
     case Destino::Guardar:
         break;
-    case Destino::Porta:
-        if (!trabalho_.paginas.empty())
-            ultimoArquivo_ = porta.enviaBytes(bytesEscP(trabalho_), nomeTrabalho);
+    case Destino::Porta: {
+        const bool vazio = trabalho_.paginas.empty() && paginasGravadas_ == 0;
+        try {
+            if (!trabalho_.paginas.empty())
+                gravaPaginaAtual();
+            if (!trabalhoAberto_->flush())
+                throw Error(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + arquivoTrabalho_ +
+                            QStringLiteral(": ") + trabalhoAberto_->errorString());
+            trabalhoAberto_->close();
+            if (!vazio)
+                ultimoArquivo_ = porta.envia(arquivoTrabalho_);
+        } catch (...) {
+            Cancelar();
+            throw;
+        }
+        trabalhoAberto_.reset();
         break;
+    }
     case Destino::Pdf:
         gravaPdfTexto(trabalho_, arquivoPdf);
         break;

@@ -22,7 +22,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QFile>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kf::report {
@@ -62,6 +65,9 @@ struct TrabalhoTexto {
     std::vector<PaginaTexto> paginas;
 };
 
+// The ESC/P start of a job and the bytes of one of its pages.
+QByteArray cabecalhoEscP(const TrabalhoTexto& trabalho);
+void acrescentaPaginaEscP(QByteArray& saida, const TrabalhoTexto& trabalho, const PaginaTexto& pagina);
 // The ESC/P bytes of a job: reset, line spacing, page length, then each page
 // line by line (CR LF) with a form feed after each page.
 QByteArray bytesEscP(const TrabalhoTexto& trabalho);
@@ -96,15 +102,27 @@ public:
     void Cancelar();
 
     bool aberto() const { return aberto_; }
-    // The job being laid out, or the last one ended.
+    // The job being laid out, or the last one ended (for the port, only the
+    // page being laid out: the finished ones are in the work file).
     const TrabalhoTexto& trabalho() const { return trabalho_; }
     int trabalhosFechados() const { return fechados_; }
     int setups() const { return setups_; }
     // The spool file of the last job handed to the port (empty otherwise).
     const QString& ultimoArquivo() const { return ultimoArquivo_; }
 
+    TextPrinter() = default;
+    ~TextPrinter() { Cancelar(); }
+    TextPrinter(const TextPrinter&) = delete;
+    TextPrinter& operator=(const TextPrinter&) = delete;
+
 private:
+    void gravaTrabalho(const QByteArray& bytes);
+    void gravaPaginaAtual();
+
     TrabalhoTexto trabalho_;
+    std::unique_ptr<QFile> trabalhoAberto_;
+    QString arquivoTrabalho_;
+    int paginasGravadas_ = 0;
     bool aberto_ = false;
     int fechados_ = 0;
     int setups_ = 0;

@@ -287,3 +287,23 @@ TEST(FormatosBrasileiros, NumbersAndAmounts)
 }
 
 } // namespace
+
+namespace {
+
+// Numeric columns arrive as numbers: a key or first number of seven digits
+// is read whole, never in exponent notation.
+TEST_F(BoletosNotaTest, NumericColumnsOfSevenDigits)
+{
+    exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, situacao, valor) VALUES (1000000, 'A', 1234.5)");
+    query_->SetSQLText("SELECT 2000000.0 numero_primeiro_boleto, sequencial_titulo_receber, valor, "
+                       "'' numero_titulo, NULL data_emissao, NULL data_vencimento, NULL mora_diaria, '' cnpj, "
+                       "'' nome_cgc_cliente, '' endereco, '' bairro, '' cep, '' cidade, '' codigo_cliente_representante "
+                       "FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 1000000");
+    roda(kf::boleto_issuing::perfilBancoDoBrasil());
+    EXPECT_EQ(em(0, 8, 2), "2.000.000");
+    EXPECT_EQ(em(0, 6, 73), "1.234,50");
+    EXPECT_EQ(scalar("SELECT numero_titulo_banco || situacao FROM kepra_fin.titulo_receber "
+                     "WHERE sequencial_titulo_receber = 1000000"), "2000000I");
+}
+
+} // namespace
