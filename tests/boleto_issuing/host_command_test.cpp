@@ -4,6 +4,7 @@
 // a cancelled set-up, a failing job (exit 1, the message as worded, nothing
 // marked) and bad usage (exit 2).
 #include "db_fixture.h"
+#include "pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,19 @@ TEST_F(BoletosNotaHostTest, DuplicatasOfBothFamiliesAreCommitted)
     EXPECT_EQ(scalar("SELECT string_agg(sequencial_titulo_receber || situacao_duplicata, ',' ORDER BY "
                      "sequencial_titulo_receber) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber >= 4000"),
               "4001I,4002G,4003I,4004I");
+}
+
+TEST_F(BoletosNotaHostTest, PdfPreviewHoldsThePagesAndTheMarksStay)
+{
+    const QString pdf = dir_.filePath("real.pdf");
+    const Fim f = host({"boletos-nota", "real", "--primeiro", "5", "--nota", "4001", "--pdf", pdf});
+    ASSERT_EQ(f.codigo, 0) << f.erros.toStdString();
+    EXPECT_EQ(f.saida, "4001\t5\tI\n4002\t6\tI\n4003\t7\tI\n");
+    EXPECT_EQ(kf::test::pdfInfo(pdf).pages, 3);
+    const QString primeira = kf::test::pdfText(pdf, 1);
+    EXPECT_TRUE(primeira.contains("1.234,56")) << primeira.toStdString();
+    EXPECT_TRUE(primeira.contains("Nota Fiscal: 101/102/103")) << "the demo's cooperative code";
+    EXPECT_TRUE(spool().isEmpty());
 }
 
 TEST_F(BoletosNotaHostTest, BadUsageIsExitTwo)
