@@ -258,7 +258,7 @@ void abreTitulos(TF_Nota_Faturada& f)
     f.Q_Impressao_Duplicata.SetSQLText(
         QStringLiteral(
             "SELECT tr.sequencial_titulo_receber, tr.numero_titulo, tr.data_emissao, %1 data_vencimento,\n"
-            "       tr.valor, tr.desconto, tr.data_desconto, ec.descricao_especie_cobranca,\n"
+            "       tr.valor, tr.desconto, tr.data_desconto, ec.descricao descricao_especie_cobranca,\n"
             "       c.razao_social, COALESCE(c.endereco, '') || ' ' || COALESCE(c.numero, '') endereco, c.cep, c.cgc,\n"
             "       c.tipo_pessoa, c.inscricao_estadual,\n"
             "       COALESCE(c.endereco_cobranca, '') || ' ' || COALESCE(c.numero_cobranca, '')\n"
@@ -267,7 +267,7 @@ void abreTitulos(TF_Nota_Faturada& f)
             "         || CASE WHEN c.uf_cobranca IS NOT NULL THEN '-' || c.uf_cobranca ELSE '' END praca_pagamento,\n"
             "       COALESCE(c.bairro_cobranca, c.bairro, ' - ') bairro_cobranca, c.cidade descricao, c.uf,\n"
             "       CASE WHEN rp.codigo_representante IS NULL THEN ''\n"
-            "            ELSE rp.codigo_representante || ' - ' || COALESCE(rp.nome, '') END representante,\n"
+            "            ELSE rp.codigo_representante || ' - ' || COALESCE(rp.razao_social, '') END representante,\n"
             "       CASE WHEN b.codigo_banco IS NULL THEN '' ELSE b.codigo_banco || ' - ' || COALESCE(b.nome, '') END banco,\n"
             "       tr.abatimento,\n"
             "       (SELECT MAX(TO_CHAR(ns.data_saida, 'DD'))\n"
@@ -275,7 +275,7 @@ void abreTitulos(TF_Nota_Faturada& f)
             "          JOIN kepra_mat.nota_saida ns ON ns.sequencial_nota_saida = rr.sequencial_nota_saida\n"
             "         WHERE rr.sequencial_titulo_receber = tr.sequencial_titulo_receber) nota_dia_saida\n"
             "  FROM kepra_fin.titulo_receber tr\n"
-            "  JOIN kepra_fin.especie_cobranca ec ON ec.codigo_especie_cobranca = tr.codigo_especie_cobranca\n"
+            "  JOIN kepra_fin.especie_cobranca ec ON ec.id_especie_cobranca = tr.id_especie_cobranca\n"
             "  JOIN kepra_fin.cliente c ON c.codigo_cliente = tr.codigo_cliente\n"
             "  LEFT JOIN kepra_fin.representante rp ON rp.codigo_representante = tr.codigo_representante\n"
             "  LEFT JOIN kepra_fin.banco b ON b.codigo_banco = tr.codigo_banco\n"

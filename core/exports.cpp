@@ -22,11 +22,16 @@
 #include "core/print/preview.h"
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
+#include "payment_remittance/real.h"
+#include "payment_remittance/santander.h"
+#include "payment_remittance/unibanco.h"
 #include "payment_remittance/itau.h"
 #include "boleto_issuing/boletos_nota.h"
 #include "boleto_issuing/duplicatas.h"
 #include "core/report/text_printer.h"
+#include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
+#include "receivables/titulo_receber_export.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -174,6 +179,42 @@ KF_EXPORT void ex_impressao_duplicata_crestfield(TF_Nota_Faturada** formNota)
 KF_EXPORT void ex_impressao_duplicata_belvarina(TF_Nota_Faturada** formNota)
 {
     kf::boleto_issuing::ImprimeDuplicataBelvarina(formNota);
+}
+
+// The receivable-title list, shown through the show-form routine: modal
+// (refused when the server's clock is off by more than three hours) or
+// modeless. The first argument (the host's application) is not read.
+KF_EXPORT void ex_titulo_receber(void* /*ignored*/, bool Modal) { kf::receivables::MostraTitulosReceber(Modal); }
+
+KF_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                  TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoReal(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                       TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoSantander(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco** formEnvio,
+                                                      TF_Enviar_Pagamento_Banco_Senha* formSenha)
+{
+    kf::remittance::GeraPagamentoEletronicoUnibanco(formEnvio, formSenha);
+}
+
+KF_EXPORT void ex_processar_retorno_hsbc(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoHSBC(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_itau(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoItau(formRetorno);
+}
+KF_EXPORT void ex_processar_retorno_santander(TF_Processar_Retorno** formRetorno)
+{
+    kf::payment_return::ProcessaRetornoSantander(formRetorno);
 }
 
 } // extern "C"

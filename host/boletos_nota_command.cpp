@@ -51,7 +51,7 @@ const char* const kSqlBoletos =
     "       tr.data_emissao DATA_EMISSAO, tr.data_vencimento DATA_VENCIMENTO, tr.valor VALOR,\n"
     "       ROUND(tr.valor * 0.0033, 2) MORA_DIARIA, 0.0033 MORA, tr.desconto VALOR_DESCONTO,\n"
     "       tr.data_desconto DATA_DESCONTO, 5.00 VALOR_MINIMO_BOLETO, 2.50 TAXA_ADICIONAL,\n"
-    "       ec.descricao_especie_cobranca observacao_especie, e.cnpj CNPJ,\n"
+    "       ec.descricao observacao_especie, e.cnpj CNPJ,\n"
     "       c.razao_social || ' - ' || c.cgc NOME_CGC_CLIENTE, c.razao_social RAZAO_SOCIAL, c.cgc CNPJ_CLIENTE,\n"
     "       c.endereco || ' ' || c.numero ENDERECO, c.bairro BAIRRO, c.cep CEP, c.cidade CIDADE, c.uf UF,\n"
     "       c.codigo_cliente || '/' || tr.codigo_representante CODIGO_CLIENTE_REPRESENTANTE,\n"
@@ -59,7 +59,7 @@ const char* const kSqlBoletos =
     "  FROM kepra_fin.titulo_receber tr\n"
     "  JOIN kepra_fin.relacionamento_titulo_receber r ON r.sequencial_titulo_receber = tr.sequencial_titulo_receber\n"
     "  JOIN kepra_fin.cliente c ON c.codigo_cliente = tr.codigo_cliente\n"
-    "  LEFT JOIN kepra_fin.especie_cobranca ec ON ec.codigo_especie_cobranca = tr.codigo_especie_cobranca\n"
+    "  LEFT JOIN kepra_fin.especie_cobranca ec ON ec.id_especie_cobranca = tr.id_especie_cobranca\n"
     "  LEFT JOIN kepra_fis.empresa e ON e.codigo_empresa = tr.codigo_empresa\n"
     " WHERE r.sequencial_nota_saida = :nota\n"
     " ORDER BY tr.sequencial_titulo_receber";

@@ -10,6 +10,7 @@
 #include "host/boletos_nota_command.h"
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
+#include "host/titulo_receber_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -31,8 +32,8 @@ const char* const kUsage =
     "uso: kepra-host <comando> ...\n"
     "  db init [--database NAME] [--create] [--if-missing] [--schema-dir DIR]\n"
     "  db demo\n"
-    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
-    "  retorno cnab240|brasil|bradescocnab240|real ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
+    "  remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
+    "  retorno cnab240|brasil|bradescocnab240|real|hsbc|itau|santander ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
     "  boletos-nota banco-do-brasil|bradesco|credinosp|real|morvani --primeiro N --nota SEQ [--pdf ARQUIVO]\n"
     "  duplicata crestfield --notas K,... | belvarina --titulos K,... [--condicoes TEXTO] [--pdf ARQUIVO]\n"
     "  session [--language N] [--company N]\n"
@@ -47,7 +48,9 @@ const char* const kUsage =
     "  filtro --sql \"<select>\" [--param NOME=valor ...] [--criterio T] [--operador L [--campo C] [--valor V ...] ...]\n"
     "         [--ordem \"<texto com vírgulas>\"] [--extra <condição>]\n"
     "  rotina <rotina> [argumentos ...]\n"
-    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n";
+    "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n"
+    "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
+    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -252,6 +255,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runRotinaCommand(rest, out, err);
     if (cmd == QLatin1String("exportar"))
         return runExportarCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-receber"))
+        return runTituloReceberCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

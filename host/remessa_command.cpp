@@ -1,4 +1,4 @@
-// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc: builds the
+// kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco: builds the
 // sending dialog and its password dialog as the host does (its queries opened
 // on the batch), loads the library and calls the subcommand's export (one
 // table, kGeradores) with the address of the dialog variable, in batch mode:
@@ -86,9 +86,12 @@ constexpr Gerador kGeradores[] = {
     {"brasil", "ex_gera_pagamento_eletronico_brasil", "321"},
     {"itau", "ex_gera_pagamento_eletronico_itau", "3"},
     {"hsbc", "ex_gera_pagamento_eletronico_hsbc", "4"},
+    {"real", "ex_gera_pagamento_eletronico_real", "340"},
+    {"santander", "ex_gera_pagamento_eletronico_santander", "341"},
+    {"unibanco", "ex_gera_pagamento_eletronico_unibanco", "355"},
 };
 
-const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc "
+const char* const kUso = "uso: kepra-host remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco "
                          "--pagamento <SEQUENCIAL_PAGAMENTO> [--data dd/mm/aaaa] [--arquivo <nome>] [--demo]\n";
 
 const Gerador* geradorDe(const QString& subcomando)
@@ -181,7 +184,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         antesDemo = nomesNaPasta(folder);
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
-                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321) RETURNING 1",
+                     "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321, 340, 341, 355) RETURNING 1",
                      {(dir + QLatin1Char('/')).toStdString()});
         host::exec(conn.get(), "COMMIT");
     }
@@ -260,6 +263,10 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         }
         lib.LibExit();
     }
+    // Whatever ended the run short of marking the batch (cancelled, stopped,
+    // failed, rejected by the check or without items) says so in one line.
+    if (codigo != 0)
+        err << "Pagamento " << sequencial << " não enviado" << Qt::endl;
     if (demo)
         anotaArquivosDemo(pastaDemo, antesDemo);
     database.attachHandle(nullptr);

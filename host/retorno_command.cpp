@@ -34,12 +34,15 @@ constexpr Leitor kLeitores[] = {
     {"brasil", "ex_processar_retorno_brasil"},
     {"bradescocnab240", "ex_processar_retorno_bradescocnab240"},
     {"real", "ex_processar_retorno_real"},
+    {"hsbc", "ex_processar_retorno_hsbc"},
+    {"itau", "ex_processar_retorno_itau"},
+    {"santander", "ex_processar_retorno_santander"},
 };
 
 // The demo data the return files answer, in the order they load.
-constexpr const char* kDemoSql[] = {"10_remessa.sql", "15_retorno.sql"};
+constexpr const char* kDemoSql[] = {"10_remessa.sql", "15_retorno.sql", "16_retorno_cnab240.sql"};
 
-const char* const kUso = "uso: kepra-host retorno cnab240|brasil|bradescocnab240|real <arquivo>|--demo "
+const char* const kUso = "uso: kepra-host retorno cnab240|brasil|bradescocnab240|real|hsbc|itau|santander <arquivo>|--demo "
                          "[<banco> <arquivo>|--demo ...]\n";
 
 const Leitor* leitorDe(const QString& palavra)

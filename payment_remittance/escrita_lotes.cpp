@@ -175,4 +175,76 @@ std::function<void(EscritaRemessa&)> escritaEmLotes(const RegistrosLotes& regist
     };
 }
 
+void escreveItens(const FonteItens& fonte, const RegistrosItens& r, const ArquivoEmEscrita& a, QByteArray& linhas,
+                  const std::function<void()>& descarrega, ContagemItens& c)
+{
+    r.cabecalho(linhas, a);
+    int registro = 1;
+    ItemRemessa item;
+    bool algum = false;
+    while (fonte(item)) {
+        algum = true;
+        ++registro;
+        ++c.itens;
+        const ItemEmEscrita d{a, item, registro};
+        const qint64 valor = r.valor ? r.valor(d) : item.VALOR_BRUTO;
+        c.totalItens += valor;
+        if (r.detalhe(linhas, d)) {
+            ++c.detalhes;
+            c.totalEscrito += valor;
+        }
+        if (linhas.size() > kDescarga)
+            descarrega();
+    }
+    r.trailer(linhas, TrailerItens{a, algum ? &item : nullptr, registro + 1, c.totalEscrito});
+}
+
+std::function<void(EscritaRemessa&)> escritaPorItem(const RegistrosItens& registros)
+{
+    return [&registros](EscritaRemessa& e) {
+        // The items query reads forward only: it is opened again for the writing.
+        abreItens(**e.formEnvio);
+        db::Query& q = (*e.formEnvio)->Q_Arquivo;
+        bool primeiro = true;
+        const FonteItens fonte = [&q, &primeiro](ItemRemessa& item) {
+            if (!primeiro)
+                q.Next();
+            primeiro = false;
+            if (q.Eof())
+                return false;
+            item = lerItem(q);
+            return true;
+        };
+        const ArquivoEmEscrita arquivo{e.conta, e.pagamento, e.momento};
+        ContagemItens c;
+        // Whatever ends the writing, the counts so far reach the dialog.
+        struct Devolve {
+            const RegistrosItens& r;
+            ContagemItens& c;
+            EscritaRemessa& e;
+            ~Devolve()
+            {
+                TF_Enviar_Pagamento_Banco_Senha& senha = *e.formSenha;
+                ContagemLotes d{senha.QtdeRegistrosGerados, senha.QtdeLancamentosGerados, estado().QtdeDetalhesGerados,
+                                senha.ValorTotalGerado};
+                qint64 arquivo = senha.ValorTotalArquivo;
+                if (r.totais) {
+                    r.totais(c, d, arquivo);
+                } else {
+                    d.QtdeRegistrosGerados += 2;
+                    d.QtdeLancamentosGerados += 2 + c.detalhes;
+                    d.QtdeDetalhesGerados += c.detalhes;
+                    d.ValorTotalGerado += c.totalEscrito;
+                }
+                senha.QtdeRegistrosGerados = d.QtdeRegistrosGerados;
+                senha.QtdeLancamentosGerados = d.QtdeLancamentosGerados;
+                senha.ValorTotalGerado = d.ValorTotalGerado;
+                senha.ValorTotalArquivo = arquivo;
+                estado().QtdeDetalhesGerados = d.QtdeDetalhesGerados;
+            }
+        } devolve{registros, c, e};
+        escreveItens(fonte, registros, arquivo, e.linhas, [&e] { e.commit(); }, c);
+    };
+}
+
 } // namespace kf::remittance

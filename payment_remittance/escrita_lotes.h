@@ -5,7 +5,8 @@
 // its records: the writers of its headers and trailers, and per batch
 // modality the table of segment writers of one item. The counters the file
 // check compares (records, control records, details, value written) are
-// kept here, so no generator counts for itself.
+// kept here, so no generator counts for itself. Layouts without batches
+// (a header, a record per item, a trailer) get the same from escreveItens.
 //
 // Decisions a reader might question:
 // - The batches and items come from a source (FonteLotes): the run's source
@@ -143,6 +144,55 @@ struct ContagemLotes {
 // buffer has grown large (the caller hands it to the file).
 void escreveLotes(FonteLotes& fonte, const RegistrosLotes& registros, const ArquivoEmEscrita& arquivo,
                   QByteArray& linhas, const std::function<void()>& descarrega, ContagemLotes& contagem);
+
+// Layouts without batches: a file header, at most one record per item in
+// the order of the items query, and a file trailer. The layout gives its
+// three writers and how its counts reach the password dialog; the loop, the
+// record numbers and the sums are kept here.
+struct ItemEmEscrita {
+    const ArquivoEmEscrita& arquivo;
+    const ItemRemessa& item;
+    int registro; // the item's record number in the file (the header is 1)
+};
+
+struct TrailerItens {
+    const ArquivoEmEscrita& arquivo;
+    const ItemRemessa* ultimoItem; // none when the file has no items
+    int registro;                  // the trailer's own record number
+    qint64 totalEscrito;           // cents: the values of the records written
+};
+
+// What the loop counted over one file.
+struct ContagemItens {
+    int itens = 0;              // items read
+    int detalhes = 0;           // detail records written
+    qint64 totalItens = 0;      // cents: the values of every item read
+    qint64 totalEscrito = 0;    // cents: the values of the items whose record was written
+};
+
+struct RegistrosItens {
+    void (*cabecalho)(QByteArray& out, const ArquivoEmEscrita& a);
+    // Writes the item's record; false when the layout writes none for it.
+    bool (*detalhe)(QByteArray& out, const ItemEmEscrita& d);
+    void (*trailer)(QByteArray& out, const TrailerItens& t);
+    // The item's value in the sums (the layout's payment value); empty: VALOR_BRUTO.
+    qint64 (*valor)(const ItemEmEscrita& d) = nullptr;
+    // The dialog's totals and the library's detail counter from the loop's counts.
+    void (*totais)(const ContagemItens& c, ContagemLotes& dialogo, qint64& valorTotalArquivo) = nullptr;
+};
+
+// The items, in file order; false after the last.
+using FonteItens = std::function<bool(ItemRemessa& item)>;
+
+// Writes the whole file into `linhas`, calling `descarrega` whenever the
+// buffer has grown large.
+void escreveItens(const FonteItens& fonte, const RegistrosItens& registros, const ArquivoEmEscrita& arquivo,
+                  QByteArray& linhas, const std::function<void()>& descarrega, ContagemItens& contagem);
+
+// The run's writer for such a layout: the items from Q_Arquivo as the run
+// opened it (no batch filter), the counts into the password dialog and the
+// library's run state.
+std::function<void(EscritaRemessa&)> escritaPorItem(const RegistrosItens& registros);
 
 // The run's writer for a generator's records (PerfilGerador::escreve):
 // batches from the host's Q_Lote, items from Q_Arquivo filtered per batch,

@@ -27,6 +27,12 @@ public:
         db::Field* f = d_.FindField(QLatin1String(name));
         return f && !f->IsNull() ? f->AsLargeInt() : 0;
     }
+    // No value, or no such column.
+    bool vazio(const char* name) const
+    {
+        db::Field* f = d_.FindField(QLatin1String(name));
+        return !f || f->IsNull();
+    }
     QDate date(const char* name) const
     {
         db::Field* f = d_.FindField(QLatin1String(name));
@@ -77,6 +83,7 @@ ContaPagadora lerContaPagadora(db::Dataset& q)
     KF_TXT(DENSIDADE_GRAVACAO_PAGFOR);
     KF_TXT(IDENTIFICACAO_EMPRESA);
     KF_TXT(NUMERO_CONTA_HSBC);
+    KF_TXT(CODIGO_CONVENIO_SANTANDER);
     KF_TXT(DIGITO_CONTA_HSBC);
 #undef KF_TXT
     return c;
@@ -143,6 +150,7 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_DAT(DATA_VENCIMENTO_ORIGINAL);
     KF_CEN(VALOR_BRUTO);
     KF_CEN(VALOR_DOCUMENTO);
+    i.VALOR_DOCUMENTO_VAZIO = r.vazio("VALOR_DOCUMENTO");
     KF_CEN(ABATIMENTO);
     KF_CEN(DESCONTO);
     KF_TXT(TIPO_DESCONTO);
@@ -196,12 +204,18 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_TXT(CODIGO_DIVIDA_ATIVA);
     KF_TXT(NUMERO_PARCELA_NOTIFICACAO);
     KF_TXT(RENAVAM);
+    KF_TXT(NOVO_RENAVAM);
+    KF_TXT(OBSERVACAO_PAGFOR);
     KF_TXT(UNIDADE_FEDERATIVA);
     KF_TXT(CODIGO_MUNICIPIO);
     KF_TXT(PLACA);
     KF_CEN(VALOR_HONORARIO);
     KF_TXT(INFORMACAO_PIX);
     KF_TXT(ID_FGTS);
+    KF_TXT(DESCRICAO_MODALIDADE);
+    KF_TXT(NUMERO_TITULO_BANCO);
+    KF_TXT(NOME_BANCO_FORNECEDOR);
+    KF_TXT(QTD_PAGAMENTOS);
 #undef KF_TXT
 #undef KF_CEN
 #undef KF_DAT

@@ -39,6 +39,9 @@ struct ContaPagadora {
     QString IDENTIFICACAO_EMPRESA;
     QString NUMERO_CONTA_HSBC;  // the account and all but the last character of a longer digit
     QString DIGITO_CONTA_HSBC;  // the digit's last character
+    // The bank (3), the agency (5) and, when the account has one, its company
+    // identification zero-filled to 12.
+    QString CODIGO_CONVENIO_SANTANDER;
 };
 
 // Q_Pagamento: the payment batch being sent.
@@ -91,6 +94,7 @@ struct ItemRemessa {
     QDate DATA_VENCIMENTO_ORIGINAL;
     qint64 VALOR_BRUTO = 0;
     qint64 VALOR_DOCUMENTO = 0;
+    bool VALOR_DOCUMENTO_VAZIO = false; // VALOR_DOCUMENTO holds no value (0 is a value)
     qint64 ABATIMENTO = 0;
     qint64 DESCONTO = 0; // an amount, or a percentage in hundredths when TIPO_DESCONTO is "P"
     QString TIPO_DESCONTO;
@@ -144,6 +148,8 @@ struct ItemRemessa {
     QString CODIGO_DIVIDA_ATIVA;
     QString NUMERO_PARCELA_NOTIFICACAO;
     QString RENAVAM;
+    QString NOVO_RENAVAM;
+    QString OBSERVACAO_PAGFOR; // the payment's note to the bank
     QString UNIDADE_FEDERATIVA;
     QString CODIGO_MUNICIPIO;
     QString PLACA;
@@ -151,6 +157,10 @@ struct ItemRemessa {
     // The PIX payment's information and the FGTS complement's identifier.
     QString INFORMACAO_PIX;
     QString ID_FGTS;
+    QString DESCRICAO_MODALIDADE;  // the modality's name, for the messages that name it
+    QString NUMERO_TITULO_BANCO;   // the title's number at the favoured bank
+    QString NOME_BANCO_FORNECEDOR; // the favoured bank's name
+    QString QTD_PAGAMENTOS;        // the number of items of the batch, as the query counts them
 };
 
 // Readers of the current row of the dialog's queries (column names as above;

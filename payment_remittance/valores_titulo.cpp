@@ -7,13 +7,6 @@ namespace kf::remittance {
 
 namespace {
 
-qint64 desconto(const ItemRemessa& i)
-{
-    if (i.TIPO_DESCONTO.trimmed() == QLatin1String("P"))
-        return cnab240::roundHalfAway(i.VALOR_BRUTO * i.DESCONTO, 10000);
-    return i.DESCONTO;
-}
-
 // An empty date counts as the earliest one.
 bool naoAntes(const QDate& d, const QDate& referencia) { return d.isValid() && d >= referencia; }
 
@@ -27,6 +20,13 @@ qint64 descontoDiario(const ItemRemessa& i, const QDate& dataPagamento, const QD
 }
 
 } // namespace
+
+qint64 descontoDoTitulo(const ItemRemessa& i)
+{
+    if (i.TIPO_DESCONTO.trimmed() == QLatin1String("P"))
+        return cnab240::roundHalfAway(i.VALOR_BRUTO * i.DESCONTO, 10000);
+    return i.DESCONTO;
+}
 
 AcrescimosDescontos acrescimosEDescontos(const ItemRemessa& i, const QDate& dataPagamento, const QDate& hoje)
 {
@@ -50,11 +50,11 @@ AcrescimosDescontos acrescimosEDescontos(const ItemRemessa& i, const QDate& data
     const bool descontoNoPrazo = naoAntes(i.DATA_DESCONTO1, dataPagamento);
     if (v.D1 != 0) {
         if (descontoNoPrazo && i.DESCONTO > 0) {
-            v.D2 = desconto(i);
+            v.D2 = descontoDoTitulo(i);
             return v;
         }
     } else if (descontoNoPrazo) {
-        v.D1 = desconto(i);
+        v.D1 = descontoDoTitulo(i);
     }
     if (const qint64 diario = descontoDiario(i, dataPagamento, hoje))
         v.D2 = diario;

@@ -26,6 +26,10 @@ struct AcrescimosDescontos {
     qint64 D() const { return D1 + D2; }
 };
 
+// The title's discount up to its date: DESCONTO, or VALOR_BRUTO x DESCONTO
+// / 100 when TIPO_DESCONTO is "P" (cents).
+qint64 descontoDoTitulo(const ItemRemessa& item);
+
 // dataPagamento: the batch's payment date; hoje: the run's local date.
 AcrescimosDescontos acrescimosEDescontos(const ItemRemessa& item, const QDate& dataPagamento, const QDate& hoje);
 

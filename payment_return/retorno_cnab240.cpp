@@ -10,6 +10,7 @@
 #include "core/util/conversion_error.h"
 #include "core/util/string_utils.h"
 #include "host/host_windows.h"
+#include "payment_return/retorno_comum.h"
 #include "payment_return/tabela_retorno.h"
 
 #include <QFile>
@@ -19,28 +20,12 @@
 
 namespace kf::payment_return {
 
-namespace {
+namespace comum {
 
 using fixedwidth::columns;
 
 // A line longer than this is no return file (the hostile one-line file).
 constexpr qsizetype kLinhaMaxima = 64 * 1024;
-
-struct Posicoes {
-    int primeira = 0;
-    int ultima = 0;
-    bool existe() const { return primeira > 0; }
-};
-
-enum class CampoTotal { DadosBancarios, BancoFornecedor, DadosBancariosSe356 };
-
-// The fields of a taken detail segment.
-struct Segmento {
-    char letra;
-    Posicoes documento, fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
-    Posicoes valor, vencimento, pagamento;
-    CampoTotal campoTotal;
-};
 
 constexpr Segmento kSegmentos[] = {
     // seg  documento  fornecedor  banco     agência   díg.ag.   conta     díg.cc.   valor       vencimento  pagamento
@@ -54,15 +39,6 @@ constexpr Segmento kSegmentos[] = {
 // Segment A as sent: the amount and the scheduled date.
 constexpr Posicoes kValorAgendadoA{120, 134};
 constexpr Posicoes kDataAgendadaA{94, 101};
-
-constexpr Posicoes kCodigoBanco{1, 3};
-constexpr Posicoes kTipoRegistro{8, 8};
-constexpr Posicoes kFormaPagamento{12, 13};
-constexpr Posicoes kSegmento{14, 14};
-constexpr Posicoes kPosicao15{15, 15};
-constexpr Posicoes kRegistro52{18, 19};
-constexpr Posicoes kOcorrencias[] = {{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}};
-constexpr const char* kColunasOcorrencia[] = {"IR1", "IR2", "IR3", "IR4", "IR5"};
 
 // The agency and account inside a bar code are read only for this bank.
 const QString kBancoComContaNoCodigo = QStringLiteral("356");
@@ -223,20 +199,16 @@ std::vector<Registro> leRegistros(QByteArrayView bytes, int n, const PerfilRetor
     // What the limit left unread must hold no payment.
     while (fonte.next())
         if (segmentoTomado(fonte.line(), perfil))
-            throw Error(QStringLiteral("Arquivo de retorno incompleto: a linha %1 não foi lida!").arg(fonte.number()));
+            arquivoIncompleto(fonte.number());
     return registros;
 }
 
-// ---- the lookups, in chunks ------------------------------------------------
+void arquivoIncompleto(int linha)
+{
+    throw Error(QStringLiteral("Arquivo de retorno incompleto: a linha %1 não foi lida!").arg(linha));
+}
 
-struct Item {
-    qint64 titulo = 0;
-    QString modalidade;
-    qint64 pagamento = 0;
-};
-struct Transferencia {
-    qint64 pagamento = 0;
-};
+// ---- the lookups, in chunks ------------------------------------------------
 
 // Runs `sql` (whose IN list is ":k0" .. ":k<n-1>") over the keys in chunks of
 // n, every chunk with the same text; `linha` takes each row.
@@ -355,11 +327,11 @@ QString numeroPagamento(QByteArrayView campo, const PerfilRetorno& perfil)
     return {};
 }
 
-void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento& s)
+void escreveDadosBancarios(LinhaRetorno& l, QByteArrayView linha, const Segmento& s, const QString& bancoComConta)
 {
     l.texto("FORNECEDOR", texto(linha, s.fornecedor));
     l.texto("BANCO", texto(linha, s.banco));
-    const bool comConta = s.campoTotal != CampoTotal::DadosBancariosSe356 || l.lido("BANCO") == kBancoComContaNoCodigo;
+    const bool comConta = s.campoTotal != CampoTotal::DadosBancariosSe356 || l.lido("BANCO") == bancoComConta;
     l.texto("AGENCIA", comConta ? texto(linha, s.agencia) : QString());
     l.texto("DIGITO_AGENCIA", comConta ? texto(linha, s.digitoAgencia) : QString());
     l.texto("CONTA_CORRENTE", comConta ? texto(linha, s.conta) : QString());
@@ -402,7 +374,7 @@ void escreveLinha(db::Dataset& tabela, const Registro& r, const Achados& achados
 
     LinhaRetorno l(tabela);
     l.inteiro("ID", r.id);
-    escreveDadosBancarios(l, linha, s);
+    escreveDadosBancarios(l, linha, s, kBancoComContaNoCodigo);
     l.texto("NUMERO_PAGAMENTO", numeroPagamento(bruto(linha, s.documento), perfil));
     l.texto("TIPO", transferencia ? QStringLiteral("T") : QStringLiteral("D"));
     const qint64 centavos = centavosDe(linha, valor);
@@ -473,7 +445,9 @@ void conclui(TF_Processar_Retorno& form)
     form.b_processa.Enabled = true;
 }
 
-} // namespace
+} // namespace comum
+
+using namespace comum;
 
 Chave chaveDoDocumento(QByteArrayView campo, const PerfilRetorno& perfil)
 {

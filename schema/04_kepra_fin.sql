@@ -105,7 +105,8 @@ CREATE TABLE kepra_fin.titulo_pagar (
   taxa_boleto               numeric(15,2) DEFAULT 0,
   multa                     numeric(15,2) DEFAULT 0,
   mora_diaria               numeric(15,2) DEFAULT 0,
-  origem                    varchar(1)
+  origem                    varchar(1),
+  numero_titulo_banco       varchar(30)
 );
 
 -- How a payable title is paid: modality, favoured party and bank data,
@@ -163,11 +164,14 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   codigo_divida_ativa            varchar(20),
   numero_parcela_notificacao     varchar(20),
   renavam                        varchar(12),
+  novo_renavam                   varchar(12),
+  observacao_pagfor              varchar(100),
   unidade_federativa             varchar(2),
   codigo_municipio               varchar(7),
   placa                          varchar(8),
   valor_honorario                numeric(15,2) DEFAULT 0,
-  id_fgts                        varchar(16)
+  id_fgts                        varchar(16),
+  descricao_modalidade           varchar(60)
 );
 
 CREATE TABLE kepra_fin.pagamento_eletronico (

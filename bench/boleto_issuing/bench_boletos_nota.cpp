@@ -2,7 +2,8 @@
 // a Banco do Brasil job of 1,000 and 10,000 seeded titles into a spool
 // folder, numbering and marking included, committed (titles per second and
 // the peak memory after each size), then the page model to ESC/P bytes alone
-// (pages per second, best of three).
+// (pages per second, best of three). The seeded titles get a company, an
+// empenho and a title species of their own when the database has none.
 #include "boleto_issuing/boletos_nota.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
@@ -77,10 +78,17 @@ int main(int argc, char** argv)
     host::Conn conn = host::connect("");
     const qint64 base = 1'000'000;
     host::exec(conn.get(), "DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber >= 1000000");
+    host::exec(conn.get(), "INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Empresa') "
+                           "ON CONFLICT DO NOTHING");
+    host::exec(conn.get(), "INSERT INTO kepra_ger.empenho (codigo_empenho, descricao) VALUES (4901, 'Vendas') "
+                           "ON CONFLICT DO NOTHING");
+    host::exec(conn.get(), "INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) "
+                           "VALUES (4901, 'BNC', 'Duplicata') ON CONFLICT DO NOTHING");
     host::exec(conn.get(),
-               "INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, numero_titulo, data_emissao, "
-               "data_vencimento, valor, situacao) SELECT 1000000 + g, 'B' || g, DATE '2025-03-10', DATE '2025-04-10', "
-               "1234.5 + g, 'A' FROM generate_series(0, 10999) g");
+               "INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+               "codigo_empenho, sequencial_especie_titulo, numero_titulo, data_emissao, data_vencimento, valor, situacao) "
+               "SELECT 1000000 + g, 1, 1, 4901, 4901, 'B' || g, DATE '2025-03-10', DATE '2025-04-10', 1234.5 + g, 'A' "
+               "FROM generate_series(0, 10999) g");
     db::Database database;
     database.attachHandle(conn.get());
     QTemporaryDir dir;

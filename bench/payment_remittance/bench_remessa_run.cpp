@@ -4,7 +4,7 @@
 // when pg_stat_statements is not available: the session's prepared
 // statements). Each generator runs in a process of its own, so that its peak
 // memory is its own; the file check is the generator's bank's own.
-// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc] [items...]
+// Usage: bench_remessa_run [--gerador cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco] [items...]
 // (default: every generator, 1000 and 10000 items).
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -15,7 +15,10 @@
 #include "payment_remittance/cnab240.h"
 #include "payment_remittance/hsbc.h"
 #include "payment_remittance/itau.h"
+#include "payment_remittance/real.h"
+#include "payment_remittance/santander.h"
 #include "payment_remittance/remittance_run.h"
+#include "payment_remittance/unibanco.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -44,6 +47,9 @@ const Gerador kGeradores[] = {
     {"brasil", remittance::GeraPagamentoEletronicoBrasil, 321, "341"},
     {"itau", remittance::GeraPagamentoEletronicoItau, 3, "341"},
     {"hsbc", remittance::GeraPagamentoEletronicoHSBC, 4, "399"},
+    {"real", remittance::GeraPagamentoEletronicoReal, 340, "341"},
+    {"santander", remittance::GeraPagamentoEletronicoSantander, 341, "341"},
+    {"unibanco", remittance::GeraPagamentoEletronicoUnibanco, 355, "341"},
 };
 
 void prepara(PGconn* c, int itens, const QString& dir, const Gerador& g)

@@ -1,12 +1,15 @@
 // Lines per second of the CNAB 240 records through the shared batch writer
 // (segments A and B of one item, over and over, in batches the file check
 // accepts, into a buffer flushed every 64 KiB) for the generic, Bradesco,
-// Banco do Brasil, Itaú and HSBC layouts, and of the fixed-width writer alone.
+// Banco do Brasil, Itaú, HSBC, Real and Santander layouts, and of the fixed-width writer alone.
 #include "payment_remittance/bradesco_cnab240_records.h"
 #include "payment_remittance/brasil_cnab240_records.h"
 #include "payment_remittance/cnab240_records.h"
 #include "payment_remittance/hsbc_records.h"
+#include "payment_remittance/real_records.h"
+#include "payment_remittance/santander_records.h"
 #include "payment_remittance/itau_records.h"
+#include "payment_remittance/unibanco_records.h"
 
 #include <QElapsedTimer>
 
@@ -70,6 +73,42 @@ void mede(const char* nome, const RegistrosLotes& registros, const ContaPagadora
     std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
 }
 
+// A layout without batches: a header, the same item over and over (one
+// record each, 999,998 of them, within the six digits of the record
+// number) and a trailer: lines per second.
+void medeItens(const char* nome, const RegistrosItens& registros, const ContaPagadora& c, const PagamentoEnviado& p,
+               const ItemRemessa& i)
+{
+    constexpr int kItems = 999998;
+    int itens = 0;
+    const FonteItens fonte = [&](ItemRemessa& item) {
+        if (itens >= kItems)
+            return false;
+        // The writer hands the same item back: only the first needs filling.
+        if (itens == 0)
+            item = i;
+        ++itens;
+        return true;
+    };
+    const ArquivoEmEscrita a{c, p, QDateTime(QDate(2025, 3, 13), QTime(9, 0))};
+    QByteArray out;
+    out.reserve(1 << 17);
+    qint64 bytes = 0;
+    ContagemItens contagem;
+    QElapsedTimer t;
+    t.start();
+    escreveItens(fonte, registros, a, out, [&] {
+        bytes += out.size();
+        out.clear();
+    }, contagem);
+    bytes += out.size();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    const int linhas = contagem.detalhes + 2;
+    std::printf("%s_writer_lines_per_s %.0f\n", nome, linhas / s);
+    std::printf("%s_writer_lines %d\n", nome, linhas);
+    std::printf("%s_writer_bytes %lld\n", nome, static_cast<long long>(bytes));
+}
+
 } // namespace
 
 int main()
@@ -104,6 +143,19 @@ int main()
     mede("brasil240", brasil240::registros(), c, p, i);
     mede("itau", itau::registros(), c, p, i);
     mede("hsbc", hsbc::registros(), c, p, i);
+    mede("real", real::registros(), c, p, i);
+    mede("santander", santander::registros(), c, p, i);
+    {
+        ItemRemessa u = i;
+        u.CODIGO_COMPENSACAO = QStringLiteral("7");
+        u.QTD_PAGAMENTOS = QStringLiteral("999998");
+        ContaPagadora cu = c;
+        cu.CODIGO_AGENCIA = QStringLiteral("0123");
+        cu.NUMERO_CONTA = QStringLiteral("456789");
+        cu.DIGITO_CONTA = QStringLiteral("3");
+        cu.RAZAO_SOCIAL_EMPRESA = QString::fromUtf8("Frigorífico Águia Ltda");
+        medeItens("unibanco", unibanco::registros(), cu, p, u);
+    }
 
     QByteArray out;
     qint64 bytes = 0;

@@ -2,11 +2,12 @@
 // (default 100,000) answering N payment items seeded in the database in
 // PGDATABASE: the first reading alone (MB/s, best of five), then a whole run
 // of the generic reader (seconds, distinct statements the session prepared,
-// rows, peak memory).
+// rows, peak memory); the same for Itaú's reader on Itaú's file (itau_*).
 // Usage: bench_retorno [records]
 #include "core/db/database.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
+#include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
 
 #include <QCoreApplication>
@@ -30,22 +31,23 @@ QByteArray linha(std::initializer_list<std::pair<int, QByteArray>> campos)
     return r + "\r\n";
 }
 
-QByteArray arquivo(int n)
+// The bank's file; a generic key carries the kind letter, Itaú's is bare.
+QByteArray arquivo(int n, const QByteArray& banco = "001", const QByteArray& letra = "D")
 {
     QByteArray f;
     f.reserve(qsizetype(n + 4) * 242);
-    f += linha({{1, "001"}, {4, "0000"}, {8, "0"}});
-    f += linha({{1, "001"}, {4, "0001"}, {8, "1"}, {12, "01"}});
+    f += linha({{1, banco}, {4, "0000"}, {8, "0"}});
+    f += linha({{1, banco}, {4, "0001"}, {8, "1"}, {12, "01"}});
     for (int i = 1; i <= n; ++i) {
         const QByteArray k = QByteArray::number(100000 + i);
-        f += linha({{1, "001"}, {4, "0001"}, {8, "3"}, {9, QByteArray::number(i % 100000).rightJustified(5, '0')},
+        f += linha({{1, banco}, {4, "0001"}, {8, "3"}, {9, QByteArray::number(i % 100000).rightJustified(5, '0')},
                     {14, "A"}, {15, "0"}, {21, "341"}, {24, "01234"}, {29, "5"}, {30, "000000123456"}, {42, "7"},
-                    {44, "FORNECEDOR " + k}, {74, "D" + k}, {94, "14032025"}, {120, QByteArray::number(i).rightJustified(15, '0')},
+                    {44, "FORNECEDOR " + k}, {74, letra + k}, {94, "14032025"}, {120, QByteArray::number(i).rightJustified(15, '0')},
                     {155, "14032025"}, {163, QByteArray::number(i).rightJustified(15, '0')},
                     {231, i % 7 ? "00" : "AG"}});
     }
-    f += linha({{1, "001"}, {4, "0001"}, {8, "5"}});
-    f += linha({{1, "001"}, {4, "9999"}, {8, "9"}});
+    f += linha({{1, banco}, {4, "0001"}, {8, "5"}});
+    f += linha({{1, banco}, {4, "9999"}, {8, "9"}});
     return f;
 }
 
@@ -117,6 +119,27 @@ int main(int argc, char** argv)
     std::printf("retorno_run_%d_records_distinct_statements %d\n", n, std::stoi(depois) - std::stoi(antes));
     std::printf("retorno_run_%d_records_rows %d\n", n, form.Q_Retorno.RecordCount());
     std::printf("retorno_run_%d_records_peak_rss_kib %ld\n", n, ru.ru_maxrss);
+
+    // Itaú: the first reading alone, then a whole run in the same window.
+    const QByteArray itau = arquivo(n, "341", "");
+    melhor = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer ti;
+        ti.start();
+        tomados = payment_return::banco::registrosTomadosBanco(itau, payment_return::banco::regrasItau());
+        melhor = std::min(melhor, double(ti.nsecsElapsed()) / 1e9);
+    }
+    std::printf("itau_retorno_parse_%d_records_mb_per_s %.1f\n", n, double(itau.size()) / 1e6 / melhor);
+    std::printf("itau_retorno_parse_%d_records_taken %d\n", n, tomados);
+    QFile fi(caminho);
+    fi.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    fi.write(itau);
+    fi.close();
+    QElapsedTimer ti;
+    ti.start();
+    payment_return::ProcessaRetornoItau(&variavel);
+    std::printf("itau_retorno_run_%d_records_s %.3f\n", n, double(ti.nsecsElapsed()) / 1e9);
+    std::printf("itau_retorno_run_%d_records_rows %d\n", n, form.Q_Retorno.RecordCount());
     form.Q_Retorno.Close();
     database.attachHandle(nullptr);
     return 0;

@@ -25,6 +25,10 @@ class Folha {
 public:
     explicit Folha(Report& r) : r_(r)
     {
+        qsizetype n = 0;
+        for (const report::Band& b : r.bands())
+            n += qsizetype(b.elements.size());
+        porNome_.reserve(n);
         for (report::Band& b : r.bands())
             for (Element& e : b.elements)
                 porNome_.insert(e.name, &e);

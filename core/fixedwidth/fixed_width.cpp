@@ -22,6 +22,9 @@ const char* kindName(Kind k)
     case Kind::Numeric: return "9";
     case Kind::Alpha: return "X";
     case Kind::Date: return "D";
+    case Kind::DateYMD: return "D AAAAMMDD";
+    case Kind::DateDMY6: return "D DDMMAA";
+    case Kind::DateYMD6: return "D AAMMDD";
     case Kind::Amount: return "V";
     case Kind::Constant: return "K";
     case Kind::Blank: return "B";
@@ -115,7 +118,7 @@ QString layoutFault(const Layout& layout)
             return where + QStringLiteral(" sem tamanho");
         if (f.kind == Kind::Constant && int(f.constant.size()) != f.length)
             return where + QStringLiteral(" constante de %1 caracteres").arg(f.constant.size());
-        if (f.kind == Kind::Date && f.length != 8)
+        if (dateLength(f.kind) && f.length != dateLength(f.kind))
             return where + QStringLiteral(" data de %1 caracteres").arg(f.length);
         next += f.length;
     }
@@ -187,7 +190,8 @@ const Field& RecordWriter::next(Kind expected, std::string_view name)
     if (f.source.data() != name.data() && f.source != name)
         throw std::logic_error(std::string(layout_.name) + ": o campo " + std::to_string(f.start) + " é " +
                                std::string(f.source) + ", não " + std::string(name));
-    bool ok = f.kind == expected || (expected == Kind::Alpha && f.kind == Kind::Numeric);
+    bool ok = f.kind == expected || (expected == Kind::Alpha && f.kind == Kind::Numeric) ||
+              (expected == Kind::Date && dateLength(f.kind));
     if (!ok)
         throw std::logic_error(std::string(layout_.name) + ": campo " + std::to_string(f.start) + " (" +
                                std::string(f.source) + ") é do tipo " + kindName(f.kind) + ", não " +
@@ -317,16 +321,29 @@ RecordWriter& RecordWriter::date(std::string_view field, const QDate& value)
                                  .arg(m, 2, 10, QLatin1Char('0'))
                                  .arg(y));
     }
-    char* p = room(8);
+    const int n = dateLength(f.kind);
+    char* p = room(n);
     if (!value.isValid()) {
-        std::memcpy(p, "00000000", 8);
+        std::memset(p, '0', size_t(n));
     } else {
-        const char b[8] = {char('0' + d / 10), char('0' + d % 10), char('0' + m / 10), char('0' + m % 10),
-                           char('0' + (y / 1000) % 10), char('0' + (y / 100) % 10), char('0' + (y / 10) % 10),
-                           char('0' + y % 10)};
-        std::memcpy(p, b, 8);
+        const char dd[2] = {char('0' + d / 10), char('0' + d % 10)};
+        const char mm[2] = {char('0' + m / 10), char('0' + m % 10)};
+        const char yyyy[4] = {char('0' + (y / 1000) % 10), char('0' + (y / 100) % 10), char('0' + (y / 10) % 10),
+                              char('0' + y % 10)};
+        // The parts in the field's order; a two-digit year is the last two.
+        char* q = p;
+        auto put = [&q](const char* text, int len) {
+            std::memcpy(q, text, size_t(len));
+            q += len;
+        };
+        switch (f.kind) {
+        case Kind::DateYMD: put(yyyy, 4); put(mm, 2); put(dd, 2); break;
+        case Kind::DateDMY6: put(dd, 2); put(mm, 2); put(yyyy + 2, 2); break;
+        case Kind::DateYMD6: put(yyyy + 2, 2); put(mm, 2); put(dd, 2); break;
+        default: put(dd, 2); put(mm, 2); put(yyyy, 4); break;
+        }
     }
-    pos_ += 8;
+    pos_ += n;
     skipFilled();
     return *this;
 }

@@ -9,8 +9,9 @@
 // handed over in the wrong order fail the first test that writes the record
 // instead of landing in each other's columns. Constants and blank fields
 // fill themselves. Numeric fields are zero-filled on the left, text fields
-// blank-filled on the right, dates written DDMMYYYY ("00000000" when empty;
-// a year outside 1 to 9999 does not fit and is an error naming the field),
+// blank-filled on the right, dates written in the field's form (DDMMYYYY,
+// YYYYMMDD, DDMMYY or YYMMDD; all "0" when empty; a year outside 1 to 9999
+// does not fit and is an error naming the field),
 // amounts in cents. A value longer than its field is cut only when
 // the table says so (Fit::Cut, "first n" in the manuals); otherwise it is
 // written whole and the line grows, so that the file check rejects it.
@@ -38,6 +39,9 @@ enum class Kind : std::uint8_t {
     Numeric,  // "9": right-aligned, zero-filled
     Alpha,    // "X": left-aligned, blank-filled
     Date,     // "D": DDMMYYYY; empty date "00000000"
+    DateYMD,  // YYYYMMDD
+    DateDMY6, // DDMMYY (the year's last two digits)
+    DateYMD6, // YYMMDD
     Amount,   // "V": cents, zero-filled; a negative amount carries its minus sign in front
     Constant, // "K": the field's constant text
     Blank,    // "B": blanks
@@ -61,8 +65,15 @@ struct Layout {
     std::span<const Field> fields;
 };
 
+// The one length of a date field of that kind (0: not a date).
+constexpr int dateLength(Kind k)
+{
+    return k == Kind::Date || k == Kind::DateYMD ? 8 : k == Kind::DateDMY6 || k == Kind::DateYMD6 ? 6 : 0;
+}
+
 // True when the fields follow each other from column 1 without gap or
-// overlap, end exactly at the width, and constants have the field's length.
+// overlap, end exactly at the width, constants have the field's length and
+// dates their form's.
 constexpr bool coversExactly(std::span<const Field> fields, int width)
 {
     int next = 1;
@@ -71,7 +82,7 @@ constexpr bool coversExactly(std::span<const Field> fields, int width)
             return false;
         if (f.kind == Kind::Constant && int(f.constant.size()) != f.length)
             return false;
-        if (f.kind == Kind::Date && f.length != 8)
+        if (dateLength(f.kind) && f.length != dateLength(f.kind))
             return false;
         next += f.length;
     }
@@ -133,7 +144,7 @@ public:
     RecordWriter& text(std::string_view field, std::string_view ascii);
     RecordWriter& number(std::string_view field, QStringView digits); // Numeric, from text
     RecordWriter& number(std::string_view field, qint64 value);       // Numeric
-    RecordWriter& date(std::string_view field, const QDate& value);   // Date; FieldError when it cannot be held
+    RecordWriter& date(std::string_view field, const QDate& value);   // any date kind; FieldError when it cannot be held
     RecordWriter& amount(std::string_view field, qint64 cents);       // Amount
     // Ends the record with CR LF; every field must have had its value.
     void end();

@@ -11,6 +11,12 @@
 // prints hundreds of thousands of elements: fonts and fields are resolved at
 // an element's first print, the painter's font and pen are set only when they
 // change, and only an element that would leave its box is clipped.
+//
+// A box's opaque white background is painted only over something already on
+// the page: on blank paper it shows nothing, and a boleto's white boxes
+// would otherwise make up a fifth of the page's content stream, which the
+// PDF engine writes and compresses. Bar codes go to the device as one set
+// of rectangles in one colour.
 #include "core/report/renderer.h"
 #include "core/report/text_fit.h"
 
@@ -309,7 +315,10 @@ QString formatNumber(const db::Field& field, const QString& format)
 // What the runs into one device share: fonts resolved for it and pictures
 // prepared for it.
 struct DeviceCache {
-    QHash<QString, std::shared_ptr<LineFit>> fonts; // by font key
+    // By the font as an element gives it. A run uses a handful of fonts, and
+    // elements copied from one layout share their font's data, which
+    // compares at once: a short list beats building each font's key.
+    std::vector<std::pair<QFont, std::unique_ptr<LineFit>>> fonts;
     QHash<qint64, QImage> images;
 };
 
@@ -328,6 +337,44 @@ public:
 private:
     Target& inner_;
     int pages_ = 0;
+};
+
+// Where the current page has ink, as device rectangles that hold it, kept in
+// horizontal strips so that a box asks only its neighbours. A rectangle may
+// be larger than its ink, never smaller: the answer errs towards painting.
+class PaintedArea {
+public:
+    void reset(double stripHeight)
+    {
+        strip_ = stripHeight;
+        for (auto& s : strips_)
+            s.clear();
+    }
+    void add(const QRectF& r)
+    {
+        const auto [first, last] = span(r);
+        if (size_t(last) >= strips_.size())
+            strips_.resize(size_t(last) + 1);
+        for (int i = first; i <= last; ++i)
+            strips_[size_t(i)].push_back(r);
+    }
+    bool intersects(const QRectF& r) const
+    {
+        const auto [first, last] = span(r);
+        for (int i = first; i <= last && size_t(i) < strips_.size(); ++i)
+            for (const QRectF& p : strips_[size_t(i)])
+                if (p.intersects(r))
+                    return true;
+        return false;
+    }
+
+private:
+    std::pair<int, int> span(const QRectF& r) const
+    {
+        return {std::max(0, int(std::floor(r.top() / strip_))), std::max(0, int(std::floor(r.bottom() / strip_)))};
+    }
+    double strip_ = 1;
+    std::vector<std::vector<QRectF>> strips_;
 };
 
 class Engine {
@@ -503,6 +550,10 @@ private:
         p_->setRenderHint(QPainter::TextAntialiasing, true);
         p_->setRenderHint(QPainter::SmoothPixmapTransform, true);
         fontSet_ = penSet_ = false; // a device may start a page with a fresh painter
+        painted_.reset(kStripPx * s_);
+        // Antialiased edges and text ink within the fit's tolerance reach a
+        // little past their boxes.
+        inkMargin_ = 2 + t_.dpi() / 300.0;
         ++ctx_.pageNumber;
         y_ = 0;
         limit_ = areaHeight_ - footerHeight();
@@ -563,7 +614,7 @@ private:
     void drawBand(Band& b, double y)
     {
         if (b.color.alpha() > 0)
-            p_->fillRect(dev(0, y, bandWidth_, b.height), b.color);
+            fill(dev(0, y, bandWidth_, b.height), b.color);
         const size_t n = b.elements.size();
         const bool inOrder = std::is_sorted(b.elements.begin(), b.elements.end(),
                                             [](const Element& a, const Element& c) { return a.z < c.z; });
@@ -580,6 +631,40 @@ private:
             drawIfShown(b.elements[i], y);
     }
 
+    // Fills a box, unless the fill is the paper's white and nothing lies
+    // under it (its antialiased edge reaches a pixel further). A white fill
+    // leaves no ink of its own; the ink it covers stays counted, which errs
+    // towards painting.
+    void fill(const QRectF& r, const QColor& color)
+    {
+        if (color.rgb() == kPaper) {
+            if (painted_.intersects(r.adjusted(-1, -1, 1, 1)))
+                p_->fillRect(r, color);
+            return;
+        }
+        p_->fillRect(r, color);
+        inked(r);
+    }
+
+    void inked(const QRectF& r) { painted_.add(r.adjusted(-inkMargin_, -inkMargin_, inkMargin_, inkMargin_)); }
+
+    // An element that puts no ink on the page: a text of blanks, an empty picture or bar code.
+    static bool blank(const Element& e, const QString& text)
+    {
+        switch (e.kind) {
+        case ElementKind::Label:
+        case ElementKind::DBText:
+        case ElementKind::SysData:
+        case ElementKind::Memo:
+        case ElementKind::RichText:
+            return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+        case ElementKind::Shape: return false;
+        case ElementKind::Image: return e.image.isNull();
+        case ElementKind::Barcode: return e.bars.isEmpty() && e.image.isNull();
+        }
+        return false;
+    }
+
     void drawIfShown(Element& e, double y)
     {
         if (e.visible && e.enabled)
@@ -592,12 +677,14 @@ private:
     {
         if (slot.fit && slot.source == e.font)
             return *slot.fit;
-        const QString key = e.font.key();
-        auto it = cache_.fonts.find(key);
-        if (it == cache_.fonts.end())
-            it = cache_.fonts.insert(key, std::make_shared<LineFit>(QFont(e.font, p_->device()), p_->device()));
+        auto it = std::find_if(cache_.fonts.begin(), cache_.fonts.end(),
+                               [&](const auto& known) { return known.first == e.font; });
+        if (it == cache_.fonts.end()) {
+            cache_.fonts.emplace_back(e.font, std::make_unique<LineFit>(QFont(e.font, p_->device()), p_->device()));
+            it = cache_.fonts.end() - 1;
+        }
         slot.source = e.font;
-        slot.fit = it.value().get();
+        slot.fit = it->second.get();
         return *slot.fit;
     }
 
@@ -730,7 +817,9 @@ private:
         const QRectF box = boxOf(e, fit, text);
         const QRectF r = dev(box.left(), bandY + box.top(), box.width(), box.height());
         if (e.background.alpha() > 0 && e.kind != ElementKind::Shape)
-            p_->fillRect(r, e.background);
+            fill(r, e.background);
+        if (blank(e, text))
+            return;
         switch (e.kind) {
         case ElementKind::Label:
         case ElementKind::DBText:
@@ -746,7 +835,11 @@ private:
             // Lines laid out by the device (memos, wrapped texts) are always clipped.
             if (singleLine && !fit.overflows(r, flags, text)) {
                 p_->drawText(r, flags, text);
+                const QRectF ink = fit.inkWithin(r, flags, text);
+                if (!ink.isNull())
+                    inked(ink);
             } else {
+                inked(r);
                 p_->save();
                 p_->setClipRect(r, Qt::IntersectClip);
                 p_->drawText(r, flags, text);
@@ -755,6 +848,7 @@ private:
             break;
         }
         case ElementKind::RichText: {
+            inked(r);
             p_->save();
             p_->setClipRect(r, Qt::IntersectClip);
             QTextDocument doc;
@@ -771,9 +865,16 @@ private:
             p_->restore();
             break;
         }
-        case ElementKind::Shape: drawShape(e, r); break;
-        case ElementKind::Image: drawPicture(e, r); break;
+        case ElementKind::Shape:
+            inked(r);
+            drawShape(e, r);
+            break;
+        case ElementKind::Image:
+            inked(r);
+            drawPicture(e, r);
+            break;
         case ElementKind::Barcode:
+            inked(r);
             if (e.bars.isEmpty())
                 drawPicture(e, r);
             else
@@ -783,7 +884,8 @@ private:
     }
 
     // Bars and spaces alternate from a bar; the units of the whole pattern
-    // (narrow 1, wide 3) share the box's width.
+    // (narrow 1, wide 3) share the box's width. The bars go to the device in
+    // one call: one path and one colour in a PDF, not one of each per bar.
     void drawBars(const Element& e, const QRectF& r)
     {
         int units = 0;
@@ -792,15 +894,20 @@ private:
         if (units == 0)
             return;
         const double unit = r.width() / units;
+        bars_.clear();
         double x = r.left();
         bool bar = true;
         for (QChar c : e.bars) {
             const double w = (c == u'1' ? 3 : 1) * unit;
             if (bar)
-                p_->fillRect(QRectF(x, r.top(), w, r.height()), e.color);
+                bars_.push_back(QRectF(x, r.top(), w, r.height()));
             x += w;
             bar = !bar;
         }
+        p_->setPen(Qt::NoPen);
+        penSet_ = false;
+        p_->setBrush(e.color);
+        p_->drawRects(bars_.data(), int(bars_.size()));
     }
 
     // Lines and frames are drawn inside their box; only a pen wider than the
@@ -869,6 +976,10 @@ private:
         }
     }
 
+    // The paper's colour, which a fill over nothing need not paint.
+    static constexpr QRgb kPaper = 0xffffffff;
+    static constexpr double kStripPx = 32; // layout pixels per strip of the painted area
+
     Report& r_;
     Target& t_;
     QPainter* p_ = nullptr;
@@ -887,6 +998,9 @@ private:
     bool fontSet_ = false;
     QColor penColor_;
     bool penSet_ = false;
+    PaintedArea painted_;
+    double inkMargin_ = 0;
+    std::vector<QRectF> bars_; // kept for the next bar code
 };
 
 } // namespace

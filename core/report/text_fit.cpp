@@ -95,20 +95,16 @@ double LineFit::lineTop(const QRectF& box, int flags) const
     return box.top();
 }
 
-bool LineFit::overflows(const QRectF& box, int flags, const QString& text)
+// The table's answer: false when the text is beyond it (a character outside
+// Latin-1); else `ink` is where the line's ink may lie, widened by how far
+// kerning and ligatures may move a glyph (empty when there is none).
+bool LineFit::modelledInk(const QRectF& box, int flags, const QString& text, qsizetype length, QRectF& out)
 {
-    const qsizetype length = lengthWithoutTrailingSpaces(text);
-    if (length < 0)
-        return true;
-    if (length == 0)
-        return false;
     double pen = 0;
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (unmodelled(c))
-            return true;
         if (c >= latin_.size())
-            return overflowsExactly(box, flags, text);
+            return false;
         pen += ink(c).advance;
     }
     // Kerning and ligatures move a glyph from where the table puts it by a
@@ -133,17 +129,47 @@ bool LineFit::overflows(const QRectF& box, int flags, const QString& text)
         }
         x += g.advance;
     }
-    if (rightmost < left)
-        return false; // no ink
-    // The glyphs' heights do not depend on their neighbours: the vertical answer is exact.
-    const QRectF within = tolerated(box);
-    const double baseline = lineTop(box, flags) + metrics_.ascent();
-    if (baseline + top < within.top() || baseline + bottom > within.bottom())
+    if (rightmost < left) {
+        out = QRectF(); // no ink
         return true;
+    }
+    // The glyphs' heights do not depend on their neighbours: the vertical extent is exact.
     const double start = startX(box, flags, pen);
-    if (start + left >= within.left() && start + rightmost <= within.right())
+    const double baseline = lineTop(box, flags) + metrics_.ascent();
+    out = QRectF(QPointF(start + left, baseline + top), QPointF(start + rightmost, baseline + bottom));
+    return true;
+}
+
+bool LineFit::overflows(const QRectF& box, int flags, const QString& text)
+{
+    const qsizetype length = lengthWithoutTrailingSpaces(text);
+    if (length < 0)
+        return true;
+    if (length == 0)
+        return false;
+    for (qsizetype i = 0; i < length; ++i)
+        if (unmodelled(text.at(i).unicode()))
+            return true;
+    QRectF ink;
+    if (!modelledInk(box, flags, text, length, ink))
+        return overflowsExactly(box, flags, text);
+    if (ink.isNull())
+        return false;
+    const QRectF within = tolerated(box);
+    if (ink.top() < within.top() || ink.bottom() > within.bottom())
+        return true;
+    if (ink.left() >= within.left() && ink.right() <= within.right())
         return false;
     return overflowsExactly(box, flags, text);
+}
+
+QRectF LineFit::inkWithin(const QRectF& box, int flags, const QString& text)
+{
+    const qsizetype length = lengthWithoutTrailingSpaces(text);
+    QRectF ink;
+    if (length > 0 && modelledInk(box, flags, text, length, ink))
+        return ink.isNull() ? ink : ink.intersected(tolerated(box));
+    return tolerated(box);
 }
 
 bool LineFit::overflowsExactly(const QRectF& box, int flags, const QString& text) const

@@ -35,6 +35,10 @@ public:
     bool overflows(const QRectF& box, int flags, const QString& text);
     // The same answer from the shaped text, without the table.
     bool overflowsExactly(const QRectF& box, int flags, const QString& text) const;
+    // Where the ink of a text that does not overflow `box` lies at most: the
+    // line's modelled ink, else the box within the tolerance. Empty when the
+    // text has no ink.
+    QRectF inkWithin(const QRectF& box, int flags, const QString& text);
 
 private:
     struct CharInk {
@@ -43,6 +47,7 @@ private:
         double left = 0, right = 0, top = 0, bottom = 0; // ink relative to the pen on the baseline
     };
     const CharInk& ink(char16_t c);
+    bool modelledInk(const QRectF& box, int flags, const QString& text, qsizetype length, QRectF& out);
     double lineTop(const QRectF& box, int flags) const;
     QRectF tolerated(const QRectF& box) const;
 

@@ -395,3 +395,168 @@ INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, s
     sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) VALUES
   (1520, 3, 11, '01', '01', 'TED', 2000.00),
   (1620, 4, 12, '03', '01', 'DOC', 300.00);
+
+-- Real CNAB 240 (bank 356) and Santander CNAB 240 (bank 33): a paying
+-- account of each (340 and 341) with its remittance parameters, and a batch
+-- of each (340 and 341, paid 14/03/2025) holding one title of every modality
+-- its generator writes. Real: credits to an account (01, and 20 with an
+-- abatement and a discount), a boleto with its bar code rebuilt from the due
+-- date (30), an FGTS bill (O and W) and the taxes of segment N (16-18,
+-- 22-27; 19 has no record here). Santander: a credit (A and B), an OCT
+-- transfer (I), a boleto by its stored bar code (J and J-52), a bill by bar
+-- code (O) and the taxes of segment N with their segment B (16-18, 22-24,
+-- 26). This section deletes its own rows before writing them.
+DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento BETWEEN 340 AND 349;
+DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento BETWEEN 340 AND 349;
+DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3401 AND 3499;
+DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 3401 AND 3499;
+DELETE FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente BETWEEN 340 AND 349;
+DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 340 AND 349;
+DELETE FROM kepra_fin.banco WHERE codigo_banco IN (33, 356);
+INSERT INTO kepra_fin.banco (codigo_banco, nome, codigo_compensacao, leiaute_pagfor,
+                             versao_leiaute_arquivo_pagfor, densidade_gravacao_pagfor, remessa_pagamento_eletronico) VALUES
+  (33, 'Banco Santander (Brasil) S.A.', 33, 'CNAB 240', '060', '00000', 'ex_gera_pagamento_eletronico_santander'),
+  (356, 'Banco ABN AMRO Real S.A.', 356, 'CNAB 240', '040', '00000', 'ex_gera_pagamento_eletronico_real');
+INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia,
+    digito_agencia, numero_conta, digito_conta, identificacao_empresa, codigo_convenio_pagamento, cnpj) VALUES
+  (340, 1, 356, '0732', '5', '1234567', '89', NULL, NULL, '12.345.678/0001-95'),
+  (341, 1, 33, '04571', NULL, '13000456', NULL, NULL, NULL, '12.345.678/0001-95');
+INSERT INTO kepra_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa,
+    sequencial_paga_eletronico) VALUES
+  (340, '/tmp/', 0),
+  (341, '/tmp/', 0);
+INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+    numero_pagamento, data_pagamento, tipo, situacao, remessa_pix) VALUES
+  (340, 1, 340, 340, '2025-03-14', 'E', 'A', 0),
+  (341, 1, 341, 341, '2025-03-14', 'E', 'A', 0);
+INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,
+    data_emissao, data_vencimento, data_vencimento_original, valor_titulo, abatimento, desconto, data_desconto1,
+    multa, mora_diaria) VALUES
+  (3401, 1, 100, '3401', '2025-03-01', '2025-03-20', '2025-03-20', 1010.50, 0, 0, NULL, 0, 0),
+  (3402, 1, 100, '3402', '2025-03-01', '2025-03-20', '2025-03-20', 1020.00, 10.00, 5.00, '2025-03-14', 0, 0),
+  (3403, 1, 101, 'NF3403', '2025-03-01', '2025-03-20', '2025-03-20', 1030.00, 0, 0, NULL, 0, 0),
+  (3404, 1, 102, 'FGTS-3404', '2025-03-01', '2025-03-20', '2025-03-20', 1040.00, 0, 0, NULL, 0, 0),
+  (3405, 1, 102, 'DARF-3405', '2025-03-01', '2025-03-20', '2025-03-20', 1050.00, 0, 0, NULL, 0, 0),
+  (3406, 1, 102, 'GPS-3406', '2025-03-01', '2025-03-20', '2025-03-20', 1060.00, 0, 0, NULL, 0, 0),
+  (3407, 1, 102, 'DAS-3407', '2025-03-01', '2025-03-20', '2025-03-20', 1070.00, 0, 0, NULL, 0, 0),
+  (3408, 1, 102, 'GARE22-3408', '2025-03-01', '2025-03-20', '2025-03-20', 1080.00, 0, 0, NULL, 0, 0),
+  (3409, 1, 102, 'GARE23-3409', '2025-03-01', '2025-03-20', '2025-03-20', 1090.00, 0, 0, NULL, 0, 0),
+  (3410, 1, 102, 'GARE24-3410', '2025-03-01', '2025-03-20', '2025-03-20', 1100.00, 0, 0, NULL, 0, 0),
+  (3411, 1, 102, 'IPVA-3411', '2025-03-01', '2025-03-20', '2025-03-20', 1110.00, 0, 0, NULL, 0, 0),
+  (3412, 1, 102, 'DPVAT-3412', '2025-03-01', '2025-03-20', '2025-03-20', 1120.00, 0, 0, NULL, 0, 0),
+  (3413, 1, 102, 'LIC-3413', '2025-03-01', '2025-03-20', '2025-03-20', 1130.00, 0, 0, NULL, 0, 0),
+  (3451, 1, 100, '3451', '2025-03-01', '2025-03-20', '2025-03-20', 2010.50, 0, 0, NULL, 0, 0),
+  (3452, 1, 100, '3452', '2025-03-01', '2025-03-20', '2025-03-20', 2020.00, 0, 0, NULL, 0, 0),
+  (3453, 1, 100, '3453', '2025-03-01', '2025-03-20', '2025-03-20', 1105.00, 0, 0, NULL, 0, 0),
+  (3454, 1, 102, 'CONTA-3454', '2025-03-01', '2025-03-20', '2025-03-20', 2040.00, 0, 0, NULL, 0, 0),
+  (3455, 1, 102, 'DARF-3455', '2025-03-01', '2025-03-20', '2025-03-20', 2050.00, 0, 0, NULL, 0, 0),
+  (3456, 1, 102, 'GPS-3456', '2025-03-01', '2025-03-20', '2025-03-20', 2060.00, 0, 0, NULL, 0, 0),
+  (3457, 1, 102, 'DAS-3457', '2025-03-01', '2025-03-20', '2025-03-20', 2070.00, 0, 0, NULL, 0, 0),
+  (3458, 1, 102, 'GARE22-3458', '2025-03-01', '2025-03-20', '2025-03-20', 2080.00, 0, 0, NULL, 0, 0),
+  (3459, 1, 102, 'GARE23-3459', '2025-03-01', '2025-03-20', '2025-03-20', 2090.00, 0, 0, NULL, 0, 0),
+  (3460, 1, 102, 'GARE24-3460', '2025-03-01', '2025-03-20', '2025-03-20', 2100.00, 0, 0, NULL, 0, 0),
+  (3461, 1, 102, 'DPVAT-3461', '2025-03-01', '2025-03-20', '2025-03-20', 2110.00, 0, 0, NULL, 0, 0);
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, tipo_documento, codigo_banco, tipo_conta, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, codigo_barra_boleto, observacao_pagfor, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido) VALUES
+  (3401, '01', '01', '01', 341, 'CC', 1010.50, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3402, '20', '01', '01', 341, 'CC', 1020.00, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3403, '30', '01', NULL, 237, NULL, 1030.00, 0.00, 9, '1', '1026', '1234090000000012345678900', '09', '00012345', NULL, NULL, 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '22.333.444/0001-05', 'Distribuidora de Embalagens Sul Ltda', 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3451, '01', '01', '01', 341, 'CC', 2010.50, 0, NULL, NULL, NULL, NULL, NULL, '000000000000345100', NULL, 'Pagamento de março', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3452, '35', '01', '01', 341, 'CC', 2020.00, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3453, '30', '01', NULL, 33, NULL, 1105.00, 1105.00, 9, NULL, NULL, NULL, NULL, NULL, '03391100000001105009123456700000012345670101', NULL, 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '11.222.333/0001-81', 'Açougue São João Ltda', 'Açougue São João Ltda', 'J', '11.222.333/0001-81');
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, razao_social_favorecido, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts) VALUES
+  (3404, '11', '01', 1040.00, 'Caixa Econômica Federal', NULL, '0115', '1', '12.345.678/0001-95', '85810000001040000240123456789012345678901234', 1, '123456789', '01', '1234567890123456'),
+  (3454, '11', '01', 2040.00, 'Companhia de Energia', 'Frigorífico Demonstração Ltda', NULL, NULL, NULL, '83640000002040000240123456789012345678901234', 0, NULL, NULL, NULL);
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_receita_bruta_acumulada, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao, renavam, unidade_federativa, codigo_municipio, placa, novo_renavam) VALUES
+  (3405, '16', '01', 1050.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '20250228', '1234567', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3406, '17', '01', 1060.00, 'Frigorífico Demonstração Ltda', '2100', '01', '12.345.678/0001-95', '032025', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3407, '18', '01', 1070.00, 'Frigorífico Demonstração Ltda', '6106', '01', '12.345.678/0001-95', '20250228', NULL, 100000.00, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3408, '22', '01', 1080.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', NULL, NULL, '254.123.456', '0001234567890', '0000000000012', NULL, NULL, NULL, NULL, NULL),
+  (3409, '23', '01', 1090.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', NULL, NULL, '254.123.456', '0001234567890', '0000000000012', NULL, NULL, NULL, NULL, NULL),
+  (3410, '24', '01', 1100.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', NULL, NULL, '254.123.456', '0001234567890', '0000000000012', NULL, NULL, NULL, NULL, NULL),
+  (3411, '25', '01', 1110.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '2025', NULL, NULL, NULL, NULL, '1', '123456789', 'SC', '4204202', 'MLK1234', '00123456789'),
+  (3412, '26', '01', 1120.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '2025', NULL, NULL, NULL, NULL, '1', '123456789', 'SC', '4204202', 'MLK1234', '00123456789'),
+  (3413, '27', '01', 1130.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '2025', NULL, NULL, NULL, NULL, '1', '123456789', 'SC', '4204202', 'MLK1234', '00123456789'),
+  (3455, '16', '01', 2050.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '20250228', '1234567', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3456, '17', '01', 2060.00, 'Frigorífico Demonstração Ltda', '2100', '01', '12.345.678/0001-95', '032025', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3457, '18', '01', 2070.00, 'Frigorífico Demonstração Ltda', '6106', '01', '12.345.678/0001-95', '20250228', NULL, 100000.00, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3458, '22', '01', 2080.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', NULL, NULL, '254.123.456', '0001234567890', '0000000000012', NULL, NULL, NULL, NULL, NULL),
+  (3459, '23', '01', 2090.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', NULL, NULL, '254.123.456', '0001234567890', '0000000000012', NULL, NULL, NULL, NULL, NULL),
+  (3460, '24', '01', 2100.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', NULL, NULL, '254.123.456', '0001234567890', '0000000000012', NULL, NULL, NULL, NULL, NULL),
+  (3461, '26', '01', 2110.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '2025', NULL, NULL, NULL, NULL, '1', '123456789', 'SC', '4204202', 'MLK1234', '00123456789');
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar) VALUES
+  (34001, 340, 3401), (34002, 340, 3402), (34003, 340, 3403), (34004, 340, 3404), (34005, 340, 3405),
+  (34006, 340, 3406), (34007, 340, 3407), (34008, 340, 3408), (34009, 340, 3409), (34010, 340, 3410),
+  (34011, 340, 3411), (34012, 340, 3412), (34013, 340, 3413),
+  (34051, 341, 3451), (34052, 341, 3452), (34053, 341, 3453), (34054, 341, 3454), (34055, 341, 3455),
+  (34056, 341, 3456), (34057, 341, 3457), (34058, 341, 3458), (34059, 341, 3459), (34060, 341, 3460),
+  (34061, 341, 3461);
+-- Unibanco 320 columns (bank 409): account 355 with its parameters, and
+-- batch 355 (paid 14/03/2025) holding one title of each of the nine
+-- modalities the layout writes (credit to an account, DOC or TED, order of
+-- credit, credit without account, the three tax records, Unibanco's own
+-- boleto and another bank's boleto by its bar code) and a transfer of
+-- modality 03 to the company's other Unibanco account (356; the section's
+-- accounts are at bank 409 only, so that reloading the file, which deletes
+-- the other banks first, meets no account of theirs). Bank 409 clears by TED
+-- ("7"), as its modalities 02 to 04 ask of the favoured bank.
+DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 3551 AND 3599;
+DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 3551 AND 3599;
+DELETE FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 355 AND 359;
+DELETE FROM kepra_fin.banco WHERE codigo_banco = 409;
+INSERT INTO kepra_fin.banco (codigo_banco, nome, codigo_compensacao, leiaute_pagfor, remessa_pagamento_eletronico) VALUES
+  (409, 'Unibanco - União de Bancos Brasileiros S.A.', '7', 'CNAB 320', 'ex_gera_pagamento_eletronico_unibanco');
+INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia,
+    digito_agencia, numero_conta, digito_conta, identificacao_empresa, codigo_convenio_pagamento, cnpj) VALUES
+  (355, 1, 409, '0123', '4', '456789', '3', NULL, NULL, '12.345.678/0001-95'),
+  (356, 1, 409, '0456', '1', '654321', '0', NULL, NULL, '12.345.678/0001-95');
+INSERT INTO kepra_fin.parametro_pagamento_eletronico (sequencial_conta_corrente, diretorio_arquivo_remessa,
+    sequencial_paga_eletronico) VALUES
+  (355, '/tmp/', 0);
+INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+    numero_pagamento, data_pagamento, tipo, situacao, remessa_pix) VALUES
+  (355, 1, 355, 355, '2025-03-14', 'E', 'A', 0);
+INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,
+    data_emissao, data_vencimento, data_vencimento_original, valor_titulo, abatimento, multa, mora_diaria,
+    numero_titulo_banco) VALUES
+  (3551, 1, 100, '4601', '2025-03-01', '2025-03-20', '2025-03-20', 1500.00, 0, 0, 0, NULL),
+  (3552, 1, 101, 'NF88201', '2025-03-01', '2025-03-20', '2025-03-20', 820.00, 0, 0, 0, NULL),
+  (3553, 1, 101, 'NF88202', '2025-03-01', '2025-03-20', '2025-03-20', 640.00, 0, 0, 0, 'OC-4471'),
+  (3554, 1, 101, 'NF88203', '2025-03-01', '2025-03-20', '2025-03-20', 310.00, 0, 0, 0, NULL),
+  (3555, 1, 102, 'DARFS-0325', '2025-03-01', '2025-03-20', '2025-03-20', 450.00, 0, 0, 0, NULL),
+  (3556, 1, 102, 'DARF-0325', '2025-03-01', '2025-03-20', '2025-03-20', 3210.55, 0, 0, 0, NULL),
+  (3557, 1, 102, 'GPS-0325', '2025-03-01', '2025-03-20', '2025-03-20', 1136.50, 0, 0, 0, NULL),
+  (3558, 1, 101, 'NF88204', '2025-03-01', '2025-03-20', '2025-03-20', 990.00, 0, 0, 0, NULL),
+  (3559, 1, 101, 'NF88205', '2025-03-01', '2025-03-20', '2025-03-20', 1234.56, 0, 0, 0, NULL);
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, descricao_modalidade,
+    finalidade_doc, tipo_documento, codigo_banco, codigo_agencia, conta_corrente, digito_conta_corrente,
+    valor_pagamento, valor_documento, nosso_numero, campo_livre, digito_codigo_barra, fator_vencimento,
+    nome_contribuinte, tipo_contribuinte, id_contribuinte, codigo_receita_tributo, exercicio,
+    numero_referencia_tributo, valor_receita_bruta_acumulada, razao_social_favorecido, tipo_pessoa_favorecido,
+    cnpj_favorecido) VALUES
+  (3551, '01', 'Crédito em conta corrente', '1', '01', 237, '1234', '56789', '12', 1500.00, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Cooperativa Agrícola Vale Ltda', 'J', '44.555.666/0001-81'),
+  (3552, '02', 'DOC/TED', '2', '01', 409, '0987', '5544332', '1', 820.00, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3553, '03', 'Ordem de crédito', NULL, '01', 409, '0987', '5544332', '1', 640.00, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3554, '04', 'Crédito sem conta', '1', '01', 409, '0987', NULL, NULL, 310.00, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3555, '05', 'DARF Simples', '1', '01', NULL, NULL, NULL, NULL, 450.00, NULL, NULL, NULL, NULL, NULL,
+   'Frigorífico Demonstração Ltda', '2', '12.345.678/0001-95', '6106', '20250228', NULL, 10000.00, NULL, NULL, NULL),
+  (3556, '06', 'DARF', '1', '01', NULL, NULL, NULL, NULL, 3210.55, NULL, NULL, NULL, NULL, NULL,
+   'Frigorífico Demonstração Ltda', '1', '12.345.678/0001-95', '0561', '20250228', '12345678901234567', NULL, NULL, NULL, NULL),
+  (3557, '07', 'GPS', '1', '01', NULL, NULL, NULL, NULL, 1136.50, NULL, NULL, NULL, NULL, NULL,
+   'Frigorífico Demonstração Ltda', '1', '12.345.678/0001-95', '2100', '032025', NULL, NULL, NULL, NULL, NULL),
+  (3558, '30', 'Boleto Unibanco', '1', '01', 409, NULL, NULL, NULL, 990.00, 990.00, '12345678901',
+   '1234567890123456789012345', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
+  (3559, '31', 'Boleto de outros bancos', '1', '01', 237, '2856', '123456', NULL, 1234.56, 1234.56, '00012345',
+   '0900012345678901234567890', '5', '1005', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05');
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar)
+  SELECT 35500 + (t - 3550), 355, t FROM generate_series(3551, 3559) t;
+INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, sequencial_pagamento,
+    sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) VALUES
+  (35510, 355, 356, '03', '1', 'TED', 2000.00);

@@ -37,10 +37,15 @@ protected:
              "nome_cgc_cliente text, razao_social text, cnpj_cliente text, endereco text, bairro text, cep text, "
              "cidade text, uf text, codigo_cliente_representante text, codigo_cliente text, "
              "codigo_representante text)");
+        // What a receivable title cannot be without: its company, empenho
+        // and title species.
+        exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz')");
+        exec("INSERT INTO kepra_ger.empenho (codigo_empenho, descricao) VALUES (10, 'Vendas')");
+        exec("INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) "
+             "VALUES (1, 'DM', 'Duplicata')");
         for (int i = 0; i < 3; ++i) {
             const std::string k = std::to_string(1000 + i);
-            exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, numero_titulo, situacao) VALUES (" +
-                 k + ", 'T" + k + "', 'A')");
+            insereTitulo(k, "'T" + k + "'", "NULL");
             exec("INSERT INTO public.boleto_linha VALUES (" + std::to_string(i) + ", '1000', '" + k + "', 'T" + k +
                  "', DATE '2025-03-10', DATE '2025-04-10', '1234.5', '0.41', '0.0033', '10', DATE '2025-04-01', "
                  "'0', '2.5', 'DM', '12.345.678/0001-95', 'CLIENTE UM - 123', 'CLIENTE UM', '123', 'RUA A, 1', "
@@ -52,6 +57,14 @@ protected:
         query_->SetSQLText("SELECT * FROM public.boleto_linha ORDER BY ordem");
         impressora_ = std::make_unique<kf::report::TextPrinter>();
         impressora_->confirmaSetup = [] { return true; };
+    }
+    // A receivable title of the fixture's company, empenho and species,
+    // open (SITUACAO "A"); numero and valor are SQL literals.
+    void insereTitulo(const std::string& chave, const std::string& numero, const std::string& valor)
+    {
+        exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+             "codigo_empenho, sequencial_especie_titulo, numero_titulo, valor, situacao) VALUES (" +
+             chave + ", 1, 1, 10, 1, " + numero + ", " + valor + ", 'A')");
     }
     void TearDown() override
     {
@@ -294,7 +307,7 @@ namespace {
 // is read whole, never in exponent notation.
 TEST_F(BoletosNotaTest, NumericColumnsOfSevenDigits)
 {
-    exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, situacao, valor) VALUES (1000000, 'A', 1234.5)");
+    insereTitulo("1000000", "NULL", "1234.5");
     query_->SetSQLText("SELECT 2000000.0 numero_primeiro_boleto, sequencial_titulo_receber, valor, "
                        "'' numero_titulo, NULL data_emissao, NULL data_vencimento, NULL mora_diaria, '' cnpj, "
                        "'' nome_cgc_cliente, '' endereco, '' bairro, '' cep, '' cidade, '' codigo_cliente_representante "

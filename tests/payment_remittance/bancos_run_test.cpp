@@ -31,20 +31,6 @@ const Banco kBrasil{"Banco do Brasil", GeraPagamentoEletronicoBrasil, 321, 321};
 
 class BancosRunTest : public kf::test::RemessaBancoTest {
 protected:
-    // Runs the bank's generator as the host does; false when it stopped.
-    bool run(const Banco& b)
-    {
-        report_.clear();
-        messages_.shown.clear();
-        envio_.AbrePagamento(b.pagamento);
-        TF_Enviar_Pagamento_Banco* variavel = &envio_;
-        try {
-            b.gera(&variavel, &senha_);
-            return true;
-        } catch (const kf::Abort&) {
-            return false;
-        }
-    }
     // Keeps only the batch's item of that title.
     void soOTitulo(const Banco& b, int titulo)
     {

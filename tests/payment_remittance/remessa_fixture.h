@@ -8,6 +8,7 @@
 // report's messages, the messages shown and the batch's state after a run.
 #pragma once
 
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "db_fixture.h"
@@ -90,6 +91,19 @@ struct Banco {
 
 class RemessaBancoTest : public RemessaTest {
 protected:
+    // Runs the bank's generator as the host does, the report's messages and
+    // the messages shown cleared first; false when the run stopped.
+    bool run(const Banco& b)
+    {
+        report_.clear();
+        messages_.shown.clear();
+        try {
+            gera(b.pagamento, b.gera);
+            return true;
+        } catch (const kf::Abort&) {
+            return false;
+        }
+    }
     // Keeps the messages of the inconsistency report's rows.
     void relatorio(remittance::TF_Relatorio_Log_Remessa_Pagfor& r) override
     {

@@ -155,3 +155,35 @@ TEST(FixedWidth, ReaderSlicesALineByTheSameTable)
 }
 
 } // namespace
+
+// The other date forms: each in its order, a two-digit year its last two
+// digits, all "0" when empty, and a table whose date is not its form's
+// length fails the layout check.
+TEST(FixedWidth, WritesEachDateFormInItsOrderAndLength)
+{
+    static constexpr Field kDatas[] = {
+        {1, 8, Kind::DateYMD, "AAAAMMDD"},
+        {9, 6, Kind::DateDMY6, "DDMMAA"},
+        {15, 6, Kind::DateYMD6, "AAMMDD"},
+    };
+    static_assert(coversExactly(kDatas, 20));
+    static constexpr Layout kLayout{"datas", 20, kDatas};
+    struct Case {
+        QDate data;
+        const char* linha;
+    };
+    const Case cases[] = {
+        {QDate(2025, 7, 24), "20250724240725250724\r\n"},
+        {QDate(1999, 1, 2), "19990102020199990102\r\n"},
+        {QDate(2000, 12, 31), "20001231311200001231\r\n"},
+        {QDate(), "00000000000000000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        QByteArray out;
+        RecordWriter(kLayout, out).date("AAAAMMDD", c.data).date("DDMMAA", c.data).date("AAMMDD", c.data).end();
+        EXPECT_EQ(out, QByteArray(c.linha)) << c.data.toString().toStdString();
+    }
+    static constexpr Field kCurta[] = {{1, 8, Kind::DateDMY6, "DDMMAA"}};
+    EXPECT_FALSE(coversExactly(kCurta, 8));
+    EXPECT_EQ(layoutFault(Layout{"curta", 8, kCurta}), QStringLiteral("curta: campo 1-8 (DDMMAA) data de 8 caracteres"));
+}

@@ -132,6 +132,55 @@ TEST(ReportRender, OnlyWhatWouldLeaveItsBoxIsClipped)
     }
 }
 
+// A box's white background is left out where the paper is blank, so it
+// must still hide whatever was printed under it: a text, the descenders of
+// the caption above, a rule, a picture, the band's colour.
+TEST(ReportRender, WhiteBoxesHideWhatLiesUnderThem)
+{
+    Element caption = label("QRLabel1", 0, 0, 200, 20, "gjpqy gjpqy gjpqy");
+    Element rule = shape("QRShape1", 0, 24, 200, 4, ShapeKind::HorizontalLine);
+    QImage black(20, 10, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    Element picture = image("QRImage1", 0, 20, 200, 20, black);
+    picture.stretch = true;
+    struct Case {
+        const char* what;
+        std::vector<Element> under;
+        QRect box;      // the white box
+        QRect stillInk; // ink left outside the box; empty: none expected
+        QColor band = Qt::transparent;
+    } cases[] = {
+        {"a whole text", {caption}, QRect(0, 0, 200, 20), QRect()},
+        {"the descenders of the caption above", {caption}, QRect(0, 13, 200, 10), QRect(0, 0, 200, 12)},
+        {"a rule", {rule}, QRect(0, 20, 200, 12), QRect()},
+        {"a picture", {picture}, QRect(50, 20, 100, 20), QRect(0, 20, 40, 20)},
+        {"the band's colour", {}, QRect(50, 0, 100, 40), QRect(0, 0, 40, 40), Qt::black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        r.page.marginsMm = QMarginsF(0, 0, 0, 0);
+        Band& band = r.addBand(BandType::Detail, "DetailBand1", 60);
+        band.color = c.band;
+        for (const Element& e : c.under)
+            band.add(e);
+        Element box = label("QRLabel9", c.box.x(), c.box.y(), c.box.width(), c.box.height(), "");
+        box.background = Qt::white;
+        band.add(box);
+        for (double dpi : {96.0, 300.0}) {
+            const QImage page = renderPageImage(r, 1, dpi);
+            const double s = dpi / 96;
+            auto scaled = [s](const QRect& q) {
+                return QRect(int(q.x() * s), int(q.y() * s), int(q.width() * s), int(q.height() * s));
+            };
+            // A pixel in from the box's edges, where antialiasing blends.
+            EXPECT_EQ(inkAround(page, scaled(c.box).adjusted(1, 1, -1, -1)).inside, 0) << dpi;
+            if (!c.stillInk.isNull())
+                EXPECT_GT(inkAround(page, scaled(c.stillInk)).inside, 20) << dpi;
+        }
+    }
+}
+
 TEST(ReportRender, HooksChangeTextsAndSkipBands)
 {
     QTemporaryDir dir;

@@ -2,31 +2,16 @@
 -- number and mark, the titles' observations, the cooperative code, and what
 -- the duplicata pages read (clients, species, representatives, the outgoing
 -- invoice, the point-of-sale sale's rural property, the agreement
--- instruction). Other features add to the same tables, so every table and
--- column here is created only when missing.
+-- instruction). Tables and columns that other features may create too are
+-- created only when missing.
 
 ALTER TABLE kepra.config_kepra ADD COLUMN IF NOT EXISTS codigo_cooperativa numeric(10);
 ALTER TABLE kepra.config_kepra ADD COLUMN IF NOT EXISTS impressao_vencimento_fat varchar(1);
 
-CREATE TABLE IF NOT EXISTS kepra_fin.titulo_receber (
-  sequencial_titulo_receber numeric(15) PRIMARY KEY
-);
+-- The receivable title, its client, representative, charge species, the
+-- outgoing invoice and the title's relationships are the receivables'
+-- tables; these jobs add only the columns those lack.
 ALTER TABLE kepra_fin.titulo_receber
-  ADD COLUMN IF NOT EXISTS codigo_empresa numeric(5),
-  ADD COLUMN IF NOT EXISTS numero_titulo varchar(20),
-  ADD COLUMN IF NOT EXISTS codigo_cliente numeric(10),
-  ADD COLUMN IF NOT EXISTS codigo_representante numeric(10),
-  ADD COLUMN IF NOT EXISTS codigo_banco numeric(5),
-  ADD COLUMN IF NOT EXISTS codigo_especie_cobranca numeric(5),
-  ADD COLUMN IF NOT EXISTS data_emissao date,
-  ADD COLUMN IF NOT EXISTS data_vencimento date,
-  ADD COLUMN IF NOT EXISTS data_vencimento_original date,
-  ADD COLUMN IF NOT EXISTS data_baixa date,
-  ADD COLUMN IF NOT EXISTS valor numeric(15,2),
-  ADD COLUMN IF NOT EXISTS desconto numeric(15,2),
-  ADD COLUMN IF NOT EXISTS data_desconto date,
-  ADD COLUMN IF NOT EXISTS abatimento numeric(15,2),
-  ADD COLUMN IF NOT EXISTS numero_titulo_banco varchar(20),
   ADD COLUMN IF NOT EXISTS situacao varchar(1),
   ADD COLUMN IF NOT EXISTS situacao_duplicata varchar(1);
 
@@ -42,20 +27,14 @@ ALTER TABLE kepra_fin.titulo_receber_observacao
 CREATE INDEX IF NOT EXISTS titulo_receber_observacao_titulo
   ON kepra_fin.titulo_receber_observacao (sequencial_titulo_receber);
 
-CREATE TABLE IF NOT EXISTS kepra_fin.cliente (
-  codigo_cliente numeric(10) PRIMARY KEY
-);
 ALTER TABLE kepra_fin.cliente
-  ADD COLUMN IF NOT EXISTS razao_social varchar(100),
   ADD COLUMN IF NOT EXISTS tipo_pessoa varchar(1),
-  ADD COLUMN IF NOT EXISTS cgc varchar(18),
   ADD COLUMN IF NOT EXISTS inscricao_estadual varchar(20),
   ADD COLUMN IF NOT EXISTS endereco varchar(60),
   ADD COLUMN IF NOT EXISTS numero varchar(10),
   ADD COLUMN IF NOT EXISTS bairro varchar(40),
   ADD COLUMN IF NOT EXISTS cidade varchar(60),
   ADD COLUMN IF NOT EXISTS uf varchar(2),
-  ADD COLUMN IF NOT EXISTS cep varchar(9),
   ADD COLUMN IF NOT EXISTS endereco_cobranca varchar(60),
   ADD COLUMN IF NOT EXISTS numero_cobranca varchar(10),
   ADD COLUMN IF NOT EXISTS bairro_cobranca varchar(40),
@@ -63,31 +42,11 @@ ALTER TABLE kepra_fin.cliente
   ADD COLUMN IF NOT EXISTS uf_cobranca varchar(2),
   ADD COLUMN IF NOT EXISTS cep_cobranca varchar(9);
 
-CREATE TABLE IF NOT EXISTS kepra_fin.especie_cobranca (
-  codigo_especie_cobranca numeric(5) PRIMARY KEY
-);
-ALTER TABLE kepra_fin.especie_cobranca ADD COLUMN IF NOT EXISTS descricao_especie_cobranca varchar(60);
-
-CREATE TABLE IF NOT EXISTS kepra_fin.representante (
-  codigo_representante numeric(10) PRIMARY KEY
-);
-ALTER TABLE kepra_fin.representante ADD COLUMN IF NOT EXISTS nome varchar(60);
-
-CREATE TABLE IF NOT EXISTS kepra_mat.nota_saida (
-  sequencial_nota_saida numeric(15) PRIMARY KEY
-);
 ALTER TABLE kepra_mat.nota_saida
-  ADD COLUMN IF NOT EXISTS nota_saida numeric(10),
   ADD COLUMN IF NOT EXISTS data_saida date,
-  ADD COLUMN IF NOT EXISTS sequencial_romaneio numeric(15);
+  ADD COLUMN IF NOT EXISTS sequencial_romaneio numeric(10);
 
-CREATE TABLE IF NOT EXISTS kepra_fin.relacionamento_titulo_receber (
-  sequencial_titulo_receber numeric(15) NOT NULL
-);
-ALTER TABLE kepra_fin.relacionamento_titulo_receber
-  ADD COLUMN IF NOT EXISTS sequencial_nota_saida numeric(15),
-  ADD COLUMN IF NOT EXISTS id_venda_pdv numeric(15),
-  ADD COLUMN IF NOT EXISTS sequencial_pedido numeric(15);
+ALTER TABLE kepra_fin.relacionamento_titulo_receber ADD COLUMN IF NOT EXISTS id_venda_pdv numeric(15);
 
 CREATE TABLE IF NOT EXISTS kepra_coop.propriedade_rural (
   id_propriedade_rural numeric(15) PRIMARY KEY
@@ -133,10 +92,7 @@ CREATE TABLE IF NOT EXISTS kepra_ven.pedido_romaneio (
 );
 ALTER TABLE kepra_fin.representante ADD COLUMN IF NOT EXISTS marchant numeric(1) DEFAULT 0;
 
-GRANT SELECT ON kepra_fin.titulo_receber_observacao, kepra_fin.cliente, kepra_fin.especie_cobranca,
-  kepra_fin.representante, kepra_mat.nota_saida, kepra_fin.relacionamento_titulo_receber,
-  kepra_coop.propriedade_rural, kepra_fin.venda_pdv, kepra_fin.instrucao_cobranca, kepra_fin.instrucao_titulo,
-  kepra_ven.pedido, kepra_ven.item_pedido, kepra_ven.pedido_romaneio TO kepra_user;
-GRANT SELECT, UPDATE ON kepra_fin.titulo_receber TO kepra_user;
+GRANT SELECT ON kepra_fin.titulo_receber_observacao, kepra_coop.propriedade_rural, kepra_fin.venda_pdv,
+  kepra_fin.instrucao_cobranca, kepra_fin.instrucao_titulo, kepra_ven.pedido, kepra_ven.item_pedido, kepra_ven.pedido_romaneio TO kepra_user;
 GRANT USAGE ON SCHEMA kepra_coop TO kepra_user;
 ALTER TABLE kepra_ven.pedido ADD COLUMN IF NOT EXISTS codigo_representante numeric(10);

@@ -1,0 +1,390 @@
+// kepra-host titulo-receber (titulo_receber_command.h). The export road runs
+// the real library; the search road links the receivables layer into the host
+// and drives its window, as kepra-host listagem does with the listing.
+#include "host/titulo_receber_command.h"
+
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/errors.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "core/util/conversion_error.h"
+#include "host/host_connection.h"
+#include "host/library_loader.h"
+#include "receivables/titulo_receber_lista.h"
+#include "receivables/titulo_receber_regras.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace kf::host {
+
+namespace {
+
+const char* const kUso =
+    "uso: kepra-host titulo-receber [--modal]\n"
+    "       kepra-host titulo-receber novo CAMPO=valor ...\n"
+    "       kepra-host titulo-receber altera --chave N CAMPO=valor ...\n"
+    "       kepra-host titulo-receber consulta --chave N\n"
+    "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
+    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico]\n"
+    "         [--periodo d1 d2]\n";
+
+// The shown list window: a top-level window holding the title grid.
+QTableView* gradeMostrada()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (auto* grade = w->findChild<QTableView*>(QStringLiteral("view_TituloReceber")))
+                return grade;
+    return nullptr;
+}
+
+// The export through the loaded library. In batch mode a timer closes the
+// window once it is shown (a modal window runs its own event loop).
+int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() > 1 || (args.size() == 1 && args[0] != QLatin1String("--modal"))) {
+        err << kUso;
+        return 2;
+    }
+    const bool modal = args.size() == 1;
+    const bool lote = qEnvironmentVariable("KF_BATCH") == QLatin1String("1");
+    int linhas = -1;
+    // A modal window is closed from inside its own event loop only: closed
+    // while it is still being shown (its show handler processes events), the
+    // dialog's loop would start after the close and never end.
+    const auto fecha = [&linhas, modal] {
+        if (modal && QThread::currentThread()->loopLevel() == 0)
+            return;
+        if (QTableView* grade = gradeMostrada()) {
+            linhas = grade->model() ? grade->model()->rowCount() : 0;
+            grade->window()->close();
+        }
+    };
+    try {
+        Conn conn = connect("");
+        LoadedLibrary lib;
+        lib.DBSync(conn.get());
+        using Export = void (*)(void*, bool);
+        auto exporta = reinterpret_cast<Export>(lib.symbol("ex_titulo_receber"));
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, fecha);
+        if (lote && modal)
+            timer.start();
+        try {
+            exporta(nullptr, modal);
+            if (lote && !modal) {
+                QApplication::processEvents();
+                fecha();
+            }
+        } catch (const Abort&) {
+        } catch (const Error& e) {
+            err << e.message() << Qt::endl;
+        } catch (const std::exception& e) {
+            err << QString::fromUtf8(e.what()) << Qt::endl;
+        }
+        timer.stop();
+        QApplication::processEvents();
+        lib.LibExit();
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+        return 1;
+    }
+    if (!lote)
+        return 0;
+    if (linhas < 0)
+        return 1;
+    out << linhas << " título(s)" << Qt::endl;
+    return 0;
+}
+
+struct Pesquisa {
+    qint64 empresa = 0;
+    bool abertos = false, liquidados = false, vencidos = false;
+    QString campo, operador, texto, caixa;
+    QDate inicio, fim;
+};
+
+bool lePesquisa(const QStringList& args, Pesquisa& p)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto valor = [&](QString& destino) {
+            if (i + 1 >= args.size())
+                return false;
+            destino = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--abertos"))
+            p.abertos = true;
+        else if (a == QLatin1String("--liquidados"))
+            p.liquidados = true;
+        else if (a == QLatin1String("--vencidos"))
+            p.vencidos = true;
+        else if (a == QLatin1String("--empresa")) {
+            bool ok = false;
+            if (!valor(v) || (p.empresa = v.toLongLong(&ok), !ok))
+                return false;
+        } else if (a == QLatin1String("--campo")) {
+            if (!valor(p.campo))
+                return false;
+        } else if (a == QLatin1String("--operador")) {
+            if (!valor(p.operador))
+                return false;
+        } else if (a == QLatin1String("--texto")) {
+            if (!valor(p.texto))
+                return false;
+        } else if (a == QLatin1String("--caixa")) {
+            if (!valor(p.caixa) || !QStringList{"maiusculas", "minusculas", "identico"}.contains(p.caixa))
+                return false;
+        } else if (a == QLatin1String("--periodo")) {
+            QString d1, d2;
+            if (!valor(d1) || !valor(d2))
+                return false;
+            p.inicio = QDate::fromString(d1, QStringLiteral("dd/MM/yyyy"));
+            p.fim = QDate::fromString(d2, QStringLiteral("dd/MM/yyyy"));
+            if (!p.inicio.isValid() || !p.fim.isValid())
+                return false;
+        } else
+            return false;
+    }
+    if (!p.abertos && !p.liquidados && !p.vencidos)
+        p.abertos = true; // the window's default
+    return true;
+}
+
+// Plays the search on the window as the user would.
+void pesquisa(receivables::TF_Titulo_Receber_Novo& lista, const Pesquisa& p)
+{
+    const int empresa = lista.DBLookupComboBox1->findData(p.empresa);
+    if (empresa < 0)
+        throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(p.empresa));
+    lista.DBLookupComboBox1->setCurrentIndex(empresa);
+    lista.CheckBox1->setChecked(p.abertos);
+    lista.CheckBox2->setChecked(p.liquidados);
+    lista.CheckBox3->setChecked(p.vencidos);
+    if (p.inicio.isValid()) {
+        lista.ComboBox1->setCurrentIndex(receivables::indicePeriodo());
+        lista.ComboBox1Change(lista.ComboBox1);
+        lista.edtDataInicial->SetDate(p.inicio);
+        lista.edtDataFinal->SetDate(p.fim);
+    } else if (!p.campo.isEmpty()) {
+        const int campo = lista.ComboBox1->findText(p.campo);
+        if (campo < 0)
+            throw Error(QStringLiteral("Campo de pesquisa desconhecido: %1").arg(p.campo));
+        lista.ComboBox1->setCurrentIndex(campo);
+        lista.ComboBox1Change(lista.ComboBox1);
+        const int operador = lista.ComboBox2->findText(p.operador.isEmpty() ? lista.ComboBox2->itemText(0) : p.operador);
+        if (operador < 0)
+            throw Error(QStringLiteral("Operador %1 não oferecido para o campo %2").arg(p.operador, p.campo));
+        lista.ComboBox2->setCurrentIndex(operador);
+        lista.Word_Search->setText(p.texto);
+        lista.Word_SearchExit(lista.Word_Search);
+    }
+    if (p.caixa == QLatin1String("minusculas"))
+        lista.RadioMinuscula->setChecked(true);
+    else if (p.caixa == QLatin1String("identico"))
+        lista.RadioIdentico->setChecked(true);
+    else
+        lista.RadioMaiuscula->setChecked(true);
+    lista.B_PesquisaClick(lista.B_Pesquisa);
+}
+
+void imprime(db::Query& q, QTextStream& out)
+{
+    for (q.First(); !q.Eof(); q.Next()) {
+        const auto f = [&](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
+        const qint64 centavos = f("VALOR").AsCents();
+        out << f("CHAVE").AsString() << '\t' << f("NUMERO_TITULO").AsString() << '\t'
+            << f("DATA_VENCIMENTO").AsDate().toString(QStringLiteral("dd/MM/yyyy")) << '\t'
+            << QStringLiteral("%1%2,%3")
+                   .arg(centavos < 0 ? QStringLiteral("-") : QString())
+                   .arg(qAbs(centavos) / 100)
+                   .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'))
+            << '\t' << f("GERADO").AsString() << '\n';
+    }
+}
+
+// The headless callers' road: the query opened for every title of the
+// company (chave 0) or for one title, whatever its situation.
+void abreComoChamador(receivables::TF_Titulo_Receber_Novo& lista, qint64 empresa, qint64 chave)
+{
+    db::Query* q = lista.Q_Titulo_Receber;
+    q->Close();
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
+    q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        q->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
+    q->Open();
+}
+
+// CAMPO=valor pairs into the current record, each by its field's type:
+// dates dd/mm/yyyy, numbers with a decimal comma or point.
+void preenche(db::Query& q, const QStringList& pares)
+{
+    for (const QString& par : pares) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        db::Field* f = igual > 0 ? q.FindField(par.left(igual)) : nullptr;
+        if (!f)
+            throw Error(QStringLiteral("Campo desconhecido: %1").arg(igual > 0 ? par.left(igual) : par));
+        const QString valor = par.mid(igual + 1);
+        if (valor.isEmpty()) {
+            f->Clear();
+            continue;
+        }
+        switch (f->DataType()) {
+        case db::FieldType::Date:
+        case db::FieldType::DateTime: {
+            const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid())
+                throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(valor));
+            f->SetValue(d);
+            break;
+        }
+        case db::FieldType::Integer:
+        case db::FieldType::LargeInt:
+        case db::FieldType::Float:
+        case db::FieldType::Currency: {
+            QString numero = valor;
+            numero.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            numero.toDouble(&ok);
+            if (!ok)
+                throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor));
+            f->SetValue(numero);
+            break;
+        }
+        default:
+            f->SetValue(valor);
+        }
+    }
+}
+
+bool leChave(const QStringList& args, qint64& chave, QStringList& resto)
+{
+    if (args.size() < 2 || args[0] != QLatin1String("--chave"))
+        return false;
+    bool ok = false;
+    chave = args[1].toLongLong(&ok);
+    resto = args.mid(2);
+    return ok && chave > 0;
+}
+
+// The window in the host's own process, on the host's session.
+int noProcesso(const std::function<int(receivables::TF_Titulo_Receber_Novo&)>& passos, QTextStream& err)
+{
+    try {
+        Conn conn = connect("");
+        db::Database database(QStringLiteral("Data_Base"));
+        database.attachHandle(conn.get());
+        int codigo = 1;
+        auto* lista = forms::CreateForm<receivables::TF_Titulo_Receber_Novo>();
+        try {
+            codigo = passos(*lista);
+        } catch (...) {
+            lista->Free();
+            database.attachHandle(nullptr);
+            throw;
+        }
+        lista->Free();
+        database.attachHandle(nullptr);
+        return codigo;
+    } catch (const db::DatabaseError& e) {
+        err << e.message() << Qt::endl;
+    } catch (const ConversionError& e) {
+        err << e.message() << Qt::endl;
+    } catch (const Error& e) {
+        err << e.message() << Qt::endl;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+    }
+    return 1;
+}
+
+} // namespace
+
+int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty() || args[0].startsWith(QLatin1String("--")))
+        return pelaExportacao(args, out, err);
+    const QString sub = args[0];
+    const QStringList resto = args.mid(1);
+    if (sub == QLatin1String("pesquisa")) {
+        Pesquisa p;
+        if (!lePesquisa(resto, p)) {
+            err << kUso;
+            return 2;
+        }
+        return noProcesso(
+            [&](receivables::TF_Titulo_Receber_Novo& lista) {
+                pesquisa(lista, p);
+                imprime(*lista.Q_Titulo_Receber, out);
+                return 0;
+            },
+            err);
+    }
+    if (sub == QLatin1String("novo") || sub == QLatin1String("altera") || sub == QLatin1String("consulta")) {
+        qint64 chave = 0;
+        QStringList pares = resto;
+        if (sub != QLatin1String("novo") && !leChave(resto, chave, pares)) {
+            err << kUso;
+            return 2;
+        }
+        if ((sub == QLatin1String("consulta") && !pares.isEmpty()) || (sub != QLatin1String("consulta") && pares.isEmpty())) {
+            err << kUso;
+            return 2;
+        }
+        // The library's messages go to standard error as worded.
+        qputenv("KF_BATCH", "1");
+        return noProcesso(
+            [&](receivables::TF_Titulo_Receber_Novo& lista) {
+                db::Query& q = *lista.Q_Titulo_Receber;
+                abreComoChamador(lista, 0, chave);
+                if (sub != QLatin1String("novo") && q.IsEmpty())
+                    throw Error(QStringLiteral("Título %1 não encontrado").arg(chave));
+                if (sub == QLatin1String("consulta")) {
+                    imprime(q, out);
+                    return 0;
+                }
+                if (sub == QLatin1String("novo")) {
+                    // The company chosen in the list gives the new title its company.
+                    for (const QString& par : pares)
+                        if (par.startsWith(QLatin1String("CODIGO_EMPRESA="), Qt::CaseInsensitive)) {
+                            const int i = lista.DBLookupComboBox1->findData(par.mid(15).toLongLong());
+                            if (i < 0)
+                                throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(par.mid(15)));
+                            lista.DBLookupComboBox1->setCurrentIndex(i);
+                        }
+                    q.Append();
+                }
+                else
+                    q.Edit();
+                preenche(q, pares);
+                try {
+                    q.Post();
+                    lista.Regras->Grava();
+                } catch (const Abort&) {
+                    return 1; // the refusal's message is on standard error
+                }
+                out << q.FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
+                return 0;
+            },
+            err);
+    }
+    err << kUso;
+    return 2;
+}
+
+} // namespace kf::host

@@ -1,0 +1,27 @@
+// kepra-host titulo-receber: the receivable-title list.
+//   titulo-receber [--modal]
+//       calls ex_titulo_receber in the loaded library on the host's session;
+//       with KF_BATCH=1 the window is closed once shown and "<n> título(s)"
+//       (the grid's rows) is printed. Exit 1 when no window was shown.
+//   titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]
+//       [--campo "<entry>" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico]
+//       [--periodo d1 d2]
+//       drives the same window in the host's process, offscreen, as the user
+//       would: prints key, number, due date, value and GERADO of each row.
+//   titulo-receber novo CAMPO=valor ...      (the wizard's road: a new title)
+//   titulo-receber altera --chave N CAMPO=valor ...
+//       the values set on the list's record by field name, posted through the
+//       record rules and saved; prints the key. Nothing is written on a refusal.
+//   titulo-receber consulta --chave N
+//       the payables approval's road: the one title, whatever its situation.
+// Exit 0 done, 1 refused (the message on standard error), 2 bad usage.
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace kf::host {
+
+int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace kf::host

@@ -1,0 +1,497 @@
+// The receivable-title list (see the header for the decisions).
+#include "receivables/titulo_receber_lista.h"
+
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "core/routines/database_routines.h"
+#include "receivables/titulo_receber_regras.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kf::receivables {
+
+namespace {
+
+// The grid's visible columns in order: caption and field.
+struct ColunaGrade {
+    const char* legenda;
+    const char* campo;
+};
+
+constexpr ColunaGrade kColunas[] = {
+    {"Empresa", "CODIGO_EMPRESA"},
+    {"Chave", "CHAVE"},
+    {"Esp.", "CODIGO_ESPECIE"},
+    {"Número", "NUMERO_TITULO"},
+    {"Cliente", "CODIGO_CLIENTE"},
+    {"Favorecido", "DESCRICAO_TITULO"},
+    {"Cidade", "CIDADE_CLIENTE"},
+    {"Vencimento", "DATA_VENCIMENTO"},
+    {"Moeda", "CIFRA"},
+    {"Valor", "VALOR"},
+    {"Gerar", "check"},
+    {"Gerado", "GERADO"},
+    {"Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA"},
+    {"Valor Cancelado", "VALOR_CANCELADO"},
+    {"Valor Recebido", "VALOR_RECEBIDO_GRID"},
+    {"Valor Atualizado", "VALOR_ATUALIZADO"},
+    {"Emissão", "DATA_EMISSAO"},
+    {"Tipo Baixa", "CODIGO_TIPO_BAIXA"},
+    {"Empenho", "CODIGO_EMPENHO"},
+    {"Liquidacao", "DATA_BAIXA"},
+    {"Borderô", "SEQUENCIAL_BORDERO"},
+    {"No. Ordem Venda", "NUMERO_ORDEM_VENDA"},
+    {"No. Referência Frigorífico", "NUMERO_REFERENCIA_FRIGORIFICO"},
+    {"No. Referência Cliente", "NUMERO_REFERENCIA_CLIENTE"},
+};
+
+constexpr const char* kColunasOcultas[] = {"TIPO_COBRANCA", "QTDE_INCONSISTENCIAS", "QTDE_BOLETOS"};
+
+const QString kOrdenacao = QStringLiteral("/*ORDENACAO*/");
+
+// Paints a row by the title's situation (coresDaLinha), the due date read
+// from the row, as the grid shows it, against the client's date.
+class CoresDaGrade : public QStyledItemDelegate {
+public:
+    CoresDaGrade(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), dados_(dados) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!dados_->Active() || index.row() >= dados_->RecordCount())
+            return;
+        const db::Field* baixa = dados_->FindField(QStringLiteral("DATA_BAIXA"));
+        const db::Field* vencimento = dados_->FindField(QStringLiteral("DATA_VENCIMENTO"));
+        if (!baixa || !vencimento)
+            return;
+        const bool liquidado = !dados_->valueAt(index.row(), baixa->Index()).isNull();
+        const QDate vence = dados_->valueAt(index.row(), vencimento->Index()).toDate();
+        const CoresDaLinha cores = coresDaLinha(liquidado, vence, QDate::currentDate(),
+                                                option->state.testFlag(QStyle::State_Selected));
+        option->palette.setColor(QPalette::Text, cores.texto);
+        option->palette.setColor(QPalette::HighlightedText, cores.texto);
+        if (cores.fundo.isValid()) {
+            option->palette.setColor(QPalette::Highlight, cores.fundo);
+            option->backgroundBrush = cores.fundo;
+        }
+    }
+
+private:
+    db::Dataset* dados_;
+};
+
+QString tr8(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* parent) : TF_EntryGrid2(parent)
+{
+    setObjectName(QStringLiteral("F_Titulo_Receber_Novo"));
+    setWindowTitle(QStringLiteral("Títulos a Receber"));
+    Q_Titulo_Receber = CreateDataset<db::Query>(QStringLiteral("Q_Titulo_Receber"));
+    Q_Titulo_Receber->SetSQLText(sqlTituloReceber());
+    Q_Titulo_Receber->SetCachedUpdates(true);
+    Q_Titulo_Receber->BeforeOpen = [this](db::Dataset& ds) { antesDeAbrir(ds); };
+    // The parameters a caller may set before any search, with their types.
+    Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
+    Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        Q_Titulo_Receber->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("N"));
+    Q_Titulo_Receber->ParamByName(QStringLiteral("USUARIO")).SetAsString(QString());
+    Q_Titulo_Receber->ParamByName(QStringLiteral("HOJE")).SetAsDate(QDate::currentDate());
+    Q_Empresa = CreateDataset<db::Query>(QStringLiteral("Q_Empresa"));
+    Q_Empresa->SetSQLText(QStringLiteral(
+        "SELECT 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL\n"
+        "UNION ALL\n"
+        "SELECT E.CODIGO_EMPRESA, '(' || TRIM(TO_CHAR(E.CODIGO_EMPRESA, '09')) || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
+        "  FROM KEPRA_FIS.EMPRESA E WHERE KEPRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
+        " ORDER BY 2"));
+    criaControles();
+    criaGrade();
+    Regras = std::make_unique<RegrasTituloReceber>(*this);
+}
+
+TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo() = default;
+
+void TF_Titulo_Receber_Novo::criaControles()
+{
+    auto* area = ClientArea();
+    auto* coluna = new QVBoxLayout(area);
+    auto* linha = new QHBoxLayout;
+    coluna->addLayout(linha);
+    DBLookupComboBox1 = new QComboBox(area);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    ComboBox1 = new QComboBox(area);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const CampoPesquisa& c : camposPesquisa())
+        ComboBox1->addItem(tr8(c.entrada));
+    ComboBox2 = new QComboBox(area);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(operadoresDoCampo(0));
+    Word_Search = new QLineEdit(area);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    RadioMaiuscula = new QRadioButton(QStringLiteral("Maiúsculas"), area);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Minúsculas"), area);
+    RadioIdentico = new QRadioButton(QStringLiteral("Idêntico"), area);
+    RadioMaiuscula->setChecked(true);
+    CheckBox1 = new forms::TCheckBox(area);
+    CheckBox1->setText(QStringLiteral("Abertos"));
+    CheckBox1->setChecked(true);
+    CheckBox2 = new forms::TCheckBox(area);
+    CheckBox2->setText(QStringLiteral("Liquidados"));
+    CheckBox3 = new forms::TCheckBox(area);
+    CheckBox3->setText(QStringLiteral("Vencidos"));
+    for (forms::TCheckBox* c : {CheckBox1, CheckBox2, CheckBox3})
+        c->OnClick = [this, c](QObject*) { CliqueCheck(c); };
+    pnlPeriodo = new QWidget(area);
+    auto* periodo = new QHBoxLayout(pnlPeriodo);
+    edtDataInicial = new forms::TcxDateEdit(pnlPeriodo);
+    edtDataFinal = new forms::TcxDateEdit(pnlPeriodo);
+    periodo->addWidget(edtDataInicial);
+    periodo->addWidget(edtDataFinal);
+    pnlPeriodo->hide();
+    ToggleSwitchFiltros = new forms::TCheckBox(area);
+    ToggleSwitchFiltros->setText(QStringLiteral("Opções de filtragem"));
+    B_Pesquisa = forms::FlatButton(area, QStringLiteral("B_Pesquisa"), QStringLiteral("Pesquisa"));
+    for (QWidget* w : std::initializer_list<QWidget*>{DBLookupComboBox1, ComboBox1, ComboBox2, Word_Search, pnlPeriodo,
+                                                      RadioMaiuscula, RadioMinuscula, RadioIdentico, CheckBox1,
+                                                      CheckBox2, CheckBox3, ToggleSwitchFiltros, B_Pesquisa})
+        linha->addWidget(w);
+    QObject::connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([this] { B_PesquisaClick(B_Pesquisa); }); });
+    QObject::connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(ComboBox1); }); });
+    QObject::connect(Word_Search, &QLineEdit::editingFinished, this,
+                     [this] { guarded([this] { Word_SearchExit(Word_Search); }); });
+    QObject::connect(DBLookupComboBox1, &QComboBox::activated, this,
+                     [this] { guarded([this] { DBLookupComboBox1Click(DBLookupComboBox1); }); });
+    view_TituloReceber = new forms::TcxGridDBBandedTableView(area);
+    view_TituloReceber->setObjectName(QStringLiteral("view_TituloReceber"));
+    coluna->addWidget(view_TituloReceber, 1);
+    auto* rodape = new QHBoxLayout;
+    coluna->addLayout(rodape);
+    b_SelecionarTodos = forms::FlatButton(area, QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = forms::FlatButton(area, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = forms::FlatButton(area, QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"));
+    for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
+        rodape->addWidget(b);
+    QObject::connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { guarded([this] { MarcaTodos(1); }); });
+    QObject::connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { guarded([this] { MarcaTodos(0); }); });
+    QObject::connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { guarded([this] { InverteSelecao(); }); });
+}
+
+void TF_Titulo_Receber_Novo::criaGrade()
+{
+    cxGridBandTV = view_TituloReceber;
+    for (const ColunaGrade& c : kColunas)
+        view_TituloReceber->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), tr8(c.legenda));
+    for (const char* c : kColunasOcultas)
+        view_TituloReceber->CreateColumn(QString::fromLatin1(c), QString::fromLatin1(c))->SetVisible(false);
+    view_TituloReceber->SetDataSet(Q_Titulo_Receber);
+    view_TituloReceber->setItemDelegate(new CoresDaGrade(Q_Titulo_Receber, view_TituloReceber));
+}
+
+void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)
+{
+    TF_EntryGrid2::FormCreate(Sender);
+    vSelecao = false;
+    id_adiantamento_fornecedor = 0;
+    MainTable = Q_Titulo_Receber;
+    sql_anterior = Q_Titulo_Receber->SQLText();
+    Q_Empresa->Open();
+    DBLookupComboBox1->clear();
+    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next())
+        DBLookupComboBox1->addItem(Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(),
+                                   Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsLargeInt());
+    DBLookupComboBox1->setCurrentIndex(qMax(0, DBLookupComboBox1->findData(qint64(0))));
+    LimpaClausulaIn(33);
+}
+
+void TF_Titulo_Receber_Novo::FormShow(QObject* Sender)
+{
+    vSelecao = false;
+    OrdenacaoCxGrid.clear();
+    ComboBox1->setCurrentIndex(0);
+    const QDate hoje = DataHoraServidor().date();
+    edtDataInicial->SetDate(hoje);
+    edtDataFinal->SetDate(hoje);
+    ToggleSwitchFiltros->setChecked(false);
+    B_PesquisaClick(B_Pesquisa);
+    TF_EntryGrid2::FormShow(Sender);
+    ComboBox2->setCurrentIndex(0);
+    CALCULO_FATURAMENTO = ConfigKepra(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+    if (forms::GridColumn* c = view_TituloReceber->ColumnByFieldName(QStringLiteral("CODIGO_EMPENHO")))
+        c->SetCaption(QStringLiteral("Empenho"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TF_Titulo_Receber_Novo::B_NovoClick(QObject* Sender)
+{
+    TF_EntryGrid2::B_NovoClick(Sender);
+    Q_Titulo_Receber->Append();
+}
+
+void TF_Titulo_Receber_Novo::B_AlteraClick(QObject* Sender)
+{
+    TF_EntryGrid2::B_AlteraClick(Sender);
+    if (!Q_Titulo_Receber->IsEmpty() && !NO_Update)
+        Q_Titulo_Receber->Edit();
+}
+
+// ---------------------------------------------------------------- search
+
+void TF_Titulo_Receber_Novo::B_PesquisaClick(QObject*)
+{
+    if (!Word_Search->text().trimmed().isEmpty())
+        Word_SearchExit(Word_Search);
+    vSelecao = false;
+    forms::SqlWaitCursor espera;
+    Q_Titulo_Receber->Close();
+    Q_Titulo_Receber->SetSQLText(sql_anterior);
+    operadoresAplicados_.clear();
+    const qint64 empresa = DBLookupComboBox1->currentData().toLongLong();
+    Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
+    Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+    const auto sn = [](const forms::TCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+    Q_Titulo_Receber->ParamByName(QStringLiteral("ABERTO")).SetAsString(sn(CheckBox1));
+    Q_Titulo_Receber->ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(sn(CheckBox2));
+    Q_Titulo_Receber->ParamByName(QStringLiteral("VENCIDO")).SetAsString(sn(CheckBox3));
+    Q_Titulo_Receber->Open();
+}
+
+void TF_Titulo_Receber_Novo::antesDeAbrir(db::Dataset&)
+{
+    desligaBlocos();
+    aplicaUsuario();
+    if (Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).Value().toLongLong() != 0)
+        AlternaTrechosSQL(*Q_Titulo_Receber, {QStringLiteral("CRITERIO-E")}, true);
+    aplicaSituacaoOuChave();
+    aplicaTextoPesquisa();
+    aplicaPeriodo();
+    aplicaOrdenacao();
+}
+
+void TF_Titulo_Receber_Novo::desligaBlocos() { AlternaTrechosSQL(*Q_Titulo_Receber, todosOsBlocos(), false); }
+
+void TF_Titulo_Receber_Novo::aplicaUsuario()
+{
+    Q_Titulo_Receber->ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    const QString usuario = UsuarioBanco().trimmed();
+    Q_Titulo_Receber->ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario);
+    if (SomenteTitulosDoUsuario())
+        AlternaTrechosSQL(*Q_Titulo_Receber, {QStringLiteral("CRITERIO-U")}, true);
+}
+
+bool TF_Titulo_Receber_Novo::SomenteTitulosDoUsuario() const
+{
+    const QVariant v = BuscaValor(QStringLiteral("KEPRA_RH.FUNCIONARIO"), QStringLiteral("VISUALIZAR_TITULO_RECEBER"),
+                                  QStringLiteral("USERNAME"), UsuarioBanco().trimmed());
+    return v.isNull() || v.toDouble() == 0;
+}
+
+void TF_Titulo_Receber_Novo::aplicaSituacaoOuChave()
+{
+    if (Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).Value().toLongLong() != 0) {
+        AlternaTrechosSQL(*Q_Titulo_Receber, {blocoDoCampo(1)}, true);
+        ComboBox2->setCurrentText(QStringLiteral("="));
+        aplicaOperador(blocoDoCampo(1));
+        return;
+    }
+    const auto s = [this](const char* p) {
+        return Q_Titulo_Receber->ParamByName(QString::fromLatin1(p)).AsString() == QLatin1String("S");
+    };
+    const QStringList blocos = blocosDaSituacao(s("ABERTO"), s("LIQUIDADO"), s("VENCIDO"));
+    if (!blocos.isEmpty())
+        AlternaTrechosSQL(*Q_Titulo_Receber, blocos, true);
+}
+
+Caixa TF_Titulo_Receber_Novo::caixaEscolhida() const
+{
+    if (RadioMinuscula->isChecked())
+        return Caixa::Minusculas;
+    if (RadioIdentico->isChecked())
+        return Caixa::Identico;
+    return Caixa::Maiusculas;
+}
+
+void TF_Titulo_Receber_Novo::aplicaTextoPesquisa()
+{
+    const int indice = ComboBox1->currentIndex();
+    if (Word_Search->text().isEmpty() || indice == indicePeriodo() || indice < 0)
+        return;
+    const QString bloco = blocoDoCampo(indice);
+    AlternaTrechosSQL(*Q_Titulo_Receber, {bloco}, true);
+    aplicaOperador(bloco);
+    const QString texto = preparaTexto(indice, Word_Search->text(), caixaEscolhida(), operadoresAplicados_.value(bloco));
+    const QVariant valor = converteTexto(indice, texto);
+    db::Param& p = Q_Titulo_Receber->ParamByName(QString::fromLatin1(camposPesquisa()[size_t(indice)].parametro));
+    switch (camposPesquisa()[size_t(indice)].conversao) {
+    case Conversao::Numero:
+    case Conversao::NumeroOuZero:
+        p.SetAsFloat(valor.toDouble());
+        break;
+    case Conversao::Data:
+        p.SetAsDate(valor.toDate());
+        break;
+    default:
+        p.SetAsString(valor.toString());
+    }
+}
+
+void TF_Titulo_Receber_Novo::aplicaPeriodo()
+{
+    if (ComboBox1->currentIndex() != indicePeriodo())
+        return;
+    AlternaTrechosSQL(*Q_Titulo_Receber, {blocoDoCampo(indicePeriodo())}, true);
+    Q_Titulo_Receber->ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDate(edtDataInicial->Date());
+    Q_Titulo_Receber->ParamByName(QStringLiteral("DATA_FINAL")).SetAsDate(edtDataFinal->Date());
+}
+
+void TF_Titulo_Receber_Novo::aplicaOperador(const QString& bloco)
+{
+    // Replaced once per designed text: later openings keep the operator, and
+    // the text is wrapped for the operator in force.
+    if (operadoresAplicados_.contains(bloco))
+        return;
+    operadoresAplicados_.insert(bloco, ComboBox2->currentText());
+    const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
+    const QString operador = operadorSQL(ComboBox2->currentText());
+    QStringList& linhas = Q_Titulo_Receber->SQL();
+    for (QString& linha : linhas)
+        if (linha.contains(tag))
+            linha.replace(QStringLiteral("=="), operador);
+}
+
+void TF_Titulo_Receber_Novo::aplicaOrdenacao()
+{
+    QString texto = Q_Titulo_Receber->SQLText();
+    if (!texto.contains(kOrdenacao)) {
+        const qsizetype order = texto.indexOf(QStringLiteral("ORDER BY"));
+        texto = order >= 0 ? texto.left(order) + QStringLiteral("\n") + kOrdenacao : texto + QStringLiteral("\n") + kOrdenacao;
+        Q_Titulo_Receber->SetSQLText(texto);
+    }
+    if (!OrdenacaoCxGrid.isEmpty())
+        SubstituiTextoSQL(*Q_Titulo_Receber, kOrdenacao, QStringLiteral(" ORDER BY ") + OrdenacaoCxGrid);
+}
+
+// ---------------------------------------------------------------- controls
+
+void TF_Titulo_Receber_Novo::ComboBox1Change(QObject*)
+{
+    Word_Search->clear();
+    Word_Search->show();
+    pnlPeriodo->hide();
+    const int indice = ComboBox1->currentIndex();
+    ComboBox2->clear();
+    ComboBox2->addItems(operadoresDoCampo(indice));
+    if (indice == indicePeriodo()) {
+        const QDate hoje = DataHoraServidor().date();
+        edtDataInicial->SetDate(hoje);
+        edtDataFinal->SetDate(hoje);
+        Word_Search->hide();
+        pnlPeriodo->show();
+    }
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TF_Titulo_Receber_Novo::Word_SearchExit(QObject*)
+{
+    if (ComboBox1->currentIndex() == indiceBoletoGerado())
+        Word_Search->setText(normalizaBoletoGerado(Word_Search->text()));
+}
+
+void TF_Titulo_Receber_Novo::CliqueCheck(forms::TCheckBox* clicado)
+{
+    if (CheckBox1->isChecked() || CheckBox2->isChecked() || CheckBox3->isChecked())
+        return;
+    (clicado == CheckBox1 ? CheckBox2 : CheckBox1)->setChecked(true);
+}
+
+void TF_Titulo_Receber_Novo::DBLookupComboBox1Click(QObject*)
+{
+    Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(DBLookupComboBox1->currentData().toLongLong());
+    Q_Titulo_Receber->Close();
+    Q_Titulo_Receber->Open();
+}
+
+void TF_Titulo_Receber_Novo::OrdenacaoAlterada(const QList<QPair<QString, bool>>& colunas)
+{
+    QStringList partes;
+    for (const auto& [campo, descendente] : colunas)
+        partes << campo + (descendente ? QStringLiteral(" DESC ") : QStringLiteral(" ASC"));
+    // The ordering tag was replaced by the last ordering: start from a text
+    // that holds it again, so that an empty ordering clears it.
+    if (!OrdenacaoCxGrid.isEmpty())
+        SubstituiTextoSQL(*Q_Titulo_Receber, QStringLiteral(" ORDER BY ") + OrdenacaoCxGrid, kOrdenacao);
+    OrdenacaoCxGrid = partes.join(QLatin1Char(','));
+    Q_Titulo_Receber->Close();
+    Q_Titulo_Receber->Open();
+}
+
+void TF_Titulo_Receber_Novo::AtualizaTitulo()
+{
+    // The row is read again through the query as it was opened (its blocks
+    // and parameters), by its key.
+    SQL_INICIAL_Filtro = Q_Titulo_Receber->SQLText();
+    AtualizaValueFields(QStringLiteral("CHAVE"));
+    Q_Titulo_Receber->Edit();
+}
+
+bool TF_Titulo_Receber_Novo::ModoGrade() const { return !ToggleSwitchFiltros->isChecked(); }
+
+// ---------------------------------------------------------------- selection
+
+void TF_Titulo_Receber_Novo::SetSelecionado(qint64 chave, bool sim)
+{
+    vSelecao = true;
+    if (sim)
+        selecionados_.insert(chave);
+    else
+        selecionados_.remove(chave);
+    vSelecao = false;
+}
+
+void TF_Titulo_Receber_Novo::MarcaTodos(int valor)
+{
+    db::Query* q = Q_Titulo_Receber;
+    if (!q->Active())
+        return;
+    for (q->First(); !q->Eof(); q->Next())
+        SetSelecionado(q->FieldByName(QStringLiteral("CHAVE")).AsLargeInt(), valor == 1);
+    q->First();
+}
+
+void TF_Titulo_Receber_Novo::InverteSelecao()
+{
+    db::Query* q = Q_Titulo_Receber;
+    if (!q->Active())
+        return;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const qint64 chave = q->FieldByName(QStringLiteral("CHAVE")).AsLargeInt();
+        SetSelecionado(chave, !Selecionado(chave));
+    }
+    q->First();
+}
+
+int TF_Titulo_Receber_Novo::QtdeSelecionados() const { return int(selecionados_.size()); }
+
+int TF_Titulo_Receber_Novo::QtdeBoletosNovos() const
+{
+    db::Query* q = Q_Titulo_Receber;
+    if (!q->Active())
+        return 0;
+    int n = 0;
+    for (int row = 0; row < q->RecordCount(); ++row) {
+        const int chave = q->FieldByName(QStringLiteral("CHAVE")).Index();
+        const int boletos = q->FieldByName(QStringLiteral("QTDE_BOLETOS")).Index();
+        if (selecionados_.contains(q->valueAt(row, chave).toLongLong()) && q->valueAt(row, boletos).toLongLong() == 0)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace kf::receivables

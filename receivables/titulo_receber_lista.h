@@ -1,0 +1,137 @@
+// The receivable-title list ("Títulos a Receber"): the titles of the
+// companies the user may see, searched by one field and by situation, in a
+// grid with a selection column. It owns the title's main query, whose
+// before-open handler builds the search from the window's state; callers
+// that never show the window (the goods-return wizard, the payables
+// approval) set the query's parameters and open it, and that handler runs
+// for them as well.
+//
+// Decisions a reader might question:
+// - Every search starts from the designed SQL; a search field's "==" is
+//   replaced once, so an opening without a new search (a company change, a
+//   sorting) keeps the last search's operator.
+// - Removing every sorting clears the ordering (the list is then in the
+//   database's order again), rather than keeping the last one in force.
+// - A change of the selection column is never a pending update: the
+//   selection is window state kept beside the rows, so a later save of the
+//   detail window cannot write it, and no rule runs for it.
+// - The company choice is a plain combo box filled from Q_Empresa.
+#pragma once
+
+#include "core/db/query.h"
+#include "core/forms/entry_grid.h"
+#include "receivables/pesquisa_titulos.h"
+
+#include <QHash>
+#include <memory>
+#include <QSet>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace kf::forms {
+class TCheckBox;
+class TcxDateEdit;
+class TcxGridDBBandedTableView;
+} // namespace kf::forms
+
+namespace kf::receivables {
+
+class RegrasTituloReceber;
+
+// The designed SQL of Q_Titulo_Receber.
+QString sqlTituloReceber();
+
+class TF_Titulo_Receber_Novo : public forms::TF_EntryGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Receber_Novo(QWidget* parent = nullptr);
+    ~TF_Titulo_Receber_Novo() override;
+
+    db::Query* Q_Titulo_Receber = nullptr;
+    db::Query* Q_Empresa = nullptr;
+    QComboBox* DBLookupComboBox1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    forms::TCheckBox* CheckBox1 = nullptr; // "Abertos"
+    forms::TCheckBox* CheckBox2 = nullptr; // "Liquidados"
+    forms::TCheckBox* CheckBox3 = nullptr; // "Vencidos"
+    QWidget* pnlPeriodo = nullptr;
+    forms::TcxDateEdit* edtDataInicial = nullptr;
+    forms::TcxDateEdit* edtDataFinal = nullptr;
+    forms::TCheckBox* ToggleSwitchFiltros = nullptr; // "Opções de filtragem"
+    QToolButton* B_Pesquisa = nullptr;
+    forms::TcxGridDBBandedTableView* view_TituloReceber = nullptr;
+    QToolButton* b_SelecionarTodos = nullptr;
+    QToolButton* b_DesmarcarTodos = nullptr;
+    QToolButton* b_InverterSelecao = nullptr;
+
+    // The record rules of Q_Titulo_Receber (defaults, checks, effects, update object).
+    std::unique_ptr<RegrasTituloReceber> Regras;
+
+    QString sql_anterior;
+    QString OrdenacaoCxGrid;
+    bool vSelecao = false;
+    QString CALCULO_FATURAMENTO;
+    double id_adiantamento_fornecedor = 0;
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+
+    // Without the detail window (not built yet) the buttons do the dataset's
+    // part: a new record with its defaults, or the current one in edit.
+    void B_NovoClick(QObject* Sender) override;
+    void B_AlteraClick(QObject* Sender) override;
+
+    void B_PesquisaClick(QObject* Sender);
+    void ComboBox1Change(QObject* Sender);
+    void Word_SearchExit(QObject* Sender);
+    // A click on one of the situation boxes.
+    void CliqueCheck(forms::TCheckBox* clicado);
+    void DBLookupComboBox1Click(QObject* Sender);
+    // The grid's sorted columns (field, descending), in sort order.
+    void OrdenacaoAlterada(const QList<QPair<QString, bool>>& colunas);
+
+    // Selection column "Gerar": over the rows the view shows.
+    void MarcaTodos(int valor);
+    void InverteSelecao();
+    bool Selecionado(qint64 chave) const { return selecionados_.contains(chave); }
+    void SetSelecionado(qint64 chave, bool sim);
+    int QtdeSelecionados() const;
+    int QtdeBoletosNovos() const;
+
+    // The detail window's refresh: the current title shows its stored values
+    // again and stays in edit; nothing is written (no key list, no statement).
+    void AtualizaTitulo();
+
+    // The grid mode: rows read as the grid asks (switch off) or all at once.
+    bool ModoGrade() const;
+
+private:
+    void criaControles();
+    void criaGrade();
+    // The handler of Q_Titulo_Receber's opening, one function per step.
+    void antesDeAbrir(db::Dataset& ds);
+    void desligaBlocos();
+    void aplicaUsuario();
+    void aplicaSituacaoOuChave();
+    void aplicaTextoPesquisa();
+    void aplicaPeriodo();
+    void aplicaOrdenacao();
+    void aplicaOperador(const QString& bloco);
+    Caixa caixaEscolhida() const;
+    // VISUALIZAR_TITULO_RECEBER of the user's employee row is 0 (or no row).
+    bool SomenteTitulosDoUsuario() const;
+
+    QSet<qint64> selecionados_;
+    // The operator put in place of each block's "==" since the designed text
+    // was restored.
+    QHash<QString, QString> operadoresAplicados_;
+};
+
+} // namespace kf::receivables

@@ -1,0 +1,126 @@
+// kepra-host titulo-receber on the demo data: the search road in the host's
+// process (rows printed, refusals on standard error with exit 1, bad usage
+// exit 2) and the export road through the real libkeprafin.so, modeless and
+// modal, closed once shown in batch mode (the grid's rows counted). The demo data loads twice (the
+// remittance's file and this one replace their own rows).
+#include "db_fixture.h"
+
+#include <QDate>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TituloReceberHostTest : public kf::test::DatabaseTest {
+protected:
+    struct Saida {
+        int codigo = -1;
+        QString out, err;
+    };
+    Saida roda(const QStringList& args, const QMap<QString, QString>& extra = {}) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            env.insert(it.key(), it.value());
+        p.setProcessEnvironment(env);
+        p.start(KF_HOST_PROGRAM, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    static QStringList linhas(const QString& texto)
+    {
+        QStringList l = texto.split(QLatin1Char('\n'));
+        l.sort();
+        return l;
+    }
+    static QString dia(int deslocamento)
+    {
+        return QDate::currentDate().addDays(deslocamento).toString(QStringLiteral("dd/MM/yyyy"));
+    }
+};
+
+TEST_F(TituloReceberHostTest, SearchRoadInTheHostsProcess)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const struct {
+        QStringList args;
+        int codigo;
+        QString saida;
+        const char* mensagem;
+    } casos[] = {
+        {{"pesquisa"}, 0,
+         "3001\tDEMO-001\t" + dia(15) + "\t1500,00\tSim\n" + "3002\tDEMO-002\t" + dia(0) + "\t2750,50\tNão\n" +
+             "3005\tDEMO-005\t" + dia(30) + "\t800,00\tNão\n" + "3006\tDEMO-006\t" + dia(5) + "\t310,25\tNão\n",
+         ""},
+        {{"pesquisa", "--empresa", "1", "--vencidos", "--liquidados"}, 0,
+         "3003\tDEMO-003\t" + dia(-12) + "\t980,00\tNão\n" + "3004\tDEMO-004\t" + dia(-20) + "\t4200,00\tSim\n", ""},
+        {{"pesquisa", "--abertos", "--vencidos", "--campo", "Favorecido", "--operador", "Contendo", "--texto", "Antigo",
+          "--caixa", "identico"},
+         0, "3003\tDEMO-003\t" + dia(-12) + "\t980,00\tNão\n", ""},
+        {{"pesquisa", "--abertos", "--periodo", dia(0), dia(5)}, 0,
+         "3002\tDEMO-002\t" + dia(0) + "\t2750,50\tNão\n" + "3006\tDEMO-006\t" + dia(5) + "\t310,25\tNão\n", ""},
+        {{"pesquisa", "--campo", "Chave", "--operador", "=", "--texto", "abc"}, 1, "",
+         "'ABC' não é um valor de ponto flutuante válido"},
+        {{"pesquisa", "--empresa", "9"}, 1, "", "Empresa 9 não encontrada ou não permitida"},
+        {{"pesquisa", "--caixa", "grande"}, 2, "", "uso: kepra-host titulo-receber"},
+        {{"outro"}, 2, "", "uso: kepra-host titulo-receber"},
+    };
+    for (const auto& c : casos) {
+        const Saida s = roda(QStringList{"titulo-receber"} + c.args);
+        EXPECT_EQ(s.codigo, c.codigo) << c.args.join(' ').toStdString() << s.err.toStdString();
+        // The list has no ordering of its own until the user sorts it.
+        EXPECT_EQ(linhas(s.out), linhas(c.saida)) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.mensagem))) << s.err.toStdString();
+    }
+}
+
+TEST_F(TituloReceberHostTest, ExportRoadThroughTheLibrary)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    for (const QStringList& args : {QStringList{"titulo-receber"}, QStringList{"titulo-receber", "--modal"}}) {
+        const Saida s = roda(args, {{"KF_BATCH", "1"}});
+        EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+        EXPECT_EQ(s.out, QStringLiteral("4 título(s)\n"));
+    }
+    EXPECT_EQ(roda({"titulo-receber", "--janela"}).codigo, 2);
+}
+
+TEST_F(TituloReceberHostTest, NewChangeAndLookThroughTheCallersRoad)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QStringList base = {"CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001", "NUMERO_TITULO=H1", "VALOR=10,50",
+                              "DATA_VENCIMENTO=04/01/2031", "CODIGO_CLIENTE=3001"};
+    // A Saturday due date is stored as the Monday after.
+    const Saida novo = roda(QStringList{"titulo-receber", "novo"} + base);
+    ASSERT_EQ(novo.codigo, 0) << novo.err.toStdString();
+    const std::string chave = novo.out.trimmed().toStdString();
+    EXPECT_EQ(scalar("SELECT valor || ' ' || to_char(data_vencimento, 'DD/MM/YYYY') || ' ' || manual || ' ' || origem "
+                     "FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave),
+              "10.50 06/01/2031 1 D");
+    // Refused: the inactive client's message, nothing written.
+    const Saida recusado = roda({"titulo-receber", "novo", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001", "NUMERO_TITULO=H2",
+                                 "CODIGO_CLIENTE=3002", "RAZAO_SOCIAL_CLIENTE=Supermercado Antigo S.A."});
+    EXPECT_EQ(recusado.codigo, 1);
+    EXPECT_TRUE(recusado.err.contains(
+        QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ")))
+        << recusado.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'H2'"), "0");
+    // Changed, then looked up by key whatever its situation (a settled title).
+    EXPECT_EQ(roda({"titulo-receber", "altera", "--chave", QString::fromStdString(chave), "VALOR=12,00"}).out,
+              QString::fromStdString(chave) + "\n");
+    EXPECT_EQ(scalar("SELECT valor FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave), "12.00");
+    EXPECT_EQ(roda({"titulo-receber", "consulta", "--chave", "3004"}).out,
+              "3004\tDEMO-004\t" + dia(-20) + "\t4200,00\tSim\n");
+    const Saida ausente = roda({"titulo-receber", "consulta", "--chave", "1"});
+    EXPECT_EQ(ausente.codigo, 1);
+    EXPECT_TRUE(ausente.err.contains(QStringLiteral("Título 1 não encontrado")));
+    EXPECT_EQ(roda({"titulo-receber", "altera", "VALOR=1"}).codigo, 2);
+    EXPECT_EQ(roda({"titulo-receber", "novo"}).codigo, 2);
+}
+
+} // namespace
