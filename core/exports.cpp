@@ -29,6 +29,9 @@
 #include "payment_remittance/santander.h"
 #include "payment_remittance/unibanco.h"
 #include "payment_remittance/itau.h"
+#include "boleto_issuing/boletos_nota.h"
+#include "boleto_issuing/duplicatas.h"
+#include "core/report/text_printer.h"
 #include "payment_return/retorno_banco.h"
 #include "payment_return/retorno_cnab240.h"
 #include "payment_return/retorno_pagfor.h"
@@ -166,6 +169,40 @@ KF_EXPORT void ex_processar_retorno_bradescocnab240(TF_Processar_Retorno** formR
 KF_EXPORT void ex_processar_retorno_real(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoReal(formRetorno);
+}
+
+// Pre-printed invoice boletos: references to the host's boleto dataset and
+// text printer.
+KF_EXPORT void ex_imprime_boletos_nota_saida_banco_do_brasil(kf::db::Query** queryBoletos,
+                                                             kf::report::TextPrinter** impressora)
+{
+    kf::boleto_issuing::ImprimeBoletosNotaSaidaBancoDoBrasil(queryBoletos, impressora);
+}
+KF_EXPORT void ex_imprime_boletos_nota_saida_bradesco(kf::db::Query** queryBoletos, kf::report::TextPrinter** impressora)
+{
+    kf::boleto_issuing::ImprimeBoletosNotaSaidaBradesco(queryBoletos, impressora);
+}
+KF_EXPORT void ex_imprime_boletos_nota_saida_credinosp(kf::db::Query** queryBoletos, kf::report::TextPrinter** impressora)
+{
+    kf::boleto_issuing::ImprimeBoletosNotaSaidaCredinosp(queryBoletos, impressora);
+}
+KF_EXPORT void ex_imprime_boletos_nota_saida_real(kf::db::Query** queryBoletos, kf::report::TextPrinter** impressora)
+{
+    kf::boleto_issuing::ImprimeBoletosNotaSaidaReal(queryBoletos, impressora);
+}
+KF_EXPORT void ex_impressao_boleto_morvani(kf::db::Query** queryBoletos, kf::report::TextPrinter** impressora)
+{
+    kf::boleto_issuing::ImprimeBoletoMorvani(queryBoletos, impressora);
+}
+
+// Duplicatas on pre-printed forms: a reference to the host's invoice window.
+KF_EXPORT void ex_impressao_duplicata_crestfield(TF_Nota_Faturada** formNota)
+{
+    kf::boleto_issuing::ImprimeDuplicataCrestfield(formNota);
+}
+KF_EXPORT void ex_impressao_duplicata_belvarina(TF_Nota_Faturada** formNota)
+{
+    kf::boleto_issuing::ImprimeDuplicataBelvarina(formNota);
 }
 
 // The receivable-title list, shown through the show-form routine: modal

@@ -7,6 +7,7 @@
 #include "host/notifica_command.h"
 #include "host/remessa_command.h"
 #include "host/retorno_command.h"
+#include "host/boletos_nota_command.h"
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
 #include "host/titulo_receber_command.h"
@@ -33,6 +34,8 @@ const char* const kUsage =
     "  db demo\n"
     "  remessa cnab240|bradescocnab240|brasil|itau|hsbc|real|santander|unibanco --pagamento N [--data dd/mm/aaaa] [--arquivo NOME] [--demo]\n"
     "  retorno cnab240|brasil|bradescocnab240|real|hsbc|itau|santander ARQUIVO|--demo [BANCO ARQUIVO|--demo ...]\n"
+    "  boletos-nota banco-do-brasil|bradesco|credinosp|real|morvani --primeiro N --nota SEQ [--pdf ARQUIVO]\n"
+    "  duplicata crestfield --notas K,... | belvarina --titulos K,... [--condicoes TEXTO] [--pdf ARQUIVO]\n"
     "  session [--language N] [--company N]\n"
     "  codigo-barras <44 digits>\n"
     "  linha-digitavel <47 digits>\n"
@@ -228,6 +231,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return kf::remittance::runRemessaCommand(rest, out, err);
     if (cmd == QLatin1String("retorno"))
         return kf::payment_return::runRetornoCommand(rest, out, err);
+    if (cmd == QLatin1String("boletos-nota"))
+        return kf::boleto_issuing::runBoletosNotaCommand(rest, out, err);
+    if (cmd == QLatin1String("duplicata"))
+        return kf::boleto_issuing::runDuplicataCommand(rest, out, err);
     if (cmd == QLatin1String("codigo-barras"))
         return kf::runCodigoBarrasCommand(rest, out, err);
     if (cmd == QLatin1String("linha-digitavel"))

@@ -276,3 +276,44 @@ void TF_Processar_Retorno::FormCreate()
     Q_Retorno.SetUpdateObject(&U_Retorno);
     Q_LocalizaPagamento.SetSQLText(QString::fromUtf8(kLocalizaPagamento));
 }
+
+void TF_Nota_Faturada::FormCreate()
+{
+    Q_Nota_Fiscal.SetSQLText(QStringLiteral("SELECT nf.sequencial_nota_saida, nf.nota_saida, nf.sequencial_romaneio\n"
+                                            "  FROM kepra_mat.nota_saida nf\n"
+                                            " WHERE nf.sequencial_nota_saida = :sequencial_nota_saida"));
+    SQL_Duplicata = QStringLiteral(
+        "SELECT tr.sequencial_titulo_receber, tr.numero_titulo, tr.data_emissao, tr.data_vencimento, tr.valor,\n"
+        "       nf.nota_saida, c.razao_social, c.endereco || ' ' || c.numero endereco, c.cidade descricao, c.uf,\n"
+        "       c.cep, c.cgc, c.inscricao_estadual\n"
+        "  FROM kepra_fin.titulo_receber tr, kepra_fin.relacionamento_titulo_receber r, kepra_mat.nota_saida nf,\n"
+        "       kepra_fin.cliente c\n"
+        " WHERE r.sequencial_titulo_receber = tr.sequencial_titulo_receber\n"
+        "   AND nf.sequencial_nota_saida = r.sequencial_nota_saida\n"
+        "   AND c.codigo_cliente = tr.codigo_cliente");
+    Q_VerificaMarchant.SetSQLText(QStringLiteral(
+        "SELECT COUNT(*) QUANTIDADE\n"
+        "  FROM kepra_ven.pedido_romaneio pr, kepra_ven.pedido p, kepra_fin.representante rp\n"
+        " WHERE pr.sequencial_romaneio = :SEQUENCIAL_ROMANEIO\n"
+        "   AND p.sequencial_pedido = pr.sequencial_pedido\n"
+        "   AND rp.codigo_representante = p.codigo_representante\n"
+        "   AND rp.marchant = 1"));
+    // A marchant romaneio's titles hang on its orders, not on the invoice.
+    Q_Duplicata_Marchant.SetSQLText(QStringLiteral(
+        "SELECT tr.sequencial_titulo_receber, tr.numero_titulo, tr.data_emissao, tr.data_vencimento, tr.valor,\n"
+        "       nf.nota_saida, c.razao_social, c.endereco || ' ' || c.numero endereco, c.cidade descricao, c.uf,\n"
+        "       c.cep, c.cgc, c.inscricao_estadual\n"
+        "  FROM kepra_fin.titulo_receber tr, kepra_fin.relacionamento_titulo_receber r,\n"
+        "       kepra_ven.pedido_romaneio pr, kepra_mat.nota_saida nf, kepra_fin.cliente c\n"
+        " WHERE r.sequencial_titulo_receber = tr.sequencial_titulo_receber\n"
+        "   AND pr.sequencial_pedido = r.sequencial_pedido\n"
+        "   AND nf.sequencial_romaneio = pr.sequencial_romaneio\n"
+        "   AND c.codigo_cliente = tr.codigo_cliente"));
+}
+
+void TF_Nota_Faturada::AbreNota(qint64 sequencialNotaSaida)
+{
+    Q_Nota_Fiscal.Close();
+    Q_Nota_Fiscal.ParamByName(QStringLiteral("sequencial_nota_saida")).SetAsInteger(sequencialNotaSaida);
+    Q_Nota_Fiscal.Open();
+}

@@ -8,6 +8,8 @@
 
 #include "core/app/messages.h"
 #include "core/db/query.h"
+#include "core/report/text_printer.h"
+#include "core/util/extenso.h"
 #include "payment_remittance/cpf_cnpj.h"
 
 #include <QDir>
@@ -129,4 +131,50 @@ public:
 
 private:
     kf::db::UpdateSQL U_Retorno;
+};
+
+// The host's invoice-printing window as the pre-printed boleto jobs see it:
+// the boleto dataset (the host sets its SQL and parameters, one row per
+// boleto with the fields the jobs read by name) and the text printer.
+class TF_Impressao_Nota_Saida {
+public:
+    TF_Impressao_Nota_Saida() = default;
+    TF_Impressao_Nota_Saida(const TF_Impressao_Nota_Saida&) = delete;
+    TF_Impressao_Nota_Saida& operator=(const TF_Impressao_Nota_Saida&) = delete;
+
+    kf::db::Query QueryBoletos;
+    kf::report::TextPrinter RDprint1;
+};
+
+// The host's invoice window as the duplicata jobs see it. The host builds it
+// (FormCreate in host_windows.cpp: the queries' SQL and SQL_Duplicata, the
+// base duplicata SQL that names the invoice nf and ends where a further
+// condition may follow); the jobs fill its fields.
+class TF_Nota_Faturada {
+public:
+    TF_Nota_Faturada() = default;
+    TF_Nota_Faturada(const TF_Nota_Faturada&) = delete;
+    TF_Nota_Faturada& operator=(const TF_Nota_Faturada&) = delete;
+
+    kf::db::Query Q_Nota_Fiscal;
+    kf::db::Query Q_Impressao_Duplicata;
+    kf::db::Query Q_VerificaMarchant;
+    kf::db::Query Q_Duplicata_Marchant;
+    kf::db::Query Q_Titulo_Observacao;
+    kf::TExtenso Extenso1;
+    kf::report::TextPrinter RDPrintDup;
+    QString TextoExtenso;
+    QString LinhaExtenso1;
+    QString LinhaExtenso2;
+    QString LinhaExtenso3;
+    QString SQL_Duplicata;
+    // The full path of the duplicata print file "Dup.txt".
+    QString ArquivoDuplicata;
+    QString CondicoesEspeciais;
+    bool CondicoesEspeciaisInformadas = false;
+
+    // The host's side (host_windows.cpp).
+    void FormCreate();
+    // Opens Q_Nota_Fiscal on that outgoing invoice.
+    void AbreNota(qint64 sequencialNotaSaida);
 };

@@ -9,9 +9,12 @@ symbols=$(nm -D --defined-only "$lib" | awk '{print $3}')
 exceptions='N2kf5ErrorE|N2kf5AbortE|N2kf15ConversionErrorE|N2kf2db13DatabaseErrorE|N2kf2db7dialect11UnsupportedE|N2kf6boleto7EblErroE'
 # libstdc++'s digit tables for integer formatting are unique symbols that
 # libqpdf exports too; the dynamic linker unifies them, so the library's copy
-# is exported beside the shared library's. They are no entry point.
+# is exported beside the shared library's. They are no entry point. The same
+# holds for the unique tag of std::make_shared and the type information of
+# the shared-pointer bases it names.
 unexpected=$(printf '%s\n' "$symbols" | grep -v -E '^(DBSync|LibExit|ex_[a-z0-9_]+)$' \
   | grep -v -E '^_ZZNSt8__detail18__to_chars_10_implI[a-z]EEvPcjT_E8__digits$' \
+  | grep -v -E '^(_ZT[IS]St(11_Mutex_base|16_Sp_counted_base)ILN9__gnu_cxx12_Lock_policyE2EE|_ZTSSt19_Sp_make_shared_tag|_ZZNSt19_Sp_make_shared_tag5_S_tiEvE5__tag)$' \
   | grep -v -E "^_ZT[ISV](${exceptions})$" | grep -v -E '^_(init|fini|edata|end|_bss_start)$' || true)
 for s in DBSync LibExit _ZTIN2kf5ErrorE _ZTIN2kf5AbortE _ZTIN2kf2db13DatabaseErrorE _ZTVN2kf2db13DatabaseErrorE; do
   # A here-string, not a pipe: grep -q stops reading at the first match, and
