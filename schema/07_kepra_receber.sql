@@ -171,7 +171,7 @@ CREATE TABLE kepra_fin.especie_titulo (
 
 CREATE TABLE kepra_fin.especie_cobranca (
   id_especie_cobranca numeric(10) PRIMARY KEY,
-  tipo                varchar(1),
+  tipo                varchar(2),   -- "CO" for collection species
   descricao           varchar(60)
 );
 
