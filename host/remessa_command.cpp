@@ -24,6 +24,7 @@
 #include "host/host_connection.h"
 #include "host/host_windows.h"
 #include "host/library_loader.h"
+#include "host/schema_loader.h"
 
 #include <QDate>
 #include <QDir>
@@ -162,14 +163,10 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
     QDir pastaDemo;
     QSet<QString> antesDemo;
     if (demo) {
-        QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/10_remessa.sql"));
-        if (!sql.open(QIODevice::ReadOnly)) {
-            err << "Não foi possível ler " << sql.fileName() << Qt::endl;
-            return 1;
-        }
-        host::exec(conn.get(), "BEGIN");
+        // The whole demo, as db demo loads it: the other features' demo rows
+        // refer to the remittance's banks, so no file is reloaded alone.
         try {
-            host::exec(conn.get(), sql.readAll().toStdString());
+            host::loadDemo(conn.get(), QStringLiteral(KF_SCHEMA_DIR "/demo"));
         } catch (const std::exception& e) {
             // The demo data refuses a database not marked as a demo database.
             err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
@@ -193,6 +190,7 @@ int runRemessaCommand(const QStringList& args, QTextStream& out, QTextStream& er
         apagaArquivosDemo(folder);
         pastaDemo = folder;
         antesDemo = nomesNaPasta(folder);
+        host::exec(conn.get(), "BEGIN");
         host::scalar(conn.get(),
                      "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 "
                      "WHERE sequencial_conta_corrente IN (10, 12, 13, 320, 321, 340, 341, 355, 350, 351, 352) RETURNING 1",

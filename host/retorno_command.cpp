@@ -14,6 +14,7 @@
 #include "host/host_connection.h"
 #include "host/host_windows.h"
 #include "host/library_loader.h"
+#include "host/schema_loader.h"
 #include "payment_return/tabela_retorno.h"
 
 #include <QDir>
@@ -41,10 +42,6 @@ constexpr Leitor kLeitores[] = {
     {"bradesco", "ex_processar_retorno_bradesco"},
     {"unibanco", "ex_processar_retorno_unibanco"},
 };
-
-// The demo data the return files answer, in the order they load.
-constexpr const char* kDemoSql[] = {"10_remessa.sql", "15_retorno.sql", "16_retorno_cnab240.sql",
-                                    "17_retorno_proprios.sql"};
 
 const char* const kUso = "uso: kepra-host retorno "
                          "cnab240|brasil|bradescocnab240|real|hsbc|itau|santander|safra|bradesco|unibanco "
@@ -98,24 +95,15 @@ void imprimeTabela(TF_Processar_Retorno& form, QTextStream& out)
 
 bool carregaDemo(PGconn* conn, QTextStream& err)
 {
-    host::exec(conn, "BEGIN");
-    for (const char* nome : kDemoSql) {
-        QFile sql(QStringLiteral(KF_SCHEMA_DIR "/demo/") + QLatin1String(nome));
-        if (!sql.open(QIODevice::ReadOnly)) {
-            err << "Não foi possível ler " << sql.fileName() << Qt::endl;
-            host::exec(conn, "ROLLBACK");
-            return false;
-        }
-        try {
-            host::exec(conn, sql.readAll().toStdString());
-        } catch (const std::exception& e) {
-            // The demo data refuses a database not marked as a demo database.
-            err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
-            host::exec(conn, "ROLLBACK");
-            return false;
-        }
+    // The whole demo, as db demo loads it: the demo files refer to each
+    // other's rows, so none is reloaded alone.
+    try {
+        host::loadDemo(conn, QStringLiteral(KF_SCHEMA_DIR "/demo"));
+    } catch (const std::exception& e) {
+        // The demo data refuses a database not marked as a demo database.
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+        return false;
     }
-    host::exec(conn, "COMMIT");
     return true;
 }
 

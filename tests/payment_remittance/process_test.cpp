@@ -305,7 +305,9 @@ TEST_F(ProcessTest, ItauAndHsbcRunThroughTheHost)
         EXPECT_TRUE(readFile(QDir(saida.path()).filePath(nome + ".REM")).startsWith(c.banco)) << c.subcomando;
     }
 
-    exec(readFile(QStringLiteral(KF_DEMO_SQL)).toStdString());
+    // The demo again as a user reloads it: the whole of it (a demo file
+    // reloaded alone meets the other files' rows that refer to it).
+    ASSERT_EQ(termina(*inicia({"db", "demo"})).codigo, 0);
     scalar("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1", {dir_.path().toStdString()});
     exec("UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = '1' WHERE sequencial_titulo_pagar = 1101");
     const Fim f = termina(*inicia({"remessa", "itau", "--pagamento", "3"}));
