@@ -7,6 +7,8 @@
 #include "core/util/private_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QFile>
 
 #include <QFont>
@@ -169,16 +171,20 @@ void TextPrinter::Abrir()
     paginasGravadas_ = 0;
     if (destino == Destino::Porta) {
         // The port's pages go to a work file as they are finished, so a long
-        // job keeps one page in memory.
+        // job keeps one page in memory. The file is the job's own (the name
+        // plus a unique part): two jobs of one user at once never share it.
+        const QFileInfo nome(nomeSeguro(nomeTrabalho));
+        const QString modelo = nome.completeBaseName() + QStringLiteral("-XXXXXX") +
+                               (nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix());
         try {
-            arquivoTrabalho_ = QDir(privateFolder()).filePath(nomeSeguro(nomeTrabalho));
+            trabalhoAberto_ = std::make_unique<QTemporaryFile>(QDir(privateFolder()).filePath(modelo));
         } catch (const PrivateFolderError& e) {
             throw Error(e.message());
         }
-        trabalhoAberto_ = std::make_unique<QFile>(arquivoTrabalho_);
-        if (!trabalhoAberto_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + arquivoTrabalho_ +
+        if (!trabalhoAberto_->open())
+            throw Error(QStringLiteral("Não foi possível gravar o arquivo de impressão ") + trabalhoAberto_->fileTemplate() +
                         QStringLiteral(": ") + trabalhoAberto_->errorString());
+        arquivoTrabalho_ = trabalhoAberto_->fileName();
         gravaTrabalho(cabecalhoEscP(trabalho_));
     }
     aberto_ = true;

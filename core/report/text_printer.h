@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <memory>
@@ -120,7 +121,7 @@ private:
     void gravaPaginaAtual();
 
     TrabalhoTexto trabalho_;
-    std::unique_ptr<QFile> trabalhoAberto_;
+    std::unique_ptr<QTemporaryFile> trabalhoAberto_;
     QString arquivoTrabalho_;
     int paginasGravadas_ = 0;
     bool aberto_ = false;

@@ -94,6 +94,28 @@ TEST(RawPrinterPort, SpoolFolderNumbersTheJobs)
     EXPECT_TRUE(le(p.ultimoArquivo()).contains("dois"));
 }
 
+// Two jobs of one user open at once (two windows, or two processes sharing
+// the private folder) each write a work file of their own.
+TEST(RawPrinterPort, TwoJobsAtOnceKeepTheirOwnPages)
+{
+    QTemporaryDir dir;
+    TextPrinter a, b, c;
+    for (TextPrinter* p : {&a, &b, &c}) {
+        p->destino = TextPrinter::Destino::Porta;
+        p->porta.pasta = dir.filePath(QStringLiteral("spool"));
+        p->Abrir();
+    }
+    a.Imp(1, 1, QStringLiteral("primeiro"));
+    b.Imp(1, 1, QStringLiteral("segundo"));
+    c.Imp(1, 1, QStringLiteral("terceiro"));
+    c.Cancelar(); // removes its own work file only
+    b.Fechar();
+    a.Fechar();
+    const QByteArray doB = le(b.ultimoArquivo()), doA = le(a.ultimoArquivo());
+    EXPECT_TRUE(doB.contains("segundo") && !doB.contains("primeiro"));
+    EXPECT_TRUE(doA.contains("primeiro") && !doA.contains("segundo"));
+}
+
 TEST(RawPrinterPort, NoDestinationFailsAtAbrir)
 {
     TextPrinter p;
