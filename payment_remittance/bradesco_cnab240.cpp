@@ -60,14 +60,7 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnv
     const bool boleto = umDe(m, {"30", "31"});
     if (boleto)
         cnab240::verificaCodigoBarrasJ(i, i.DATA_VENCIMENTO_ORIGINAL, falha);
-    const cnab240::ValoresItem v = cnab240::valoresDoItem(i, pagamento, hoje);
-    const qint64 documento = v.valor - v.acrescimos + v.descontos;
-    const bool segmentoJ = boleto || (x && x->pix);
-    cnab240::verificaValores(i,
-                             {v.valor, i.ABATIMENTO, v.descontos, v.acrescimos, i.VALOR_MORA, i.MULTA,
-                              i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES, i.VALOR_OUTRAS_ENTIDADES,
-                              i.VALOR_RECEITA_BRUTA_ACUMULADA},
-                             segmentoJ ? &documento : nullptr, falha);
+    cnab240::verificaValoresDoItem(i, pagamento, hoje, boleto || (x && x->pix), falha);
 }
 
 PerfilGerador perfil()

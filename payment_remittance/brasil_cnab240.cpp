@@ -46,13 +46,7 @@ void verificaItem(const ItemRemessa& i, const ContaPagadora&, const PagamentoEnv
     cnab240::verificaReceitaBruta(i, falha);
     if (boleto)
         cnab240::verificaCodigoBarrasJ(i, i.DATA_VENCIMENTO_SEM_FORMATO, falha);
-    const cnab240::ValoresItem v = cnab240::valoresDoItem(i, pagamento, hoje);
-    const qint64 documento = v.valor - v.acrescimos + v.descontos;
-    cnab240::verificaValores(i,
-                             {v.valor, i.ABATIMENTO, v.descontos, v.acrescimos, i.VALOR_MORA, i.MULTA,
-                              i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES, i.VALOR_OUTRAS_ENTIDADES,
-                              i.VALOR_RECEITA_BRUTA_ACUMULADA},
-                             boleto ? &documento : nullptr, falha);
+    cnab240::verificaValoresDoItem(i, pagamento, hoje, boleto, falha);
 }
 
 PerfilGerador perfil()

@@ -232,6 +232,18 @@ void verificaValores(const ItemRemessa& i, const std::vector<qint64>& valores, c
                   .arg(nomeDoTitulo(i)));
 }
 
+void verificaValoresDoItem(const ItemRemessa& i, const PagamentoEnviado& pagamento, const QDate& hoje,
+                           bool comDocumento, const Falha& falha)
+{
+    const ValoresItem v = valoresDoItem(i, pagamento, hoje);
+    const qint64 documento = v.valor - v.acrescimos + v.descontos;
+    verificaValores(i,
+                    {v.valor, i.ABATIMENTO, v.descontos, v.acrescimos, i.VALOR_MORA, i.MULTA,
+                     i.VALOR_MORA + i.VALOR_OUTRAS_ENTIDADES, i.VALOR_OUTRAS_ENTIDADES,
+                     i.VALOR_RECEITA_BRUTA_ACUMULADA},
+                    comDocumento ? &documento : nullptr, falha);
+}
+
 void verificaCamposNumericos(const std::vector<const Layout*>& layouts, const ItemRemessa& i, const ContaPagadora& conta,
                              const Falha& falha)
 {

@@ -97,6 +97,12 @@ void verificaCodigoBarrasJ(const ItemRemessa& item, const QDate& vencimento, con
 // document value (when given) neither.
 void verificaValores(const ItemRemessa& item, const std::vector<qint64>& valores, const qint64* valorDocumento,
                      const Falha& falha);
+// verificaValores over every amount a Bradesco or Banco do Brasil CNAB 240
+// record writes (valoresDoItem's value, additions and deductions, abatement,
+// late charges, other entities, gross revenue); with comDocumento, also the
+// segment J's document value.
+void verificaValoresDoItem(const ItemRemessa& item, const PagamentoEnviado& pagamento, const QDate& hoje,
+                           bool comDocumento, const Falha& falha);
 // The title number's first 10 characters without their first "-" and then
 // their first "/".
 QString numeroTitulo10(const ItemRemessa& item);
