@@ -23,6 +23,7 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace kf::receivables {
 
@@ -57,38 +58,72 @@ constexpr ColunaCsv kColunasCsv[] = {
 static_assert(std::size(kColunasCsv) == std::size(kCabecalhoCsv));
 
 // The separator written after a column: ", " after CODIGO_TIPO_BAIXA, "," otherwise.
-QString separadorDepois(const char* campo)
-{
-    return qstrcmp(campo, "CODIGO_TIPO_BAIXA") == 0 ? QStringLiteral(", ") : QStringLiteral(",");
-}
+const char* separadorDepois(const char* campo) { return qstrcmp(campo, "CODIGO_TIPO_BAIXA") == 0 ? ", " : ","; }
 
-QString valorCsv(const db::Field& f, Formato formato)
-{
-    if (f.IsNull())
-        return {};
-    switch (formato) {
-    case Formato::Data:
-        return f.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case Formato::Valor: {
-        const qint64 c = f.AsCents();
-        const qint64 a = c < 0 ? -c : c;
-        return QStringLiteral("%1%2.%3").arg(c < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10,
-                                                                                                      QLatin1Char('0'));
-    }
-    case Formato::Texto:
-        break;
-    }
-    return f.AsString();
-}
-
-// Windows-1252, keeping the line breaks a quoted field holds.
+// Windows-1252, keeping the line breaks a quoted field holds; plain ASCII
+// (nearly every character of a title row) is copied as it is.
 void acrescenta1252(QByteArray& saida, QStringView texto)
 {
-    for (char32_t cp : texto.toUcs4()) {
-        if (cp == U'\r' || cp == U'\n')
-            saida.append(char(cp));
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto[i].unicode();
+        if (u < 0x80 && (u >= 0x20 || u == u'\r' || u == u'\n')) {
+            saida.append(char(u));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) {
+            saida.append(fixedwidth::toWindows1252(QChar::surrogateToUcs4(u, texto[i + 1].unicode())));
+            ++i;
+        } else {
+            saida.append(fixedwidth::toWindows1252(u));
+        }
+    }
+}
+
+bool precisaAspas(QStringView texto)
+{
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+            return true;
+    }
+    return false;
+}
+
+// dd/mm/yyyy without going through a formatted string.
+void acrescentaData(QByteArray& saida, const QDate& d)
+{
+    char b[16];
+    const int n = std::snprintf(b, sizeof b, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    saida.append(b, n);
+}
+
+// "0.00": a point, no thousands separator.
+void acrescentaValor(QByteArray& saida, qint64 centavos)
+{
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    char b[32];
+    const int n = std::snprintf(b, sizeof b, "%s%lld.%02lld", centavos < 0 ? "-" : "", (long long)(a / 100),
+                                (long long)(a % 100));
+    saida.append(b, n);
+}
+
+void acrescentaCampo(QByteArray& saida, const db::Field& f, Formato formato)
+{
+    if (f.IsNull())
+        return;
+    switch (formato) {
+    case Formato::Data:
+        acrescentaData(saida, f.AsDate());
+        return;
+    case Formato::Valor:
+        acrescentaValor(saida, f.AsCents());
+        return;
+    case Formato::Texto: {
+        const QString texto = f.AsString();
+        if (precisaAspas(texto))
+            acrescenta1252(saida, CampoCsv(texto));
         else
-            saida.append(fixedwidth::toWindows1252(cp));
+            acrescenta1252(saida, texto);
+        return;
+    }
     }
 }
 
@@ -247,11 +282,7 @@ QString NomeArquivoCsv(const QString& escolhido)
 
 QString CampoCsv(const QString& texto)
 {
-    static const QString especiais = QStringLiteral(",\"\r\n");
-    bool precisa = false;
-    for (QChar c : texto)
-        precisa = precisa || especiais.contains(c);
-    if (!precisa)
+    if (!precisaAspas(texto))
         return texto;
     QString t = texto;
     t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -277,8 +308,8 @@ void GravaCsvTitulos(db::Dataset& titulos, const QString& arquivo)
     for (titulos.First(); !titulos.Eof(); titulos.Next()) {
         for (size_t i = 0; i < std::size(kColunasCsv); ++i) {
             if (i > 0)
-                acrescenta1252(bloco, separadorDepois(kColunasCsv[i - 1].campo));
-            acrescenta1252(bloco, CampoCsv(valorCsv(*campos[i], kColunasCsv[i].formato)));
+                bloco.append(separadorDepois(kColunasCsv[i - 1].campo));
+            acrescentaCampo(bloco, *campos[i], kColunasCsv[i].formato);
         }
         bloco.append("\r\n");
         if (bloco.size() >= 1 << 16) {

@@ -9,6 +9,7 @@
 #include "core/routines/database_routines.h"
 #include "core/util/private_folder.h"
 #include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "receivables/listagem_titulos.h"
 #include "receivables/titulo_receber_lista.h"
 
@@ -205,6 +206,40 @@ TEST_F(ListagemTest, ListingAsPdfText)
                                  "Vr. Original", "Vr. Recebido", "Vr. Atualizado", "Favorecido", "55-1", "Total",
                                  "300,00", "Emissão: 05/03/2025 14:07:09", "DEMO"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+TEST_F(ListagemTest, ThePrintButtonListsTheTitlesReopenedInTheGridsOrder)
+{
+    exec("INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber) "
+         "VALUES (1, 'Demo', upper(current_user), 1)");
+    auto* lista = forms::CreateForm<TF_Titulo_Receber_Novo>();
+    lista->CheckBox1->setChecked(true);
+    lista->CheckBox2->setChecked(true);
+    lista->CheckBox3->setChecked(true);
+    lista->B_PesquisaClick(lista->B_Pesquisa);
+    // A title stored after the search shows only when the list is reopened.
+    titulo(2, "77-1");
+    const report::ReportViewer antes = report::reportViewer();
+    const struct {
+        const char* ordenacao;
+        bool listada;
+    } casos[] = {{"", false}, {"NUMERO_TITULO", true}};
+    for (const auto& c : casos) {
+        lista->OrdenacaoCxGrid = QString::fromLatin1(c.ordenacao);
+        QString texto;
+        report::reportViewer() = [&](report::Report& r, QWidget*) {
+            const QString caminho = pasta_.filePath(QStringLiteral("p.pdf"));
+            report::renderToPdf(r, caminho);
+            texto = textoDoPdf(le(caminho), pasta_);
+        };
+        lista->B_PrintClick(lista->B_Print);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Listagem de Títulos a Receber")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("[X] Liquidados")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("1234-1")));
+        EXPECT_EQ(texto.contains(QStringLiteral("77-1")), c.listada) << c.ordenacao;
+    }
+    report::reportViewer() = antes;
+    lista->Free();
 }
 
 TEST_F(ListagemTest, TheOneTitleReportStoredAsAttachment)
