@@ -267,10 +267,31 @@ TEST_F(ListagemTest, TheOneTitleReportStoredAsAttachment)
     ASSERT_TRUE(GravaRelatorioAprovacao(1, QDate(2025, 3, 6)));
     EXPECT_EQ(count("SELECT count(*) FROM kepra_fin.titulo_receber_anexo"), 1);
 
-    messages_.shown.clear();
-    GeraRelatorio(99, QDate(2025, 3, 5), 0);
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Não Existe dados para ser impresso."));
+    // The other modes: shown in the viewer, or told that there is nothing.
+    const report::ReportViewer antes = report::reportViewer();
+    const struct {
+        qint64 chave;
+        int modo;
+        bool mostrado;
+        const char* mensagem;
+    } casos[] = {{1, 0, true, nullptr}, {1, 2, true, nullptr}, {1, 1, false, nullptr},
+                 {99, 0, false, "Não Existe dados para ser impresso."}, {99, 1, false, nullptr},
+                 {99, 2, false, nullptr}};
+    for (const auto& c : casos) {
+        QString titulo;
+        report::reportViewer() = [&](report::Report& r, QWidget*) { titulo = r.title; };
+        messages_.shown.clear();
+        GeraRelatorio(c.chave, QDate(2025, 3, 5), c.modo);
+        EXPECT_EQ(titulo == QStringLiteral("Título a Receber Manual"), c.mostrado) << c.chave << " " << c.modo;
+        if (c.mensagem) {
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(c.mensagem));
+        } else {
+            EXPECT_TRUE(messages_.shown.empty());
+        }
+    }
+    report::reportViewer() = antes;
+    EXPECT_EQ(count("SELECT count(*) FROM kepra_fin.titulo_receber_anexo"), 1);
 }
 
 TEST_F(ListagemTest, ReopeningCopiesTheTitleUnderANewNumber)
