@@ -166,22 +166,23 @@ ParcelasGeradas GeraParcelas(const PedidoParcelas& pedido)
 TF_GerarParcelasContasReceber::TF_GerarParcelasContasReceber(QWidget* parent) : TF_Single_Form(parent)
 {
     setWindowTitle(tr("Gerar Parcelas Contas Receber"));
-    auto* layout = new QVBoxLayout(this);
+    QWidget* area = ClientArea();
+    auto* layout = new QVBoxLayout(area);
     auto rotulo = [&](const QString& texto) {
-        auto* l = new QLabel(texto, this);
+        auto* l = new QLabel(texto, area);
         layout->addWidget(l);
         return l;
     };
     rotulo(tr("Parcelas"));
-    Edit1 = new QLineEdit(this);
+    Edit1 = new QLineEdit(area);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     layout->addWidget(Edit1);
-    AdrockRadioGroup1 = new forms::TRadioGroup(this);
+    AdrockRadioGroup1 = new forms::TRadioGroup(area);
     AdrockRadioGroup1->setObjectName(QStringLiteral("AdrockRadioGroup1"));
     AdrockRadioGroup1->SetItems({tr("Fixo"), tr("Projeção Dias")});
     layout->addWidget(AdrockRadioGroup1);
     rotulo(tr("Prazo"));
-    Edit2 = new QLineEdit(QStringLiteral("30"), this);
+    Edit2 = new QLineEdit(QStringLiteral("30"), area);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     layout->addWidget(Edit2);
     Label3 = rotulo(QString());
@@ -191,7 +192,7 @@ TF_GerarParcelasContasReceber::TF_GerarParcelasContasReceber(QWidget* parent) : 
     Label8 = rotulo(QString());
     Label6 = rotulo(tr("Valor Contrato"));
     DBText1 = rotulo(QString());
-    B_OK = new QToolButton(this);
+    B_OK = new QToolButton(area);
     B_OK->setObjectName(QStringLiteral("B_OK"));
     B_OK->setText(tr("&OK"));
     layout->addWidget(B_OK);

@@ -22,3 +22,5 @@ UPDATE kepra_fin.parametros SET separador_sufixo_parcela = '-', formato_sufixo_p
 UPDATE kepra_fin.parametros SET separador_sufixo_parcela = '-', formato_sufixo_parcela = '',
        obrig_aprov_receber_manuais = 0
  WHERE codigo_empresa = 2;
+-- A manual title of the approving company still in editing, to be sent.
+UPDATE kepra_fin.titulo_receber SET situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 3006;
