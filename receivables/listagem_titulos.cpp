@@ -15,6 +15,8 @@
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
 #include "core/util/private_folder.h"
+
+#include <QTemporaryFile>
 #include "receivables/titulo_receber_lista.h"
 
 #include <QComboBox>
@@ -265,11 +267,6 @@ void gravaAnexo(qint64 chave, const QString& nome, const QByteArray& pdf)
 }
 
 // Removes a work file however the step that uses it ends.
-struct ArquivoDeTrabalho {
-    QString caminho;
-    ~ArquivoDeTrabalho() { QFile::remove(caminho); }
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- CSV
@@ -493,14 +490,19 @@ bool GravaRelatorioAprovacao(qint64 chave, const QDate& hoje, const std::functio
     if (q.IsEmpty())
         return false;
     const QString nome = arquivoRelatorio(q);
-    ArquivoDeTrabalho pdf{QDir(privateFolder()).filePath(nome)};
+    // A work file of its own: two sessions of one user may store the same
+    // title's report at once; the attachment keeps the title's name.
+    QTemporaryFile pdf(QDir(privateFolder()).filePath(QStringLiteral("relatorio-XXXXXX.pdf")));
+    if (!pdf.open())
+        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(pdf.fileTemplate(), pdf.errorString()));
+    pdf.close();
     std::unique_ptr<report::Report> r = RelatorioTituloReceber(q, UsuarioBanco().trimmed());
     if (relogio)
         r->clock = relogio;
-    report::renderToPdf(*r, pdf.caminho);
-    QFile f(pdf.caminho);
+    report::renderToPdf(*r, pdf.fileName());
+    QFile f(pdf.fileName());
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(pdf.caminho, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(pdf.fileName(), f.errorString()));
     const QByteArray bytes = f.readAll();
     f.close();
     gravaAnexo(chave, nome, bytes);
