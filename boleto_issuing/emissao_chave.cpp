@@ -1,0 +1,325 @@
+// The layout-approval key and its comparison; see emissao_chave.h.
+#include "boleto_issuing/emissao_chave.h"
+
+#include "core/util/string_utils.h"
+
+#include <array>
+
+namespace kf::boleto_issuing {
+
+namespace {
+
+using O = OrigemChave;
+
+constexpr std::array<PecaChave, 58> kPecas = {{
+    {1, O::Boleto, "NUMERO_DOCUMENTO_BOLETO", 0, "Número Documento"},
+    {2, O::Boleto, "IMPRESSAO_VENCIMENTO_FAT", 0, "Impressão Vencimento"},
+    {3, O::Boleto, "COMPLEMENTO_CEDENTE", 0, "Complemento Cedente"},
+    {4, O::Boleto, "VALOR_MINIMO_BOLETO", 0, "Valor Mínimo Boleto"},
+    {5, O::Boleto, "NAO_EMITE_BOLETO_FATURAMENTO", 0, "Não Imprimir/Enviar Boleto no Faturamento"},
+    {6, O::Boleto, "TAXA_ADICIONAL", 0, "Taxa Adicional"},
+    {7, O::Boleto, "PERCENTUAL_MORA_DIARIA", 0, "Mora Diária"},
+    {8, O::Boleto, "LOCAL_PAGAMENTO", 0, "Local Pagamento"},
+    {9, O::Boleto, "CARTEIRA", 0, "Carteira"},
+    {10, O::Boleto, "CARTEIRA_IMPRESSAO", 0, "Carteira Boleto"},
+    {11, O::Boleto, "ESPECIE_BOLETO", 0, "Espécie Boleto"},
+    {12, O::Boleto, "NOME_CEDENTE", 0, "Nome Cedente"},
+    {13, O::Boleto, "IMPRIME_ENDERECO_CEDENTE", 0, "Imprime Endereço Cedente"},
+    {14, O::Boleto, "ENDERECO_CEDENTE", 0, "Endereço Cedente"},
+    {15, O::Boleto, "IMPRIME_SACADOR_AVALISTA", 0, "Imprime Sacador Avalista"},
+    {16, O::Boleto, "USO_BANCO_COBRANCA", 0, "Uso Banco"},
+    {17, O::Boleto, "IMPRIME_DIGITO_VERIFICADOR", 0, "Imprime Dígito Verificador"},
+    {18, O::Boleto, "NOSSO_NUMERO_REGRA_PADRAO", 0, "Seguir Regra Padrão para o Nosso Número"},
+    {19, O::Boleto, "ACEITE_COBRANCA", 0, "Aceite"},
+    {20, O::Boleto, "CODIGO_CEDENTE_FORMATADO", 0, "Código Cedente Formatado"},
+    {21, O::Boleto, "CODIGO_CEDENTE", 0, "Código Cedente"},
+    {22, O::Boleto, "DIGITO_CEDENTE", 0, "Dígito Cedente"},
+    {23, O::Boleto, "CODIGO_EMPRESA_BANCO", 0, "Código Empresa Banco"},
+    {24, O::Boleto, "IDENTIFICACAO_EMPRESA_COBRANCA", 0, "Identificação Empresa"},
+    {25, O::Boleto, "SEQ_CONTA_CORRENTE_DEFAULT", 0, "Sequencial Conta Corrente Default"},
+    {26, O::Boleto, "CONTA_CORRENTE_DEFAULT", 0, "Conta Corrente Default"},
+    {27, O::Boleto, "DIGITO_CONTA_CORRENTE_DEFAULT", 0, "Dígito Conta Corrente Default"},
+    {28, O::Boleto, "TIPO_CONTA", 0, "Tipo Conta"},
+    {29, O::Boleto, "MULTA", 0, "Multa"},
+    {30, O::Boleto, "TIPO_IDENTIFICADOR_BOLETO", 0, "Tipo Identificador Boleto"},
+    {31, O::Boleto, "COBRANCA_REGISTRADA", 0, "Cobrança Registrada"},
+    {32, O::Boleto, "TIPO_COBRANCA_CARTEIRA", 0, "Tipo Cobrança"},
+    {33, O::Boleto, "CIP", 0, "CIP"},
+    {34, O::Boleto, "BOLETO_RESPONSABILIDADE", 0, "Responsabilidade Boleto"},
+    {35, O::Boleto, "DIAS_PROTESTO", 0, "Dias Protesto"},
+    {36, O::Boleto, "CODIGO_CONVENIO_PAGAMENTO", 0, "Convênio Pagamento"},
+    {37, O::Boleto, "LINHA_DIGITAVEL_RECIB_PAGADOR", 0, "Imprime Linha Digitável no Recibo do Pagador"},
+    {38, O::Boleto, "OPERACAO_DAYCOVAL", 0, "Operação DAYCOVAL"},
+    {39, O::Boleto, "CODIGO_CEDENTE_DAYCOVAL", 0, "Código Cedente DAYCOVAL"},
+    {40, O::Boleto, "DIGITO_CEDENTE_DAYCOVAL", 0, "Dígito Cedente DAYCOVAL"},
+    {41, O::Boleto, "NOME_BENEFICIARIO", 0, "Nome Beneficiário"},
+    {42, O::Financeiro, "IMPRIME_COMPROVANTE_ENTREGA", 0, "Imprime Comprovante Entrega"},
+    {43, O::Observacao, "", 0, "Observação"},
+    {44, O::Posto, "", 0, "Posto Agência"},
+    {45, O::Boleto, "SEQ_CONTA_CORRESPONDENTE", 0, "Conta Correspondente"},
+    {46, O::Boleto, "BANCO_CORRESPONDENTE", 0, "Banco Correspondente"},
+    {47, O::Agencia, "CODIGO_AGENCIA_DEFAULT", 0, "Agencia Default"},
+    {48, O::Agencia, "DIGITO_AGENCIA_DEFAULT", 1, "Dígito Agência Default"},
+    {49, O::Agencia, "CODIGO_AGENCIA_CORRESPONDENTE", 2, "Agência Correspondente"},
+    {50, O::Agencia, "DIGITO_AGENCIA_CORRESPONDENTE", 3, "Dígito Agência Correspondente"},
+    {51, O::Agencia, "NUMERO_CONTA_CORRESPONDENTE", 4, "Conta Correspondente"},
+    {52, O::Agencia, "DIGITO_CONTA_CORRESPONDENTE", 5, "Dígito Conta Correspondente"},
+    {53, O::Vendas, "DESCONTO_ABATIMENTO_BOLETO", 0, "Desconto Abatimento Boleto"},
+    {54, O::Boleto, "NOSSO_NUMERO_INI", 0, "Início Faixa"},
+    {55, O::Boleto, "NOSSO_NUMERO_FIM", 0, "Fim Faixa"},
+    {56, O::Boleto, "PREFIXO_BOLETO", 0, "Prefixo/Código Convenio"},
+    {57, O::Boleto, "QUANTIDADE_RESTA_MSG", 0, "Quantidade para Aviso"},
+    {58, O::Boleto, "FLAG_MENSAGEM", 0, "Exibir Aviso de Término da Faixa"},
+}};
+
+constexpr bool posicoesEmOrdem()
+{
+    for (size_t i = 0; i < kPecas.size(); ++i)
+        if (kPecas[i].posicao != int(i) + 1)
+            return false;
+    return true;
+}
+static_assert(posicoesEmOrdem(), "the key's pieces must be positions 1 to 58 in order");
+
+} // namespace
+
+std::span<const PecaChave> pecasChave() { return kPecas; }
+
+QString MontaChaveHomologacaoBoleto(const FontesChave& f)
+{
+    QStringList pecas;
+    for (const PecaChave& p : kPecas) {
+        switch (p.origem) {
+        case O::Boleto: pecas << f.boleto.texto(p.coluna); break;
+        case O::Financeiro: pecas << f.financeiro.texto(p.coluna); break;
+        case O::Vendas: pecas << f.vendas.texto(p.coluna); break;
+        case O::Observacao: pecas << f.observacao; break;
+        case O::Posto: pecas << f.posto; break;
+        case O::Agencia:
+            // V_DadosAgenciaBoleto goes in whole at its first position.
+            if (p.parte == 0)
+                pecas << f.dadosAgencia;
+            break;
+        }
+    }
+    return pecas.join(QLatin1Char('|'));
+}
+
+QStringList DivideChave(const QString& chave) { return DivideLinhas(chave, QStringLiteral("|")); }
+
+std::vector<Divergencia> ComparaCamposChaveHomologacao(const QStringList& gravadas, const QStringList& atuais)
+{
+    std::vector<Divergencia> r;
+    if (gravadas.size() != atuais.size()) {
+        r.push_back({kCampoQuantidadeChave, QString::number(gravadas.size()), QString::number(atuais.size())});
+        return r;
+    }
+    for (const PecaChave& p : kPecas) {
+        const int i = p.posicao - 1;
+        if (i >= gravadas.size())
+            break;
+        if (gravadas[i] != atuais[i])
+            r.push_back({QString::fromUtf8(p.rotulo), gravadas[i], atuais[i]});
+    }
+    return r;
+}
+
+} // namespace kf::boleto_issuing
+
+// ---------------------------------------------------------------------------
+// The check against the approval row of the title's account and species.
+
+#include "boleto_issuing/emissao_janela.h"
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "core/db/unit_of_work.h"
+#include "core/routines/database_routines.h"
+#include "core/routines/station_routines.h"
+#include "core/util/conversion_error.h"
+
+namespace kf::boleto_issuing {
+
+namespace {
+
+db::Database& baseDados() { return db::Database::require(QStringLiteral("Data_Base")); }
+
+void InsereDivergencias(const THomologacaoBoleto& h, const std::vector<Divergencia>& divergencias)
+{
+    for (const Divergencia& d : divergencias) {
+        db::Query q;
+        q.SetSQLText(QStringLiteral(
+            "INSERT INTO KEPRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA,"
+            " SEQUENCIAL_TITULO_RECEBER, CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO)"
+            " VALUES (:CONTA, :ESPECIE, :TITULO, :CAMPO, :ANTIGO, :NOVO)"));
+        q.ParamByName(QStringLiteral("CONTA")).SetAsString(QString::number(qint64(h.sequencial_conta_corrente)));
+        q.ParamByName(QStringLiteral("ESPECIE")).SetAsString(QString::number(qint64(h.Id_especie_cobranca)));
+        q.ParamByName(QStringLiteral("TITULO")).SetAsString(QString::number(qint64(h.Sequencial_titulo_receber)));
+        q.ParamByName(QStringLiteral("CAMPO")).SetAsString(d.campo);
+        q.ParamByName(QStringLiteral("ANTIGO")).SetAsString(d.valorAntigo);
+        q.ParamByName(QStringLiteral("NOVO")).SetAsString(d.valorNovo);
+        q.ExecSQL();
+    }
+}
+
+void ExcluiDivergenciasHomologacao(double conta, double especie)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("DELETE FROM KEPRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"
+                                " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA AND ID_ESPECIE_COBRANCA = :ESPECIE"));
+    q.ParamByName(QStringLiteral("CONTA")).SetAsString(QString::number(qint64(conta)));
+    q.ParamByName(QStringLiteral("ESPECIE")).SetAsString(QString::number(qint64(especie)));
+    q.ExecSQL();
+}
+
+void GravaChaveHomologacao(const THomologacaoBoleto& h, const QString& chaveCifrada)
+{
+    db::UnitOfWork unidade(baseDados(), db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_chave_homologacao"));
+    const QDateTime agora = DataHoraServidor();
+    const QString usuario = UsuarioBanco();
+    bool ok = false;
+    const int versao = h.Versao_chave_boleto.toInt(&ok);
+    db::Query q;
+    q.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.HOMOLOGACAO_BOLETO SET CHAVE_BOLETO = :CHAVE, DATA_CHAVE_BOLETO = :DATA,"
+                                " USUARIO_CHAVE_BOLETO = :USUARIO, VERSAO_CHAVE_BOLETO = :VERSAO,"
+                                " HOMOLOGADO = CASE WHEN :NULO = 1 THEN 0 ELSE HOMOLOGADO END"
+                                " WHERE ID_HOMOLOGACAO_BOLETO = :ID"));
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsString(chaveCifrada);
+    q.ParamByName(QStringLiteral("DATA")).SetAsDateTime(agora);
+    q.ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario);
+    q.ParamByName(QStringLiteral("VERSAO")).SetAsInteger(ok ? versao : 1);
+    q.ParamByName(QStringLiteral("NULO")).SetAsInteger(h.Homologado.toString().isEmpty() ? 1 : 0);
+    q.ParamByName(QStringLiteral("ID")).SetAsString(QString::number(qint64(h.Id_homologacao_boleto)));
+    q.ExecSQL();
+    db::Query hist;
+    hist.SetSQLText(QStringLiteral(
+        "INSERT INTO KEPRA_FIN.HISTORICO_HOMOLOGACAO (ID_HISTORICO_HOMOLOGACAO, SEQUENCIAL_CONTA_CORRENTE,"
+        " ID_ESPECIE_COBRANCA, TIPO, SEQUENCIAL_TITULO_RECEBER, USUARIO, DATA)"
+        " VALUES (KEPRA_FIN.SQ_HISTORICO_HOMOLOGACAO.NEXTVAL, :CONTA, :ESPECIE, 'B', :TITULO, :USUARIO, :DATA)"));
+    hist.ParamByName(QStringLiteral("CONTA")).SetAsString(QString::number(qint64(h.sequencial_conta_corrente)));
+    hist.ParamByName(QStringLiteral("ESPECIE")).SetAsString(QString::number(qint64(h.Id_especie_cobranca)));
+    hist.ParamByName(QStringLiteral("TITULO")).SetAsString(QString::number(qint64(h.Sequencial_titulo_receber)));
+    hist.ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario);
+    hist.ParamByName(QStringLiteral("DATA")).SetAsDateTime(agora);
+    hist.ExecSQL();
+    unidade.commit();
+}
+
+// The stored key in clear; a key that cannot be unscrambled counts as empty,
+// which yields the count divergence.
+QString ChaveGravadaClara(const QString& cifrada)
+{
+    if (cifrada.isEmpty())
+        return {};
+    try {
+        return CriptografaTexto(QStringLiteral("D"), cifrada, QString());
+    } catch (const ConversionError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+void ConsultaHomologacaoBoleto(THomologacaoBoleto& h, double especie, double conta)
+{
+    h = THomologacaoBoleto{};
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT ID_HOMOLOGACAO_BOLETO, HOMOLOGADO, CHAVE_BOLETO, DATA_CHAVE_BOLETO,"
+                                " USUARIO_CHAVE_BOLETO, VERSAO_CHAVE_BOLETO, ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE"
+                                " FROM KEPRA_FIN.HOMOLOGACAO_BOLETO"
+                                " WHERE ID_ESPECIE_COBRANCA = :id_especie_cobranca"
+                                " AND SEQUENCIAL_CONTA_CORRENTE = :sequencial_conta_corrente"));
+    q.ParamByName(QStringLiteral("id_especie_cobranca")).SetAsString(QString::number(qint64(especie)));
+    q.ParamByName(QStringLiteral("sequencial_conta_corrente")).SetAsString(QString::number(qint64(conta)));
+    q.Open();
+    if (q.IsEmpty())
+        return;
+    h.Id_homologacao_boleto = q.FieldByName(QStringLiteral("ID_HOMOLOGACAO_BOLETO")).AsFloat();
+    h.Homologado = q.FieldByName(QStringLiteral("HOMOLOGADO")).AsString();
+    h.Chave_boleto = q.FieldByName(QStringLiteral("CHAVE_BOLETO")).AsString();
+    h.Data_chave_boleto = q.FieldByName(QStringLiteral("DATA_CHAVE_BOLETO")).AsString();
+    h.Usuario_chave_boleto = q.FieldByName(QStringLiteral("USUARIO_CHAVE_BOLETO")).AsString();
+    h.Versao_chave_boleto = q.FieldByName(QStringLiteral("VERSAO_CHAVE_BOLETO")).AsString();
+    h.Id_especie_cobranca = q.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat();
+    h.sequencial_conta_corrente = q.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat();
+}
+
+bool ExisteDivergenciaHomologacao(double conta, double especie)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT COUNT(1) AS N FROM KEPRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"
+                                " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA AND ID_ESPECIE_COBRANCA = :ESPECIE"));
+    q.ParamByName(QStringLiteral("CONTA")).SetAsString(QString::number(qint64(conta)));
+    q.ParamByName(QStringLiteral("ESPECIE")).SetAsString(QString::number(qint64(especie)));
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsLargeInt() > 0;
+}
+
+bool VerificaHomologacaoBoleto(TF_eDocImpressaoBoleto& janela)
+{
+    db::Query& boleto = *janela.Q_Impressao_Boleto_Laser;
+    if (boleto.IsEmpty())
+        return false;
+    LinhaDataset linha(boleto);
+    const double conta = (linha.vazio("SEQ_CONTA_CORRESPONDENTE") ? linha.texto("SEQ_CONTA_CORRENTE_DEFAULT")
+                                                                   : linha.texto("SEQ_CONTA_CORRESPONDENTE"))
+                             .toDouble();
+    const double especie = linha.texto("ID_ESPECIE_COBRANCA").toDouble();
+    {
+        // The session's rows of this account and species are replaced as a whole.
+        db::UnitOfWork unidade(baseDados(), db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_divergencia_homologacao"));
+        ExcluiDivergenciasHomologacao(conta, especie);
+        THomologacaoBoleto h;
+        ConsultaHomologacaoBoleto(h, especie, conta);
+        if (h.Id_homologacao_boleto == 0) {
+            unidade.commit();
+            return false;
+        }
+        h.Sequencial_titulo_receber = linha.texto("SEQUENCIAL_TITULO_RECEBER").toDouble();
+        if (h.Versao_chave_boleto.isEmpty() || h.Versao_chave_boleto == QLatin1String("0"))
+            h.Versao_chave_boleto = QStringLiteral("1");
+        const bool versao1 = h.Versao_chave_boleto == QLatin1String("1");
+        LinhaDataset financeiro(*janela.Q_ParametrosFinanceiro), vendas(*janela.Q_Parametros);
+        struct Vazia : LinhaEmissao {
+            QString texto(const char*) const override { return {}; }
+        } vazia;
+        const QString chave =
+            versao1 ? MontaChaveHomologacaoBoleto({linha,
+                                                   janela.Q_ParametrosFinanceiro->IsEmpty()
+                                                       ? static_cast<const LinhaEmissao&>(vazia)
+                                                       : financeiro,
+                                                   janela.Q_Parametros->IsEmpty() ? static_cast<const LinhaEmissao&>(vazia)
+                                                                                  : vendas,
+                                                   janela.V_ObservacaoBoleto, janela.V_PostoAgencia,
+                                                   janela.V_DadosAgenciaBoleto})
+                    : QString();
+        const QString homologado = h.Homologado.toString();
+        if (homologado.isEmpty() || homologado == QLatin1String("0")) {
+            GravaChaveHomologacao(h, chave.isEmpty() ? QString() : CriptografaTexto(QStringLiteral("E"), chave, QString()));
+            unidade.commit();
+            MessageBox(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"), QStringLiteral(".:: Advertência ::."),
+                       MsgType::Warning, mbOK);
+            return false;
+        }
+        if (versao1) {
+            const auto divergencias =
+                ComparaCamposChaveHomologacao(DivideChave(ChaveGravadaClara(h.Chave_boleto)), DivideChave(chave));
+            InsereDivergencias(h, divergencias);
+            unidade.commit();
+            if (divergencias.size() == 1 && divergencias[0].campo == kCampoQuantidadeChave)
+                MessageBox(QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"),
+                           QStringLiteral(".:: Erro ::."), MsgType::Warning, mbOK);
+        } else {
+            unidade.commit();
+        }
+    }
+    return ExisteDivergenciaHomologacao(conta, especie);
+}
+
+void TF_eDocImpressaoBoleto::VerificaHomologacao()
+{
+    VDivergenciaHomologacao = VerificaHomologacaoBoleto(*this);
+}
+
+} // namespace kf::boleto_issuing
