@@ -54,7 +54,8 @@ std::unique_ptr<ComponenteCobreBemX> CriaComponenteCobreBemX() { return std::mak
 
 void TF_eDocImpressaoBoleto::ImprimeBoletoCobreBemX()
 {
-    std::unique_ptr<ComponenteCobreBemX> cbx = criaCobreBemX();
+    CobreBemX = criaCobreBemX();
+    ComponenteCobreBemX* cbx = CobreBemX.get();
     LinhaDataset l(*Q_Impressao_Boleto_Laser);
 
     // ConfiguraContaCobreBemX

@@ -76,6 +76,8 @@ public:
     LancadorArquivo lancador;
     std::function<QDateTime()> relogio;          // the file names' date and time
     std::unique_ptr<ComponenteCobreBemX> (*criaCobreBemX)() = &CriaComponenteCobreBemX;
+    // The component of the last ActiveX title, kept until the next replaces it.
+    std::unique_ptr<ComponenteCobreBemX> CobreBemX;
 
     // Operations.
     bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,

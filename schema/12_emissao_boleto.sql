@@ -6,6 +6,10 @@
 
 -- ---------------------------------------------------------------------------
 -- Settings a boleto reads.
+ALTER TABLE kepra.config_kepra
+  ADD COLUMN IF NOT EXISTS calculo_mora  varchar(10),
+  ADD COLUMN IF NOT EXISTS calculo_multa varchar(10);
+
 ALTER TABLE kepra_fin.banco
   ADD COLUMN IF NOT EXISTS numero_documento_boleto varchar(1),
   ADD COLUMN IF NOT EXISTS local_pagamento         varchar(200),
@@ -93,6 +97,19 @@ ALTER TABLE kepra_ven.parametros
   ADD COLUMN IF NOT EXISTS desconto_abatimento_boleto numeric(1);
 
 ALTER TABLE kepra_rh.funcionario ADD COLUMN IF NOT EXISTS modo_emissao_documento_edoc varchar(1);
+
+ALTER TABLE kepra_ven.pedido ADD COLUMN IF NOT EXISTS numero_pedido numeric(10);
+
+ALTER TABLE kepra_fin.instrucao_titulo ADD COLUMN IF NOT EXISTS complemento varchar(100);
+ALTER TABLE kepra_fin.instrucao_cobranca
+  ADD COLUMN IF NOT EXISTS tipo_complemento varchar(1),
+  ADD COLUMN IF NOT EXISTS tipo_modificacao varchar(1);
+CREATE TABLE IF NOT EXISTS kepra_fin.instrucao_banco (
+  id_instrucao_cobranca numeric(10) NOT NULL,
+  codigo_banco          numeric(5) NOT NULL,
+  PRIMARY KEY (id_instrucao_cobranca, codigo_banco)
+);
+ALTER TABLE kepra_fin.instrucao_banco ADD COLUMN IF NOT EXISTS nao_enviar numeric(1) DEFAULT 0;
 
 ALTER TABLE kepra_fin.titulo_receber
   ADD COLUMN IF NOT EXISTS supplier_codigo_autorizacao varchar(60),
