@@ -5,12 +5,14 @@
 // happen: a failing record leaves no record and no file.
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "boleto_issuing/emissao_chave.h"
+#include "boleto_issuing/emissao_divergencia.h"
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
+#include "core/report/renderer.h"
 #include "core/routines/database_routines.h"
 #include "core/util/private_folder.h"
 #include "db_fixture.h"
@@ -188,6 +190,20 @@ TEST_F(EmissaoTest, HomologationRecordsTheKeyThenAChangeIsADivergenceAndARefusal
                      "FROM kepra_fin.divergencia_homologacao_boleto"),
               "Dias Protesto=5>7");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.divergencia_homologacao_row WHERE session_key = 'outra'"), "1");
+
+    // The report reads the session's rows only, on Letter with the page count.
+    kf::boleto_issuing::TF_Rel_DivergenciaHomologacao relatorio;
+    relatorio.Q_DivergenciaHomologacaoBoleto().Open();
+    auto r = relatorio.Relatorio();
+    const QString pdf = dir_.filePath("divergencias.pdf");
+    ASSERT_EQ(kf::report::renderToPdf(*r, pdf), 1);
+    const kf::test::PdfInfo info = kf::test::pdfInfo(pdf);
+    EXPECT_NEAR(info.widthPt, 612, 0.5);
+    const QString texto = kf::test::pdfText(pdf).simplified();
+    for (const char* esperado : {"Divergências Homologação Boleto", "Dias Protesto", "Banco:", "237 - Bradesco",
+                                 "Espécie Cobrança:", "Campo Alterado", "Valor Antigo", "Valor Novo", "Página 1", "de 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Outra sessão"));
 }
 
 TEST_F(EmissaoTest, AnApprovedRowWithAnEmptyKeyGivesTheCountDivergence)
@@ -268,6 +284,31 @@ TEST_F(EmissaoTest, TheActiveXRoadWritesTheComponentAndEndsTheRun)
     ASSERT_EQ(avisosFaixa_.size(), 1);
     EXPECT_TRUE(avisosFaixa_[0].startsWith("A faixa de nosso-número atual da conta corrente 00012345-0(Cobrança Caixa) "
                                            "está acabando!!"));
+}
+
+TEST_F(EmissaoTest, HandOverAnswersByPreferenceLaunchAndStoredRecords)
+{
+    lista({41002});
+    ASSERT_TRUE(gera());
+    // Nothing stored for the title: false, and nothing is shown.
+    lancamentos_.clear();
+    EXPECT_FALSE(janela().ImprimeBoletoGerado(41001, true));
+    EXPECT_TRUE(lancamentos_.isEmpty());
+    // The user who prefers viewing gets the merged file opened, Imprimir 1.
+    exec("INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, modo_emissao_documento_edoc) "
+         "VALUES (41001, 'Usuário', upper(session_user), 'V')");
+    ASSERT_TRUE(gera());
+    EXPECT_TRUE(lancamentos_.last().startsWith("open:")) << lancamentos_.last().toStdString();
+    // A failed launch answers false and says so.
+    janela().lancador = [](const QString&, const QString&) { return false; };
+    mensagens_.shown.clear();
+    EXPECT_FALSE(janela().ImprimeBoletoGerado(41002, false));
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_TRUE(mensagens_.shown[0].text.startsWith("Não foi possível imprimir o arquivo "));
+    // A stored name with a folder part is written as a plain name in the private folder.
+    exec("UPDATE kepra_fin.titulo_receber_boleto SET nome_arquivo = '../../etc/x.pdf' WHERE sequencial_titulo_receber = 41002");
+    const QString caminho = janela().carregarBoleto(41002);
+    EXPECT_EQ(caminho, QDir(kf::privateFolder()).filePath("x.pdf"));
 }
 
 } // namespace
