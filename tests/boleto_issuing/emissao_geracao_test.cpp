@@ -311,4 +311,34 @@ TEST_F(EmissaoTest, HandOverAnswersByPreferenceLaunchAndStoredRecords)
     EXPECT_EQ(caminho, QDir(kf::privateFolder()).filePath("x.pdf"));
 }
 
+TEST_F(EmissaoTest, AFailedStoredBoletoNotificationMakesTheRunFalse)
+{
+    lista({41002});
+    ASSERT_TRUE(gera());
+    exec("UPDATE kepra.processo_notificacao SET remetente_default = NULL WHERE id_processo_notificacao = 41001");
+    lancamentos_.clear();
+    EXPECT_FALSE(gera(false, "N", true));
+    EXPECT_TRUE(lancamentos_.isEmpty());
+    EXPECT_EQ(registros(41002), 1);
+}
+
+TEST_F(EmissaoTest, MetodoEReadsCompaniesOneAndTwoAsThreeAndFour)
+{
+    exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Um'), (2, 'Dois'), (3, 'Três'), "
+         "(4, 'Quatro'), (5, 'Cinco') ON CONFLICT (codigo_empresa) DO UPDATE SET razao_social = excluded.razao_social");
+    const struct {
+        const char* metodo;
+        int empresa;
+        const char* cedente;
+    } casos[] = {{"METODO_E", 1, "Três"}, {"METODO_E", 2, "Quatro"}, {"METODO_E", 5, "Cinco"}, {"METODO_B", 1, "Um"}};
+    for (const auto& c : casos) {
+        exec(std::string("UPDATE kepra.config_kepra SET calculo_faturamento = '") + c.metodo + "'");
+        kf::db::Query& q = *janela().Q_DadosCedente;
+        q.Close();
+        q.ParamByName("EMPRESA").SetAsInteger(c.empresa);
+        q.Open();
+        EXPECT_EQ(q.FieldByName("CEDENTE").AsString().toStdString(), c.cedente) << c.metodo << c.empresa;
+    }
+}
+
 } // namespace
