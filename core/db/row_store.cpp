@@ -1,5 +1,6 @@
 #include "core/db/row_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kf::db {
@@ -33,7 +34,10 @@ char* RowStore::reserve(size_t bytes)
 void RowStore::append(const PGresult* result)
 {
     const int n = PQntuples(result);
-    rows_.reserve(rows_.size() + size_t(n));
+    // Grown geometrically: a reserve of one more row at a time (single-row
+    // results) would copy every row pointer at each row.
+    if (rows_.capacity() < rows_.size() + size_t(n))
+        rows_.reserve(std::max(rows_.size() + size_t(n), 2 * rows_.capacity()));
     for (int r = 0; r < n; ++r) {
         size_t text = 0;
         for (int c = 0; c < columns_; ++c)
