@@ -31,6 +31,40 @@ char* RowStore::reserve(size_t bytes)
     return at;
 }
 
+namespace {
+// The offset's top bit marks a NULL cell.
+template <class Offset> constexpr Offset nullBit() { return Offset(Offset(1) << (sizeof(Offset) * 8 - 1)); }
+} // namespace
+
+template <class Offset> void RowStore::write(const PGresult* result, int row, int columns, char* run)
+{
+    // Each cell's end offset, then the texts, each ended by a NUL.
+    auto* ends = reinterpret_cast<Offset*>(run);
+    char* out = run + size_t(columns) * sizeof(Offset);
+    Offset end = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(result, row, c)) {
+            ends[c] = Offset(end | nullBit<Offset>());
+            continue;
+        }
+        const int len = PQgetlength(result, row, c);
+        std::memcpy(out + end, PQgetvalue(result, row, c), size_t(len));
+        out[end + Offset(len)] = '\0';
+        end = Offset(end + Offset(len) + 1);
+        ends[c] = end;
+    }
+}
+
+template <class Offset> RowStore::Cell RowStore::read(const char* run, int columns, int column)
+{
+    const auto* ends = reinterpret_cast<const Offset*>(run);
+    const Offset end = ends[column];
+    if (end & nullBit<Offset>())
+        return {};
+    const Offset start = column == 0 ? Offset(0) : Offset(ends[column - 1] & ~nullBit<Offset>());
+    return {run + size_t(columns) * sizeof(Offset) + start, int(end - start) - 1};
+}
+
 void RowStore::append(const PGresult* result)
 {
     const int n = PQntuples(result);
@@ -43,35 +77,22 @@ void RowStore::append(const PGresult* result)
         for (int c = 0; c < columns_; ++c)
             if (!PQgetisnull(result, r, c))
                 text += size_t(PQgetlength(result, r, c)) + 1;
-        const size_t head = size_t(columns_) * sizeof(uint32_t);
+        const bool narrow = text < nullBit<uint16_t>();
+        const size_t head = size_t(columns_) * (narrow ? sizeof(uint16_t) : sizeof(uint32_t));
         char* run = reserve(head + text);
-        auto* ends = reinterpret_cast<uint32_t*>(run);
-        char* out = run + head;
-        uint32_t end = 0;
-        for (int c = 0; c < columns_; ++c) {
-            if (PQgetisnull(result, r, c)) {
-                ends[c] = end | kNull;
-                continue;
-            }
-            const int len = PQgetlength(result, r, c);
-            std::memcpy(out + end, PQgetvalue(result, r, c), size_t(len));
-            out[end + uint32_t(len)] = '\0';
-            end += uint32_t(len) + 1;
-            ends[c] = end;
-        }
-        rows_.push_back(run);
+        if (narrow)
+            write<uint16_t>(result, r, columns_, run);
+        else
+            write<uint32_t>(result, r, columns_, run);
+        rows_.push_back(reinterpret_cast<uintptr_t>(run) | (narrow ? kNarrow : 0));
     }
 }
 
 RowStore::Cell RowStore::cell(int row, int column) const
 {
-    const char* run = rows_[size_t(row)];
-    const auto* ends = reinterpret_cast<const uint32_t*>(run);
-    const uint32_t end = ends[column];
-    if (end & kNull)
-        return {};
-    const uint32_t start = column == 0 ? 0 : ends[column - 1] & ~kNull;
-    return {run + size_t(columns_) * sizeof(uint32_t) + start, int(end - start) - 1};
+    const uintptr_t entry = rows_[size_t(row)];
+    const char* run = reinterpret_cast<const char*>(entry & ~uintptr_t(3));
+    return entry & kNarrow ? read<uint16_t>(run, columns_, column) : read<uint32_t>(run, columns_, column);
 }
 
 } // namespace kf::db

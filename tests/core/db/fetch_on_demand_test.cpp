@@ -309,4 +309,31 @@ TEST_F(FetchOnDemandTest, TwoDatasetsReadAtOnceOnOneConnection)
     }
 }
 
+TEST_F(FetchOnDemandTest, RowsKeepNullsShortAndLongTexts)
+{
+    // Row 2 passes 32 KB of text, so its cells are kept with wide offsets.
+    const QString sql = "SELECT g, CASE WHEN g = 1 THEN NULL ELSE 'v' || g END AS talvez, ' ' AS espaco, "
+                        "repeat('y', CASE WHEN g = 2 THEN 40000 ELSE 3 END) AS longo, "
+                        "CASE WHEN g = 2 THEN NULL ELSE g END AS fim FROM generate_series(1, 3) g ORDER BY g";
+    for (bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand);
+        db::Query q;
+        q.SetSQLText(sql);
+        q.SetFetchOnDemand(onDemand);
+        q.SetFetchBatch(1);
+        q.Open();
+        QStringList seen;
+        for (; !q.Eof(); q.Next()) {
+            QStringList cells;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                cells << (q.Fields(c).IsNull() ? "NULL" : QString::number(q.Fields(c).AsString().size()));
+            seen << cells.join(",");
+        }
+        EXPECT_EQ(seen, (QStringList{"1,NULL,1,3,1", "1,2,1,40000,NULL", "1,2,1,3,1"}));
+        q.SetRecNo(2);
+        EXPECT_EQ(q.FieldByName("TALVEZ").AsString(), "v2");
+        EXPECT_EQ(q.FieldByName("LONGO").AsString(), QString(40000, 'y'));
+    }
+}
+
 } // namespace
