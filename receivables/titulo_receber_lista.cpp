@@ -64,7 +64,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!dados_->Active() || index.row() >= dados_->RecordCount())
+        if (!dados_->Active() || index.row() >= dados_->FetchedCount())
             return;
         const db::Field* baixa = dados_->FindField(QStringLiteral("DATA_BAIXA"));
         const db::Field* vencimento = dados_->FindField(QStringLiteral("DATA_VENCIMENTO"));
@@ -266,6 +266,7 @@ void TF_Titulo_Receber_Novo::B_PesquisaClick(QObject*)
 
 void TF_Titulo_Receber_Novo::antesDeAbrir(db::Dataset&)
 {
+    Q_Titulo_Receber->SetFetchOnDemand(ModoGrade());
     desligaBlocos();
     aplicaUsuario();
     if (Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).Value().toLongLong() != 0)
