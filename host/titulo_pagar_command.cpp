@@ -26,7 +26,7 @@ namespace {
 const char* const kUso =
     "uso: kepra-host titulo-pagar [--empresa N]\n"
     "       kepra-host titulo-pagar novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa\n"
-    "         [--especie E] [--origem O] [--favorecido C]\n"
+    "         [--especie E] [--origem O] [--favorecido C] [--empresa N]\n"
     "       kepra-host titulo-pagar altera --chave K [CAMPO=valor ...]\n"
     "       kepra-host titulo-pagar exclui --chave K\n";
 
@@ -48,11 +48,13 @@ bool leOpcoes(const QStringList& args, const QStringList& aceitas, QHash<QString
     return true;
 }
 
-// The window on the host's session; the steps' refusal (Abort) is exit 1.
-int noProcesso(const std::function<int(payables::TF_Titulo_Pagar&)>& passos, QTextStream& err)
+// The window on the host's session, whose current company is `empresa` as
+// the host's session sets it; the steps' refusal (Abort) is exit 1.
+int noProcesso(qint64 empresa, const std::function<int(payables::TF_Titulo_Pagar&)>& passos, QTextStream& err)
 {
     try {
         Conn conn = connect("");
+        scalar(conn.get(), "SELECT kepra.pkg_kepra__set_empresa($1::numeric)", {std::to_string(empresa)});
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
         int codigo = 1;
@@ -213,6 +215,7 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
         }
         const qint64 empresa = o.value(QStringLiteral("empresa"), QStringLiteral("0")).toLongLong();
         return noProcesso(
+            empresa != 0 ? empresa : 1,
             [&](payables::TF_Titulo_Pagar& lista) {
                 const int linhas = mostra(lista, empresa);
                 if (qEnvironmentVariable("KF_BATCH") == QLatin1String("1"))
@@ -225,7 +228,8 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
     qputenv("KF_BATCH", "1");
     const QStringList resto = args.mid(1);
     if (sub == QLatin1String("novo")) {
-        const QStringList aceitas = {"fornecedor", "numero", "valor", "vencimento", "especie", "origem", "favorecido"};
+        const QStringList aceitas = {"fornecedor", "numero", "valor",     "vencimento",
+                                     "especie",    "origem", "favorecido", "empresa"};
         if (!leOpcoes(resto, aceitas, o, nullptr) ||
             !(o.contains(QStringLiteral("fornecedor")) && o.contains(QStringLiteral("numero")) &&
               o.contains(QStringLiteral("valor")) && o.contains(QStringLiteral("vencimento")))) {
@@ -233,6 +237,7 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
             return 2;
         }
         return noProcesso(
+            o.value(QStringLiteral("empresa"), QStringLiteral("1")).toLongLong(),
             [&](payables::TF_Titulo_Pagar& lista) {
                 novo(lista, o);
                 imprimeTitulo(*lista.Q_TituloPagar, out);
@@ -248,6 +253,7 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
         return 2;
     }
     return noProcesso(
+        1,
         [&](payables::TF_Titulo_Pagar& lista) {
             localiza(lista, chave);
             db::Query& q = *lista.Q_TituloPagar;
