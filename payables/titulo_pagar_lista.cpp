@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kf::payables {
@@ -141,6 +142,8 @@ void TF_Titulo_Pagar::criaControles()
     QObject::connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(ComboBox1); }); });
     QObject::connect(Combo_Empresa, &QComboBox::activated, this,
                      [this] { guarded([this] { Combo_EmpresaCloseUp(Combo_Empresa); }); });
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    QObject::connect(f9, &QShortcut::activated, this, [this] { guarded([this] { FormKeyDown(Qt::Key_F9); }); });
     auto* grade = new forms::TDBGrid(area);
     grade->setObjectName(QStringLiteral("DBGrid1"));
     Grid = grade;
