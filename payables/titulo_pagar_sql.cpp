@@ -7,7 +7,8 @@
 //
 // The inner view calls each database routine once per row; ROWNUM keeps it
 // from being merged into the outer select (which would call them per use).
-// The sales-order columns show the first order reached (not a list).
+// The sales-order columns show the first order reached (not a list). The
+// national currency's index value is 1 without asking the database.
 #include "payables/titulo_pagar_lista.h"
 
 #include "payables/titulo_pagar_colunas.h"
@@ -40,6 +41,7 @@ QString sqlTituloPagar()
             ELSE V.PACOTE_VALOR_ATUALIZADO / NULLIF(V.INDICE_HOJE, 0) END VALOR_ATUALIZADO_DOLAR,
        ROUND(V.LIQUIDADO_HOJE, 2) VALOR_LIQUIDO_DOLAR,
        V.INDICE_HOJE COTACAO_HOJE,
+       V.PACOTE_VALOR_ATUALIZADO VALOR_LIQUIDO,
        V.VALOR VALOR_TOTAL
   FROM (SELECT /*PRG #4043*/ ROWNUM LINHA_VISAO, )") +
            colunasGravadas() + QStringLiteral(R"(,
@@ -52,10 +54,10 @@ QString sqlTituloPagar()
        E.CODIGO_ESPECIE, E.DESCRICAO DESCRICAO_ESPECIE_TITULO,
        I.MASCARA, I.CIFRA, I.DESCRICAO DESCRICAO_INDICE,
        CONFIG.MOEDA_NACIONAL,
-       KEPRA_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE) INDICE_HOJE,
+       CASE WHEN T.CODIGO_INDICE = CONFIG.MOEDA_NACIONAL THEN 1
+            ELSE KEPRA_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE) END INDICE_HOJE,
        KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE, T.CODIGO_INDICE) LIQUIDADO_HOJE,
        KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) PACOTE_VALOR_ATUALIZADO,
-       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) VALOR_LIQUIDO,
        KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) VALOR_ABERTO,
        SUBSTR(F.RAZAO_SOCIAL, 1, 40) FAVORECIDO,
        CASE WHEN T.CODIGO_CLIENTE IS NULL THEN F.CGC_FORNECEDOR ELSE L.CGC END CGC_FORNECEDOR,

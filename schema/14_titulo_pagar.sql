@@ -227,23 +227,32 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
                     WHERE p.sequencial_titulo_pagar = p_chave AND p.data_pagamento <= p_data), 0)
 $$;
 
--- PKG_TITULO_PAGAR.VALOR_ABERTO(key, date): value less what was paid; 0 once settled.
+-- PKG_TITULO_PAGAR.VALOR_ABERTO(key, date): value less what was paid up to
+-- the date; 0 once settled.
 CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_aberto(p_chave numeric, p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               ELSE coalesce(t.valor, 0) - kepra_fin.pkg_titulo_pagar__valor_liquidado(p_chave, p_data, t.codigo_indice) END
+                               ELSE coalesce(t.valor, 0)
+                                    - coalesce((SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p
+                                                 WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                                                   AND p.data_pagamento <= p_data), 0) END
                      FROM kepra_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_chave), 0)
 $$;
 
 -- PKG_TITULO_PAGAR.VALOR_ATUALIZADO(key, date): the open value plus, when
--- overdue, the fine and the daily interest per day past the due date.
+-- overdue, the fine and the daily interest per day past the due date. One
+-- statement, so the list's per-row call stays cheap.
 CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_atualizado(p_chave numeric, p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               WHEN t.data_vencimento < p_data
-                               THEN round(kepra_fin.pkg_titulo_pagar__valor_aberto(p_chave, p_data) + coalesce(t.multa, 0)
-                                          + coalesce(t.mora_diaria, 0) * (p_data::date - t.data_vencimento::date), 2)
-                               ELSE kepra_fin.pkg_titulo_pagar__valor_aberto(p_chave, p_data) END
+                               ELSE round(coalesce(t.valor, 0)
+                                          - coalesce((SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p
+                                                       WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                                                         AND p.data_pagamento <= p_data), 0)
+                                          + CASE WHEN t.data_vencimento < p_data
+                                                 THEN coalesce(t.multa, 0) + coalesce(t.mora_diaria, 0)
+                                                      * (p_data::date - t.data_vencimento::date)
+                                                 ELSE 0 END, 2) END
                      FROM kepra_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_chave), 0)
 $$;
 

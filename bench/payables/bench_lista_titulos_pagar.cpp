@@ -62,6 +62,7 @@ int main(int argc, char** argv)
         auto* lista = kf::forms::CreateForm<kf::payables::TF_Titulo_Pagar>();
         const auto t0 = std::chrono::steady_clock::now();
         lista->B_PesquisaClick(nullptr);
+        const double abertura = kf::bench::seconds(t0);
         QAbstractItemModel* modelo = lista->Grid->model();
         long long soma = 0;
         for (int r = 0; r < modelo->rowCount(); ++r)
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
                 soma += modelo->data(modelo->index(r, c)).toString().size();
         const double s = kf::bench::seconds(t0);
         std::printf("lista_titulos_pagar_%d_abertos_rows %d\n", titulos, modelo->rowCount());
+        std::printf("lista_titulos_pagar_%d_abertos_open_s %.3f\n", titulos, abertura);
         std::printf("lista_titulos_pagar_%d_abertos_s %.3f\n", titulos, s);
         std::fprintf(stderr, "(check %lld)\n", soma);
         lista->Free();
