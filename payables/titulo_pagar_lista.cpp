@@ -5,6 +5,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QComboBox>
@@ -159,6 +160,7 @@ void TF_Titulo_Pagar::FormCreate(QObject* Sender)
     MainTable = Q_TituloPagar;
     v_origem = QStringLiteral("O");
     sql_titulo_pagar = Q_TituloPagar->SQLText();
+    F_Titulo_Pagar_Detalhe = forms::CreateForm<TF_Titulo_Pagar_Detalhe>(*this, this);
 }
 
 void TF_Titulo_Pagar::FormShow(QObject* Sender)
@@ -177,6 +179,14 @@ void TF_Titulo_Pagar::FormShow(QObject* Sender)
     utiliza_devolucao = 0;
     v_origem = QStringLiteral("T");
     TF_EntryGrid2::FormShow(Sender);
+}
+
+void TF_Titulo_Pagar::FormDestroy(QObject* Sender)
+{
+    TF_EntryGrid2::FormDestroy(Sender);
+    if (F_Titulo_Pagar_Detalhe)
+        F_Titulo_Pagar_Detalhe->Free();
+    F_Titulo_Pagar_Detalhe = nullptr;
 }
 
 void TF_Titulo_Pagar::FormKeyDown(int key)

@@ -34,6 +34,7 @@ class TCheckBox;
 namespace kf::payables {
 
 class RegrasTituloPagar;
+class TF_Titulo_Pagar_Detalhe;
 
 // The designed SQL of Q_TituloPagar.
 QString sqlTituloPagar();
@@ -61,6 +62,8 @@ public:
     QToolButton* B_Recibo = nullptr;
 
     std::unique_ptr<RegrasTituloPagar> Regras;
+    // The detail window, created with the list and living as long as it.
+    TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
 
     QString sql_titulo_pagar;
     QString v_origem = QStringLiteral("O");
@@ -69,6 +72,7 @@ public:
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
+    void FormDestroy(QObject* Sender) override;
     void FormKeyDown(int key);
 
     // Without the detail window the buttons do the dataset's part: a new

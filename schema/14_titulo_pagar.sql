@@ -93,7 +93,9 @@ ALTER TABLE kepra_fin.parametros
   ADD COLUMN IF NOT EXISTS altera_titulo_pagar            numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS dias_vencimento_futuro_pagar   numeric(5) DEFAULT 0;
 
-ALTER TABLE kepra_rh.funcionario ADD COLUMN IF NOT EXISTS visualizar_titulo_pagar numeric(1) DEFAULT 1;
+ALTER TABLE kepra_rh.funcionario
+  ADD COLUMN IF NOT EXISTS visualizar_titulo_pagar numeric(1) DEFAULT 1,
+  ADD COLUMN IF NOT EXISTS alterar_distribuicao    numeric(1) DEFAULT 0;
 
 -- The species each database user (upper case) may use on payable titles.
 CREATE TABLE IF NOT EXISTS kepra_fin.especie_titulo_usuario (
