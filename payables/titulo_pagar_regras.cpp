@@ -92,6 +92,38 @@ int contagem(const QString& sql, const std::function<void(db::Query&)>& parametr
     return q.Fields(0).AsInteger();
 }
 
+// A decimal text as an integer of `casas` decimals, half up ("1,5" with 4: 15000).
+qint64 unidades(const QString& decimal, int casas)
+{
+    QString t = decimal.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t = t.mid(1);
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    const QString inteira = ponto < 0 ? t : t.left(ponto);
+    const QString fracao = (ponto < 0 ? QString() : t.mid(ponto + 1)) + QString(casas + 1, QLatin1Char('0'));
+    qint64 v = inteira.toLongLong();
+    for (int i = 0; i < casas; ++i)
+        v = v * 10 + fracao[i].digitValue();
+    if (fracao[casas].digitValue() >= 5)
+        ++v;
+    return negativo ? -v : v;
+}
+
+QString decimalDeCentavos(qint64 c)
+{
+    return QStringLiteral("%1%2.%3").arg(c < 0 ? QStringLiteral("-") : QString()).arg(qAbs(c) / 100).arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The percentage (four decimals) of a value in cents, half up.
+qint64 percentualDe(qint64 valor, const QString& percentual)
+{
+    const qint64 p = unidades(percentual, 4); // 1/10000 %
+    const qint64 n = valor * p;
+    return (n + (n >= 0 ? 500000 : -500000)) / 1000000;
+}
+
 // The favoured party's columns a refusal or a new party replaces.
 constexpr const char* kColunasFavorecido[] = {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV",
                                               "CONTA_CORRENTE_FAV"};
@@ -575,6 +607,82 @@ void RegrasTituloPagar::Registra_Log_Kepra(const QString& descricao, const QStri
         }
     }
     lista_.Log_Kepra.clear();
+}
+
+// ---------------------------------------------------------------- amount exits
+
+void RegrasTituloPagar::SaiMultaPercentual()
+{
+    db::Query& q = *lista_.Q_TituloPagar;
+    if (!editando(q) || unidades(texto(q, "JUROS_MULTA"), 4) <= 0)
+        return;
+    campo(q, "MULTA").SetValue(decimalDeCentavos(percentualDe(centavos(q, "VALOR"), texto(q, "JUROS_MULTA"))));
+    Calcula_Valor_Liquido();
+}
+
+void RegrasTituloPagar::SaiMoraPercentual()
+{
+    db::Query& q = *lista_.Q_TituloPagar;
+    if (!editando(q))
+        return;
+    if (unidades(texto(q, "JUROS_MORA"), 4) > 0)
+        campo(q, "MORA_DIARIA").SetValue(decimalDeCentavos(percentualDe(centavos(q, "VALOR"), texto(q, "JUROS_MORA"))));
+    if (centavos(q, "MORA_DIARIA") != 0 && centavos(q, "VALOR_JUROS") != 0)
+        campo(q, "VALOR_JUROS").SetValue(0);
+    Calcula_Valor_Liquido();
+}
+
+void RegrasTituloPagar::SaiValorJuros()
+{
+    db::Query& q = *lista_.Q_TituloPagar;
+    if (!editando(q))
+        return;
+    if (centavos(q, "VALOR_JUROS") != 0 && centavos(q, "MORA_DIARIA") != 0) {
+        campo(q, "MORA_DIARIA").SetValue(0);
+        campo(q, "JUROS_MORA").SetValue(0);
+    }
+    Calcula_Valor_Liquido();
+}
+
+void RegrasTituloPagar::SaiDescontoDiario()
+{
+    db::Query& q = *lista_.Q_TituloPagar;
+    if (!editando(q))
+        return;
+    if (centavos(q, "DESCONTO_DIARIO") > 0 && centavos(q, "DESCONTO") > 0) {
+        campo(q, "DESCONTO").SetValue(0);
+        campo(q, "DATA_DESCONTO").Clear();
+    }
+    Calcula_Valor_Liquido();
+}
+
+bool RegrasTituloPagar::SaiDataDesconto()
+{
+    db::Query& q = *lista_.Q_TituloPagar;
+    const QDate vencimento = data(q, "DATA_VENCIMENTO"), desconto = data(q, "DATA_DESCONTO");
+    const bool recusa = vencimento.isValid() && desconto.isValid() && vencimento < desconto;
+    if (recusa) {
+        MessageDlg(QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento "
+                                  "do Título!"),
+                   MsgType::Information, mbOK);
+        campo(q, "DATA_DESCONTO").Clear();
+    }
+    Calcula_Valor_Liquido();
+    return !recusa;
+}
+
+void RegrasTituloPagar::Calcula_Valor_Liquido()
+{
+    db::Query& q = *lista_.Q_TituloPagar;
+    if (!editando(q))
+        return;
+    db::Query atualizado;
+    atualizado.SetSQLText(QStringLiteral(
+        "SELECT KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(:CHAVE, TRUNC(SYSDATE)) VALOR_ATUALIZADO FROM DUAL"));
+    atualizado.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(campo(q, "SEQUENCIAL_TITULO_PAGAR").AsFloat());
+    atualizado.Open();
+    campo(q, "VALOR_ATUALIZADO").SetValue(atualizado.Fields(0).Value());
+    campo(q, "VALOR_LIQUIDO").SetValue(decimalDeCentavos(ValorLiquidoTitulo(ValoresDoRegistro(q), Hoje())));
 }
 
 // ---------------------------------------------------------------- origin and links

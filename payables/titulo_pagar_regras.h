@@ -83,6 +83,20 @@ public:
     // an inactive entity or a blocked supplier refuses (false).
     bool SaiFornecedor();
 
+    // The field exits of the amounts, in edit or insert (exact in cents):
+    // the fine and daily interest from their percentages of VALOR, a fixed
+    // interest and a daily interest excluding each other, a daily discount
+    // clearing the discount, and a discount date after the due date refused
+    // (false, the date cleared). Each recomputes the net value.
+    void SaiMultaPercentual();
+    void SaiMoraPercentual();
+    void SaiValorJuros();
+    void SaiDescontoDiario();
+    bool SaiDataDesconto();
+    // VALOR_ATUALIZADO from the database routine of today, VALOR_LIQUIDO by
+    // ValorLiquidoTitulo of the row and Hoje().
+    void Calcula_Valor_Liquido();
+
     // The audit row, inside the caller's unit of work; failures ignored.
     void Registra_Log_Kepra(const QString& descricao, const QString& acao, const QString& form);
 

@@ -13,6 +13,7 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "receivables/titulo_receber_regras.h"
 #include "db_fixture.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
@@ -421,6 +422,47 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
     EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 2"), "NOVO2");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra"), "0");
     EXPECT_TRUE(lista_->Log_Kepra.isEmpty());
+}
+
+TEST_F(TituloPagarTest, SaidasDosValores)
+{
+    lista_->show();
+    lista_->B_NovoClick(lista_->B_Novo);
+    db::Query* q = lista_->Q_TituloPagar;
+    RegrasTituloPagar& r = *lista_->Regras;
+    r.Hoje = [] { return QDate(2026, 12, 1); };
+    const auto v = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
+    const auto poe = [q](const char* c, const QVariant& x) { q->FieldByName(QString::fromLatin1(c)).SetValue(x); };
+    poe("VALOR", QStringLiteral("1000.00"));
+    poe("DATA_VENCIMENTO_ORIGINAL", QDate(2026, 11, 28));
+    poe("DATA_VENCIMENTO", QDate(2026, 11, 28));
+    // 2.5 % fine of 1,000.00; 0.0333 % a day is 0.33.
+    poe("JUROS_MULTA", QStringLiteral("2.5"));
+    r.SaiMultaPercentual();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("MULTA")), 2500);
+    poe("VALOR_JUROS", QStringLiteral("7"));
+    poe("JUROS_MORA", QStringLiteral("0.0333"));
+    r.SaiMoraPercentual();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("MORA_DIARIA")), 33);
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("VALOR_JUROS")), 0);
+    // Late three days: 1,000.00 + 25.00 + 3 × 0.33.
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("VALOR_LIQUIDO")), 100000 + 2500 + 99);
+    poe("VALOR_JUROS", QStringLiteral("5"));
+    r.SaiValorJuros();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("MORA_DIARIA")), 0);
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("JUROS_MORA")), 0);
+    poe("DESCONTO", QStringLiteral("10"));
+    poe("DATA_DESCONTO", QDate(2026, 11, 20));
+    poe("DESCONTO_DIARIO", QStringLiteral("1"));
+    r.SaiDescontoDiario();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("DESCONTO")), 0);
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
+    poe("DATA_DESCONTO", QDate(2026, 11, 30));
+    EXPECT_FALSE(r.SaiDataDesconto());
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de "
+                                               "Vencimento do Título!"));
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
+    q->Cancel();
 }
 
 } // namespace
