@@ -154,8 +154,10 @@ void novo(payables::TF_Titulo_Pagar& lista, const QHash<QString, QString>& o)
     const QDate vencimento = data(o.value(QStringLiteral("vencimento")));
     q.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).SetValue(vencimento);
     q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(vencimento);
-    if (o.contains(QStringLiteral("especie")))
+    if (o.contains(QStringLiteral("especie"))) {
         q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(o.value(QStringLiteral("especie")));
+        exige(regras.SaiEspecie());
+    }
     if (o.contains(QStringLiteral("origem")))
         exige(regras.MudaOrigem(o.value(QStringLiteral("origem")), q.FieldByName(QStringLiteral("ORIGEM")).AsString()));
     if (o.contains(QStringLiteral("favorecido"))) {

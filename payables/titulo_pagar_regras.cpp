@@ -764,6 +764,32 @@ bool RegrasTituloPagar::SaiFavorecido()
     return true;
 }
 
+bool RegrasTituloPagar::SaiEspecie()
+{
+    db::Query* t = lista_.Q_TituloPagar;
+    if (!editando(*t))
+        return true;
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT E.DESCRICAO FROM KEPRA_FIN.ESPECIE_TITULO E\n"
+        " WHERE E.CODIGO_ESPECIE = :CODIGO\n"
+        "   AND EXISTS (SELECT 1 FROM KEPRA_FIN.ESPECIE_TITULO_USUARIO U\n"
+        "                WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = :USUARIO)"));
+    q.ParamByName(QStringLiteral("CODIGO")).SetAsString(texto(*t, "CODIGO_ESPECIE").trimmed());
+    q.ParamByName(QStringLiteral("USUARIO")).SetAsString(usuarioMaiusculo());
+    q.Open();
+    const QString descricao = q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    if (!descricao.isEmpty()) {
+        campo(*t, "DESCRICAO_ESPECIE_TITULO").SetValue(descricao);
+        return true;
+    }
+    MessageDlg(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"),
+               MsgType::Information, mbOK);
+    campo(*t, "CODIGO_ESPECIE").Clear();
+    campo(*t, "DESCRICAO_ESPECIE_TITULO").Clear();
+    return false;
+}
+
 bool RegrasTituloPagar::SaiFornecedor()
 {
     db::Query* t = lista_.Q_TituloPagar;

@@ -82,6 +82,10 @@ public:
     // The supplier's exit: its name, CNPJ and kind from an active supplier;
     // an inactive entity or a blocked supplier refuses (false).
     bool SaiFornecedor();
+    // The species' exit: its description among the species linked to the
+    // user; an unknown, unlinked or empty species is refused (false) and
+    // cleared with its description.
+    bool SaiEspecie();
 
     // The field exits of the amounts, in edit or insert (exact in cents):
     // the fine and daily interest from their percentages of VALOR, a fixed

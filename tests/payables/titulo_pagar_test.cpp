@@ -237,6 +237,27 @@ TEST_F(TituloPagarTest, RecusasAntesDeGravar)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), "4");
 }
 
+TEST_F(TituloPagarTest, SaidaDaEspecie)
+{
+    lista_->show();
+    lista_->B_NovoClick(lista_->B_Novo);
+    db::Query* q = lista_->Q_TituloPagar;
+    const struct {
+        const char* codigo;
+        bool aceita;
+    } casos[] = {{"NFE", true}, {"DUP", false}, {"XYZ", false}, {"", false}, {"TIT", true}};
+    for (const auto& c : casos) {
+        q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QString::fromLatin1(c.codigo));
+        messages_.shown.clear();
+        EXPECT_EQ(lista_->Regras->SaiEspecie(), c.aceita) << c.codigo;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO")).IsNull(), !c.aceita) << c.codigo;
+        EXPECT_EQ(messages_.shown.empty(), c.aceita) << c.codigo;
+        if (!c.aceita)
+            EXPECT_TRUE(q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).IsNull());
+    }
+    q->Cancel();
+}
+
 TEST_F(TituloPagarTest, FornecedorBloqueado)
 {
     lista_->show();
