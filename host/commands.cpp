@@ -12,6 +12,7 @@
 #include "host/schema_loader.h"
 #include "host/titulo_receber_command.h"
 #include "host/boleto_titulo_command.h"
+#include "host/titulo_pagar_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -53,7 +54,9 @@ const char* const kUsage =
     "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n"
     "  boleto-titulo --titulos K1,K2,... [--operacao V|I|N] [--opcao 0|1|2] [--data dd/mm/aaaa] [--justificativa T]\n"
-    "         [--regerar] [--enviar] [--tela]\n";
+    "         [--regerar] [--enviar] [--tela]\n"
+    "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
+    "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -262,6 +265,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloReceberCommand(rest, out, err);
     if (cmd == QLatin1String("boleto-titulo"))
         return runBoletoTituloCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-pagar"))
+        return runTituloPagarCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
