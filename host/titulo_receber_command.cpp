@@ -12,6 +12,7 @@
 #include "core/util/conversion_error.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
@@ -230,46 +231,80 @@ void abreComoChamador(receivables::TF_Titulo_Receber_Novo& lista, qint64 empresa
     q->Open();
 }
 
-// CAMPO=valor pairs into the current record, each by its field's type:
-// dates dd/mm/yyyy, numbers with a decimal comma or point.
-void preenche(db::Query& q, const QStringList& pares)
+// The detail window's control bound to a field (its "DataField" property).
+QWidget* controleDoCampo(QWidget& janela, const QString& campo)
 {
-    for (const QString& par : pares) {
-        const qsizetype igual = par.indexOf(QLatin1Char('='));
-        db::Field* f = igual > 0 ? q.FindField(par.left(igual)) : nullptr;
-        if (!f)
-            throw Error(QStringLiteral("Campo desconhecido: %1").arg(igual > 0 ? par.left(igual) : par));
-        const QString valor = par.mid(igual + 1);
-        if (valor.isEmpty()) {
-            f->Clear();
-            continue;
-        }
-        switch (f->DataType()) {
-        case db::FieldType::Date:
-        case db::FieldType::DateTime: {
-            const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
-            if (!d.isValid())
-                throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(valor));
-            f->SetValue(d);
-            break;
-        }
-        case db::FieldType::Integer:
-        case db::FieldType::LargeInt:
-        case db::FieldType::Float:
-        case db::FieldType::Currency: {
-            QString numero = valor;
-            numero.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            numero.toDouble(&ok);
-            if (!ok)
-                throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor));
-            f->SetValue(numero);
-            break;
-        }
-        default:
-            f->SetValue(valor);
-        }
+    for (QWidget* w : janela.findChildren<QWidget*>())
+        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+// Types a value into the control and leaves it, as the user would: the
+// control writes its field and its exit handler runs.
+void digita(forms::TForm& janela, const QString& campo, const QString& valor)
+{
+    QWidget* w = controleDoCampo(janela, campo);
+    auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+    if (!edit)
+        throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(campo));
+    if (!receivables::TF_Titulo_Receber_Novo_Detalhe::Editavel(w) || !w->isVisibleTo(&janela))
+        throw Error(QStringLiteral("Campo não editável na janela: %1").arg(campo));
+    w->setFocus(Qt::TabFocusReason);
+    edit->SetText(valor);
+    if (w->hasFocus()) {
+        janela.SetActiveControl(nullptr);
+        return;
     }
+    // A window that never became active gets no focus events: the control
+    // writes its field and the exit handler runs as leaving it would.
+    if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+        dados->UpdateRecord();
+    if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+        guarded([&] { c->OnExit(w); });
+}
+
+// Opens the detail window (new title or the current one) and, once it is
+// up, types the values and saves with "&Grava". The key, or 1 after a refusal.
+int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, bool novo, const QStringList& pares,
+                        QTextStream& out, QTextStream& err)
+{
+    receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
+    int codigo = 1;
+    QString falha;
+    QTimer::singleShot(0, &detalhe, [&] {
+        detalhe.activateWindow();
+        QApplication::processEvents();
+        try {
+            for (const QString& par : pares) {
+                const qsizetype igual = par.indexOf(QLatin1Char('='));
+                if (igual <= 0)
+                    throw Error(QStringLiteral("Campo desconhecido: %1").arg(par));
+                digita(detalhe, par.left(igual), par.mid(igual + 1));
+            }
+            detalhe.Grava();
+            out << lista.Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
+            codigo = 0;
+        } catch (const Abort&) {
+            // The refusal's message is on standard error.
+        } catch (const db::DatabaseError& e) {
+            falha = e.message();
+        } catch (const Error& e) {
+            falha = e.message();
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what()).trimmed();
+        }
+        if (codigo != 0)
+            detalhe.Cancela();
+        detalhe.close();
+    });
+    if (novo)
+        lista.B_NovoClick(lista.B_Novo);
+    else
+        lista.B_AlteraClick(lista.B_Altera);
+    if (!falha.isEmpty())
+        err << falha << Qt::endl;
+    return codigo;
 }
 
 bool leChave(const QStringList& args, qint64& chave, QStringList& resto)
@@ -367,19 +402,8 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                                 throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(par.mid(15)));
                             lista.DBLookupComboBox1->setCurrentIndex(i);
                         }
-                    q.Append();
                 }
-                else
-                    q.Edit();
-                preenche(q, pares);
-                try {
-                    q.Post();
-                    lista.Regras->Grava();
-                } catch (const Abort&) {
-                    return 1; // the refusal's message is on standard error
-                }
-                out << q.FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
-                return 0;
+                return pelaJanelaDeDetalhe(lista, sub == QLatin1String("novo"), pares, out, err);
             },
             err);
     }

@@ -4,6 +4,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_regras.h"
 
 #include <QComboBox>
@@ -200,6 +201,7 @@ void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)
     TF_EntryGrid2::FormCreate(Sender);
     vSelecao = false;
     id_adiantamento_fornecedor = 0;
+    Detalhe = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe>(*this);
     MainTable = Q_Titulo_Receber;
     sql_anterior = Q_Titulo_Receber->SQLText();
     Q_Empresa->Open();
@@ -232,14 +234,17 @@ void TF_Titulo_Receber_Novo::FormShow(QObject* Sender)
 void TF_Titulo_Receber_Novo::B_NovoClick(QObject* Sender)
 {
     TF_EntryGrid2::B_NovoClick(Sender);
-    Q_Titulo_Receber->Append();
+    Detalhe->b_parcela->setEnabled(true);
+    Detalhe->NovoRegistro(Q_Titulo_Receber);
 }
 
 void TF_Titulo_Receber_Novo::B_AlteraClick(QObject* Sender)
 {
     TF_EntryGrid2::B_AlteraClick(Sender);
-    if (!Q_Titulo_Receber->IsEmpty() && !NO_Update)
-        Q_Titulo_Receber->Edit();
+    if (Q_Titulo_Receber->IsEmpty())
+        return;
+    Detalhe->b_parcela->setEnabled(false);
+    Detalhe->AlteraRegistro(Q_Titulo_Receber);
 }
 
 // ---------------------------------------------------------------- search

@@ -39,6 +39,7 @@ class TcxGridDBBandedTableView;
 namespace kf::receivables {
 
 class RegrasTituloReceber;
+class TF_Titulo_Receber_Novo_Detalhe;
 
 // The designed SQL of Q_Titulo_Receber.
 QString sqlTituloReceber();
@@ -73,6 +74,8 @@ public:
 
     // The record rules of Q_Titulo_Receber (defaults, checks, effects, update object).
     std::unique_ptr<RegrasTituloReceber> Regras;
+    // The detail window, made with the list and owned by it.
+    TF_Titulo_Receber_Novo_Detalhe* Detalhe = nullptr;
 
     QString sql_anterior;
     QString OrdenacaoCxGrid;
@@ -83,8 +86,8 @@ public:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
 
-    // Without the detail window (not built yet) the buttons do the dataset's
-    // part: a new record with its defaults, or the current one in edit.
+    // The detail window on a new title (instalments offered) or on the
+    // current one.
     void B_NovoClick(QObject* Sender) override;
     void B_AlteraClick(QObject* Sender) override;
 
