@@ -19,6 +19,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -33,7 +34,7 @@ namespace {
 
 const char* const kUso =
     "uso: kepra-host titulo-receber [--modal]\n"
-    "       kepra-host titulo-receber novo CAMPO=valor ...\n"
+    "       kepra-host titulo-receber novo [--exportacao] CAMPO=valor ...\n"
     "       kepra-host titulo-receber altera --chave N CAMPO=valor ...\n"
     "       kepra-host titulo-receber consulta --chave N\n"
     "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
@@ -107,6 +108,116 @@ int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
     if (linhas < 0)
         return 1;
     out << linhas << " título(s)" << Qt::endl;
+    return 0;
+}
+
+// The top-level window of that name, shown.
+QWidget* janelaMostrada(const QString& nome)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == nome)
+            return w;
+    return nullptr;
+}
+
+// A new title through the export in the loaded library: the list is shown,
+// its "Novo" opens the detail window, each value is typed into the control
+// bound to the field (found by its DataField property) and left, and the
+// window is closed; the close question is answered from KF_BATCH_ANSWERS
+// ("yes" saves). Only Qt's own classes are touched across the library's
+// boundary. Prints the key when the title was stored.
+int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& err)
+{
+    qputenv("KF_BATCH", "1");
+    QString chave, falha;
+    bool salvo = false;
+    try {
+        Conn conn = connect("");
+        LoadedLibrary lib;
+        lib.DBSync(conn.get());
+        using Export = void (*)(void*, bool);
+        auto exporta = reinterpret_cast<Export>(lib.symbol("ex_titulo_receber"));
+        int tentativas = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        // Runs inside the detail window's own event loop.
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* detalhe = janelaMostrada(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"));
+            if (!detalhe)
+                return;
+            if (tentativas++ == 0) {
+                detalhe->activateWindow();
+                QApplication::processEvents();
+                for (const QString& par : pares) {
+                    const qsizetype igual = par.indexOf(QLatin1Char('='));
+                    const QString campo = igual > 0 ? par.left(igual) : par;
+                    QWidget* w = nullptr;
+                    for (QWidget* c : detalhe->findChildren<QWidget*>())
+                        if (c->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+                            w = c;
+                    if (!w || !w->isEnabled()) {
+                        falha = QStringLiteral("Campo sem controle na janela: %1").arg(campo);
+                        break;
+                    }
+                    w->setFocus(Qt::TabFocusReason);
+                    if (auto* data = qobject_cast<QDateEdit*>(w))
+                        data->setDate(QDate::fromString(par.mid(igual + 1), QStringLiteral("dd/MM/yyyy")));
+                    else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly())
+                        edit->setText(par.mid(igual + 1));
+                    else {
+                        falha = QStringLiteral("Campo não editável na janela: %1").arg(campo);
+                        break;
+                    }
+                    w->clearFocus();
+                }
+                if (auto* c = detalhe->findChild<QLineEdit*>(QStringLiteral("edtChave")))
+                    chave = c->text();
+            }
+            // The close question decides; a refused save keeps the window
+            // open for the next answer, and the third try closes it as is.
+            if (tentativas <= 2 && falha.isEmpty())
+                detalhe->close();
+            else if (auto* d = qobject_cast<QDialog*>(detalhe))
+                d->reject();
+        });
+        try {
+            exporta(nullptr, false);
+            QApplication::processEvents();
+            QWidget* lista = janelaMostrada(QStringLiteral("F_Titulo_Receber_Novo"));
+            auto* novo = lista ? lista->findChild<QToolButton*>(QStringLiteral("B_Novo")) : nullptr;
+            if (!novo)
+                throw Error(QStringLiteral("Janela de títulos não mostrada"));
+            // The company chosen in the list gives the new title its company.
+            for (const QString& par : pares)
+                if (par.startsWith(QLatin1String("CODIGO_EMPRESA="), Qt::CaseInsensitive))
+                    if (auto* empresas = lista->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"))) {
+                        const int i = empresas->findData(par.mid(15).toLongLong());
+                        if (i < 0)
+                            throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(par.mid(15)));
+                        empresas->setCurrentIndex(i);
+                    }
+            timer.start();
+            novo->click();
+            timer.stop();
+            lista->close();
+        } catch (const Abort&) {
+        } catch (const Error& e) {
+            falha = e.message();
+        }
+        QApplication::processEvents();
+        salvo = !chave.isEmpty() &&
+                scalar(conn.get(), "SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = $1",
+                       {chave.toStdString()}) == "1";
+        lib.LibExit();
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+        return 1;
+    }
+    if (!falha.isEmpty())
+        err << falha << Qt::endl;
+    if (!salvo)
+        return 1;
+    out << chave << Qt::endl;
     return 0;
 }
 
@@ -376,6 +487,13 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
         if (sub != QLatin1String("novo") && !leChave(resto, chave, pares)) {
             err << kUso;
             return 2;
+        }
+        if (sub == QLatin1String("novo") && pares.value(0) == QLatin1String("--exportacao")) {
+            if (pares.size() < 2) {
+                err << kUso;
+                return 2;
+            }
+            return novoPelaExportacao(pares.mid(1), out, err);
         }
         if ((sub == QLatin1String("consulta") && !pares.isEmpty()) || (sub != QLatin1String("consulta") && pares.isEmpty())) {
             err << kUso;

@@ -15,6 +15,11 @@
 //       exit handler runs), and "&Grava" saves through the record rules;
 //       prints the key. A field without an editable control, or a refusal,
 //       ends with exit 1 and nothing written.
+//   titulo-receber novo --exportacao CAMPO=valor ...
+//       the same through ex_titulo_receber in the loaded library: the list's
+//       "Novo", the values typed, the window closed; the close question takes
+//       its answer from KF_BATCH_ANSWERS ("yes" saves). Exit 1 when nothing
+//       was stored.
 //   titulo-receber consulta --chave N
 //       the payables approval's road: the one title, whatever its situation.
 // Exit 0 done, 1 refused (the message on standard error), 2 bad usage.

@@ -120,6 +120,10 @@ void TF_Titulo_Receber_Novo_Detalhe::criaControles()
         ++linha;
         return d;
     };
+    // The title's key, shown, never typed.
+    edtChave = edit("edtChave", "CHAVE", "Chave");
+    edtChave->SetReadOnly(true);
+    edtChave->setFocusPolicy(Qt::NoFocus);
     DBEdit11 = edit("DBEdit11", "CODIGO_EMPRESA_LOCAL", "Empresa Local", &b_Local, "b_Local");
     DBEdit30 = edit("DBEdit30", "CODIGO_EMPRESA", "Empresa", &b_empresa, "b_empresa");
     DBEdit12 = edit("DBEdit12", "CODIGO_ESPECIE", "Espécie", &B_Especie, "B_Especie");

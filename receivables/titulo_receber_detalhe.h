@@ -85,6 +85,7 @@ public:
     forms::TDataSource* Ds_Titulo = nullptr;
 
     // ---- header and "Documento" controls
+    forms::TDBEdit* edtChave = nullptr; // CHAVE, read-only
     forms::TDBEdit* DBEdit1 = nullptr;  // NUMERO_TITULO
     forms::TDBEdit* DBEdit2 = nullptr;  // CODIGO_CLIENTE
     forms::TDBEdit* DBEdit3 = nullptr;  // CODIGO_EMPENHO

@@ -128,4 +128,26 @@ TEST_F(TituloReceberHostTest, NewChangeAndLookThroughTheCallersRoad)
     EXPECT_EQ(roda({"titulo-receber", "novo"}).codigo, 2);
 }
 
+TEST_F(TituloReceberHostTest, NewTitleThroughTheLibraryAnswersTheCloseQuestion)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const auto novo = [this](const char* numero, const char* respostas) {
+        return roda({"titulo-receber", "novo", "--exportacao", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001",
+                     QStringLiteral("NUMERO_TITULO=") + numero,
+                     "VALOR=10,50", "DATA_VENCIMENTO=06/01/2031", "CODIGO_CLIENTE=3001"},
+                    {{"KF_BATCH_ANSWERS", respostas}});
+    };
+    // "yes" to "Dados alterados. Deseja gravar o registro?" saves the typed title.
+    const Saida salvo = novo("X1", "yes");
+    ASSERT_EQ(salvo.codigo, 0) << salvo.err.toStdString();
+    EXPECT_TRUE(salvo.err.contains(QStringLiteral("Dados alterados. Deseja gravar o registro?"))) << salvo.err.toStdString();
+    EXPECT_EQ(scalar("SELECT sequencial_titulo_receber || ' ' || valor || ' ' || codigo_cliente FROM kepra_fin.titulo_receber "
+                     "WHERE numero_titulo = 'X1'"),
+              salvo.out.trimmed().toStdString() + " 10.50 3001");
+    // "no" leaves nothing behind.
+    const Saida desistiu = novo("X2", "no");
+    EXPECT_EQ(desistiu.codigo, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'X2'"), "0");
+}
+
 } // namespace
