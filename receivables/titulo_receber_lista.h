@@ -23,6 +23,7 @@
 #include "receivables/pesquisa_titulos.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <QSet>
 
@@ -107,6 +108,13 @@ public:
     void SetSelecionado(qint64 chave, bool sim);
     int QtdeSelecionados() const;
     int QtdeBoletosNovos() const;
+
+    // The button of a "Gerado" cell (a title not generated, with
+    // inconsistencies): opens the title's inconsistency window. The window
+    // is installed here by its own work; until then a list of the messages.
+    void GeradoClick(int linha);
+    bool TemBotaoGerado(int linha) const;
+    std::function<void(qint64 chave)> AbreInconsistencias;
 
     // The detail window's refresh: the current title shows its stored values
     // again and stays in edit; nothing is written (no key list, no statement).

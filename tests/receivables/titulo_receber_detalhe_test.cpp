@@ -288,4 +288,31 @@ TEST_F(DetalheTest, ShowingFillsTheHeaderAndFocusesTheFirstEditableField)
     EXPECT_EQ(foco, d().DBEdit11) << "the local company comes first";
 }
 
+TEST_F(DetalheTest, GeradoButtonOpensTheTitlesInconsistencies)
+{
+    exec("INSERT INTO kepra_fin.titulo_receb_inconsistencia (sequencial_titulo_receber, mensagem) VALUES "
+         "(2, 'Sem conta corrente'), (2, 'Sem espécie de cobrança')");
+    lista_->B_PesquisaClick(nullptr);
+    const auto linha = [this](int chave) {
+        for (int i = 0; i < q().RecordCount(); ++i)
+            if (q().valueAt(i, q().FieldByName(QStringLiteral("CHAVE")).Index()).toInt() == chave)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(linha(2), 0);
+    EXPECT_TRUE(lista_->TemBotaoGerado(linha(2)));
+    EXPECT_FALSE(lista_->TemBotaoGerado(linha(3))) << "no inconsistencies, no button";
+    // Without the window installed: the messages, in their order.
+    lista_->GeradoClick(linha(2));
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("Detalhes Inconsistência"));
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Sem conta corrente\nSem espécie de cobrança"));
+    // With it: the window gets the title's key; a row without the button opens nothing.
+    std::vector<qint64> abertos;
+    lista_->AbreInconsistencias = [&](qint64 chave) { abertos.push_back(chave); };
+    lista_->GeradoClick(linha(2));
+    lista_->GeradoClick(linha(3));
+    EXPECT_EQ(abertos, std::vector<qint64>{2});
+}
+
 } // namespace
