@@ -314,19 +314,24 @@ void pesquisa(receivables::TF_Titulo_Receber_Novo& lista, const Pesquisa& p)
     lista.B_PesquisaClick(lista.B_Pesquisa);
 }
 
+// The current row: key, number, due date, value and GERADO.
+void imprimeLinha(db::Query& q, QTextStream& out)
+{
+    const auto f = [&](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
+    const qint64 centavos = f("VALOR").AsCents();
+    out << f("CHAVE").AsString() << '\t' << f("NUMERO_TITULO").AsString() << '\t'
+        << f("DATA_VENCIMENTO").AsDate().toString(QStringLiteral("dd/MM/yyyy")) << '\t'
+        << QStringLiteral("%1%2,%3")
+               .arg(centavos < 0 ? QStringLiteral("-") : QString())
+               .arg(qAbs(centavos) / 100)
+               .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'))
+        << '\t' << f("GERADO").AsString() << '\n';
+}
+
 void imprime(db::Query& q, QTextStream& out)
 {
-    for (q.First(); !q.Eof(); q.Next()) {
-        const auto f = [&](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
-        const qint64 centavos = f("VALOR").AsCents();
-        out << f("CHAVE").AsString() << '\t' << f("NUMERO_TITULO").AsString() << '\t'
-            << f("DATA_VENCIMENTO").AsDate().toString(QStringLiteral("dd/MM/yyyy")) << '\t'
-            << QStringLiteral("%1%2,%3")
-                   .arg(centavos < 0 ? QStringLiteral("-") : QString())
-                   .arg(qAbs(centavos) / 100)
-                   .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'))
-            << '\t' << f("GERADO").AsString() << '\n';
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        imprimeLinha(q, out);
 }
 
 // The headless callers' road: the query opened for every title of the
@@ -418,6 +423,28 @@ int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, bool novo, c
     return codigo;
 }
 
+// The payables approval's road: the detail window switched off but for its
+// exit, without "Novo", "Grava" and the instalments, the origin read-only,
+// opened by B_Altera on the one title; the title is printed while it shows.
+int consultaComoAprovacao(receivables::TF_Titulo_Receber_Novo& lista, QTextStream& out)
+{
+    receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
+    detalhe.DesligaControles();
+    detalhe.B_Sair->setEnabled(true);
+    detalhe.Novo1->setVisible(false);
+    detalhe.Grava1->setVisible(false);
+    detalhe.b_parcela->setVisible(false);
+    detalhe.AdrockDBRadioGroup1->SetReadOnly(true);
+    bool mostrado = false;
+    QTimer::singleShot(0, &detalhe, [&] {
+        mostrado = true;
+        imprimeLinha(*lista.Q_Titulo_Receber, out);
+        detalhe.B_SairClick(detalhe.B_Sair);
+    });
+    lista.B_AlteraClick(lista.B_Altera);
+    return mostrado ? 0 : 1;
+}
+
 bool leChave(const QStringList& args, qint64& chave, QStringList& resto)
 {
     if (args.size() < 2 || args[0] != QLatin1String("--chave"))
@@ -507,10 +534,8 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                 abreComoChamador(lista, 0, chave);
                 if (sub != QLatin1String("novo") && q.IsEmpty())
                     throw Error(QStringLiteral("Título %1 não encontrado").arg(chave));
-                if (sub == QLatin1String("consulta")) {
-                    imprime(q, out);
-                    return 0;
-                }
+                if (sub == QLatin1String("consulta"))
+                    return consultaComoAprovacao(lista, out);
                 if (sub == QLatin1String("novo")) {
                     // The company chosen in the list gives the new title its company.
                     for (const QString& par : pares)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kf::receivables {
@@ -343,10 +344,30 @@ QString texto(db::Dataset& ds, const char* nome) { return campo(ds, nome).AsStri
 
 // Editable (white) or read-only in the given colour; a lookup button follows
 // as enabled or disabled.
+void TF_Titulo_Receber_Novo_Detalhe::DesligaControles()
+{
+    desligado_ = true;
+    forms::HabilitaControles(this, false);
+    // The lookup buttons too: a pick would write into a locked field.
+    for (QToolButton* b : ClientArea()->findChildren<QToolButton*>())
+        b->setEnabled(false);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::LigaControles()
+{
+    desligado_ = false;
+    forms::HabilitaControles(this, true);
+    for (QToolButton* b : ClientArea()->findChildren<QToolButton*>())
+        b->setEnabled(true);
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::editavel(QWidget* controle, bool sim, const QColor& corTravado)
 {
+    if (desligado_)
+        return;
+    // The enabled state stays as it is: a caller that switched the window's
+    // controls off keeps them off.
     if (auto* e = dynamic_cast<forms::TCustomEdit*>(controle)) {
-        controle->setEnabled(true);
         e->SetReadOnly(!sim);
         e->SetColor(sim ? forms::clWhite() : corTravado);
     } else if (controle) {
@@ -357,7 +378,7 @@ void TF_Titulo_Receber_Novo_Detalhe::editavel(QWidget* controle, bool sim, const
 // Enabled (white) or disabled (grey).
 void TF_Titulo_Receber_Novo_Detalhe::habilita(QWidget* controle, bool sim)
 {
-    if (!controle)
+    if (!controle || desligado_)
         return;
     controle->setEnabled(sim);
     if (auto* e = dynamic_cast<forms::TWinControl*>(controle))
@@ -437,6 +458,10 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject*)
         (this->*p.passo)();
         extensoes(p.nome);
     }
+    // Steps that enable a lookup or an origin item do not reopen a window
+    // its caller switched off.
+    if (desligado_)
+        DesligaControles();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::iniciaEstado()
@@ -539,6 +564,8 @@ void TF_Titulo_Receber_Novo_Detalhe::desconto()
 {
     const bool livre = !PossuiInstrucaoCampo(s("T"));
     for (QWidget* w : {static_cast<QWidget*>(DBEdit7), static_cast<QWidget*>(AdrockDBDateTimeEdit4)}) {
+        if (desligado_)
+            break;
         w->setEnabled(livre);
         if (auto* c = dynamic_cast<forms::TWinControl*>(w))
             c->SetColor(livre ? forms::clWhite() : forms::clMenu());

@@ -195,6 +195,12 @@ public:
     void TravaEmpresaReplicada();
     void OpcoesOrigemNaEdicao();
 
+    // A caller that only shows the title (the payables approval) switches
+    // every control off; showing then changes no control's state until
+    // LigaControles.
+    void DesligaControles();
+    void LigaControles();
+
     // The names of the showing steps, in order (for tests and traces).
     QStringList PassosExibicao() const;
     // Editable: enabled and not read-only (a lookup button: enabled).
@@ -261,6 +267,7 @@ private:
     QHash<QString, std::vector<Passo>> extensoes_;
     std::vector<db::Query*> consultasAba_;
     bool mostrando_ = false;
+    bool desligado_ = false;
 };
 
 // The detail window of the list created last (null when none lives).

@@ -7,6 +7,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "db_fixture.h"
@@ -313,6 +314,53 @@ TEST_F(DetalheTest, GeradoButtonOpensTheTitlesInconsistencies)
     lista_->GeradoClick(linha(2));
     lista_->GeradoClick(linha(3));
     EXPECT_EQ(abertos, std::vector<qint64>{2});
+}
+
+TEST_F(DetalheTest, EmissionDateEditorAndFirstFieldOfANewTitle)
+{
+    exec("INSERT INTO kepra_fis.parametro_contabil VALUES ('p$dias_emissao_titulo_avulso', 5, NULL)");
+    const auto emissaoEditavel = [this](int chave) {
+        bool editavel = false;
+        QWidget* foco = nullptr;
+        quandoAberto([&] {
+            editavel = TF_Titulo_Receber_Novo_Detalhe::Editavel(d().AdrockDBDateTimeEdit1);
+            foco = d().PrimeiroCampoEditavel();
+        });
+        if (chave == 0)
+            lista_->B_NovoClick(lista_->B_Novo);
+        else
+            lista_->B_AlteraClick(lista_->B_Altera);
+        return std::make_pair(editavel, foco);
+    };
+    const auto [novo, focoNovo] = emissaoEditavel(0);
+    EXPECT_TRUE(novo) << "a new manual title with a window of days";
+    EXPECT_EQ(focoNovo, d().DBEdit11);
+    // The local company locked by an instruction: the company comes first.
+    d().PossuiInstrucaoCampo = [](const QString& campo) { return campo == QLatin1String("L"); };
+    const auto [travado, focoTravado] = emissaoEditavel(0);
+    EXPECT_EQ(focoTravado, d().DBEdit30);
+    d().PossuiInstrucaoCampo = [](const QString&) { return false; };
+    ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {2}));
+    const auto [existente, focoExistente] = emissaoEditavel(2);
+    EXPECT_FALSE(existente) << "a stored title keeps its emission date";
+}
+
+TEST_F(DetalheTest, PayablesApprovalRoadKeepsTheControlsOff)
+{
+    ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {2}));
+    d().DesligaControles();
+    d().B_Sair->setEnabled(true);
+    QStringList editaveis{QStringLiteral("?")};
+    quandoAberto([&] {
+        editaveis.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{d().DBEdit1, d().DBEdit4, d().DBEdit2, d().DBEdit11,
+                                                          d().DBEdit7, d().DBEdit13, d().AdrockDBDateTimeEdit3,
+                                                          d().b_cliente, d().b_banco})
+            if (TF_Titulo_Receber_Novo_Detalhe::Editavel(w))
+                editaveis << w->objectName();
+    });
+    lista_->B_AlteraClick(lista_->B_Altera);
+    EXPECT_EQ(editaveis.join(QLatin1Char(',')).toStdString(), "") << "showing changes no control the caller switched off";
 }
 
 } // namespace
