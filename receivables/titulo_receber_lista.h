@@ -16,6 +16,8 @@
 //   selection is window state kept beside the rows, so a later save of the
 //   detail window cannot write it, and no rule runs for it.
 // - The company choice is a plain combo box filled from Q_Empresa.
+// - The "Gerado" cell's button opens the inconsistency window installed in
+//   AbreInconsistencias; without one, the title's messages in a message box.
 #pragma once
 
 #include "core/db/query.h"
