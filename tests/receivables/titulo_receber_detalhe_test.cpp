@@ -363,4 +363,42 @@ TEST_F(DetalheTest, PayablesApprovalRoadKeepsTheControlsOff)
     EXPECT_EQ(editaveis.join(QLatin1Char(',')).toStdString(), "") << "showing changes no control the caller switched off";
 }
 
+TEST_F(DetalheTest, BankExitProposesItsAccountAndTheCorrespondentPanelShows)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco Um'), (2, 'Banco Dois');
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta, nome)
+        VALUES (50, 1, 1, '123', 'Conta Um');
+      UPDATE kepra_fin.banco SET sequencial_conta_corrente = 50 WHERE codigo_banco = 1;
+      UPDATE kepra_fin.titulo_receber SET codigo_banco = 2, banco_correspondente = 1, seq_conta_correspondente = 50
+       WHERE sequencial_titulo_receber = 3;
+    )");
+    lista_->B_PesquisaClick(nullptr);
+    const auto digitaBanco = [this](const QString& banco) {
+        d().DBEdit27->setFocus();
+        d().DBEdit27Enter();
+        d().DBEdit27->SetText(banco);
+        d().SetActiveControl(nullptr);
+        d().DBEdit27Exit();
+    };
+    QString conta = QStringLiteral("?"), nome;
+    bool painel = false;
+    quandoAberto([&] {
+        digitaBanco(QStringLiteral("1"));
+        conta = q().FieldByName(QStringLiteral("NUMERO_CONTA")).AsString();
+        nome = q().FieldByName(QStringLiteral("NOME_BANCO")).AsString();
+    });
+    lista_->B_NovoClick(lista_->B_Novo);
+    EXPECT_EQ(conta, QStringLiteral("123")) << "a changed bank proposes its default account";
+    EXPECT_EQ(nome, QStringLiteral("Banco Um"));
+    // A title kept on its bank proposes nothing; its correspondent panel shows.
+    abre(3, [&] {
+        painel = d().Panel8->isVisibleTo(&d());
+        digitaBanco(QStringLiteral("2"));
+        conta = q().FieldByName(QStringLiteral("NUMERO_CONTA")).AsString();
+    });
+    EXPECT_TRUE(painel);
+    EXPECT_EQ(conta, QString());
+}
+
 } // namespace
