@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -671,6 +672,8 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(TF_Banco_De
         h->setContentsMargins(0, 0, 0, 0);
         auto* busca = forms::FlatButton(w, QStringLiteral("B_Pesquisa") + QLatin1Char(tipo), QStringLiteral("..."));
         connect(busca, &QToolButton::clicked, this, [this, tipo] { guarded([&] { pesquisa(tipo); }); });
+        connect(new QShortcut(QKeySequence(Qt::Key_F3), e, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated,
+                this, [this, tipo] { guarded([&] { pesquisa(tipo); }); });
         h->addWidget(e);
         h->addWidget(busca);
         h->addWidget(descricao, 1);

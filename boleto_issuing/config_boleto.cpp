@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace kf::boleto_issuing {
@@ -73,6 +74,8 @@ TF_Config_Boleto::TF_Config_Boleto(TF_TipoCodBar* tipo) : TF_DetailGrid2(tipo), 
     auto* busca = forms::FlatButton(campo, QStringLiteral("B_PesquisaCampo"), QStringLiteral("..."),
                                     t8("Pesquisa Proprietário"));
     connect(busca, &QToolButton::clicked, this, [this] { guarded([this] { PesquisaCampo(); }); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), DBEditCampo, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, this, [this] { guarded([this] { PesquisaCampo(); }); });
     h->addWidget(DBEditCampo);
     h->addWidget(busca);
     DBRadioGroupTipo = new forms::TcxDBRadioGroup(ClientArea());
@@ -163,6 +166,8 @@ TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget* parent) : TFilter(parent
     h->setContentsMargins(0, 0, 0, 0);
     auto* busca = forms::FlatButton(destino, QStringLiteral("B_PesquisaBanco"), QStringLiteral("..."));
     connect(busca, &QToolButton::clicked, this, [this] { guarded([this] { PesquisaBanco(); }); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), EditBancoDestino, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, this, [this] { guarded([this] { PesquisaBanco(); }); });
     h->addWidget(EditBancoDestino);
     h->addWidget(busca);
     h->addWidget(LabelNomeDestino, 1);
