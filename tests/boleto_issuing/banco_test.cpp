@@ -17,7 +17,9 @@
 #include "payables/cheques/posicao_cheque.h"
 #include "db_fixture.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -196,6 +198,23 @@ TEST_F(BancoTest, IspbTakesDigitsOnlyAndAtMostEight)
     }
 }
 
+TEST_F(BancoTest, PaymentTabTypesExportNamesInLowerCaseAndOffersTheFiveLayouts)
+{
+    abre(104);
+    for (forms::TDBEdit* e : {detalhe_->DBEditRemessa, detalhe_->DBEditRetorno}) {
+        QTest::keyClicks(e, QStringLiteral("EX_Gera"));
+        EXPECT_EQ(e->text(), QStringLiteral("ex_gera"));
+    }
+    QStringList leiautes;
+    for (int i = 0; i < detalhe_->DBComboBoxLeiaute->count(); ++i)
+        leiautes << detalhe_->DBComboBoxLeiaute->itemText(i);
+    EXPECT_EQ(leiautes, (QStringList{"CNAB 240", "CNAB 320", "CNAB 400", "CNAB 500", "CNAB 600"}));
+    EXPECT_EQ(detalhe_->DBEditVersao->maxLength(), 3);
+    EXPECT_EQ(detalhe_->DBEditDensidade->maxLength(), 5);
+    EXPECT_EQ(detalhe_->DBEditNumeroInicial->maxLength(), 5);
+    banco().Cancel();
+}
+
 // ---------------------------------------------------------------- histories
 
 TEST_F(BancoTest, HistoryCodesAreCheckedForExistenceThenKind)
@@ -352,6 +371,15 @@ TEST_F(BancoTest, NewFieldOrderFollowsTheLayoutsBarCodeFields)
     for (const auto& c : casos) {
         ASSERT_TRUE(detalhe_->Q_TipoCodBar->Locate(QStringLiteral("ID_TIPO_CODBAR"), {c.tipo}));
         form->AbreCampos();
+        if (c.tipo == 100) {
+            // Ordered by kind, then order, with the kind's description.
+            QStringList linhas;
+            for (form->Q_ConfigBoleto->First(); !form->Q_ConfigBoleto->Eof(); form->Q_ConfigBoleto->Next())
+                linhas << form->Q_ConfigBoleto->FieldByName(QStringLiteral("ORDEM")).AsString() + QLatin1Char(' ')
+                              + form->Q_ConfigBoleto->FieldByName(QStringLiteral("DESCRICAO_TIPO")).AsString();
+            EXPECT_EQ(linhas, (QStringList{t8("1 Código Barra"), t8("2 Código Barra"), t8("3 Código Barra"),
+                                           t8("4 Código Barra"), t8("9 Linha Digitável")}));
+        }
         form->Q_ConfigBoleto->Append();
         EXPECT_EQ(form->Q_ConfigBoleto->FieldByName(QStringLiteral("ORDEM")).AsInteger(), c.ordem) << c.tipo;
         EXPECT_EQ(form->Q_ConfigBoleto->FieldByName(QStringLiteral("TIPO")).AsInteger(), 0);
@@ -535,6 +563,14 @@ TEST_F(BancoTest, CommandsWithoutALayoutWarn)
         EXPECT_EQ(messages_.shown.back().text, t8(c.texto));
         EXPECT_EQ(messages_.shown.back().caption, t8(".:: Advertência ::."));
     }
+    // A command whose button is disabled or hidden does nothing.
+    for (QPushButton* b : {detalhe_->B_ExcluiTipo, detalhe_->B_CopiaTipo})
+        b->setEnabled(false);
+    messages_.shown.clear();
+    for (QAction* item : detalhe_->PopupMenuTipo->actions())
+        if (item->text() == QStringLiteral("Exclui") || item->text() == t8("Cópia"))
+            item->trigger();
+    EXPECT_TRUE(messages_.shown.empty());
     detalhe_->hide();
     banco().Cancel();
 }
