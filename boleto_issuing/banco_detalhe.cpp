@@ -733,7 +733,8 @@ void TF_Banco_Detalhe_Extrato_Bancario::Grava()
     if ((q.State() == db::DataSetState::Insert || q.State() == db::DataSetState::Edit)
         && q.FieldByName(QStringLiteral("HISTORICO_CORRESPONDENTE")).AsString().trimmed().isEmpty()) {
         MessageDlg(t8("Campo descrição precisa ser preenchido."), MsgType::Information, mbOK);
-        return;
+        // Refused: the form stays open with the record in edit.
+        SilentAbort();
     }
     TF_DetailGrid2::Grava();
 }

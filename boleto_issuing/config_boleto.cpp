@@ -122,7 +122,8 @@ void TF_Config_Boleto::Grava()
     if ((q.State() == db::DataSetState::Insert || q.State() == db::DataSetState::Edit)
         && !NomeCampoValido(q.FieldByName(QStringLiteral("NOME_CAMPO")).AsString())) {
         MessageDlg(nomeInvalido(), MsgType::Error, mbOK);
-        return;
+        // Refused: the form stays open with the record in edit.
+        SilentAbort();
     }
     TF_DetailGrid2::Grava();
 }

@@ -6,6 +6,7 @@
 #include "boleto_issuing/banco_lista.h"
 #include "boleto_issuing/config_boleto.h"
 #include "core/app/application.h"
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
@@ -197,7 +198,8 @@ void TF_TipoCodBar::Grava()
         if (marcado && outros > 0) {
             MessageBox(t8("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco."),
                        t8(".:: Informação ::."), MsgType::Information, mbOK);
-            return;
+            // Refused: the form stays open with the record in edit.
+            SilentAbort();
         }
         tipos.FieldByName(QStringLiteral("CODIGO_BARRA_PADRAO")).SetValue(marcado ? 1 : 0);
     }

@@ -136,13 +136,14 @@ int novo(qint64 codigo, const QString& nome, QTextStream& out)
 
 int copiaTipo(qint64 tipo, const QString& destino, QTextStream& out)
 {
+    const QVariant banco = boleto_issuing::valorDe(
+        QStringLiteral("SELECT CODIGO_BANCO FROM KEPRA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :TIPO"), {{"TIPO", tipo}});
+    if (banco.isNull())
+        throw Error(QStringLiteral("Tipo de CodBar %1 não encontrado!").arg(tipo));
     auto* f = forms::CreateForm<boleto_issuing::TF_Copia_Config_Boleto>();
     const auto libera = qScopeGuard([f] { freeWindow(f); });
     f->idTipoCodBarOrigem = double(tipo);
-    f->codigoBancoOrigem = boleto_issuing::valorDe(
-                               QStringLiteral("SELECT CODIGO_BANCO FROM KEPRA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :TIPO"),
-                               {{"TIPO", tipo}})
-                               .toDouble();
+    f->codigoBancoOrigem = banco.toDouble();
     f->MostraOrigem();
     f->EditBancoDestino->setText(destino);
     f->B_OKClick(f);

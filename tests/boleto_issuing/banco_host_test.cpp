@@ -82,6 +82,9 @@ TEST_F(BancoHostTest, UnknownDestinationIsRefusedAndBadUsageIsTwo)
     EXPECT_TRUE(f.erros.contains(QString::fromUtf8("Banco Destino informado (998) não encontrado !\rInforme um Banco válido!")))
         << f.erros.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.tipo_codbar"), antes);
+    const Fim semTipo = host({"banco", "copia-tipo", "--tipo", "4999", "--destino", "104"});
+    EXPECT_EQ(semTipo.codigo, 1);
+    EXPECT_TRUE(semTipo.erros.contains(QString::fromUtf8("Tipo de CodBar 4999 não encontrado!"))) << semTipo.erros.toStdString();
     const QStringList usos[] = {{"banco", "xyz"},
                                 {"banco", "--codigo", "abc"},
                                 {"banco", "novo", "--codigo", "7"},

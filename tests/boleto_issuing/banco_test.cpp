@@ -9,6 +9,7 @@
 #include "boleto_issuing/config_boleto.h"
 #include "boleto_issuing/tipo_codbar.h"
 #include "core/app/application.h"
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
@@ -262,7 +263,7 @@ TEST_F(BancoTest, HistoryWithoutDescriptionIsRefused)
     db::Query& h = *detalhe_->Q_Historico;
     h.Append();
     detalhe_->F_Extrato->MainTable = &h;
-    detalhe_->F_Extrato->Grava();
+    EXPECT_THROW(detalhe_->F_Extrato->Grava(), Abort);
     EXPECT_EQ(ultimaMensagem(), t8("Campo descrição precisa ser preenchido."));
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_conciliacao_extrato"), "0");
     h.FieldByName(QStringLiteral("HISTORICO_CORRESPONDENTE")).SetValue(QStringLiteral("DEPOSITO"));
@@ -328,7 +329,8 @@ TEST_F(BancoTest, ASecondStandardLayoutIsRefusedAndUnmarkThenMarkTakesTwoSaves)
     ASSERT_TRUE(tipos.Locate(QStringLiteral("ID_TIPO_CODBAR"), {101}));
     tipos.Edit();
     tipos.FieldByName(QStringLiteral("CODIGO_BARRA_PADRAO")).SetValue(1);
-    form->Grava();
+    EXPECT_THROW(form->Grava(), Abort);
+    EXPECT_EQ(tipos.State(), db::DataSetState::Edit);
     ASSERT_FALSE(messages_.shown.empty());
     EXPECT_EQ(messages_.shown.back().text,
               t8("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco."));
@@ -418,7 +420,7 @@ TEST_F(BancoTest, AWrongFieldNameIsRefusedOnExitAndOnSaveAndAValidOneFillsTheDes
     EXPECT_EQ(ultimaMensagem(), t8("Nome de Campo Inválido!"));
     EXPECT_EQ(messages_.shown.back().type, MsgType::Error);
     messages_.shown.clear();
-    campo->Grava();
+    EXPECT_THROW(campo->Grava(), Abort);
     EXPECT_EQ(ultimaMensagem(), t8("Nome de Campo Inválido!"));
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.config_boleto WHERE id_tipo_codbar = 101"), "0");
     q.FieldByName(QStringLiteral("NOME_CAMPO")).SetValue(QStringLiteral("VALOR_DOCUMENTO"));
