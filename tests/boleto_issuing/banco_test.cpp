@@ -15,6 +15,7 @@
 #include "core/db/query.h"
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
 #include "payables/cheques/posicao_cheque.h"
 #include "db_fixture.h"
 
@@ -26,6 +27,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <libpq-fe.h>
 
@@ -101,6 +104,39 @@ protected:
 QString t8(const char* s) { return QString::fromUtf8(s); }
 
 // ---------------------------------------------------------------- bank row
+
+// The list's commands go through the record form on the list's dataset.
+TEST_F(BancoTest, ListCommandsOpenTheRecordFormOnTheListsRow)
+{
+    EXPECT_EQ(lista_->Q_Banco->RecordCount(), 4);
+    const struct {
+        const char* caso;
+        std::function<void()> comando;
+        db::DataSetState estado;
+    } casos[] = {
+        {"Novo", [this] { lista_->B_NovoClick(lista_); }, db::DataSetState::Insert},
+        {"Altera", [this] { lista_->B_AlteraClick(lista_); }, db::DataSetState::Edit},
+        {"double click", [this] { Q_EMIT lista_->DBGrid1->doubleClicked(lista_->DBGrid1->model()->index(0, 0)); },
+         db::DataSetState::Edit},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(banco().Locate(QStringLiteral("CODIGO_BANCO"), {341}));
+        bool mostrado = false;
+        QTimer::singleShot(0, detalhe_, [&] {
+            mostrado = detalhe_->isVisible() && detalhe_->MainTable == lista_->Q_Banco;
+            EXPECT_EQ(banco().State(), c.estado);
+            detalhe_->reject();
+        });
+        c.comando();
+        EXPECT_TRUE(mostrado);
+        EXPECT_EQ(banco().State(), db::DataSetState::Browse);
+    }
+    ASSERT_TRUE(banco().Locate(QStringLiteral("CODIGO_BANCO"), {104}));
+    messages_.answers = {mrYes};
+    lista_->B_ExcluiClick(lista_);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.banco WHERE codigo_banco = 104"), "0");
+}
 
 TEST_F(BancoTest, NewBankTakesItsDefaultsAndAnInitialNumberBelowOneIsStoredAsOne)
 {
