@@ -13,6 +13,7 @@
 #include "host/titulo_receber_command.h"
 #include "host/boleto_titulo_command.h"
 #include "host/titulo_pagar_command.h"
+#include "host/banco_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -56,7 +57,8 @@ const char* const kUsage =
     "  boleto-titulo --titulos K1,K2,... [--operacao V|I|N] [--opcao 0|1|2] [--data dd/mm/aaaa] [--justificativa T]\n"
     "         [--regerar] [--enviar] [--tela]\n"
     "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
-    "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n";
+    "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
+    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -267,6 +269,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runBoletoTituloCommand(rest, out, err);
     if (cmd == QLatin1String("titulo-pagar"))
         return runTituloPagarCommand(rest, out, err);
+    if (cmd == QLatin1String("banco"))
+        return runBancoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
