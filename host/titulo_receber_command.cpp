@@ -70,7 +70,11 @@ int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
         if (modal && QThread::currentThread()->loopLevel() == 0)
             return;
         if (QTableView* grade = gradeMostrada()) {
-            linhas = grade->model() ? grade->model()->rowCount() : 0;
+            // The list reads as the grid scrolls: scroll to the end first.
+            QAbstractItemModel* modelo = grade->model();
+            while (modelo && modelo->canFetchMore(QModelIndex()))
+                modelo->fetchMore(QModelIndex());
+            linhas = modelo ? modelo->rowCount() : 0;
             grade->window()->close();
         }
     };
