@@ -11,6 +11,7 @@
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
 #include "host/titulo_receber_command.h"
+#include "host/recebimento_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -50,7 +51,10 @@ const char* const kUsage =
     "  rotina <rotina> [argumentos ...]\n"
     "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n"
     "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
-    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n";
+    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n"
+    "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
+    "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
+    "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -257,6 +261,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runExportarCommand(rest, out, err);
     if (cmd == QLatin1String("titulo-receber"))
         return runTituloReceberCommand(rest, out, err);
+    if (cmd == QLatin1String("recebimento"))
+        return runRecebimentoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,0 +1,211 @@
+// The receipt window ("Liquidação de Títulos"): the open titles of a
+// selection, the write-off type, "Baixar" with its hand-over by kind, and the
+// receipts already made with their two cancellations and the change of their
+// accounts. The bank receipt window and the receipt detail dialog are in
+// recebimento_banco.h.
+//
+// Decisions a reader might question:
+// - The work table WORK_RECEBIMENTO is a temporary table of the session (ON
+//   COMMIT PRESERVE ROWS), created when the session has none and never
+//   dropped, so no other window's rows and no pending work of the connection
+//   are touched by creating a window. Each window takes a key of its own
+//   (ID_JANELA), and every statement on the table names it: two windows of
+//   one session keep their own rows. Every work table of the receipts follows
+//   this rule (tabelaTrabalho*).
+// - Key lists (the titles gathered by key or number, the titles received)
+//   reach SQL through bound values only: the key-list table or the window key.
+// - Money is integer cents. Rates (DESCONTO, a percentage with two decimals)
+//   are hundredths, and a discount is rounded half away from zero, as the
+//   work table's two-decimal column rounds it.
+// - Each cancellation is one unit of work: a transaction of its own in plain
+//   mode, a savepoint in the open transaction in return mode (or whenever
+//   the host holds one); a failure undoes the cancellation alone.
+// - Cancelling is refused again in its handlers unless the user's
+//   CANCELAR_LIQUIDACAO is 1, whatever the buttons show.
+// - The kinds "C" and "V" hand over to the cheque and conversion windows
+//   through InstalaRecebimentoCheque/InstalaRecebimentoConversao; with
+//   nothing installed the receipt says so and stops.
+#pragma once
+
+#include "core/db/query.h"
+#include "core/forms/base_forms.h"
+
+#include <QDate>
+#include <QSet>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+
+namespace kf::receivables {
+
+// The financial parameters of a company that a receipt reads.
+struct ParametrosRecebimento {
+    // Account numbers (KEPRA_FIS.CONTA_CONTABIL.CONTA) of REC_ACRESCIMO1,
+    // REC_ACRESCIMO2, REC_DESCONTO1, REC_DESCONTO2; 0 when none is named.
+    qint64 contaAcrescimo1 = 0, contaAcrescimo2 = 0, contaDesconto1 = 0, contaDesconto2 = 0;
+    bool acrescimo1Multa = false, acrescimo1Mora = false;
+    bool acrescimo2Multa = false, acrescimo2Mora = false;
+    bool desconto1DescontoAte = false, desconto1Abatimento = false;
+    bool desconto2DescontoAte = false, desconto2Abatimento = false;
+};
+
+// The open-title row a work row is proposed from.
+struct TituloAberto {
+    qint64 chave = 0;
+    int empresa = 0;
+    int empresaLocal = 0;
+    QString numero;
+    qint64 cliente = 0;
+    qint64 valorAberto = 0;     // cents
+    qint64 valorAtualizado = 0; // cents
+    qint64 valorMulta = 0;      // cents
+    qint64 valorMora = 0;       // cents
+    qint64 abatimento = 0;      // cents
+    int diasAtraso = 0;
+    qint64 descontoCentesimos = 0; // DESCONTO in hundredths of a percent
+    QDate dataDesconto;            // null: no discount date
+};
+
+// One row of the work table.
+struct LinhaTrabalho {
+    qint64 titulo = 0;
+    qint64 movimento = 1; // SEQUENCIAL_MOVIMENTO_BANCARIO; 1 while entered
+    qint64 cheque = 1;    // SEQUENCIAL_CHEQUE_PRE; 1 while entered
+    int tipoBaixa = 0;
+    qint64 bruto = 0, liquido = 0, acrescimo1 = 0, acrescimo2 = 0, desconto1 = 0, desconto2 = 0; // cents
+    // Account numbers the user sees (0 or null: none) and the keys resolved from them.
+    QVariant contaCa1, contaCa2, contaCd1, contaCd2;
+    QVariant chaveCa1, chaveCa2, chaveCd1, chaveCd2;
+    QDate data;
+    QString observacao;
+};
+
+// The proposal for a title on base date `base` (steps 1 to 6; the caller
+// posts it). Overdue titles get fine and interest as the switches say; the
+// percentage discount up to and including DATA_DESCONTO; the rebate always.
+LinhaTrabalho PropoeLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros, const QDate& base,
+                          int tipoBaixa);
+
+// Reads the parameters of a company; nullopt-like false when it has no row.
+bool LeParametrosRecebimento(int empresa, ParametrosRecebimento& parametros);
+
+// The key of an accounting account number for a local company (the company
+// itself or a head company it is a branch of); null when none or number 0.
+QVariant ResolveContaContabil(const QVariant& numero, int empresaLocal);
+
+// The session's work table of the receipts.
+// Makes sure the session has it (creating it outside any transaction when it can).
+void tabelaTrabalhoGarante();
+// A new window key, unique in the process.
+qint64 tabelaTrabalhoNovaJanela();
+void tabelaTrabalhoEsvazia(qint64 janela);
+void tabelaTrabalhoInsere(qint64 janela, const LinhaTrabalho& linha);
+void tabelaTrabalhoAtualiza(qint64 janela, const LinhaTrabalho& linha);
+void tabelaTrabalhoExclui(qint64 janela, qint64 titulo);
+std::vector<LinhaTrabalho> tabelaTrabalhoLinhas(qint64 janela);
+
+// A receipt row of the second tab.
+struct LinhaBaixa {
+    QDate data;
+    QString especie, documento, historico;
+    qint64 valor = 0;                // cents
+    qint64 recebimentoFatura = 0;    // SEQUENCIAL_RECEBIMENTO_FATURA (or the conversion key)
+    qint64 titulo = 0;               // TITULO
+    qint64 movimentoBancario = 0;    // MOVIMENTO_BANCARIO
+    qint64 chequePre = 0;            // CHEQUE_PRE
+    int tipoBaixa = 0;
+    enum class Tipo { Titulo, Movimento, Cheque, Conversao };
+    Tipo tipo() const;
+};
+
+class TF_Recebimento_Titulo;
+// What a kind's window does with the receipt's work rows.
+using RecebimentoPorTipo = std::function<void(TF_Recebimento_Titulo& janela)>;
+// The hand-over points of "C" and "V" (an empty function uninstalls).
+void InstalaRecebimentoCheque(RecebimentoPorTipo recebimento);
+void InstalaRecebimentoConversao(RecebimentoPorTipo recebimento);
+
+class TF_Recebimento_Titulo : public forms::TF_Single_Form {
+    Q_OBJECT
+public:
+    explicit TF_Recebimento_Titulo(QWidget* parent = nullptr);
+    ~TF_Recebimento_Titulo() override;
+
+    bool devolucao = false;
+    bool devolucao_integral = false;
+    QString v_tipo_baixa;
+    int permite_cancelar = 0;
+    QDate v_data_base;
+    QString sql_anterior_titulo;
+
+    // Selection: company (0 = all), local company, base date, criterion.
+    int empresa = 0;
+    int local = 0;
+    QDate DataBase;
+    QComboBox* ComboBox1 = nullptr; // "Chave", "Número Título", "Cliente", "Período", "Código Barras", "Representante"
+    QLineEdit* Edit3 = nullptr;     // write-off type code
+    qint64 codigo = 0;              // Edit2: client or representative
+    int mes = 0;                    // Edit_Mes
+    QDate periodoInicial, periodoFinal;
+    QToolButton* b_baixar = nullptr;
+
+    db::Query* Q_Titulo_Aberto = nullptr;
+    // The rows selected in the open-titles grid (by key); empty: the focused one.
+    QSet<qint64> selecionados;
+
+    qint64 chaveJanela() const { return janela_; }
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void ComboBox1Change(QObject* Sender);
+    // Adds a title by key (Edit1) or by number / bank number (Edit4).
+    void InsereChave(qint64 chave);
+    void InsereNumero(const QString& numero);
+    void b_executaClick(QObject* Sender);
+    void Reativa_Sql();
+    // Validates the type in Edit3; false when "Baixar" stays disabled.
+    bool Edit3Exit(QObject* Sender);
+    void b_baixarClick(QObject* Sender);
+
+    // The local company as the receipt uses it (return mode: the current title's).
+    int EmpresaLocal() const;
+    // The open title at the current row.
+    TituloAberto TituloAtual() const;
+
+    // The receipts of the second tab.
+    std::vector<LinhaBaixa> LeBaixas(const QDate& inicial, const QDate& final, int tipoBaixa) const;
+    // "Cancelar" of the receipts grid (asks first).
+    void b_cancelarClick(const LinhaBaixa& baixa);
+    // "Cancelar" of a receipt's title: takes the title out of a bank-movement receipt.
+    void SpeedButton2Click(qint64 movimento, qint64 titulo);
+    // "Modifica": the four account keys of a posted receipt row, from account numbers.
+    void b_modificaClick(const LinhaBaixa& baixa, qint64 titulo, const QVariant& ca1, const QVariant& ca2,
+                         const QVariant& cd1, const QVariant& cd2);
+
+    // The receipt's work rows (of this window, entered now).
+    std::vector<LinhaTrabalho> LinhasTrabalho() const;
+
+private:
+    void abreTitulos(const QString& linhaExtra);
+    void listaChaves();
+    void escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros);
+    void recebimentoUnico(const ParametrosRecebimento& parametros);
+    void recebimentoMultiplo(const ParametrosRecebimento& parametros);
+    void verificaEspecieCobranca(const QList<qint64>& titulos);
+    void verificaPermissaoCancelar() const;
+    int tipoBaixa() const;
+
+    qint64 janela_ = 0;
+    QList<qint64> clausula_in_titulo_;
+    QString linhaExtra_;
+};
+
+// The live receipt window (null when none).
+extern TF_Recebimento_Titulo* F_Recebimento_Titulo;
+
+} // namespace kf::receivables

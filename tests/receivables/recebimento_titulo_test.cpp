@@ -1,0 +1,524 @@
+// The receipt window on a real database: the work-row proposal as a table,
+// a bank receipt of several titles (movement, receipt rows, document, key
+// drawn at show, refusals, a failing insert), the single-title receipts, the
+// work table kept per window and inside the host's transaction, the
+// cancellations and their permission, the charge-species check on the
+// focused title, and return mode inside the goods-return screen's transaction.
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "receivables/devolucao_mercadoria.h"
+#include "receivables/recebimento_banco.h"
+#include "receivables/recebimento_titulo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kf;
+using namespace kf::receivables;
+
+namespace {
+
+TEST(PropostaRecebimento, AmountsByOverdueDiscountDateAndSwitches)
+{
+    const QDate base(2030, 3, 10);
+    TituloAberto titulo;
+    titulo.chave = 7;
+    titulo.valorAberto = 100000; // 1.000,00
+    titulo.valorAtualizado = 103500;
+    titulo.valorMulta = 2000;
+    titulo.valorMora = 1500;
+    titulo.abatimento = 500;
+    titulo.descontoCentesimos = 250; // 2,50 %
+    ParametrosRecebimento todos;
+    todos.acrescimo1Multa = todos.acrescimo1Mora = true;
+    todos.desconto1DescontoAte = todos.desconto1Abatimento = true;
+    todos.contaAcrescimo1 = 3101;
+    todos.contaDesconto1 = 3102;
+    ParametrosRecebimento segundo; // the second addition and deduction only
+    segundo.acrescimo2Mora = true;
+    segundo.desconto2Abatimento = true;
+    const struct {
+        const char* nome;
+        int diasAtraso;
+        QDate dataDesconto;
+        const ParametrosRecebimento& parametros;
+        qint64 acrescimo1, acrescimo2, desconto1, desconto2;
+    } casos[] = {
+        {"overdue: fine plus interest", 5, QDate(), todos, 3500, 0, 500, 0},
+        {"not overdue: no addition", 0, QDate(), todos, 0, 0, 500, 0},
+        {"base date on the discount date", 0, base, todos, 0, 0, 2500 + 500, 0},
+        {"a day after the discount date", 0, base.addDays(-1), todos, 0, 0, 500, 0},
+        {"second switches", 5, base, segundo, 0, 1500, 0, 500},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TituloAberto t = titulo;
+        t.diasAtraso = c.diasAtraso;
+        t.dataDesconto = c.dataDesconto;
+        const LinhaTrabalho l = PropoeLinha(t, c.parametros, base, 4);
+        EXPECT_EQ(l.titulo, 7);
+        EXPECT_EQ(l.movimento, 1);
+        EXPECT_EQ(l.cheque, 1);
+        EXPECT_EQ(l.bruto, 100000);
+        EXPECT_EQ(l.liquido, 103500) << "the net value is the database's updated value";
+        EXPECT_EQ(l.acrescimo1, c.acrescimo1);
+        EXPECT_EQ(l.acrescimo2, c.acrescimo2);
+        EXPECT_EQ(l.desconto1, c.desconto1);
+        EXPECT_EQ(l.desconto2, c.desconto2);
+        EXPECT_EQ(l.tipoBaixa, 4);
+        EXPECT_EQ(l.data, base);
+    }
+    // A discount of a fraction of a cent rounds half away from zero.
+    TituloAberto meio = titulo;
+    meio.valorAberto = 1010; // 10,10 at 2,50 % = 0,2525
+    meio.dataDesconto = base;
+    EXPECT_EQ(PropoeLinha(meio, todos, base, 1).desconto1, 25 + 500);
+    meio.valorAberto = 1020; // 0,255
+    EXPECT_EQ(PropoeLinha(meio, todos, base, 1).desconto1, 26 + 500);
+}
+
+class RecebimentoTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao) VALUES (1, 'Real');
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (1, 'Matriz', 1),
+            (2, 'Filial', 1);
+          INSERT INTO kepra_fis.filial VALUES (1, 2);
+          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Receitas', 'R');
+          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (10, 'Vendas', 1);
+          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DM', 'Duplicata');
+          INSERT INTO kepra_fin.especie_cobranca VALUES (1, 'CO', 'Carteira'), (2, 'CO', 'Cartório');
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (1, 'Cliente Um'), (2, 'Cliente Dois');
+          INSERT INTO kepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES
+            (100, 1, 3101, 'Juros recebidos'), (101, 1, 3102, 'Descontos concedidos');
+          INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco Um');
+          INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta,
+            nome, ativa) VALUES (5, 1, 1, '1234', 'Movimento', 'S'), (6, 1, 1, '9999', 'Encerrada', 'N');
+          INSERT INTO kepra_fin.especie_movimento VALUES ('CRE', 'Crédito', 'C');
+          INSERT INTO kepra_fin.historico_bancario VALUES (10, 'Recebimento de títulos', 'CRE', 0);
+          UPDATE kepra_fis.empresa SET codigo_historico_recebimento = 10;
+          INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, sequencial_conta_corrente,
+            permite_alterar_conta, codigo_historico_bancario, permite_alterar_historico) VALUES
+            (1, 'Banco', 'B', 1, 5, 1, 10, 0), (2, 'A Vista', 'D', 1, NULL, 0, NULL, 0),
+            (3, 'Cancelamento', 'N', 1, NULL, 0, NULL, 0), (4, 'Banco sem conta', 'B', 1, NULL, 1, 10, 0),
+            (5, 'Cheque', 'C', 1, NULL, 0, NULL, 0), (6, 'Conversão', 'V', 1, NULL, 0, NULL, 0);
+          INSERT INTO kepra_fin.tipo_baixa_especie_cobranca VALUES (2, 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa, rec_acrescimo1, rec_desconto1, rec_acrescimo1_multa,
+            rec_acrescimo1_mora, rec_desconto1_abatimento) VALUES (1, 100, 101, 1, 1, 1);
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, cancelar_liquidacao) VALUES
+            (1, 'Usuário', upper(session_user), 1);
+          INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, codigo_cliente,
+            sequencial_especie_titulo, codigo_empresa, codigo_empresa_local, data_vencimento, valor, numero_titulo,
+            id_especie_cobranca, abatimento) VALUES
+            (501, 10, 1, 1, 1, 1, current_date + 10, 100.00, 'T1', 1, 0),
+            (502, 10, 1, 1, 1, 1, current_date + 10, 200.00, 'T2', 1, 5.00),
+            (503, 10, 2, 1, 1, 1, current_date + 10, 300.00, 'T3', 2, 0);
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+    }
+    void TearDown() override
+    {
+        TF_Recebimento_Titulo_Banco::InstalaInteracao({});
+        TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao({});
+        for (auto* j : janelas_)
+            j->Free();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // A receipt window on the titles of client 1 or 2, with write-off type `tipo`.
+    TF_Recebimento_Titulo* abre(int tipo, qint64 cliente = 1, bool devolucao = false)
+    {
+        auto* j = forms::CreateForm<TF_Recebimento_Titulo>();
+        janelas_.push_back(j);
+        j->devolucao = devolucao;
+        j->ComboBox1->setCurrentIndex(2);
+        j->codigo = cliente;
+        if (!devolucao)
+            j->FormShow(nullptr);
+        j->local = devolucao ? 0 : 1;
+        j->empresa = 0;
+        j->DataBase = QDate::currentDate();
+        j->ComboBox1->setCurrentIndex(2);
+        j->b_executaClick(nullptr);
+        j->Edit3->setText(QString::number(tipo));
+        j->permite_cancelar = 1;
+        return j;
+    }
+    // The window's open titles narrowed to one title, added by key.
+    static void soTitulo(TF_Recebimento_Titulo* j, qint64 chave)
+    {
+        j->ComboBox1->setCurrentIndex(0);
+        j->ComboBox1Change(nullptr);
+        j->InsereChave(chave);
+    }
+    QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+    std::string conta(const char* sql) const { return scalar(sql); }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    std::vector<TF_Recebimento_Titulo*> janelas_;
+};
+
+TEST_F(RecebimentoTest, BankReceiptOfThreeTitles)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 1");
+    TF_Recebimento_Titulo* j = abre(1);
+    j->selecionados = {501, 502};
+    exec("UPDATE kepra_fin.titulo_receber SET codigo_cliente = 1 WHERE sequencial_titulo_receber = 503");
+    j->b_executaClick(nullptr);
+    j->selecionados = {501, 502, 503};
+    QString documento, total;
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([&](TF_Recebimento_Titulo_Banco& b) {
+        documento = b.Edit7;
+        total = b.Label9;
+        EXPECT_TRUE(b.B_OKClick());
+    });
+    j->b_baixarClick(nullptr);
+    EXPECT_EQ(documento, QStringLiteral("DIVERSOS"));
+    // 100 + 200 - 5 of rebate + 300 (no deduction in the net: the database's updated value).
+    EXPECT_EQ(total, QStringLiteral("600,00"));
+    EXPECT_EQ(conta("SELECT count(*) || ' ' || max(valor) || ' ' || max(origem) || ' ' || max(documento) || ' ' || "
+                    "max(codigo_empresa) || ' ' || max(sequencial_conta_corrente) FROM kepra_fin.movimento_bancario"),
+              "1 600.00 R DIVERSOS 1 5");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.recebimento_titulo r JOIN kepra_fin.movimento_bancario m "
+                    "USING (sequencial_movimento_bancario)"),
+              "3");
+    EXPECT_EQ(conta("SELECT string_agg(conta_acrescimo1 || '/' || conta_desconto1 || '/' || desconto1, ',' ORDER BY "
+                    "sequencial_titulo_receber) FROM kepra_fin.recebimento_titulo"),
+              "0/0/0.00,0/101/5.00,0/0/0.00")
+        << "an empty account is written as 0";
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.titulo_receber WHERE data_baixa IS NOT NULL"), "3");
+    EXPECT_TRUE(j->Q_Titulo_Aberto->IsEmpty()) << "the open titles are refreshed";
+}
+
+TEST_F(RecebimentoTest, BankReceiptDrawsTheKeyAtShowAndRefusesWhatIsMissing)
+{
+    exec("UPDATE kepra.config_kepra SET gera_doc_sequencial_bancario = 1");
+    TF_Recebimento_Titulo* j = abre(1);
+    QString documento;
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([&](TF_Recebimento_Titulo_Banco& b) {
+        documento = b.Edit7;
+        EXPECT_EQ(QString::number(b.seq_movimento_bancario), b.Edit7);
+        EXPECT_TRUE(b.B_OKClick());
+    });
+    j->b_baixarClick(nullptr); // the focused title alone
+    EXPECT_FALSE(documento.isEmpty());
+    EXPECT_EQ(conta("SELECT sequencial_movimento_bancario || ' ' || documento FROM kepra_fin.movimento_bancario"),
+              (documento + QLatin1Char(' ') + documento).toStdString());
+
+    const struct {
+        const char* nome;
+        int tipo;
+        std::function<void(TF_Recebimento_Titulo_Banco&)> usuario;
+        QString mensagem;
+    } casos[] = {
+        {"no account", 4, {}, QStringLiteral("Número de Conta Corrente Inválido !")},
+        {"inactive account", 1, [](auto& b) { b.Edit3 = QStringLiteral("9999"); },
+         QStringLiteral("Número de Conta Corrente Inválido !")},
+        {"no standard text", 1, [](auto& b) { b.Edit5.clear(); }, QStringLiteral("Falta Dados !")},
+        {"every work row deleted", 1,
+         [](auto& b) {
+             for (const LinhaTrabalho& l : F_Recebimento_Titulo->LinhasTrabalho())
+                 b.b_excluiClick(l.titulo);
+         },
+         QStringLiteral("Falta Dados !")},
+        {"document used", 1, [&](auto& b) { b.Edit7 = documento; },
+         QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TF_Recebimento_Titulo* k = abre(c.tipo);
+        TF_Recebimento_Titulo_Banco::InstalaInteracao([&](TF_Recebimento_Titulo_Banco& b) {
+            if (c.usuario)
+                c.usuario(b);
+            EXPECT_FALSE(b.B_OKClick());
+        });
+        messages_.shown.clear();
+        k->b_baixarClick(nullptr);
+        EXPECT_EQ(ultimaMensagem(), c.mensagem);
+        EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "1") << "nothing written";
+    }
+}
+
+TEST_F(RecebimentoTest, AFailingReceiptRowLeavesNothing)
+{
+    TF_Recebimento_Titulo* j = abre(1);
+    // The work row's title gone from under it: the receipt row cannot be written.
+    exec("ALTER TABLE kepra_fin.recebimento_titulo ADD CONSTRAINT falha CHECK (valor_bruto < 50)");
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([&](TF_Recebimento_Titulo_Banco& b) {
+        EXPECT_ANY_THROW(b.B_OKClick());
+        EXPECT_FALSE(b.fechada) << "the window stays open";
+    });
+    j->b_baixarClick(nullptr);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.recebimento_titulo"), "0");
+}
+
+TEST_F(RecebimentoTest, SingleTitleReceiptsWriteTheDialogsAmountsWhenSaved)
+{
+    const struct {
+        const char* nome;
+        int tipo;
+        bool integral;
+        bool grava;
+        const char* esperado;
+    } casos[] = {
+        {"D saved with a typed rebate", 2, false, true, "1 501 2 100.00 90.00 10.00 101 0"},
+        {"N saved", 3, false, true, "1 501 3 100.00 90.00 10.00 101 0"},
+        {"D left", 2, false, false, "0"},
+        {"D of a full return: zeros", 2, true, true, "1 501 2 0.00 0.00 0.00 0 0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("DELETE FROM kepra_fin.recebimento_fatura");
+        TF_Recebimento_Titulo* j = abre(c.tipo);
+        soTitulo(j, 501);
+        j->devolucao_integral = c.integral;
+        int tag = -1;
+        TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Banco_Detalhe& d) {
+            if (c.integral) {
+                EXPECT_EQ(d.linha.bruto, 0);
+                EXPECT_TRUE(d.linha.contaCd1.isNull());
+            } else {
+                d.linha.desconto1 = 1000;
+            }
+            messages_.answers = {mrNo};
+            c.grava ? (void)d.B_GravaClick() : d.B_SairClick();
+            tag = d.Tag;
+        });
+        j->b_baixarClick(nullptr);
+        EXPECT_EQ(tag, c.grava ? 1 : 0);
+        EXPECT_EQ(conta("SELECT count(*) || coalesce(max(' ' || sequencial_titulo_receber || ' ' || codigo_tipo_baixa "
+                        "|| ' ' || valor_bruto || ' ' || valor_liquido || ' ' || desconto1 || ' ' || conta_desconto1 "
+                        "|| ' ' || conta_acrescimo1), '') FROM kepra_fin.recebimento_fatura"),
+                  c.esperado);
+    }
+}
+
+TEST_F(RecebimentoTest, AnAdditionWithoutItsAccountIsRefused)
+{
+    exec("UPDATE kepra_fin.parametros SET rec_acrescimo1 = NULL");
+    TF_Recebimento_Titulo* j = abre(2);
+    soTitulo(j, 501);
+    TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Banco_Detalhe& d) {
+        d.linha.acrescimo1 = 100;
+        EXPECT_FALSE(d.B_GravaClick());
+        EXPECT_EQ(ultimaMensagem(), QStringLiteral("Falta Conta Acréscimo 1 !"));
+        d.linha.acrescimo1 = 0;
+        d.bruto = false;
+        d.linha.liquido = 9000;
+        EXPECT_TRUE(d.B_GravaClick());
+        EXPECT_EQ(d.linha.bruto, 9000) << "the gross recomputed from the net";
+    });
+    j->b_baixarClick(nullptr);
+    EXPECT_EQ(conta("SELECT valor_bruto || ' ' || valor_liquido FROM kepra_fin.recebimento_fatura"), "90.00 90.00");
+}
+
+TEST_F(RecebimentoTest, TwoWindowsKeepTheirWorkRowsAndTheHostsTransactionStaysOpen)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 1");
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([](TF_Recebimento_Titulo_Banco&) {});
+    TF_Recebimento_Titulo* a = abre(1);
+    soTitulo(a, 501);
+    a->b_baixarClick(nullptr);
+    TF_Recebimento_Titulo* b = abre(1, 2);
+    b->b_baixarClick(nullptr);
+    ASSERT_EQ(a->LinhasTrabalho().size(), 1u);
+    ASSERT_EQ(b->LinhasTrabalho().size(), 1u);
+    EXPECT_EQ(a->LinhasTrabalho().front().titulo, 501);
+    EXPECT_EQ(b->LinhasTrabalho().front().titulo, 503);
+
+    exec("BEGIN");
+    exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Pendente do host')");
+    TF_Recebimento_Titulo* c = abre(1, 1);
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([](TF_Recebimento_Titulo_Banco& banco) { banco.B_OKClick(); });
+    c->b_baixarClick(nullptr);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "1");
+    exec("ROLLBACK");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.cliente WHERE codigo_cliente = 9"), "0")
+        << "nothing committed the host's work";
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0");
+    EXPECT_EQ(a->LinhasTrabalho().size(), 1u) << "the work rows survive the host's rollback";
+}
+
+class CancelamentoTest : public RecebimentoTest {
+protected:
+    // A bank receipt of 501 and 502.
+    LinhaBaixa recebe(TF_Recebimento_Titulo* j)
+    {
+        j->selecionados = {501, 502};
+        TF_Recebimento_Titulo_Banco::InstalaInteracao([](TF_Recebimento_Titulo_Banco& b) { b.B_OKClick(); });
+        j->b_baixarClick(nullptr);
+        const auto baixas = j->LeBaixas(QDate::currentDate(), QDate::currentDate(), 0);
+        EXPECT_EQ(baixas.size(), 1u);
+        return baixas.empty() ? LinhaBaixa() : baixas.front();
+    }
+};
+
+TEST_F(CancelamentoTest, CancellingABankReceipt)
+{
+    TF_Recebimento_Titulo* j = abre(1);
+    const LinhaBaixa baixa = recebe(j);
+    EXPECT_EQ(baixa.tipo(), LinhaBaixa::Tipo::Movimento);
+    EXPECT_EQ(baixa.valor, 30000);
+    messages_.answers = {mrNo};
+    j->b_cancelarClick(baixa);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "1") << "only Yes cancels";
+    messages_.answers = {mrYes};
+    j->b_cancelarClick(baixa);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.titulo_receber WHERE data_baixa IS NULL"), "3");
+}
+
+TEST_F(CancelamentoTest, TakingTitlesOutOfABankReceipt)
+{
+    TF_Recebimento_Titulo* j = abre(1);
+    const LinhaBaixa baixa = recebe(j);
+    j->SpeedButton2Click(baixa.movimentoBancario, 501);
+    EXPECT_EQ(conta("SELECT valor FROM kepra_fin.movimento_bancario"), "200.00") << "the other's net value";
+    EXPECT_EQ(conta("SELECT coalesce(data_baixa::text, 'aberto') || ' ' || valor_recebido FROM kepra_fin.titulo_receber "
+                    "WHERE sequencial_titulo_receber = 501"),
+              "aberto 0.00");
+    j->SpeedButton2Click(baixa.movimentoBancario, 502);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0") << "the only title takes the movement";
+}
+
+TEST_F(CancelamentoTest, WithoutPermissionBothHandlersRefuse)
+{
+    TF_Recebimento_Titulo* j = abre(1);
+    const LinhaBaixa baixa = recebe(j);
+    exec("UPDATE kepra_rh.funcionario SET cancelar_liquidacao = 0");
+    j->FormShow(nullptr);
+    EXPECT_EQ(j->permite_cancelar, 0);
+    EXPECT_THROW(j->b_cancelarClick(baixa), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Usuário sem permissão para esta operação!"));
+    EXPECT_THROW(j->SpeedButton2Click(baixa.movimentoBancario, 501), Abort);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.recebimento_titulo"), "2");
+}
+
+TEST_F(CancelamentoTest, AFailingChequeProcedureUndoesItsCancellationAlone)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.cheque_pre (sequencial_cheque_pre, numero_cheque, valor, data) VALUES (77, 123, 100, current_date);
+      INSERT INTO kepra_fin.recebimento_titulo_cheque (id_recebimento_titulo_cheque, sequencial_titulo_receber,
+        codigo_tipo_baixa, valor_bruto, valor_liquido, data) VALUES (1, 501, 5, 100, 100, current_date);
+      INSERT INTO kepra_fin.link_recebimento_cheque VALUES (1, 77);
+      CREATE FUNCTION kepra_fin.falha_cheque() RETURNS trigger LANGUAGE plpgsql AS
+        $$ BEGIN RAISE EXCEPTION 'cheque compensado'; END $$;
+      CREATE TRIGGER falha BEFORE DELETE ON kepra_fin.cheque_pre FOR EACH ROW EXECUTE FUNCTION kepra_fin.falha_cheque();
+    )");
+    TF_Recebimento_Titulo* j = abre(5, 1, true);
+    const auto baixas = j->LeBaixas(QDate::currentDate(), QDate::currentDate(), 0);
+    ASSERT_EQ(baixas.size(), 1u);
+    EXPECT_EQ(baixas.front().tipo(), LinhaBaixa::Tipo::Cheque);
+    exec("BEGIN");
+    exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Trabalho da tela')");
+    messages_.answers = {mrYes};
+    EXPECT_ANY_THROW(j->b_cancelarClick(baixas.front()));
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.cliente WHERE codigo_cliente = 9"), "1")
+        << "the screen's earlier work survives";
+    exec("COMMIT");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.cheque_pre"), "1");
+}
+
+TEST_F(RecebimentoTest, AForbiddenPairOnTheFocusedTitleIsRefused)
+{
+    TF_Recebimento_Titulo* j = abre(1, 2); // title 503, species 2, forbidden for type 1
+    ASSERT_FALSE(j->Q_Titulo_Aberto->IsEmpty());
+    EXPECT_THROW(j->b_baixarClick(nullptr), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie de "
+                                               "cobrança do(s) título(s): T3!"));
+    EXPECT_TRUE(j->LinhasTrabalho().empty());
+}
+
+TEST_F(RecebimentoTest, KindsWithoutAWindowAndConversionOfTwoClients)
+{
+    TF_Recebimento_Titulo* j = abre(5);
+    j->b_baixarClick(nullptr);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("O recebimento por cheque pré-datado não está instalado nesta versão!"));
+    int chamado = 0;
+    InstalaRecebimentoConversao([&](TF_Recebimento_Titulo& r) { chamado = int(r.LinhasTrabalho().size()); });
+    exec("UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 1");
+    TF_Recebimento_Titulo* v = abre(6);
+    v->empresa = 0;
+    v->ComboBox1->setCurrentIndex(3);
+    v->periodoInicial = QDate::currentDate();
+    v->periodoFinal = QDate::currentDate().addDays(30);
+    v->b_executaClick(nullptr);
+    v->selecionados = {501, 503};
+    v->b_baixarClick(nullptr);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
+    EXPECT_EQ(chamado, 0);
+    EXPECT_EQ(v->LinhasTrabalho().size(), 2u) << "the work rows stay written";
+    v->selecionados = {501, 502};
+    v->b_baixarClick(nullptr);
+    EXPECT_EQ(chamado, 2);
+    InstalaRecebimentoConversao({});
+}
+
+TEST_F(RecebimentoTest, ReturnModeWorksInsideTheScreensTransaction)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET codigo_cliente = 2 WHERE sequencial_titulo_receber = 502");
+    TelaDevolucaoMercadoria tela; // its open-titles text left to the window's own
+    F_DevolucaoMercadoria = &tela;
+    TF_Recebimento_Titulo* j = abre(1, 1, true);
+    EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 1) << "EMPRESA and LOCAL 0 restrict neither company";
+
+    exec("BEGIN");
+    exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Trabalho da tela')");
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([](TF_Recebimento_Titulo_Banco& b) {
+        b.Edit3 = QStringLiteral("0000"); // a refused OK
+        EXPECT_FALSE(b.B_OKClick());
+        b.Edit3 = QStringLiteral("1234");
+        EXPECT_TRUE(b.B_OKClick());
+    });
+    j->b_baixarClick(nullptr);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "1");
+    exec("ROLLBACK");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0") << "gone with the screen's rollback";
+
+    exec("BEGIN");
+    exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Trabalho da tela')");
+    exec("ALTER TABLE kepra_fin.movimento_bancario ADD CONSTRAINT falha CHECK (valor < 0)");
+    TF_Recebimento_Titulo* e = abre(1, 1, true);
+    bool falhou = false;
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([&](TF_Recebimento_Titulo_Banco& b) {
+        EXPECT_ANY_THROW(b.B_OKClick());
+        falhou = true;
+    });
+    e->b_baixarClick(nullptr);
+    EXPECT_TRUE(falhou);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.cliente WHERE codigo_cliente = 9"), "1")
+        << "a failed OK keeps the screen's earlier work";
+
+    TF_Recebimento_Titulo* d = abre(2, 1, true);
+    int tag = -1;
+    TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Banco_Detalhe& detalhe) {
+        detalhe.linha.desconto1 = 1500;
+        detalhe.B_GravaClick();
+        tag = detalhe.Tag;
+    });
+    d->b_baixarClick(nullptr);
+    EXPECT_EQ(tag, 1);
+    EXPECT_EQ(conta("SELECT valor_liquido || ' ' || desconto1 FROM kepra_fin.recebimento_fatura"), "85.00 15.00")
+        << "the typed amounts are posted";
+    exec("ROLLBACK");
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.recebimento_fatura"), "0") << "nothing committed";
+    F_DevolucaoMercadoria = nullptr;
+}
+
+} // namespace
