@@ -589,7 +589,16 @@ TituloAberto TF_Recebimento_Titulo::TituloAtual() const
 
 std::vector<LinhaTrabalho> TF_Recebimento_Titulo::LinhasTrabalho() const { return tabelaTrabalhoLinhas(janela_); }
 
-void TF_Recebimento_Titulo::escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros)
+QVariant TF_Recebimento_Titulo::chaveConta(const QVariant& numero, int empresaLocal)
+{
+    const QPair<qint64, int> chave(numero.toLongLong(), empresaLocal);
+    const auto it = contas_.constFind(chave);
+    if (it != contas_.constEnd())
+        return it.value();
+    return contas_[chave] = ResolveContaContabil(numero, empresaLocal);
+}
+
+LinhaTrabalho TF_Recebimento_Titulo::escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros)
 {
     LinhaTrabalho l = PropoeLinha(titulo, parametros, DataBase, tipoBaixa());
     if (devolucao_integral && QStringLiteral("DFN").contains(v_tipo_baixa)) {
@@ -597,11 +606,12 @@ void TF_Recebimento_Titulo::escreveLinha(const TituloAberto& titulo, const Param
         l.contaCa1 = l.contaCa2 = l.contaCd1 = l.contaCd2 = QVariant();
     }
     const int localEmpresa = devolucao ? titulo.empresaLocal : local;
-    l.chaveCa1 = ResolveContaContabil(l.contaCa1, localEmpresa);
-    l.chaveCa2 = ResolveContaContabil(l.contaCa2, localEmpresa);
-    l.chaveCd1 = ResolveContaContabil(l.contaCd1, localEmpresa);
-    l.chaveCd2 = ResolveContaContabil(l.contaCd2, localEmpresa);
+    l.chaveCa1 = chaveConta(l.contaCa1, localEmpresa);
+    l.chaveCa2 = chaveConta(l.contaCa2, localEmpresa);
+    l.chaveCd1 = chaveConta(l.contaCd1, localEmpresa);
+    l.chaveCd2 = chaveConta(l.contaCd2, localEmpresa);
     tabelaTrabalhoInsere(janela_, l);
+    return l;
 }
 
 void TF_Recebimento_Titulo::verificaEspecieCobranca(const QList<qint64>& titulos)
@@ -639,6 +649,7 @@ void TF_Recebimento_Titulo::b_baixarClick(QObject*)
     if (!Edit3Exit(this))
         return;
     tabelaTrabalhoEsvazia(janela_);
+    contas_.clear();
     if (!Q_Titulo_Aberto->Active() || Q_Titulo_Aberto->IsEmpty())
         return;
     // The titles received: those selected, else the focused one.
@@ -699,8 +710,7 @@ void TF_Recebimento_Titulo::recebimentoMultiplo(const ParametrosRecebimento& par
     QString numero;
     const auto escreve = [&] {
         const TituloAberto t = TituloAtual();
-        escreveLinha(t, parametros);
-        total += LinhasTrabalho().back().liquido;
+        total += escreveLinha(t, parametros).liquido;
         numero = t.numero;
         ++quantidade;
     };

@@ -31,6 +31,8 @@
 #include "core/forms/base_forms.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QVariant>
 
@@ -193,7 +195,8 @@ public:
 private:
     void abreTitulos(const QString& linhaExtra);
     void listaChaves();
-    void escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros);
+    LinhaTrabalho escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros);
+    QVariant chaveConta(const QVariant& numero, int empresaLocal);
     void recebimentoUnico(const ParametrosRecebimento& parametros);
     void recebimentoMultiplo(const ParametrosRecebimento& parametros);
     void verificaEspecieCobranca(const QList<qint64>& titulos);
@@ -203,6 +206,8 @@ private:
     qint64 janela_ = 0;
     QList<qint64> clausula_in_titulo_;
     QString linhaExtra_;
+    // Account keys resolved during one receipt, by (number, local company).
+    QHash<QPair<qint64, int>, QVariant> contas_;
 };
 
 // The live receipt window (null when none).
