@@ -117,6 +117,21 @@ LinhaBaixa::Tipo LinhaBaixa::tipo() const
     return Tipo::Conversao;
 }
 
+BotoesBaixa BotoesDaBaixa(const LinhaBaixa& baixa, int permiteCancelar)
+{
+    BotoesBaixa b;
+    switch (baixa.tipo()) {
+    case LinhaBaixa::Tipo::Titulo:
+    case LinhaBaixa::Tipo::Cheque: b.modifica = true; break;
+    case LinhaBaixa::Tipo::Movimento:
+        b.modifica = true;
+        b.cancelarTitulo = permiteCancelar == 1;
+        break;
+    case LinhaBaixa::Tipo::Conversao: b.imprime = true; break;
+    }
+    return b;
+}
+
 void InstalaRecebimentoCheque(RecebimentoPorTipo recebimento) { recebimentoCheque() = std::move(recebimento); }
 void InstalaRecebimentoConversao(RecebimentoPorTipo recebimento) { recebimentoConversao() = std::move(recebimento); }
 
@@ -539,6 +554,20 @@ void TF_Recebimento_Titulo::Reativa_Sql()
     abreTitulos(linhaExtra_);
 }
 
+void TF_Recebimento_Titulo::DBLookupComboBox1Exit(bool focoEmData)
+{
+    if (!focoEmData)
+        empresa = local;
+}
+
+void TF_Recebimento_Titulo::DataBaseExit(const QDate& data)
+{
+    if (data == DataBase)
+        return;
+    DataBase = v_data_base = data;
+    Reativa_Sql();
+}
+
 int TF_Recebimento_Titulo::tipoBaixa() const { return Edit3->text().trimmed().toInt(); }
 
 bool TF_Recebimento_Titulo::Edit3Exit(QObject*)
@@ -562,6 +591,9 @@ bool TF_Recebimento_Titulo::Edit3Exit(QObject*)
         Edit3->setFocus();
         return false;
     }
+    multiSelecao = QStringLiteral("BCV").contains(v_tipo_baixa);
+    if (!multiSelecao)
+        selecionados.clear();
     b_baixar->setEnabled(true);
     return true;
 }

@@ -125,6 +125,14 @@ struct LinhaBaixa {
     Tipo tipo() const;
 };
 
+// What the second tab offers for a receipt row: the lower list's buttons.
+struct BotoesBaixa {
+    bool modifica = false;
+    bool cancelarTitulo = false; // "Cancelar" of the receipt's titles
+    bool imprime = false;        // the promissory notes of a conversion
+};
+BotoesBaixa BotoesDaBaixa(const LinhaBaixa& baixa, int permiteCancelar);
+
 class TF_Recebimento_Titulo;
 // What a kind's window does with the receipt's work rows.
 using RecebimentoPorTipo = std::function<void(TF_Recebimento_Titulo& janela)>;
@@ -159,6 +167,8 @@ public:
     db::Query* Q_Titulo_Aberto = nullptr;
     // The rows selected in the open-titles grid (by key); empty: the focused one.
     QSet<qint64> selecionados;
+    // The grid takes several rows ("B", "C", "V") or one ("D", "F", "N").
+    bool multiSelecao = false;
 
     qint64 chaveJanela() const { return janela_; }
 
@@ -170,6 +180,11 @@ public:
     void InsereNumero(const QString& numero);
     void b_executaClick(QObject* Sender);
     void Reativa_Sql();
+    // The box "Local" closed or left: the box "Empresa" follows it, unless
+    // the focus goes to one of the date edits.
+    void DBLookupComboBox1Exit(bool focoEmData);
+    // The base date left: another date refreshes the open titles.
+    void DataBaseExit(const QDate& data);
     // Validates the type in Edit3; false when "Baixar" stays disabled.
     bool Edit3Exit(QObject* Sender);
     void b_baixarClick(QObject* Sender);

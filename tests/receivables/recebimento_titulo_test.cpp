@@ -435,6 +435,130 @@ TEST_F(CancelamentoTest, AFailingChequeProcedureUndoesItsCancellationAlone)
     EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.cheque_pre"), "1");
 }
 
+TEST_F(RecebimentoTest, WriteOffTypeCheck)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber) VALUES
+        (7, 'Outra letra', 'X', 1), (8, 'Só a pagar', 'B', 0), (9, 'De outro usuário', 'D', 1);
+      INSERT INTO kepra_fin.tipo_baixa_usuario VALUES (9, 'OUTRO');
+    )");
+    const QString duasLinhas = QStringLiteral(
+        "Tipo de baixa inválida !\rSó serão permitidas os tipos de baixa 'Cheque Pré-Datado', 'Banco', 'Cancelamento', "
+        "'Desconto Folha', 'Conversão' e 'A Vista'.");
+    const struct {
+        const char* codigo;
+        bool aceito;
+        bool multiSelecao;
+        QString mensagem;
+    } casos[] = {
+        {"0", false, false, {}},   {"99", false, false, {}}, {"8", false, false, {}}, {"9", false, false, {}},
+        {"7", false, false, duasLinhas}, {"2", true, false, {}}, {"1", true, true, {}}, {"6", true, true, {}},
+    };
+    TF_Recebimento_Titulo* j = abre(1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        messages_.shown.clear();
+        j->Edit3->setText(QString::fromLatin1(c.codigo));
+        EXPECT_EQ(j->Edit3Exit(nullptr), c.aceito);
+        EXPECT_EQ(j->b_baixar->isEnabled(), c.aceito);
+        if (c.aceito)
+            EXPECT_EQ(j->multiSelecao, c.multiSelecao);
+        EXPECT_EQ(ultimaMensagem(), c.mensagem);
+    }
+    j->Edit3->setText(QStringLiteral("0"));
+    j->b_baixarClick(nullptr);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Tipo de baixa inválida !"));
+}
+
+TEST_F(RecebimentoTest, TitlesAddedByKeyNumberOrBankNumber)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET numero_titulo_banco = '0001' || sequencial_titulo_receber");
+    exec("UPDATE kepra_fin.titulo_receber SET data_baixa = current_date WHERE sequencial_titulo_receber = 503");
+    TF_Recebimento_Titulo* j = abre(1);
+    j->ComboBox1->setCurrentIndex(0);
+    j->ComboBox1Change(nullptr);
+    j->InsereChave(501);
+    j->InsereChave(501);
+    EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 1) << "a key entered twice shows its title once";
+    j->InsereChave(502);
+    EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 2);
+    const struct {
+        int criterio;
+        std::function<void()> insere;
+        QString mensagem;
+    } recusas[] = {
+        {0, [&] { j->InsereChave(503); }, QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !")},
+        {1, [&] { j->InsereNumero(QStringLiteral("T3")); },
+         QStringLiteral("Título receber inexistente nesta empresa ou já liquidado!")},
+        {4, [&] { j->InsereNumero(QStringLiteral("999")); }, QStringLiteral("Título receber inexistente nesta empresa!")},
+    };
+    for (const auto& r : recusas) {
+        j->ComboBox1->setCurrentIndex(r.criterio);
+        j->ComboBox1Change(nullptr);
+        EXPECT_THROW(r.insere(), Abort);
+        EXPECT_EQ(ultimaMensagem(), r.mensagem);
+    }
+    // A criterion change forgot the keys gathered so far.
+    j->ComboBox1->setCurrentIndex(1);
+    j->ComboBox1Change(nullptr);
+    j->InsereNumero(QStringLiteral(" T2 "));
+    EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 1);
+    j->ComboBox1->setCurrentIndex(4);
+    j->ComboBox1Change(nullptr);
+    j->InsereNumero(QStringLiteral("0001503")); // settled titles count by bank number, the list shows open ones
+    j->InsereNumero(QStringLiteral("0001501"));
+    EXPECT_EQ(j->Q_Titulo_Aberto->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("T1"));
+    EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 1);
+}
+
+TEST_F(RecebimentoTest, TheBaseDateRefreshesAndTheLocalBoxSetsTheCompany)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET multa = 2.00, mora_diaria = 0.10, data_vencimento = current_date - 1");
+    TF_Recebimento_Titulo* j = abre(1);
+    soTitulo(j, 501);
+    const auto atualizado = [&] { return j->Q_Titulo_Aberto->FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsCents(); };
+    j->DataBaseExit(QDate::currentDate().addDays(-1));
+    EXPECT_EQ(atualizado(), 10000) << "due on the base date: nothing added";
+    j->DataBaseExit(QDate::currentDate().addDays(9));
+    EXPECT_EQ(atualizado(), 10000 + 200 + 100);
+    j->empresa = 0;
+    j->DBLookupComboBox1Exit(true);
+    EXPECT_EQ(j->empresa, 0) << "the focus went to a date edit";
+    j->DBLookupComboBox1Exit(false);
+    EXPECT_EQ(j->empresa, 1);
+}
+
+TEST(BotoesBaixa, ByKindOfReceiptRow)
+{
+    const auto baixa = [](qint64 fatura, qint64 titulo, qint64 movimento, qint64 cheque) {
+        LinhaBaixa b;
+        b.recebimentoFatura = fatura;
+        b.titulo = titulo;
+        b.movimentoBancario = movimento;
+        b.chequePre = cheque;
+        return b;
+    };
+    const struct {
+        const char* nome;
+        LinhaBaixa linha;
+        int permite;
+        bool modifica, cancelar, imprime;
+    } casos[] = {
+        {"title receipt", baixa(4, 501, 0, 0), 1, true, false, false},
+        {"bank movement", baixa(0, 0, 1000, 0), 1, true, true, false},
+        {"bank movement, no permission", baixa(0, 0, 1000, 0), 0, true, false, false},
+        {"cheque", baixa(0, 0, 0, 77), 1, true, false, false},
+        {"conversion", baixa(9, 0, 0, 0), 1, false, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const BotoesBaixa b = BotoesDaBaixa(c.linha, c.permite);
+        EXPECT_EQ(b.modifica, c.modifica);
+        EXPECT_EQ(b.cancelarTitulo, c.cancelar);
+        EXPECT_EQ(b.imprime, c.imprime);
+    }
+}
+
 TEST_F(RecebimentoTest, AForbiddenPairOnTheFocusedTitleIsRefused)
 {
     TF_Recebimento_Titulo* j = abre(1, 2); // title 503, species 2, forbidden for type 1
