@@ -798,6 +798,61 @@ void TF_Recebimento_Titulo::recebimentoMultiplo(const ParametrosRecebimento& par
 }
 
 // ---------------------------------------------------------------------------
+// Defaults of the rows the cheque window inserts.
+
+bool TF_Recebimento_Titulo::NovoChequePre(const QString& numeroConta, ChequePre& c) const
+{
+    const std::vector<LinhaTrabalho> linhas = LinhasTrabalho();
+    c.tipoPessoa = QStringLiteral("F");
+    c.empresa = c.empresaLocal = EmpresaLocal();
+    c.numeroCobranca = 0;
+    c.data = DataBase;
+    c.sequencial = ProximoSequencial(QStringLiteral("kepra_fin.sq_cheque_pre"));
+    c.representante = linhas.empty() ? 0
+                                     : BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_RECEBER"),
+                                                  QStringLiteral("CODIGO_REPRESENTANTE"),
+                                                  QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), linhas.front().titulo)
+                                           .toLongLong();
+    auto conta = consulta(QStringLiteral(
+        "SELECT SEQUENCIAL_CONTA_CORRENTE FROM KEPRA_FIN.CONTA_CORRENTE WHERE NUMERO_CONTA = :NUMERO"));
+    conta->ParamByName(QStringLiteral("NUMERO")).SetAsString(numeroConta.trimmed());
+    conta->Open();
+    if (conta->IsEmpty()) {
+        MessageDlg(tr("Número de Conta Corrente Inválido !"), MsgType::Error, mbOK);
+        return false;
+    }
+    c.contaCorrente = conta->FieldByName(QLatin1String("SEQUENCIAL_CONTA_CORRENTE")).AsLargeInt();
+    auto especie = consulta(QStringLiteral(
+        "SELECT E.CODIGO_ESPECIE, E.DESCRICAO FROM KEPRA_FIN.PARAMETROS P, KEPRA_FIN.ESPECIE_TITULO E\n"
+        "WHERE P.SEQUENCIAL_ESPECIE_CHEQUE = E.SEQUENCIAL_ESPECIE_TITULO AND P.CODIGO_EMPRESA = :EMPRESA"));
+    especie->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(c.empresa);
+    especie->Open();
+    if (!especie->IsEmpty()) {
+        c.codigoEspecie = especie->FieldByName(QLatin1String("CODIGO_ESPECIE")).AsString();
+        c.descricaoEspecie = especie->FieldByName(QLatin1String("DESCRICAO")).AsString();
+    }
+    return true;
+}
+
+void TF_Recebimento_Titulo::ResolveChequePre(ChequePre& c)
+{
+    // The bank code typed goes bound, never into the statement's text; one
+    // that is no number names no bank.
+    bool numero = false;
+    const qint64 banco = c.codigoBanco.trimmed().toLongLong(&numero);
+    auto agencia = consulta(QStringLiteral("SELECT SEQUENCIAL_AGENCIA FROM KEPRA_FIN.AGENCIA\n"
+                                           "WHERE CODIGO_AGENCIA = :AGENCIA AND CODIGO_BANCO = :BANCO"));
+    agencia->ParamByName(QStringLiteral("AGENCIA")).SetAsString(c.codigoAgencia.trimmed());
+    agencia->ParamByName(QStringLiteral("BANCO")).SetAsInteger(banco);
+    if (numero)
+        agencia->Open();
+    c.agencia = !numero || agencia->IsEmpty() ? QVariant()
+                                   : QVariant(agencia->FieldByName(QLatin1String("SEQUENCIAL_AGENCIA")).AsLargeInt());
+    c.especieTitulo = BuscaValor(QStringLiteral("KEPRA_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
+                                 QStringLiteral("CODIGO_ESPECIE"), c.codigoEspecie);
+}
+
+// ---------------------------------------------------------------------------
 // Receipts already made.
 
 std::vector<LinhaBaixa> TF_Recebimento_Titulo::LeBaixas(const QDate& inicial, const QDate& final,

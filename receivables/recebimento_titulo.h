@@ -133,6 +133,23 @@ struct BotoesBaixa {
 };
 BotoesBaixa BotoesDaBaixa(const LinhaBaixa& baixa, int permiteCancelar);
 
+// A new post-dated cheque row as the cheque window inserts it, with the
+// defaults this window gives it.
+struct ChequePre {
+    qint64 sequencial = 0;
+    QString tipoPessoa;
+    int empresa = 0, empresaLocal = 0;
+    qint64 numeroCobranca = 0;
+    QDate data;
+    qint64 representante = 0;
+    QVariant contaCorrente;               // SEQUENCIAL_CONTA_CORRENTE
+    QString codigoEspecie, descricaoEspecie;
+    // Typed by the user, resolved before the row is posted.
+    QString codigoBanco, codigoAgencia;
+    QVariant agencia;                     // SEQUENCIAL_AGENCIA
+    QVariant especieTitulo;               // SEQUENCIAL_ESPECIE_TITULO
+};
+
 class TF_Recebimento_Titulo;
 // What a kind's window does with the receipt's work rows.
 using RecebimentoPorTipo = std::function<void(TF_Recebimento_Titulo& janela)>;
@@ -203,6 +220,15 @@ public:
     // "Modifica": the four account keys of a posted receipt row, from account numbers.
     void b_modificaClick(const LinhaBaixa& baixa, qint64 titulo, const QVariant& ca1, const QVariant& ca2,
                          const QVariant& cd1, const QVariant& cd2);
+
+    // The defaults of a new cheque row for the account number typed in the
+    // cheque window; false (with "Número de Conta Corrente Inválido !") when
+    // no account has that number.
+    bool NovoChequePre(const QString& numeroConta, ChequePre& cheque) const;
+    // Before a cheque row is posted: its agency and species keys (Null when none).
+    static void ResolveChequePre(ChequePre& cheque);
+    // The number of cheques listed before a new one (v_total_cheques_inserido).
+    double v_total_cheques_inserido = 0;
 
     // The receipt's work rows (of this window, entered now).
     std::vector<LinhaTrabalho> LinhasTrabalho() const;

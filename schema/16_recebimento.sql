@@ -41,7 +41,9 @@ ALTER TABLE kepra_fin.parametros
   ADD COLUMN IF NOT EXISTS rec_acrescimo1_permite_conta numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS rec_acrescimo2_permite_conta numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS rec_desconto1_permite_conta  numeric(1) DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS rec_desconto2_permite_conta  numeric(1) DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS rec_desconto2_permite_conta  numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS sequencial_especie_cheque numeric(10) REFERENCES kepra_fin.especie_titulo;
+CREATE INDEX IF NOT EXISTS parametros_especie_cheque ON kepra_fin.parametros (sequencial_especie_cheque);
 CREATE INDEX IF NOT EXISTS parametros_rec_acrescimo1 ON kepra_fin.parametros (rec_acrescimo1);
 CREATE INDEX IF NOT EXISTS parametros_rec_acrescimo2 ON kepra_fin.parametros (rec_acrescimo2);
 CREATE INDEX IF NOT EXISTS parametros_rec_desconto1 ON kepra_fin.parametros (rec_desconto1);

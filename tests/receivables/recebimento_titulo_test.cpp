@@ -528,6 +528,56 @@ TEST_F(RecebimentoTest, TheBaseDateRefreshesAndTheLocalBoxSetsTheCompany)
     EXPECT_EQ(j->empresa, 1);
 }
 
+TEST_F(RecebimentoTest, DefaultsOfANewChequeRow)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.especie_titulo VALUES (2, 'CH', 'Cheque');
+      UPDATE kepra_fin.parametros SET sequencial_especie_cheque = 2;
+      INSERT INTO kepra_fin.representante (codigo_representante, razao_social) VALUES (7, 'Representante');
+      UPDATE kepra_fin.titulo_receber SET codigo_representante = 7;
+      INSERT INTO kepra_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia) VALUES (40, 1, '0123');
+    )");
+    TF_Recebimento_Titulo* j = abre(5);
+    j->b_baixarClick(nullptr); // the work rows; the cheque window is not installed
+    ChequePre cheque;
+    EXPECT_FALSE(j->NovoChequePre(QStringLiteral("0000"), cheque));
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Número de Conta Corrente Inválido !"));
+    ASSERT_TRUE(j->NovoChequePre(QStringLiteral("1234"), cheque));
+    EXPECT_EQ(cheque.tipoPessoa, QStringLiteral("F"));
+    EXPECT_EQ(cheque.empresa, 1);
+    EXPECT_EQ(cheque.empresaLocal, 1);
+    EXPECT_EQ(cheque.data, QDate::currentDate());
+    EXPECT_GE(cheque.sequencial, 1000);
+    EXPECT_EQ(cheque.representante, 7);
+    EXPECT_EQ(cheque.contaCorrente.toLongLong(), 5);
+    EXPECT_EQ(cheque.codigoEspecie, QStringLiteral("CH"));
+    EXPECT_EQ(cheque.descricaoEspecie, QStringLiteral("Cheque"));
+    const struct {
+        const char* banco;
+        const char* agencia;
+        QVariant esperado;
+    } casos[] = {{"1", "0123", qint64(40)}, {"2", "0123", {}}, {"1 OR 1=1", "0123", {}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.banco);
+        cheque.codigoBanco = QString::fromLatin1(c.banco);
+        cheque.codigoAgencia = QString::fromLatin1(c.agencia);
+        TF_Recebimento_Titulo::ResolveChequePre(cheque);
+        EXPECT_EQ(cheque.agencia, c.esperado);
+        EXPECT_EQ(cheque.especieTitulo.toLongLong(), 2);
+    }
+}
+
+TEST_F(CancelamentoTest, ModificaChangesOnlyTheAccountKeys)
+{
+    TF_Recebimento_Titulo* j = abre(1);
+    const LinhaBaixa baixa = recebe(j);
+    j->b_modificaClick(baixa, 501, 3101, QVariant(), 3102, 0);
+    EXPECT_EQ(scalar("SELECT conta_acrescimo1 || ' ' || coalesce(conta_acrescimo2::text, '-') || ' ' || conta_desconto1 "
+                     "|| ' ' || coalesce(conta_desconto2::text, '-') || ' ' || valor_bruto || ' ' || valor_liquido "
+                     "FROM kepra_fin.recebimento_titulo WHERE sequencial_titulo_receber = 501"),
+              "100 - 101 - 100.00 100.00");
+}
+
 TEST(BotoesBaixa, ByKindOfReceiptRow)
 {
     const auto baixa = [](qint64 fatura, qint64 titulo, qint64 movimento, qint64 cheque) {
@@ -601,6 +651,15 @@ TEST_F(RecebimentoTest, ReturnModeWorksInsideTheScreensTransaction)
     F_DevolucaoMercadoria = &tela;
     TF_Recebimento_Titulo* j = abre(1, 1, true);
     EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 1) << "EMPRESA and LOCAL 0 restrict neither company";
+    // The screen's own text, when it gives one, is the window's.
+    tela.sqlTitulosAbertos = QStringLiteral(
+        "SELECT V.*, 0 VALOR_MULTA, 0 VALOR_MORA, V.VALOR_ABERTO VALOR_ATUALIZADO FROM KEPRA_FIN.V_TITULO_RECEBER_ABERTO V\n"
+        "WHERE V.SEQUENCIAL_TITULO_RECEBER <> 501 AND (V.CODIGO_EMPRESA = :EMPRESA OR :EMPRESA = 0)\n"
+        "AND :DATA_BASE IS NOT NULL AND (V.CODIGO_EMPRESA_LOCAL = :LOCAL OR :LOCAL = 0)");
+    j->b_executaClick(nullptr);
+    EXPECT_TRUE(j->Q_Titulo_Aberto->IsEmpty());
+    tela.sqlTitulosAbertos.clear();
+    j->b_executaClick(nullptr);
 
     exec("BEGIN");
     exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Trabalho da tela')");
