@@ -316,11 +316,7 @@ bool TF_Recebimento_Titulo_Banco::B_OKClick()
     m->ParamByName(QStringLiteral("HISTORICO")).SetAsInteger(Edit5.trimmed().toLongLong());
     m->ParamByName(QStringLiteral("ESPECIE")).SetAsString(Edit6.trimmed());
     m->ParamByName(QStringLiteral("DOCUMENTO")).SetAsString(Edit7.trimmed());
-    m->ParamByName(QStringLiteral("VALOR"))
-        .SetAsString(QStringLiteral("%1%2.%3")
-                         .arg(total < 0 ? QStringLiteral("-") : QString())
-                         .arg(qAbs(total) / 100)
-                         .arg(qAbs(total) % 100, 2, 10, QLatin1Char('0')));
+    m->ParamByName(QStringLiteral("VALOR")).SetAsString(TextoCentavos(total));
     m->ParamByName(QStringLiteral("TITULO")).SetAsInteger(linhas.front().titulo);
     m->ExecSQL();
 

@@ -36,15 +36,6 @@ std::unique_ptr<db::Query> consulta(const QString& sql)
     return q;
 }
 
-// Cents as exact decimal text, bound so that the database reads a numeric.
-QString textoCentavos(qint64 centavos)
-{
-    return QStringLiteral("%1%2.%3")
-        .arg(centavos < 0 ? QStringLiteral("-") : QString())
-        .arg(qAbs(centavos) / 100)
-        .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'));
-}
-
 qint64 centavos(db::Dataset& q, const char* campo) { return q.FieldByName(QLatin1String(campo)).AsCents(); }
 bool chave(db::Dataset& q, const char* campo) { return q.FieldByName(QLatin1String(campo)).AsInteger() == 1; }
 
@@ -105,6 +96,15 @@ QString sqlTitulosAbertosDevolucao()
 }
 
 } // namespace
+
+// Bound as untyped text, so that the database reads it as the column's numeric.
+QString TextoCentavos(qint64 centavos)
+{
+    return QStringLiteral("%1%2.%3")
+        .arg(centavos < 0 ? QStringLiteral("-") : QString())
+        .arg(qAbs(centavos) / 100)
+        .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'));
+}
 
 LinhaBaixa::Tipo LinhaBaixa::tipo() const
 {
@@ -269,12 +269,12 @@ void bindLinha(db::Query& q, qint64 janela, const LinhaTrabalho& l)
     q.ParamByName(QStringLiteral("CHEQUE")).SetAsInteger(l.cheque);
     q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(l.titulo);
     q.ParamByName(QStringLiteral("TIPO")).SetAsInteger(l.tipoBaixa);
-    q.ParamByName(QStringLiteral("BRUTO")).SetAsString(textoCentavos(l.bruto));
-    q.ParamByName(QStringLiteral("LIQUIDO")).SetAsString(textoCentavos(l.liquido));
-    q.ParamByName(QStringLiteral("ACRESCIMO1")).SetAsString(textoCentavos(l.acrescimo1));
-    q.ParamByName(QStringLiteral("ACRESCIMO2")).SetAsString(textoCentavos(l.acrescimo2));
-    q.ParamByName(QStringLiteral("DESCONTO1")).SetAsString(textoCentavos(l.desconto1));
-    q.ParamByName(QStringLiteral("DESCONTO2")).SetAsString(textoCentavos(l.desconto2));
+    q.ParamByName(QStringLiteral("BRUTO")).SetAsString(TextoCentavos(l.bruto));
+    q.ParamByName(QStringLiteral("LIQUIDO")).SetAsString(TextoCentavos(l.liquido));
+    q.ParamByName(QStringLiteral("ACRESCIMO1")).SetAsString(TextoCentavos(l.acrescimo1));
+    q.ParamByName(QStringLiteral("ACRESCIMO2")).SetAsString(TextoCentavos(l.acrescimo2));
+    q.ParamByName(QStringLiteral("DESCONTO1")).SetAsString(TextoCentavos(l.desconto1));
+    q.ParamByName(QStringLiteral("DESCONTO2")).SetAsString(TextoCentavos(l.desconto2));
     q.ParamByName(QStringLiteral("DATA")).SetAsDate(l.data);
     // An account goes with its amount: none when the amount is 0.
     bindConta(q, "K_CA1", l.acrescimo1 ? l.chaveCa1 : QVariant());
@@ -1001,7 +1001,7 @@ void TF_Recebimento_Titulo::SpeedButton2Click(qint64 movimento, qint64 titulo)
         } else {
             auto q = consulta(QStringLiteral(
                 "UPDATE KEPRA_FIN.MOVIMENTO_BANCARIO SET VALOR = :VALOR WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :M"));
-            q->ParamByName(QStringLiteral("VALOR")).SetAsString(textoCentavos(centavos(*soma, "VALOR")));
+            q->ParamByName(QStringLiteral("VALOR")).SetAsString(TextoCentavos(centavos(*soma, "VALOR")));
             q->ParamByName(QStringLiteral("M")).SetAsInteger(movimento);
             q->ExecSQL();
         }

@@ -93,6 +93,9 @@ struct LinhaTrabalho {
 LinhaTrabalho PropoeLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros, const QDate& base,
                           int tipoBaixa);
 
+// Cents as exact decimal text ("-12.34"), the form amounts are bound in.
+QString TextoCentavos(qint64 centavos);
+
 // Reads the parameters of a company; nullopt-like false when it has no row.
 bool LeParametrosRecebimento(int empresa, ParametrosRecebimento& parametros);
 
