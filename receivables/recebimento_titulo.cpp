@@ -914,6 +914,13 @@ std::vector<LinhaBaixa> TF_Recebimento_Titulo::LeBaixas(const QDate& inicial, co
         b.tipoBaixa = q->FieldByName(QLatin1String("CODIGO_TIPO_BAIXA")).AsInteger();
         baixas.push_back(b);
     }
+    qint64 total = 0;
+    for (const LinhaBaixa& b : baixas)
+        total += b.valor;
+    for (LinhaBaixa& b : baixas) {
+        b.valorTotal = total;
+        b.quantidadeTotal = int(baixas.size());
+    }
     return baixas;
 }
 

@@ -124,6 +124,9 @@ struct LinhaBaixa {
     qint64 movimentoBancario = 0;    // MOVIMENTO_BANCARIO
     qint64 chequePre = 0;            // CHEQUE_PRE
     int tipoBaixa = 0;
+    // Over the whole list, as every row carries them ("Valor Total", "Quantidade").
+    qint64 valorTotal = 0;
+    int quantidadeTotal = 0;
     enum class Tipo { Titulo, Movimento, Cheque, Conversao };
     Tipo tipo() const;
 };

@@ -238,6 +238,19 @@ TEST_F(RecebimentoTest, BankReceiptDrawsTheKeyAtShowAndRefusesWhatIsMissing)
          QStringLiteral("Falta Dados !")},
         {"document used", 1, [&](auto& b) { b.Edit7 = documento; },
          QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !")},
+        {"account of another company under UTILIZA_EMPRESA_LOCAL", 1,
+         [&](auto&) {
+             exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (3, 'Outra');"
+                  "UPDATE kepra_fin.conta_corrente SET codigo_empresa = 3 WHERE sequencial_conta_corrente = 5;"
+                  "UPDATE kepra.config_kepra SET utiliza_empresa_local = 1");
+         },
+         QStringLiteral("Número de Conta Corrente Inválido !")},
+        {"account not permitted for the type", 1,
+         [&](auto&) {
+             exec("UPDATE kepra.config_kepra SET utiliza_empresa_local = 0;"
+                  "INSERT INTO kepra_fin.tipo_baixa_conta_corrente VALUES (1, 6)");
+         },
+         QStringLiteral("Número de Conta Corrente Inválido !")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -314,7 +327,15 @@ TEST_F(RecebimentoTest, AnAdditionWithoutItsAccountIsRefused)
     exec("UPDATE kepra_fin.parametros SET rec_acrescimo1 = NULL");
     TF_Recebimento_Titulo* j = abre(2);
     soTitulo(j, 501);
+    exec("UPDATE kepra_fin.parametros SET rec_acrescimo2_permite_conta = 1, rec_desconto1_permite_valor = 1");
     TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Banco_Detalhe& d) {
+        // Of the eight switches only the two set open their fields.
+        const bool valores[4] = {false, false, true, false};
+        const bool contas[4] = {false, true, false, false};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(d.permiteValor[i], valores[i]) << i;
+            EXPECT_EQ(d.permiteConta[i], contas[i]) << i;
+        }
         d.linha.acrescimo1 = 100;
         EXPECT_FALSE(d.B_GravaClick());
         EXPECT_EQ(ultimaMensagem(), QStringLiteral("Falta Conta Acréscimo 1 !"));
@@ -375,13 +396,25 @@ TEST_F(CancelamentoTest, CancellingABankReceipt)
     const LinhaBaixa baixa = recebe(j);
     EXPECT_EQ(baixa.tipo(), LinhaBaixa::Tipo::Movimento);
     EXPECT_EQ(baixa.valor, 30000);
+    // A title receipt beside it: the totals cover both rows.
+    exec("INSERT INTO kepra_fin.recebimento_fatura (sequencial_titulo_receber, codigo_tipo_baixa, valor_bruto, "
+         "valor_liquido, data) VALUES (503, 2, 300, 290, current_date)");
+    const auto baixas = j->LeBaixas(QDate::currentDate(), QDate::currentDate(), 0);
+    ASSERT_EQ(baixas.size(), 2u);
+    EXPECT_EQ(baixas.front().valorTotal, 59000);
+    EXPECT_EQ(baixas.back().quantidadeTotal, 2);
+    EXPECT_EQ(j->LeBaixas(QDate::currentDate(), QDate::currentDate(), 2).size(), 1u) << "filtered by type";
+    EXPECT_TRUE(j->LeBaixas(QDate::currentDate().addDays(1), QDate::currentDate().addDays(2), 0).empty());
     messages_.answers = {mrNo};
     j->b_cancelarClick(baixa);
     EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "1") << "only Yes cancels";
     messages_.answers = {mrYes};
     j->b_cancelarClick(baixa);
     EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0");
-    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.titulo_receber WHERE data_baixa IS NULL"), "3");
+    EXPECT_EQ(conta("SELECT string_agg(sequencial_titulo_receber::text, ',' ORDER BY 1) FROM kepra_fin.titulo_receber "
+                    "WHERE data_baixa IS NULL"),
+              "501,502")
+        << "the bank receipt's titles reopen; the title receipt stays";
 }
 
 TEST_F(CancelamentoTest, TakingTitlesOutOfABankReceipt)
