@@ -319,6 +319,22 @@ CREATE TRIGGER recebimento_fatura_liquida AFTER INSERT OR DELETE ON kepra_fin.re
 CREATE TRIGGER recebimento_titulo_cheque_liquida AFTER INSERT OR DELETE ON kepra_fin.recebimento_titulo_cheque
   FOR EACH ROW EXECUTE FUNCTION kepra_fin.recebimento_liquida();
 
+-- An origin title leaving a conversion takes its conversion receipt along
+-- (which reopens it).
+CREATE FUNCTION kepra_fin.item_conversao_reabre() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF OLD.origem_destino = 'O' THEN
+    DELETE FROM kepra_fin.recebimento_fatura f
+     WHERE f.sequencial_titulo_receber = OLD.sequencial_titulo_receber
+       AND f.codigo_tipo_baixa IN (SELECT b.codigo_tipo_baixa FROM kepra_fin.tipo_baixa b WHERE b.tipo = 'V');
+  END IF;
+  RETURN OLD;
+END
+$$;
+CREATE TRIGGER item_conversao_reabre AFTER DELETE ON kepra_fin.item_conversao_receber
+  FOR EACH ROW EXECUTE FUNCTION kepra_fin.item_conversao_reabre();
+
 -- PKG_CHEQUE_PRE.EXCLUIR(cheque): deletes the cheque with its links and the
 -- receipt rows only it paid (which reopens their titles).
 CREATE FUNCTION kepra_fin.pkg_cheque_pre__excluir(p_cheque numeric) RETURNS void

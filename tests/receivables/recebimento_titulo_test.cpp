@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kf;
@@ -415,6 +416,41 @@ TEST_F(CancelamentoTest, CancellingABankReceipt)
                     "WHERE data_baixa IS NULL"),
               "501,502")
         << "the bank receipt's titles reopen; the title receipt stays";
+}
+
+TEST_F(CancelamentoTest, CancellingATitleReceiptAndAConversion)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.recebimento_fatura (sequencial_titulo_receber, codigo_tipo_baixa, valor_bruto,
+        valor_liquido, data) VALUES (501, 2, 100, 100, current_date), (502, 6, 200, 200, current_date),
+        (503, 6, 300, 300, current_date);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, codigo_cliente,
+        sequencial_especie_titulo, codigo_empresa, codigo_empresa_local, data_vencimento, valor, numero_titulo)
+        VALUES (601, 10, 1, 1, 1, 1, current_date + 30, 250.00, 'N1'), (602, 10, 1, 1, 1, 1, current_date + 60, 250.00, 'N2');
+      INSERT INTO kepra_fin.conversao_titulo_receber VALUES (9, current_date);
+      INSERT INTO kepra_fin.item_conversao_receber VALUES (9, 502, 'O'), (9, 503, 'O'), (9, 601, 'D'), (9, 602, 'D');
+    )");
+    TF_Recebimento_Titulo* j = abre(1);
+    const auto baixas = j->LeBaixas(QDate::currentDate(), QDate::currentDate(), 0);
+    ASSERT_EQ(baixas.size(), 2u);
+    const auto conversao = std::find_if(baixas.begin(), baixas.end(),
+                                        [](const LinhaBaixa& b) { return b.tipo() == LinhaBaixa::Tipo::Conversao; });
+    const auto titulo = std::find_if(baixas.begin(), baixas.end(),
+                                     [](const LinhaBaixa& b) { return b.tipo() == LinhaBaixa::Tipo::Titulo; });
+    ASSERT_NE(conversao, baixas.end());
+    ASSERT_NE(titulo, baixas.end());
+    EXPECT_EQ(conversao->especie, QStringLiteral("CONV."));
+    EXPECT_EQ(conversao->documento, QStringLiteral("9"));
+    EXPECT_EQ(conversao->valor, 50000) << "the destination titles' sum";
+    EXPECT_EQ(conversao->historico, QStringLiteral("CONVERSÃO DE TÍTULOS"));
+    EXPECT_EQ(titulo->especie, QStringLiteral("T I T"));
+    messages_.answers = {mrYes, mrYes};
+    j->b_cancelarClick(*titulo);
+    j->b_cancelarClick(*conversao);
+    EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.conversao_titulo_receber"), "0");
+    EXPECT_EQ(conta("SELECT string_agg(sequencial_titulo_receber::text, ',' ORDER BY 1) FROM kepra_fin.titulo_receber "
+                    "WHERE data_baixa IS NULL AND sequencial_titulo_receber < 600"),
+              "501,502,503");
 }
 
 TEST_F(CancelamentoTest, TakingTitlesOutOfABankReceipt)
