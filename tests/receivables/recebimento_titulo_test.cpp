@@ -377,6 +377,24 @@ TEST_F(RecebimentoTest, TwoWindowsKeepTheirWorkRowsAndTheHostsTransactionStaysOp
     EXPECT_EQ(a->LinhasTrabalho().size(), 1u) << "the work rows survive the host's rollback";
 }
 
+TEST_F(RecebimentoTest, AnotherSessionHasAWorkTableOfItsOwn)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 1");
+    TF_Recebimento_Titulo_Banco::InstalaInteracao([](TF_Recebimento_Titulo_Banco&) {});
+    TF_Recebimento_Titulo* a = abre(1);
+    a->b_baixarClick(nullptr);
+    // The same program on a second session (another user's desktop).
+    host::Conn outra = db_->connect();
+    database_->attachHandle(outra.get());
+    TF_Recebimento_Titulo* b = abre(1, 2);
+    b->b_baixarClick(nullptr);
+    EXPECT_EQ(host::scalar(outra.get(), "SELECT count(*) FROM work_recebimento"), "1");
+    database_->attachHandle(conn());
+    EXPECT_EQ(conta("SELECT string_agg(sequencial_titulo_receber::text, ',') FROM work_recebimento"),
+              std::to_string(a->LinhasTrabalho().front().titulo))
+        << "each session sees only its own rows";
+}
+
 class CancelamentoTest : public RecebimentoTest {
 protected:
     // A bank receipt of 501 and 502.
