@@ -598,6 +598,45 @@ TEST_F(RecebimentoTest, TitlesAddedByKeyNumberOrBankNumber)
     EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), 1);
 }
 
+TEST_F(RecebimentoTest, SearchByPeriodAndByClientAndMonth)
+{
+    exec("INSERT INTO kepra_fin.representante (codigo_representante, razao_social) VALUES (7, 'Representante');"
+         "UPDATE kepra_fin.titulo_receber SET codigo_representante = 7 WHERE sequencial_titulo_receber = 503");
+    TF_Recebimento_Titulo* j = abre(1);
+    const QDate vencimento = QDate::currentDate().addDays(10);
+    const struct {
+        const char* nome;
+        int criterio;
+        qint64 codigo;
+        int mes;
+        QDate inicial, final;
+        int linhas;
+    } casos[] = {
+        {"client 1, every month", 2, 1, 0, {}, {}, 2},
+        {"client 1, the due month", 2, 1, vencimento.month(), {}, {}, 2},
+        {"client 1, another month", 2, 1, vencimento.addMonths(1).month(), {}, {}, 0},
+        {"representative 7", 5, 7, 0, {}, {}, 1},
+        {"period around the due date", 3, 0, 0, vencimento, vencimento, 3},
+        {"period before it", 3, 0, 0, vencimento.addDays(-5), vencimento.addDays(-1), 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        j->ComboBox1->setCurrentIndex(c.criterio);
+        j->ComboBox1Change(nullptr);
+        j->codigo = c.codigo;
+        j->mes = c.mes;
+        j->periodoInicial = c.inicial;
+        j->periodoFinal = c.final;
+        j->b_executaClick(nullptr);
+        EXPECT_EQ(j->Q_Titulo_Aberto->RecordCount(), c.linhas);
+    }
+    j->periodoInicial = vencimento;
+    j->periodoFinal = vencimento.addDays(-1);
+    EXPECT_THROW(j->b_executaClick(nullptr), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Data Inicial não pode ser maior que Data Final !"));
+    EXPECT_FALSE(j->periodoInicial.isValid()) << "the initial date is cleared";
+}
+
 TEST_F(RecebimentoTest, TheBaseDateRefreshesAndTheLocalBoxSetsTheCompany)
 {
     exec("UPDATE kepra_fin.titulo_receber SET multa = 2.00, mora_diaria = 0.10, data_vencimento = current_date - 1");
