@@ -77,6 +77,27 @@ TEST_F(RecebimentoHostTest, ReceiptsAndCancellationThroughTheHost)
               "2");
 }
 
+TEST_F(RecebimentoHostTest, DemoLoadsAgainAfterReceiptsOnItsTitles)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida banco = roda({"recebimento", "baixa", "--tipo-baixa", "31", "--titulos", "3001,3002"});
+    ASSERT_EQ(banco.codigo, 0) << banco.err.toStdString();
+    const Saida vista = roda({"recebimento", "baixa", "--tipo-baixa", "34", "--titulos", "3006"});
+    ASSERT_EQ(vista.codigo, 0) << vista.err.toStdString();
+    for (int vez = 0; vez < 2; ++vez) {
+        const Saida s = roda({"db", "demo"});
+        EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM kepra_fin.movimento_bancario) || ' ' || "
+                     "(SELECT count(*) FROM kepra_fin.recebimento_titulo) || ' ' || "
+                     "(SELECT count(*) FROM kepra_fin.recebimento_fatura)"),
+              "0 0 0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber IN (3001, 3002, "
+                     "3006) AND data_baixa IS NULL"),
+              "3")
+        << "the titles written again, open";
+}
+
 TEST_F(RecebimentoHostTest, ShowsThePlainWindowInBatchMode)
 {
     QProcess p;
