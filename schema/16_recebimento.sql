@@ -21,6 +21,9 @@ ALTER TABLE kepra.config_kepra
 
 ALTER TABLE kepra_fis.empresa ADD COLUMN IF NOT EXISTS codigo_historico_recebimento numeric(5);
 
+-- The representative's trade name, shown by the receipt window's lookup.
+ALTER TABLE kepra_fin.representante ADD COLUMN IF NOT EXISTS nome_fantasia varchar(60);
+
 ALTER TABLE kepra_fin.parametros
   ADD COLUMN IF NOT EXISTS rec_acrescimo1 numeric(10) REFERENCES kepra_fis.conta_contabil (codigo_conta_contabil),
   ADD COLUMN IF NOT EXISTS rec_acrescimo2 numeric(10) REFERENCES kepra_fis.conta_contabil (codigo_conta_contabil),
