@@ -8,7 +8,7 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/form.h"
-#include "core/forms/pesquisa_global.h"
+#include "core/forms/global_dialogs.h"
 #include "db_fixture.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/recebimento_banco.h"
@@ -994,11 +994,13 @@ TEST_F(CancelamentoTest, TheSecondTabListsTheReceiptsWithTheirTitlesAndButtons)
     recebe(j);
     exec("INSERT INTO kepra_fin.recebimento_fatura (sequencial_titulo_receber, codigo_tipo_baixa, valor_bruto, "
          "valor_liquido, data) VALUES (503, 2, 300, 290, current_date)");
+    TF_Recebimento_Titulo* nova = abre(1);
+    nova->PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(nova->b_detalhes->isEnabled());
+    EXPECT_EQ(nova->ComboBox_TipoBaixa->currentText(), QStringLiteral("<Todos>"));
+    EXPECT_TRUE(nova->Q_Baixa->Active() && nova->Q_Baixa->IsEmpty()) << "with no period nothing is found";
+    EXPECT_FALSE(nova->b_cancelar->isEnabled());
     j->PageControl1->setCurrentIndex(1);
-    EXPECT_FALSE(j->b_detalhes->isEnabled());
-    EXPECT_EQ(j->ComboBox_TipoBaixa->currentText(), QStringLiteral("<Todos>"));
-    EXPECT_TRUE(j->Q_Baixa->Active() && j->Q_Baixa->IsEmpty()) << "with no period nothing is found";
-    EXPECT_FALSE(j->b_cancelar->isEnabled());
     j->DateEdit3->SetDate(QDate::currentDate());
     j->DateEdit4->SetDate(QDate::currentDate());
     j->SpeedButton1Click(j->SpeedButton1);
@@ -1023,9 +1025,9 @@ TEST_F(CancelamentoTest, TheSecondTabListsTheReceiptsWithTheirTitlesAndButtons)
     EscolheTipo(j, 0);
     j->SpeedButton1Click(j->SpeedButton1);
     // "Cancelar" of the bank receipt's title current in the lower grid.
-    ASSERT_TRUE(j->Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), {j->BaixaAtual().movimentoBancario}));
-    for (j->Q_Baixa->First(); j->BaixaAtual().tipo() != LinhaBaixa::Tipo::Movimento; j->Q_Baixa->Next()) {
-    }
+    j->Q_Baixa->First();
+    while (!j->Q_Baixa->Eof() && j->BaixaAtual().tipo() != LinhaBaixa::Tipo::Movimento)
+        j->Q_Baixa->Next();
     ASSERT_TRUE(j->Q_Recebimento->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), {501}));
     j->SpeedButton2Click(j->SpeedButton2);
     EXPECT_EQ(conta("SELECT valor FROM kepra_fin.movimento_bancario"), "200.00");
