@@ -330,6 +330,63 @@ TEST_F(RecebimentoTest, BankReceiptDrawsTheKeyAtShowAndRefusesWhatIsMissing)
     }
 }
 
+TEST_F(RecebimentoTest, TheBankWindowProposesTheTypesAccountAndTextWithTheirLocks)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.historico_bancario VALUES (11, 'Crédito avulso', 'CRE', 1);
+      INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, sequencial_conta_corrente,
+        permite_alterar_conta, codigo_historico_bancario, permite_alterar_historico) VALUES
+        (10, 'Banco fixo', 'B', 1, 5, 0, 11, 1);
+    )");
+    const struct {
+        int tipo;
+        const char* conta;
+        bool contaLivre;
+        const char* historico;
+        bool historicoLivre;
+        const char* descricao;
+        bool especieLivre;
+    } casos[] = {
+        {1, "1234", true, "10", false, "Recebimento de títulos", false},
+        {4, "", true, "10", false, "Recebimento de títulos", false},
+        {10, "1234", false, "11", true, "Crédito avulso", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        TF_Recebimento_Titulo* j = abre(c.tipo);
+        banco([&](TF_Recebimento_Titulo_Banco& b) {
+            EXPECT_EQ(b.windowTitle(), QStringLiteral("Recebimento Título"));
+            EXPECT_EQ(b.Edit3->text(), QLatin1String(c.conta));
+            EXPECT_EQ(b.Edit3->ReadOnly(), !c.contaLivre);
+            EXPECT_EQ(b.b_conta->isEnabled(), c.contaLivre);
+            EXPECT_EQ(b.Edit5->text(), QLatin1String(c.historico)) << "the type's text replaces the company's";
+            EXPECT_EQ(b.Edit5->ReadOnly(), !c.historicoLivre);
+            EXPECT_EQ(b.b_historico->isEnabled(), c.historicoLivre);
+            EXPECT_EQ(b.Label12->text(), QString::fromUtf8(c.descricao));
+            EXPECT_EQ(b.Edit6->text(), QStringLiteral("CRE"));
+            EXPECT_EQ(b.Edit6->ReadOnly(), !c.especieLivre);
+            EXPECT_EQ(b.b_especie->isEnabled(), c.especieLivre);
+            EXPECT_EQ(b.Label_NomeConta->text(), QStringLiteral("-")) << "resolved on leaving the field";
+            if (*c.conta) {
+                EXPECT_TRUE(b.Edit3Exit(true));
+                EXPECT_EQ(b.Label_NomeConta->text(), QStringLiteral("Movimento"));
+                EXPECT_EQ(b.Label_NomeBanco->text(), QStringLiteral("Banco Um"));
+            }
+            // A code that names no standard text empties and locks the kind.
+            b.Edit5->setText(QStringLiteral("77"));
+            EXPECT_TRUE(b.Edit5Exit(true));
+            EXPECT_TRUE(b.Label12->text().isEmpty());
+            EXPECT_TRUE(b.Edit6->text().isEmpty());
+            EXPECT_TRUE(b.Edit6->ReadOnly());
+            EXPECT_FALSE(b.b_especie->isEnabled());
+            b.B_CancelaClick(b.B_Cancela);
+            EXPECT_FALSE(b.isVisible());
+        });
+        j->b_baixarClick(j->b_baixar);
+        EXPECT_EQ(conta("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0");
+    }
+}
+
 TEST_F(RecebimentoTest, AFailingReceiptRowLeavesNothing)
 {
     TF_Recebimento_Titulo* j = abre(1);
