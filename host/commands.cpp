@@ -14,6 +14,7 @@
 #include "host/boleto_titulo_command.h"
 #include "host/titulo_pagar_command.h"
 #include "host/banco_command.h"
+#include "host/recebimento_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -58,7 +59,10 @@ const char* const kUsage =
     "         [--regerar] [--enviar] [--tela]\n"
     "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
-    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n";
+    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
+    "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
+    "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
+    "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -271,6 +275,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloPagarCommand(rest, out, err);
     if (cmd == QLatin1String("banco"))
         return runBancoCommand(rest, out, err);
+    if (cmd == QLatin1String("recebimento"))
+        return runRecebimentoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

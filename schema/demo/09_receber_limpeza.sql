@@ -14,6 +14,51 @@ BEGIN
   END IF;
 END
 $$;
+-- The receipts made on the demo titles (or on the demo accounts) go first,
+-- with the movements, cheques and conversions they belong to, so that the
+-- titles can be written again after a receipt.
+DO $$
+DECLARE
+  movimentos numeric[];
+  cheques    numeric[];
+  conversoes numeric[];
+BEGIN
+  SELECT array_agg(DISTINCT m.sequencial_movimento_bancario) INTO movimentos
+    FROM kepra_fin.movimento_bancario m
+   WHERE m.sequencial_conta_corrente BETWEEN 3001 AND 3099
+      OR EXISTS (SELECT 1 FROM kepra_fin.recebimento_titulo r
+                  WHERE r.sequencial_movimento_bancario = m.sequencial_movimento_bancario
+                    AND r.sequencial_titulo_receber BETWEEN 3001 AND 3099);
+  SELECT array_agg(DISTINCT c.sequencial_cheque_pre) INTO cheques
+    FROM kepra_fin.cheque_pre c
+   WHERE c.sequencial_conta_corrente BETWEEN 3001 AND 3099
+      OR c.sequencial_agencia BETWEEN 3001 AND 3099
+      OR c.codigo_representante BETWEEN 3001 AND 3099
+      OR EXISTS (SELECT 1 FROM kepra_fin.link_recebimento_cheque l
+                   JOIN kepra_fin.recebimento_titulo_cheque r
+                     ON r.id_recebimento_titulo_cheque = l.id_recebimento_titulo_cheque
+                  WHERE l.sequencial_cheque_pre = c.sequencial_cheque_pre
+                    AND r.sequencial_titulo_receber BETWEEN 3001 AND 3099);
+  SELECT array_agg(DISTINCT i.sequencial_conversao) INTO conversoes
+    FROM kepra_fin.item_conversao_receber i
+   WHERE i.sequencial_titulo_receber BETWEEN 3001 AND 3099;
+
+  DELETE FROM kepra_fin.recebimento_titulo
+   WHERE sequencial_titulo_receber BETWEEN 3001 AND 3099
+      OR sequencial_movimento_bancario = ANY (movimentos);
+  DELETE FROM kepra_fin.movimento_bancario WHERE sequencial_movimento_bancario = ANY (movimentos);
+  DELETE FROM kepra_fin.recebimento_titulo_cheque r
+   WHERE r.sequencial_titulo_receber BETWEEN 3001 AND 3099
+      OR EXISTS (SELECT 1 FROM kepra_fin.link_recebimento_cheque l
+                  WHERE l.id_recebimento_titulo_cheque = r.id_recebimento_titulo_cheque
+                    AND l.sequencial_cheque_pre = ANY (cheques));
+  DELETE FROM kepra_fin.cheque_pre WHERE sequencial_cheque_pre = ANY (cheques);
+  DELETE FROM kepra_fin.item_conversao_receber
+   WHERE sequencial_conversao = ANY (conversoes) OR sequencial_titulo_receber BETWEEN 3001 AND 3099;
+  DELETE FROM kepra_fin.conversao_titulo_receber WHERE sequencial_conversao = ANY (conversoes);
+  DELETE FROM kepra_fin.recebimento_fatura WHERE sequencial_titulo_receber BETWEEN 3001 AND 3099;
+END
+$$;
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.cliente WHERE codigo_cliente BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.representante WHERE codigo_representante BETWEEN 3001 AND 3099;
