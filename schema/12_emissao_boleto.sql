@@ -254,7 +254,7 @@ RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT kepra_fin.pkg_titulo_receber__v
 CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_atualizado(p_chave numeric, p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               WHEN t.data_vencimento < p_data
+                               WHEN t.data_vencimento::date < p_data::date
                                THEN round(coalesce(t.valor, 0) - coalesce(t.valor_recebido, 0) + coalesce(t.multa, 0)
                                           + coalesce(t.mora_diaria, 0) * (p_data::date - t.data_vencimento::date), 2)
                                ELSE coalesce(t.valor, 0) - coalesce(t.valor_recebido, 0) END
