@@ -11,6 +11,7 @@
 #include "core/routines/database_routines.h"
 #include "host/host_connection.h"
 #include "receivables/recebimento_banco.h"
+#include "receivables/janelas_receber.h"
 #include "receivables/recebimento_titulo.h"
 
 #include <QApplication>
@@ -132,6 +133,7 @@ int naJanela(const Opcoes& o, const std::function<int(TF_Recebimento_Titulo&)>& 
         Conn conn = connect("");
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
+        receivables::InstalaJanelasReceber();
         int codigo = 1;
         auto* janela = forms::CreateForm<TF_Recebimento_Titulo>();
         try {

@@ -13,6 +13,7 @@
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "host/titulo_receber_acoes_command.h"
+#include "receivables/janelas_receber.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
@@ -434,19 +435,14 @@ int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, bool novo, c
 int consultaComoAprovacao(receivables::TF_Titulo_Receber_Novo& lista, QTextStream& out)
 {
     receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
-    detalhe.DesligaControles();
-    detalhe.B_Sair->setEnabled(true);
-    detalhe.Novo1->setVisible(false);
-    detalhe.Grava1->setVisible(false);
-    detalhe.b_parcela->setVisible(false);
-    detalhe.AdrockDBRadioGroup1->SetReadOnly(true);
     bool mostrado = false;
     QTimer::singleShot(0, &detalhe, [&] {
-        mostrado = true;
+        // The exit must be usable, as the user leaves by it.
+        mostrado = detalhe.B_Sair->isEnabled();
         imprimeLinha(*lista.Q_Titulo_Receber, out);
         detalhe.B_SairClick(detalhe.B_Sair);
     });
-    lista.B_AlteraClick(lista.B_Altera);
+    receivables::MostraTituloSomenteLeitura(lista);
     return mostrado ? 0 : 1;
 }
 

@@ -459,9 +459,13 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject*)
         extensoes(p.nome);
     }
     // Steps that enable a lookup or an origin item do not reopen a window
-    // its caller switched off.
-    if (desligado_)
-        DesligaControles();
+    // its caller switched off; the toolbar keeps what the caller enabled
+    // after switching it off (its "Sair").
+    if (desligado_) {
+        forms::HabilitaControles(ClientArea(), false);
+        for (QToolButton* b : ClientArea()->findChildren<QToolButton*>())
+            b->setEnabled(false);
+    }
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::iniciaEstado()

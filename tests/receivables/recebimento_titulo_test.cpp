@@ -11,8 +11,11 @@
 #include "core/forms/global_dialogs.h"
 #include "db_fixture.h"
 #include "receivables/devolucao_mercadoria.h"
+#include "receivables/janelas_receber.h"
 #include "receivables/recebimento_banco.h"
 #include "receivables/recebimento_titulo.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1139,6 +1142,30 @@ TEST_F(RecebimentoTest, DetalhesShowsTheInstalledDetailOrSaysItIsMissing)
     EXPECT_EQ(mostrado, 502) << "the list opened on the title";
     EXPECT_TRUE(lista.isNull()) << "the list released also after an error";
     InstalaDetalheTitulo({});
+}
+
+// The shipped hand-over: the title's detail window, shown on the title with
+// every control off but its exit, and the list released afterwards.
+TEST_F(RecebimentoTest, DetalhesShowsTheTitleReadOnlyInTheDetailWindow)
+{
+    InstalaJanelasReceber();
+    TF_Recebimento_Titulo* j = abre(1);
+    soTitulo(j, 502);
+    qint64 mostrado = 0;
+    bool editavel = true, sairHabilitado = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TF_Titulo_Receber_Novo_Detalhe*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        mostrado = d->Lista().Q_Titulo_Receber->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt();
+        editavel = d->AdrockDBRadioGroup1->isEnabled() && !d->AdrockDBRadioGroup1->ReadOnly();
+        sairHabilitado = d->B_Sair->isEnabled();
+        d->B_SairClick(d->B_Sair);
+    });
+    j->b_detalhesClick(j->b_detalhes);
+    InstalaDetalheTitulo({});
+    EXPECT_EQ(mostrado, 502);
+    EXPECT_FALSE(editavel);
+    EXPECT_TRUE(sairHabilitado);
 }
 
 TEST_F(CancelamentoTest, ImprimeHandsTheConversionOver)
