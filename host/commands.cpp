@@ -11,6 +11,7 @@
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
 #include "host/titulo_receber_command.h"
+#include "host/instrucoes_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -50,7 +51,9 @@ const char* const kUsage =
     "  rotina <rotina> [argumentos ...]\n"
     "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n"
     "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
-    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n";
+    "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n"
+    "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
+    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -257,6 +260,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runExportarCommand(rest, out, err);
     if (cmd == QLatin1String("titulo-receber"))
         return runTituloReceberCommand(rest, out, err);
+    if (cmd == QLatin1String("instrucoes"))
+        return runInstrucoesCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,0 +1,168 @@
+// kepra-host instrucoes (instrucoes_command.h): drives the instruction
+// window's operations as the user would, with the detail dialog filled from
+// the command line.
+#include "host/instrucoes_command.h"
+
+#include "core/app/errors.h"
+#include "core/db/database.h"
+#include "core/db/errors.h"
+#include "core/util/conversion_error.h"
+#include "host/host_connection.h"
+#include "receivables/instrucao_titulo.h"
+
+#include <functional>
+
+namespace kf::host {
+
+namespace {
+
+const char* const kUso =
+    "uso: kepra-host instrucoes\n"
+    "       kepra-host instrucoes confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
+    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
+
+struct Pedido {
+    QString instrucao, complemento, observacao, especie, local, conta;
+    QList<qint64> titulos;
+    QStringList pesquisa;
+};
+
+bool lePedido(const QStringList& args, Pedido& p)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto valor = [&](QString& destino) {
+            if (i + 1 >= args.size())
+                return false;
+            destino = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--instrucao")) {
+            if (!valor(p.instrucao))
+                return false;
+        } else if (a == QLatin1String("--complemento")) {
+            if (!valor(p.complemento))
+                return false;
+        } else if (a == QLatin1String("--observacao")) {
+            if (!valor(p.observacao))
+                return false;
+        } else if (a == QLatin1String("--especie")) {
+            if (!valor(p.especie))
+                return false;
+        } else if (a == QLatin1String("--local")) {
+            if (!valor(p.local))
+                return false;
+        } else if (a == QLatin1String("--conta")) {
+            if (!valor(p.conta))
+                return false;
+        } else if (a == QLatin1String("--titulos")) {
+            if (!valor(v))
+                return false;
+            for (const QString& k : v.split(QLatin1Char(','))) {
+                bool ok = false;
+                p.titulos << k.trimmed().toLongLong(&ok);
+                if (!ok)
+                    return false;
+            }
+        } else if (a == QLatin1String("--pesquisa")) {
+            if (i + 3 >= args.size())
+                return false;
+            p.pesquisa = args.mid(i + 1, 3);
+            i += 3;
+        } else
+            return false;
+    }
+    const bool especieCompleta = p.especie.isEmpty() == p.local.isEmpty();
+    return !p.instrucao.isEmpty() && (p.titulos.isEmpty() != p.pesquisa.isEmpty()) && especieCompleta;
+}
+
+int confirma(receivables::TF_Instrucao_Titulo& j, const Pedido& p, QTextStream& out)
+{
+    j.FormShow();
+    j.Edit_Instrucao.Text = p.instrucao;
+    j.SaiInstrucao();
+    if (!p.especie.isEmpty()) {
+        j.Edit_Especie.Text = p.especie;
+        j.SaiEspecie();
+        j.Edit_Local.Text = p.local;
+        j.Edit_Conta.Text = p.conta;
+    }
+    if (!p.pesquisa.isEmpty()) {
+        j.campoPesquisa = p.pesquisa[0];
+        j.operadorPesquisa = p.pesquisa[1];
+        j.textoPesquisa = p.pesquisa[2];
+        j.caixa = receivables::TF_Instrucao_Titulo::Caixa::Identico;
+        j.Pesquisar();
+        for (j.Q_Titulo.First(); !j.Q_Titulo.Eof(); j.Q_Titulo.Next())
+            j.selecionados.insert(j.Q_Titulo.FieldByName(QStringLiteral("Chave")).AsLargeInt());
+    } else {
+        j.selecionados = {p.titulos.begin(), p.titulos.end()};
+    }
+    if (j.selecionados.empty())
+        throw Error(QStringLiteral("Nenhum título selecionado!"));
+    j.mostraDetalhe = [&p](receivables::TF_Instrucao_Titulo_Detalhe& d) {
+        if (d.Complemento.Enabled && !d.Complemento.ReadOnly && !p.complemento.isEmpty())
+            d.Complemento.Text = p.complemento;
+        d.Observacao = p.observacao;
+        return d.B_OKClick();
+    };
+    j.Adiciona();
+    if (j.pendentes.empty())
+        return 1;
+    j.Confirmar();
+    for (qint64 chave : j.chavesGravadas)
+        out << chave << Qt::endl;
+    return 0;
+}
+
+int noProcesso(const std::function<int(receivables::TF_Instrucao_Titulo&)>& passos, QTextStream& err)
+{
+    try {
+        Conn conn = connect("");
+        db::Database database(QStringLiteral("Data_Base"));
+        database.attachHandle(conn.get());
+        int codigo = 1;
+        try {
+            receivables::TF_Instrucao_Titulo janela;
+            codigo = passos(janela);
+        } catch (...) {
+            database.attachHandle(nullptr);
+            throw;
+        }
+        database.attachHandle(nullptr);
+        return codigo;
+    } catch (const Abort&) {
+    } catch (const db::DatabaseError& e) {
+        err << e.message() << Qt::endl;
+    } catch (const ConversionError& e) {
+        err << e.message() << Qt::endl;
+    } catch (const Error& e) {
+        err << e.message() << Qt::endl;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+    }
+    return 1;
+}
+
+} // namespace
+
+int runInstrucoesCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty())
+        return noProcesso(
+            [&out](receivables::TF_Instrucao_Titulo& j) {
+                j.FormShow();
+                out << j.Q_Titulo.RecordCount() << " título(s)" << Qt::endl;
+                return 0;
+            },
+            err);
+    Pedido p;
+    if (args[0] != QLatin1String("confirmar") || !lePedido(args.mid(1), p)) {
+        err << kUso;
+        return 2;
+    }
+    return noProcesso([&](receivables::TF_Instrucao_Titulo& j) { return confirma(j, p, out); }, err);
+}
+
+} // namespace kf::host

@@ -1,0 +1,755 @@
+// The bulk instruction window (see the header for the decisions).
+#include "receivables/instrucao_titulo.h"
+
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/unit_of_work.h"
+#include "core/forms/data_controls.h"
+#include "core/routines/database_routines.h"
+#include "core/util/conversion_error.h"
+#include "receivables/devolucao_mercadoria.h"
+
+#include <QLocale>
+
+namespace kf::receivables {
+
+TF_Instrucao_Titulo* F_Instrucao_Titulo = nullptr;
+
+namespace {
+
+const QString kAtencao = QStringLiteral(".:: Atenção ::.");
+const QString kNenhum = QStringLiteral("< Nenhum >");
+
+// The open titles, with the list's captions as column names.
+const QString kSqlTitulos = QStringLiteral(
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
+    "       T.CODIGO_ESPECIE \"Especie\", T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\",\n"
+    "       T.VALOR \"Valor\", T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM \"Origem\",\n"
+    "       T.CODIGO_BANCO \"Codigo Banco\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO, T.SEQUENCIAL_BORDERO \"Borderô\",\n"
+    "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM KEPRA_FIN.V_TITULO_RECEBER T\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND (:EMPRESA = 0 OR T.CODIGO_EMPRESA = :EMPRESA)\n"
+    "   AND (:CODIGO_EMPRESA_LOCAL = 0 OR T.CODIGO_EMPRESA_LOCAL = :CODIGO_EMPRESA_LOCAL)");
+
+const QString kMarcaWhere = QStringLiteral("/* Clausula WHERE */");
+const QString kMarcaOrder = QStringLiteral("/* Clausula ORDER BY */");
+const QString kMarcaOrderT = QStringLiteral("/* Clausula ORDER BY T */");
+
+void defineSeExiste(db::Query& q, const char* nome, qint64 valor)
+{
+    if (db::Param* p = q.GetParams().FindParam(QString::fromLatin1(nome)))
+        p->SetAsInteger(valor);
+}
+
+qint64 numeroDoEdit(const EditInstrucao& e)
+{
+    const QString t = e.Text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t));
+    return v;
+}
+
+db::Field& campo(db::Dataset& ds, const char* nome) { return ds.FieldByName(QString::fromUtf8(nome)); }
+
+// Amounts as "###,###,##0.00" shows them in Brazil.
+QString valorFormatado(qint64 centavos)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(centavos) / 100.0, 'f', 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- bank account
+
+void TContaCorrente::carregaDados(double chave)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT C.NUMERO_CONTA, C.NOME, B.CODIGO_BANCO, B.NOME NOME_BANCO, A.CODIGO_AGENCIA,\n"
+                                "       A.NOME NOME_AGENCIA\n"
+                                "  FROM KEPRA_FIN.CONTA_CORRENTE C\n"
+                                "  JOIN KEPRA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
+                                "  JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO\n"
+                                " WHERE C.SEQUENCIAL_CONTA_CORRENTE = :CHAVE"));
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(chave);
+    q.Open();
+    if (q.IsEmpty()) {
+        limpaDados();
+        return;
+    }
+    sequencialContaCorrente = chave;
+    numeroConta = q.FieldByName(QStringLiteral("NUMERO_CONTA")).AsFloat();
+    descricaoConta = q.FieldByName(QStringLiteral("NOME")).AsString();
+    codigoBanco = q.FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
+    nomeBanco = q.FieldByName(QStringLiteral("NOME_BANCO")).AsString();
+    codigoAgencia = q.FieldByName(QStringLiteral("CODIGO_AGENCIA")).AsString();
+    nomeAgencia = q.FieldByName(QStringLiteral("NOME_AGENCIA")).AsString();
+}
+
+void TContaCorrente::limpaDados()
+{
+    sequencialContaCorrente = numeroConta = codigoBanco = 0;
+    descricaoConta.clear();
+    nomeBanco.clear();
+    codigoAgencia.clear();
+    nomeAgencia.clear();
+}
+
+// ---------------------------------------------------------------- detail dialog
+
+void TF_Instrucao_Titulo_Detalhe::FormShow() { Data = DataHoraServidor().date(); }
+
+bool TF_Instrucao_Titulo_Detalhe::B_OKClick()
+{
+    const InstrucaoCobranca* i = janela_.instrucaoDoDetalhe();
+    if (i && i->complemento == 1) {
+        const QString recusa = ValidaComplemento(i->tipoComplemento, Complemento.Text);
+        if (!recusa.isEmpty()) {
+            MessageDlg(recusa, MsgType::Error, mbOK);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- window
+
+TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner) : QObject(owner), detalhe(*this)
+{
+    F_Instrucao_Titulo = this;
+    Q_Titulo.SetSQLText(kSqlTitulos);
+    sql_anterior_titulo = sql_apos_pesquisa = kSqlTitulos;
+    mostraDetalhe = [](TF_Instrucao_Titulo_Detalhe& d) { return d.B_OKClick(); };
+}
+
+TF_Instrucao_Titulo::~TF_Instrucao_Titulo()
+{
+    if (F_Instrucao_Titulo == this)
+        F_Instrucao_Titulo = nullptr;
+}
+
+TelaDevolucaoMercadoria& TF_Instrucao_Titulo::telaAtual() const
+{
+    TelaDevolucaoMercadoria* t = tela ? tela : F_DevolucaoMercadoria;
+    if (!t)
+        throw Error(QStringLiteral("A tela de devolução de mercadoria não está aberta!"));
+    return *t;
+}
+
+void TF_Instrucao_Titulo::FormShow()
+{
+    Panel_Conta = false;
+    LimpaClausulaIn(0);
+    LimpaClausulaIn(5);
+    if (!devolucao) {
+        Label_Instrucao = kNenhum;
+        abreTitulos();
+    }
+    Label_Especie = kNenhum;
+    pendentes.clear();
+    pendenteAtual = -1;
+    valor_total = 0;
+    B_Remove = B_Confirmar = false;
+    const QVariant limite = BuscaValor(QStringLiteral("KEPRA_FIN.PARAMETROS"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"),
+                                       QStringLiteral("CODIGO_EMPRESA"), EmpresaAtual());
+    temLimite_ = !limite.isNull();
+    parametroLimite_ = limite.toLongLong();
+    B_Adiciona = Q_Titulo.Active() && !Q_Titulo.IsEmpty();
+}
+
+QString TF_Instrucao_Titulo::SqlPesquisaInstrucao() const
+{
+    QString sql = QStringLiteral("SELECT UPPER(DESCRICAO) \"Descrição\", CODIGO_INSTRUCAO_COBRANCA \"Código\"\n"
+                                 "  FROM KEPRA_FIN.INSTRUCAO_COBRANCA\n"
+                                 " WHERE KEPRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) = 1");
+    if (temLimite_)
+        sql += QStringLiteral("\n   AND CODIGO_INSTRUCAO_COBRANCA <= %1").arg(parametroLimite_);
+    return sql;
+}
+
+InstrucaoCobranca TF_Instrucao_Titulo::instrucaoDigitada()
+{
+    const std::optional<InstrucaoCobranca> i = LeInstrucaoCobranca(numeroDoEdit(Edit_Instrucao));
+    if (!i) {
+        MessageDlg(QStringLiteral("Instrução cobrança inválida !"), MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    if (!i->permitida)
+        RecusaPermissao(*i);
+    return *i;
+}
+
+void TF_Instrucao_Titulo::SaiInstrucao()
+{
+    Label_Instrucao = kNenhum;
+    if (Edit_Instrucao.Text.trimmed().isEmpty())
+        return;
+    const InstrucaoCobranca i = instrucaoDigitada();
+    Label_Instrucao = i.descricao;
+    if (i.campoModificacao == QLatin1String("I")) {
+        Edit_Especie.Enabled = true;
+        return;
+    }
+    Edit_Especie = {};
+    Edit_Especie.Enabled = false;
+    Label_Especie.clear();
+    Edit_Local.Text.clear();
+    Edit_Conta.Text.clear();
+    Label_Local.clear();
+    Label_Conta.clear();
+    Label_Banco.clear();
+    Label_Agencia.clear();
+    Panel_Conta = false;
+}
+
+QString TF_Instrucao_Titulo::ParametroProposto(int tipo, int extensao, bool quebraPeso, bool eletronica)
+{
+    auto escolhe = [eletronica](const char* com, const char* sem) { return QString::fromLatin1(eletronica ? com : sem); };
+    QString p;
+    if ((tipo == 0 && quebraPeso) || tipo == 6)
+        p = escolhe("CLASSIFICACAO_COM_ENVIO", "CLASSIFICACAO_SEM_ENVIO");
+    else if ((tipo == 0 || tipo == 1) && extensao == 0)
+        p = escolhe("CODIGO_INSTRUCAO_PARCIAL", "INSTRUCAO_PARCIAL_DEPOSITO");
+    else if (tipo == 0 || tipo == 1)
+        p = escolhe("CODIGO_INSTRUCAO_INTEGRAL", "INSTRUCAO_INTEGRAL_DEPOSITO");
+    if (tipo == 8)
+        p = escolhe("DEVOLUCAO_OUTRA_VENDA_C_ENVIO", "DEVOLUCAO_OUTRA_VENDA_S_ENVIO");
+    return p;
+}
+
+void TF_Instrucao_Titulo::SaiEspecie()
+{
+    if (Edit_Especie.Text.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("É necessário selecionar uma Espécie Cobrança!"), MsgType::Warning, mbOK);
+        SilentAbort();
+    }
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT DESCRICAO, TIPO, COBRANCA_ELETRONICA FROM KEPRA_FIN.ESPECIE_COBRANCA\n"
+                                " WHERE ID_ESPECIE_COBRANCA = :ESPECIE"));
+    q.ParamByName(QStringLiteral("ESPECIE")).SetAsInteger(numeroDoEdit(Edit_Especie));
+    q.Open();
+    Panel_Conta = !q.IsEmpty() && q.FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("CO");
+    Label_Especie = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+    if (!devolucao)
+        return;
+    TelaDevolucaoMercadoria& t = telaAtual();
+    const QString parametro = ParametroProposto(
+        t.AdrockRadioGroup1 ? t.AdrockRadioGroup1->ItemIndex() : -1, t.AdrockRadioGroup2 ? t.AdrockRadioGroup2->ItemIndex() : -1,
+        t.CheckBox1 && t.CheckBox1->isChecked(),
+        !q.IsEmpty() && q.FieldByName(QStringLiteral("COBRANCA_ELETRONICA")).AsInteger() == 1);
+    if (parametro.isEmpty() || !t.Q_Parametros)
+        return;
+    Edit_Instrucao.Text = t.Q_Parametros->FieldByName(parametro).AsString();
+    Label_Instrucao = BuscaValor(QStringLiteral("KEPRA_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), Edit_Instrucao.Text)
+                          .toString();
+}
+
+void TF_Instrucao_Titulo::VerificaEmpresaLocal(bool)
+{
+    if (Edit_Local.Text.trimmed().isEmpty())
+        return;
+    const QVariant nome = BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                                     QStringLiteral("CODIGO_EMPRESA"), numeroDoEdit(Edit_Local));
+    if (nome.isNull()) {
+        Label_Local.clear();
+        MessageBox(QStringLiteral("Empresa Local não cadastrada!"), kAtencao, MsgType::Warning, mbOK);
+        return;
+    }
+    Label_Local = nome.toString();
+    if (!devolucao)
+        Montar_SQL_Titulo();
+}
+
+bool TF_Instrucao_Titulo::VerificaContaCorrente(bool pesquisa)
+{
+    auto falha = [](const QString& texto, MsgType tipo) {
+        MessageBox(texto, kAtencao, tipo, mbOK);
+        return false;
+    };
+    if (Edit_Especie.Text.trimmed().isEmpty())
+        return falha(QStringLiteral("Informe a Epécie de Cobrança!"), MsgType::Warning);
+    const QVariant banco = BuscaValor(QStringLiteral("KEPRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("COALESCE(CODIGO_BANCO, 0)"),
+                                      QStringLiteral("ID_ESPECIE_COBRANCA"), numeroDoEdit(Edit_Especie));
+    if (banco.isNull())
+        return falha(QStringLiteral("Espécie de Cobrança não cadastrada!"), MsgType::Warning);
+    if (banco.toLongLong() == 0)
+        return falha(QStringLiteral("Banco não informado na Epécie de Cobrança!"), MsgType::Warning);
+    if (Edit_Local.Text.trimmed().isEmpty())
+        return falha(QStringLiteral("Informe a Empresa Local!"), MsgType::Information);
+    // The accounts of the species' bank in the local company or a company it is a branch of.
+    const QString sqlContas = QStringLiteral(
+        "SELECT C.NUMERO_CONTA \"Número\", C.NOME \"Descrição\", B.CODIGO_BANCO \"Banco\", B.NOME \"Nome Banco\",\n"
+        "       A.CODIGO_AGENCIA \"Agência\", A.NOME \"Nome Agência\", C.SEQUENCIAL_CONTA_CORRENTE \"Chave\"\n"
+        "  FROM KEPRA_FIN.CONTA_CORRENTE C\n"
+        "  JOIN KEPRA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
+        "  JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO\n"
+        " WHERE B.CODIGO_BANCO = :BANCO\n"
+        "   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
+        "                                                          WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n"
+        " ORDER BY B.CODIGO_BANCO, C.NUMERO_CONTA");
+    const qint64 empresaLocal = numeroDoEdit(Edit_Local);
+    qint64 lembrada = 0;
+    if (pesquisa && pesquisaConta)
+        lembrada = pesquisaConta(sqlContas).toLongLong();
+    if (Edit_Conta.Text.trimmed().isEmpty() && !pesquisa)
+        return falha(QStringLiteral("Conta Corrente não Informada!\rPreenchimento obrigatório para Instruções de alteração de "
+                                    "Espécie de Cobrança."),
+                     MsgType::Warning);
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT * FROM (") + sqlContas + QStringLiteral(") X\n"
+                                                                  " WHERE (:NUMERO = '0' OR X.\"Número\" = :NUMERO)\n"
+                                                                  "   AND (:CHAVE = 0 OR X.\"Chave\" = :CHAVE)"));
+    q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(banco.toLongLong());
+    q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresaLocal);
+    const QString numero = Edit_Conta.Text.trimmed();
+    q.ParamByName(QStringLiteral("NUMERO")).SetAsString(numero.isEmpty() ? QStringLiteral("0") : numero);
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(lembrada);
+    q.Open();
+    qint64 chave = 0;
+    if (q.IsEmpty()) {
+        Label_Conta.clear();
+        Label_Banco.clear();
+        Label_Agencia.clear();
+        return falha(QStringLiteral("Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"),
+                     MsgType::Warning);
+    }
+    if (q.RecordCount() == 1)
+        chave = q.FieldByName(QStringLiteral("Chave")).AsLargeInt();
+    else if (pesquisaConta)
+        chave = pesquisaConta(q.SQLText()).toLongLong();
+    contaCorrenteSelecionada.carregaDados(double(chave));
+    if (contaCorrenteSelecionada.getSequencialContaCorrente() <= 0)
+        return false;
+    const TContaCorrente& c = contaCorrenteSelecionada;
+    Label_Conta = c.descricaoConta;
+    Label_Banco = QStringLiteral("%1 - %2").arg(qint64(c.codigoBanco)).arg(c.nomeBanco);
+    Label_Agencia = QStringLiteral("%1 - %2").arg(c.codigoAgencia, c.nomeAgencia);
+    Edit_Conta.Text = QString::number(qint64(c.numeroConta));
+    return true;
+}
+
+// ---------------------------------------------------------------- search and list
+
+QString Predicado(const QString& coluna, const QString& operador, const QString& valor, QString& valorLigado)
+{
+    static const QStringList operadores = {QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
+                                           QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+    const QString v = valor.trimmed();
+    const QString c = QStringLiteral("\"%1\"").arg(QString(coluna).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+    if (operador == QLatin1String("Contendo"))
+        valorLigado = QLatin1Char('%') + v + QLatin1Char('%');
+    else if (operador == QLatin1String("Iniciado"))
+        valorLigado = v + QLatin1Char('%');
+    else if (operador == QLatin1String("Finalizado"))
+        valorLigado = QLatin1Char('%') + v;
+    else if (operadores.contains(operador)) {
+        valorLigado = v;
+        return QStringLiteral("%1 %2 :VALOR_PESQUISA").arg(c, operador);
+    } else
+        throw Error(QStringLiteral("Operador de pesquisa desconhecido: %1").arg(operador));
+    return QStringLiteral("CAST(%1 AS VARCHAR(4000)) LIKE :VALOR_PESQUISA").arg(c);
+}
+
+void TF_Instrucao_Titulo::abreTitulos()
+{
+    Q_Titulo.Close();
+    defineSeExiste(Q_Titulo, "EMPRESA", empresa);
+    const bool local = Panel_Conta && !Edit_Local.Text.trimmed().isEmpty();
+    defineSeExiste(Q_Titulo, "CODIGO_EMPRESA_LOCAL", local ? numeroDoEdit(Edit_Local) : 0);
+    Q_Titulo.Open();
+    B_Adiciona = !Q_Titulo.IsEmpty();
+}
+
+QString TF_Instrucao_Titulo::chavesPendentes() const
+{
+    QStringList chaves;
+    for (const InstrucaoPendente& p : pendentes)
+        chaves << QString::number(p.titulo);
+    return chaves.join(QLatin1Char(','));
+}
+
+void TF_Instrucao_Titulo::Pesquisar()
+{
+    const QStringList colunas = Q_Titulo.Active() ? Q_Titulo.FieldNames() : QStringList();
+    if (!colunas.contains(campoPesquisa))
+        throw Error(QStringLiteral("O campo de pesquisa \"%1\" não é uma coluna da lista de títulos!").arg(campoPesquisa));
+    QString texto = textoPesquisa;
+    if (caixa == Caixa::Maiusculas)
+        texto = texto.toUpper();
+    else if (caixa == Caixa::Minusculas)
+        texto = texto.toLower();
+    QString valor;
+    const QString where = Predicado(campoPesquisa, operadorPesquisa, texto, valor);
+    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + sql_anterior_titulo + QStringLiteral(") P\n") + kMarcaWhere +
+                        QStringLiteral("\nWHERE ") + where + QLatin1Char('\n') + kMarcaOrder;
+    valorPesquisa_ = valor;
+    Montar_SQL_Titulo();
+}
+
+void TF_Instrucao_Titulo::Montar_SQL_Titulo()
+{
+    QString sql = QStringLiteral("SELECT * FROM ( ") + sql_apos_pesquisa + QStringLiteral(" ) L");
+    if (!pendentes.empty())
+        sql += QStringLiteral("\nWHERE NOT (L.\"Chave\" = ANY (STRING_TO_ARRAY(:CHAVES_PENDENTES, ',')::NUMERIC[]))");
+    Q_Titulo.Close();
+    Q_Titulo.SetSQLText(sql);
+    if (db::Param* p = Q_Titulo.GetParams().FindParam(QStringLiteral("CHAVES_PENDENTES")))
+        p->SetAsString(chavesPendentes());
+    if (db::Param* p = Q_Titulo.GetParams().FindParam(QStringLiteral("VALOR_PESQUISA")))
+        p->SetAsString(valorPesquisa_);
+    ++reconstrucoes;
+    abreTitulos();
+}
+
+void TF_Instrucao_Titulo::OrdenaTitulosPorColuna(const QString& coluna)
+{
+    QString sql = Q_Titulo.SQLText();
+    const int marca = sql.indexOf(kMarcaOrderT);
+    if (marca >= 0)
+        sql.truncate(marca);
+    else
+        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") X\n");
+    sql += kMarcaOrderT + QStringLiteral("\nORDER BY \"") + QString(coluna).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+    std::vector<std::pair<QString, QVariant>> valores;
+    for (int i = 0; i < Q_Titulo.GetParams().Count(); ++i)
+        valores.emplace_back(Q_Titulo.GetParams()[i].Name(), Q_Titulo.GetParams()[i].Value());
+    Q_Titulo.Close();
+    Q_Titulo.SetSQLText(sql);
+    for (const auto& [nome, valor] : valores)
+        if (db::Param* p = Q_Titulo.GetParams().FindParam(nome))
+            p->SetValue(valor);
+    Q_Titulo.Open();
+}
+
+// ---------------------------------------------------------------- add and remove
+
+InstrucaoPendente TF_Instrucao_Titulo::pendenteDoTitulo() const
+{
+    db::Query& t = const_cast<db::Query&>(Q_Titulo);
+    InstrucaoPendente p = linhaNova_;
+    p.titulo = campo(t, "Chave").AsLargeInt();
+    p.codigoInstrucao = Edit_Instrucao.Text.trimmed().toLongLong();
+    p.data = QDate::currentDate();
+    p.descricaoInstrucao = Label_Instrucao.left(40);
+    if (Edit_Especie.Enabled && !Edit_Especie.Text.trimmed().isEmpty())
+        p.especieCobranca = Edit_Especie.Text.trimmed().toLongLong();
+    p.numeroTitulo = campo(t, "Numero").AsString().left(30);
+    p.numeroTituloBanco = campo(t, "NUMERO_TITULO_BANCO").AsString().left(30);
+    p.vencimento = campo(t, "Vencimento").AsDate();
+    p.valor = campo(t, "Valor").AsCents();
+    p.favorecido = campo(t, "Favorecido").AsString().left(40);
+    p.contaCorrente = Panel_Conta ? qint64(contaCorrenteSelecionada.getSequencialContaCorrente()) : 0;
+    return p;
+}
+
+std::optional<qint64> TF_Instrucao_Titulo::complementoProposto() const
+{
+    TelaDevolucaoMercadoria& t = telaAtual();
+    db::Query& titulo = const_cast<db::Query&>(Q_Titulo);
+    auto exato = [](db::Field& f) { return DecimosMilesimos(f.AsString()).value_or(0); };
+    auto item = [&](const char* c) { return t.Q_WorkItemPedido->FieldByName(QString::fromLatin1(c)).AsCents(); };
+    if (t.Q_Representante && t.Q_Representante->FieldByName(QStringLiteral("COMPOSICAO")).AsString() == QLatin1String("O"))
+        return Truncar(exato(t.Q_WorkItemPedido->FieldByName(QStringLiteral("DESCONTO_SOBREPRECO"))));
+    const int tipo = t.AdrockRadioGroup1 ? t.AdrockRadioGroup1->ItemIndex() : -1;
+    const bool integral = t.AdrockRadioGroup2 && t.AdrockRadioGroup2->ItemIndex() == 1;
+    if (t.pedido_agrupado != 1) {
+        if (integral || tipo == 3 || tipo == 6) {
+            const qint64 v = item("TOTAL_DESCONTO_2") + item("TOTAL_VALOR_ICMS_ST");
+            const qint64 aberto = campo(titulo, "VALOR_ABERTO").AsCents();
+            return aberto >= v ? v : aberto;
+        }
+        return item("TOTAL_GERAL");
+    }
+    const qint64 valor = campo(titulo, "Valor").AsCents();
+    const qint64 abatimento = campo(titulo, "ABATIMENTO").AsCents();
+    if (valor < item("TOTAL_DESCONTO") + abatimento)
+        return valor - abatimento;
+    return item("TOTAL_DESCONTO");
+}
+
+void TF_Instrucao_Titulo::novoPendente(const InstrucaoCobranca& instrucao)
+{
+    linhaNova_ = {};
+    detalhe.Complemento = {};
+    const RegraComplemento r = RegraDoComplemento(instrucao);
+    detalhe.Complemento.Enabled = r.habilitado;
+    detalhe.Complemento.ReadOnly = r.somenteLeitura;
+    detalhe.Complemento.EditMask = r.mascara;
+    if (r.texto)
+        detalhe.Complemento.Text = *r.texto;
+    detalhe.Observacao.clear();
+}
+
+void TF_Instrucao_Titulo::posta(InstrucaoPendente linha)
+{
+    valor_total += linha.valor;
+    pendentes.push_back(std::move(linha));
+    pendenteAtual = int(pendentes.size()) - 1;
+}
+
+void TF_Instrucao_Titulo::atualizaBotoes()
+{
+    Label_Total = ComplementoDeCentavos(valor_total).replace(QLatin1Char(','), QLatin1Char('.'));
+    B_Remove = B_Confirmar = !pendentes.empty();
+}
+
+void TF_Instrucao_Titulo::Adiciona()
+{
+    if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
+        return;
+    if (Panel_Conta && !VerificaContaCorrente(false))
+        return;
+    const InstrucaoCobranca instrucao = instrucaoDigitada();
+    instrucaoDetalhe_ = instrucao;
+    novoPendente(instrucao);
+    const bool mudaEspecie = Edit_Especie.Enabled && !Edit_Especie.Text.trimmed().isEmpty();
+    if (selecionados.size() == 1)
+        Q_Titulo.Locate(QStringLiteral("Chave"), {QVariant::fromValue(*selecionados.begin())});
+    if (devolucao)
+        if (const std::optional<qint64> c = complementoProposto())
+            detalhe.Complemento.Text = ComplementoDeCentavos(*c);
+    if (!variosSelecionados()) {
+        InstrucaoPendente p = pendenteDoTitulo();
+        if (mudaEspecie) {
+            p.complemento = Edit_Especie.Text;
+            p.observacao = QStringLiteral(".");
+        } else {
+            detalhe.FormShow();
+            if (!mostraDetalhe(detalhe))
+                return;
+            p.data = detalhe.Data;
+            p.complemento = detalhe.Complemento.Text.left(30);
+            p.observacao = detalhe.Observacao.left(1024);
+        }
+        posta(std::move(p));
+    } else {
+        QString complemento = Edit_Especie.Text, observacao = QStringLiteral(".");
+        QDate data = QDate::currentDate();
+        if (!mudaEspecie) {
+            detalhe.FormShow();
+            if (!mostraDetalhe(detalhe))
+                return;
+            data = detalhe.Data;
+            complemento = detalhe.Complemento.Text.left(30);
+            observacao = detalhe.Observacao.left(1024);
+        }
+        for (Q_Titulo.First(); !Q_Titulo.Eof(); Q_Titulo.Next()) {
+            if (!selecionados.count(campo(Q_Titulo, "Chave").AsLargeInt()))
+                continue;
+            InstrucaoPendente p = pendenteDoTitulo();
+            p.data = data;
+            p.complemento = complemento;
+            p.observacao = observacao;
+            posta(std::move(p));
+        }
+    }
+    selecionados.clear();
+    if (!devolucao)
+        Montar_SQL_Titulo();
+    atualizaBotoes();
+}
+
+void TF_Instrucao_Titulo::Remove()
+{
+    if (pendentes.empty() || pendenteAtual < 0)
+        return;
+    valor_total -= pendentes[size_t(pendenteAtual)].valor;
+    pendentes.erase(pendentes.begin() + pendenteAtual);
+    pendenteAtual = std::min(pendenteAtual, int(pendentes.size()) - 1);
+    if (!devolucao)
+        Montar_SQL_Titulo();
+    atualizaBotoes();
+}
+
+// ---------------------------------------------------------------- confirm
+
+void TF_Instrucao_Titulo::gravaPendente(const InstrucaoPendente& p, bool temEspecie)
+{
+    const qint64 chave = ProximoSequencial(QStringLiteral("KEPRA_FIN.SQ_INSTRUCAO_TITULO"));
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "INSERT INTO KEPRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA,\n"
+        "       SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO, OBSERVACAO, SEQ_CONTA_CORRENTE)\n"
+        "VALUES (:CHAVE, :INSTRUCAO, :TITULO, :DATA, UID, :COMPLEMENTO, :OBSERVACAO, :CONTA)"));
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    q.ParamByName(QStringLiteral("INSTRUCAO")).SetAsInteger(p.codigoInstrucao);
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(p.titulo);
+    q.ParamByName(QStringLiteral("DATA")).SetAsDate(p.data);
+    q.ParamByName(QStringLiteral("COMPLEMENTO")).SetAsString(p.complemento);
+    q.ParamByName(QStringLiteral("OBSERVACAO")).SetAsString(p.observacao);
+    if (p.contaCorrente != 0)
+        q.ParamByName(QStringLiteral("CONTA")).SetAsInteger(p.contaCorrente);
+    else
+        q.ParamByName(QStringLiteral("CONTA")).SetValue(QVariant());
+    q.ExecSQL();
+    chavesGravadas.push_back(chave);
+    if (devolucao) {
+        db::Query r;
+        r.SetSQLText(QStringLiteral("BEGIN KEPRA_VEN.PKG_DEVOLUCAO_PEDIDO.RELACIONA_INSTRUCAO(:ID_DEVOLUCAO, :INSTRUCAO); END;"));
+        r.ParamByName(QStringLiteral("ID_DEVOLUCAO")).SetAsInteger(telaAtual().ID_DEVOLUCAO_PEDIDO);
+        r.ParamByName(QStringLiteral("INSTRUCAO")).SetAsInteger(chave);
+        db::execWithoutCommit(r);
+        InsereClausulaIn(5, QVariant::fromValue(p.titulo));
+    } else if (temEspecie) {
+        recalculaMultaMora(p);
+    }
+}
+
+void TF_Instrucao_Titulo::recalculaMultaMora(const InstrucaoPendente& p)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT T.ORIGEM, T.CODIGO_BANCO, E.TIPO, E.CODIGO_BANCO BANCO_ESPECIE\n"
+                                "  FROM KEPRA_FIN.V_TITULO_RECEBER T, KEPRA_FIN.ESPECIE_COBRANCA E\n"
+                                " WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO AND T.DATA_BAIXA IS NULL\n"
+                                "   AND E.ID_ESPECIE_COBRANCA = :ESPECIE"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(p.titulo);
+    q.ParamByName(QStringLiteral("ESPECIE")).SetAsInteger(*p.especieCobranca);
+    q.Open();
+    if (q.IsEmpty() || q.FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("D") ||
+        q.FieldByName(QStringLiteral("TIPO")).AsString() != QLatin1String("CO") ||
+        q.FieldByName(QStringLiteral("CODIGO_BANCO")).AsString() == q.FieldByName(QStringLiteral("BANCO_ESPECIE")).AsString())
+        return;
+    auto metodo = [](const char* coluna) {
+        try {
+            return ConfigKepra(QString::fromLatin1(coluna)).toString().trimmed().toUpper();
+        } catch (const std::exception&) {
+            return QString();
+        }
+    };
+    db::Query u;
+    u.SetSQLText(QStringLiteral(
+        "UPDATE KEPRA_FIN.TITULO_RECEBER T SET\n"
+        "  MORA_DIARIA = (SELECT CASE WHEN :METODO_MORA = 'METODO_C' THEN E.PERCENTUAL_MORA_DIARIA\n"
+        "                             ELSE T.VALOR * E.PERCENTUAL_MORA_DIARIA / 100 END\n"
+        "                   FROM KEPRA_FIN.ESPECIE_COBRANCA E WHERE E.ID_ESPECIE_COBRANCA = :ESPECIE),\n"
+        "  MULTA = (SELECT CASE WHEN :METODO_MULTA = 'METODO_C' THEN T.VALOR * E.MULTA / 100 ELSE E.MULTA END\n"
+        "             FROM KEPRA_FIN.ESPECIE_COBRANCA E WHERE E.ID_ESPECIE_COBRANCA = :ESPECIE)\n"
+        " WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    u.ParamByName(QStringLiteral("METODO_MORA")).SetAsString(metodo("CALCULO_MORA"));
+    u.ParamByName(QStringLiteral("METODO_MULTA")).SetAsString(metodo("CALCULO_MULTA"));
+    u.ParamByName(QStringLiteral("ESPECIE")).SetAsInteger(*p.especieCobranca);
+    u.ParamByName(QStringLiteral("TITULO")).SetAsInteger(p.titulo);
+    u.ExecSQL();
+}
+
+void TF_Instrucao_Titulo::limpaAposConfirmar()
+{
+    pendentes.clear();
+    pendenteAtual = -1;
+    valor_total = 0;
+    Label_Instrucao.clear();
+    if (!devolucao)
+        Edit_Instrucao.Text.clear();
+    Edit_Especie.Text.clear();
+    Label_Especie.clear();
+    Edit_Local.Text.clear();
+    Edit_Conta.Text.clear();
+    Label_Local.clear();
+    Label_Conta.clear();
+    Label_Banco.clear();
+    Label_Agencia.clear();
+    Panel_Conta = false;
+    B_Confirmar = B_Remove = false;
+}
+
+void TF_Instrucao_Titulo::Confirmar()
+{
+    chavesGravadas.clear();
+    {
+        db::UnitOfWork unidade(db::Database::require(Q_Titulo.DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
+                               QStringLiteral("kf_confirma_instrucoes"));
+        try {
+            for (const InstrucaoPendente& p : pendentes)
+                gravaPendente(p, p.especieCobranca.has_value());
+        } catch (...) {
+            chavesGravadas.clear();
+            throw;
+        }
+        unidade.commit();
+    }
+    limpaAposConfirmar();
+    if (devolucao) {
+        Q_Titulo.Close();
+        Q_Titulo.SetSQLText(Q_Titulo.SQLText() + QStringLiteral(
+                                                     "\nAND T.SEQUENCIAL_TITULO_RECEBER NOT IN (SELECT C.NUMERO FROM "
+                                                     "KEPRA.CLAUSULA_IN C WHERE C.CHAVE = 5)"));
+        if (db::Param* p = Q_Titulo.GetParams().FindParam(QStringLiteral("SEQUENCIAL_PEDIDO")))
+            p->SetAsInteger(telaAtual().SEQUENCIAL_PEDIDO);
+        Q_Titulo.Open();
+        B_Adiciona = !Q_Titulo.IsEmpty();
+    } else {
+        Montar_SQL_Titulo();
+    }
+    MessageDlg(QStringLiteral("Operação confirmada !"), MsgType::Information, mbOK);
+}
+
+// ---------------------------------------------------------------- closing
+
+bool TF_Instrucao_Titulo::PodeFechar()
+{
+    if (!devolucao)
+        return true;
+    TelaDevolucaoMercadoria& t = telaAtual();
+    const int tipo = t.AdrockRadioGroup1 ? t.AdrockRadioGroup1->ItemIndex() : -1;
+    const bool integral = t.AdrockRadioGroup2 && t.AdrockRadioGroup2->ItemIndex() == 1;
+    const bool sobrepreco =
+        t.Q_Representante && t.Q_Representante->FieldByName(QStringLiteral("COMPOSICAO")).AsString() == QLatin1String("O");
+    if (t.pedido_agrupado != 0 || (tipo != 0 && tipo != 1) || !integral || sobrepreco)
+        return true;
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT IT.SEQUENCIAL_INSTRUCAO_RECEBER, IT.COMPLEMENTO FROM KEPRA_FIN.INSTRUCAO_TITULO IT\n"
+        " WHERE IT.CODIGO_INSTRUCAO_COBRANCA = :INTEGRAL\n"
+        "   AND IT.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER\n"
+        "                                          FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+        "                                         WHERE R.SEQUENCIAL_PEDIDO = :PEDIDO)\n"
+        " ORDER BY IT.SEQUENCIAL_INSTRUCAO_RECEBER"));
+    q.ParamByName(QStringLiteral("INTEGRAL"))
+        .SetAsInteger(t.Q_Parametros->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_INTEGRAL")).AsLargeInt());
+    q.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(t.SEQUENCIAL_PEDIDO);
+    q.Open();
+    qint64 soma = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString texto = q.FieldByName(QStringLiteral("COMPLEMENTO")).AsString();
+        const std::optional<qint64> c = CentavosDoComplemento(texto);
+        if (!c) {
+            MessageDlg(QStringLiteral("O complemento \"%1\" da instrução %2 não é um valor: a soma das instruções não pode "
+                                      "ser conferida.")
+                           .arg(texto, q.FieldByName(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER")).AsString()),
+                       MsgType::Error, mbOK);
+            return false;
+        }
+        soma += *c;
+    }
+    const qint64 total = t.Q_WorkItemPedido->FieldByName(QStringLiteral("TOTAL_DESCONTO")).AsCents();
+    if (soma == total)
+        return true;
+    const QString pergunta = QStringLiteral("Valor da Instrução (R$ %1) não confere com o Valor Total da Devolução (R$ %2). "
+                                            "Deseja Continuar!")
+                                 .arg(valorFormatado(soma), valorFormatado(total));
+    if (MessageDlg(pergunta, MsgType::Information, mbYes | mbNo) == mrYes)
+        return true;
+    db::UnitOfWork unidade(db::Database::require(Q_Titulo.DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_retira_instrucoes"));
+    for (const char* sql :
+         {"DELETE FROM KEPRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER IN\n"
+          "  (SELECT D.SEQUENCIAL_INSTRUCAO_RECEBER FROM KEPRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO D\n"
+          "    WHERE D.ID_DEVOLUCAO_PEDIDO = :DEVOLUCAO)",
+          "DELETE FROM KEPRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO WHERE ID_DEVOLUCAO_PEDIDO = :DEVOLUCAO"}) {
+        db::Query d;
+        d.SetSQLText(QString::fromLatin1(sql));
+        d.ParamByName(QStringLiteral("DEVOLUCAO")).SetAsInteger(t.ID_DEVOLUCAO_PEDIDO);
+        d.ExecSQL();
+    }
+    unidade.commit();
+    return false;
+}
+
+} // namespace kf::receivables
