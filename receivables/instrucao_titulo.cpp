@@ -33,6 +33,27 @@ const QString kSqlTitulos = QStringLiteral(
     "   AND (:EMPRESA = 0 OR T.CODIGO_EMPRESA = :EMPRESA)\n"
     "   AND (:CODIGO_EMPRESA_LOCAL = 0 OR T.CODIGO_EMPRESA_LOCAL = :CODIGO_EMPRESA_LOCAL)");
 
+// Titles of closed load lists, of a species sent to the bank, charged through
+// a bank account and without an instruction that goes in the remittance.
+const QString kSqlPastasFechadas = QStringLiteral(
+    "SELECT DISTINCT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
+    "       E.CODIGO_ESPECIE \"Especie\", SUBSTR(KEPRA_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40) \"Favorecido\",\n"
+    "       T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\", T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\",\n"
+    "       T.ORIGEM \"Origem\", T.CODIGO_BANCO \"Codigo Banco\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO, T.SEQUENCIAL_BORDERO \"Borderô\",\n"
+    "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM KEPRA_FIN.TITULO_RECEBER T\n"
+    "  JOIN KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+    "  JOIN KEPRA_VEN.ITEM_ROMANEIO IR ON IR.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+    "  JOIN KEPRA_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = IR.SEQUENCIAL_ROMANEIO\n"
+    "  JOIN KEPRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+    "  JOIN KEPRA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
+    " WHERE T.DATA_BAIXA IS NULL AND RO.DATA_BAIXA IS NOT NULL AND E.REMESSA_BANCARIA = 1 AND EC.TIPO = 'CO'\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KEPRA_FIN.INSTRUCAO_TITULO I\n"
+    "                     JOIN KEPRA_FIN.INSTRUCAO_COBRANCA C ON C.CODIGO_INSTRUCAO_COBRANCA = I.CODIGO_INSTRUCAO_COBRANCA\n"
+    "                    WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND C.GERA_REMESSA = 1)\n"
+    "   AND (:EMPRESA = 0 OR T.CODIGO_EMPRESA = :EMPRESA)\n"
+    "   AND (:CODIGO_EMPRESA_LOCAL = 0 OR T.CODIGO_EMPRESA_LOCAL = :CODIGO_EMPRESA_LOCAL)");
+
 const QString kMarcaWhere = QStringLiteral("/* Clausula WHERE */");
 const QString kMarcaOrder = QStringLiteral("/* Clausula ORDER BY */");
 const QString kMarcaOrderT = QStringLiteral("/* Clausula ORDER BY T */");
@@ -356,14 +377,57 @@ QString Predicado(const QString& coluna, const QString& operador, const QString&
     return QStringLiteral("CAST(%1 AS VARCHAR(4000)) LIKE :VALOR_PESQUISA").arg(c);
 }
 
+void TF_Instrucao_Titulo::ligaParametros(db::Query& q)
+{
+    defineSeExiste(q, "EMPRESA", empresa);
+    const bool local = Panel_Conta && !Edit_Local.Text.trimmed().isEmpty();
+    defineSeExiste(q, "CODIGO_EMPRESA_LOCAL", local ? numeroDoEdit(Edit_Local) : 0);
+    if (periodo) {
+        if (db::Param* p = q.GetParams().FindParam(QStringLiteral("DATA_INICIAL")))
+            p->SetAsDate(dataInicial);
+        if (db::Param* p = q.GetParams().FindParam(QStringLiteral("DATA_FINAL")))
+            p->SetAsDate(dataFinal);
+    }
+    if (db::Param* p = q.GetParams().FindParam(QStringLiteral("CODIGO_ESPECIE")))
+        p->SetAsString(especieTitulo.trimmed());
+    if (db::Param* p = q.GetParams().FindParam(QStringLiteral("CHAVES_PENDENTES")))
+        p->SetAsString(chavesPendentes());
+    if (db::Param* p = q.GetParams().FindParam(QStringLiteral("VALOR_PESQUISA")))
+        p->SetAsString(valorPesquisa_);
+}
+
 void TF_Instrucao_Titulo::abreTitulos()
 {
     Q_Titulo.Close();
-    defineSeExiste(Q_Titulo, "EMPRESA", empresa);
-    const bool local = Panel_Conta && !Edit_Local.Text.trimmed().isEmpty();
-    defineSeExiste(Q_Titulo, "CODIGO_EMPRESA_LOCAL", local ? numeroDoEdit(Edit_Local) : 0);
+    ligaParametros(Q_Titulo);
     Q_Titulo.Open();
     B_Adiciona = !Q_Titulo.IsEmpty();
+}
+
+QString TF_Instrucao_Titulo::baseEscolhida() const
+{
+    QString base = sql_anterior_titulo;
+    if (periodo)
+        base += porEmissao ? QStringLiteral("\n   AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL")
+                           : QStringLiteral("\n   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL");
+    else if (pastasFechadas)
+        base = kSqlPastasFechadas + (filtraEspecie ? QStringLiteral("\n   AND E.CODIGO_ESPECIE = :CODIGO_ESPECIE") : QString());
+    return QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") P");
+}
+
+// The WHERE clause of the search on the chosen column, its value bound.
+QString TF_Instrucao_Titulo::clausulaPesquisa()
+{
+    const QStringList colunas = Q_Titulo.Active() ? Q_Titulo.FieldNames() : QStringList();
+    if (!colunas.contains(campoPesquisa))
+        throw Error(QStringLiteral("O campo de pesquisa \"%1\" não é uma coluna da lista de títulos!").arg(campoPesquisa));
+    QString texto = textoPesquisa;
+    if (caixa == Caixa::Maiusculas)
+        texto = texto.toUpper();
+    else if (caixa == Caixa::Minusculas)
+        texto = texto.toLower();
+    return QLatin1Char('\n') + kMarcaWhere + QStringLiteral("\nWHERE ") + Predicado(campoPesquisa, operadorPesquisa, texto, valorPesquisa_) +
+           QLatin1Char('\n') + kMarcaOrder;
 }
 
 QString TF_Instrucao_Titulo::chavesPendentes() const
@@ -376,20 +440,35 @@ QString TF_Instrucao_Titulo::chavesPendentes() const
 
 void TF_Instrucao_Titulo::Pesquisar()
 {
-    const QStringList colunas = Q_Titulo.Active() ? Q_Titulo.FieldNames() : QStringList();
-    if (!colunas.contains(campoPesquisa))
-        throw Error(QStringLiteral("O campo de pesquisa \"%1\" não é uma coluna da lista de títulos!").arg(campoPesquisa));
-    QString texto = textoPesquisa;
-    if (caixa == Caixa::Maiusculas)
-        texto = texto.toUpper();
-    else if (caixa == Caixa::Minusculas)
-        texto = texto.toLower();
-    QString valor;
-    const QString where = Predicado(campoPesquisa, operadorPesquisa, texto, valor);
-    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + sql_anterior_titulo + QStringLiteral(") P\n") + kMarcaWhere +
-                        QStringLiteral("\nWHERE ") + where + QLatin1Char('\n') + kMarcaOrder;
-    valorPesquisa_ = valor;
+    sql_apos_pesquisa = baseEscolhida() + clausulaPesquisa();
     Montar_SQL_Titulo();
+}
+
+void TF_Instrucao_Titulo::PesquisarEIncluir()
+{
+    const QString where = clausulaPesquisa();
+    const QString base = baseEscolhida();
+    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + base +
+                        QStringLiteral(") G\nWHERE G.\"Chave\" IN (SELECT C.NUMERO FROM KEPRA.CLAUSULA_IN C WHERE C.CHAVE = 0)");
+    sql_apos_pesquisa2 = base + where;
+    db::Query auxiliar;
+    QString sql = QStringLiteral("SELECT * FROM ( ") + sql_apos_pesquisa2 + QStringLiteral(" ) L");
+    if (!pendentes.empty())
+        sql += QStringLiteral("\nWHERE NOT (L.\"Chave\" = ANY (STRING_TO_ARRAY(:CHAVES_PENDENTES, ',')::NUMERIC[]))");
+    auxiliar.SetSQLText(sql);
+    ligaParametros(auxiliar);
+    auxiliar.Open();
+    std::set<qint64> achados;
+    for (auxiliar.First(); !auxiliar.Eof(); auxiliar.Next()) {
+        const qint64 chave = auxiliar.FieldByName(QStringLiteral("Chave")).AsLargeInt();
+        achados.insert(chave);
+        InsereClausulaIn(0, QVariant::fromValue(chave));
+    }
+    Montar_SQL_Titulo();
+    if (achados.empty())
+        return;
+    selecionados = std::move(achados);
+    Adiciona();
 }
 
 void TF_Instrucao_Titulo::Montar_SQL_Titulo()
@@ -399,10 +478,6 @@ void TF_Instrucao_Titulo::Montar_SQL_Titulo()
         sql += QStringLiteral("\nWHERE NOT (L.\"Chave\" = ANY (STRING_TO_ARRAY(:CHAVES_PENDENTES, ',')::NUMERIC[]))");
     Q_Titulo.Close();
     Q_Titulo.SetSQLText(sql);
-    if (db::Param* p = Q_Titulo.GetParams().FindParam(QStringLiteral("CHAVES_PENDENTES")))
-        p->SetAsString(chavesPendentes());
-    if (db::Param* p = Q_Titulo.GetParams().FindParam(QStringLiteral("VALOR_PESQUISA")))
-        p->SetAsString(valorPesquisa_);
     ++reconstrucoes;
     abreTitulos();
 }

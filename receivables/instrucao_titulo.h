@@ -115,6 +115,12 @@ public:
     // The search.
     QString campoPesquisa, operadorPesquisa = QStringLiteral("Contendo"), textoPesquisa;
     enum class Caixa { Maiusculas, Minusculas, Identico } caixa = Caixa::Maiusculas;
+    // "Período" ("Vencimento" or "Emissão") and "Todos os Títulos de Pastas
+    // Fechadas" (with "Espécie"): the base query of the search.
+    bool periodo = false, porEmissao = false;
+    QDate dataInicial, dataFinal;
+    bool pastasFechadas = false, filtraEspecie = false;
+    QString especieTitulo;
     // Titles selected in the grid (their "Chave"); the current title is the
     // list's current row.
     std::set<qint64> selecionados;
@@ -145,6 +151,9 @@ public:
     QString SqlPesquisaInstrucao() const;
     // The search ("&Pesquisar") and the list's rebuild.
     void Pesquisar();
+    // "Pesquisar e &Incluir": the search's titles join key list 0, the list
+    // shows every title gathered so, and the titles just found are added.
+    void PesquisarEIncluir();
     void Montar_SQL_Titulo();
     void OrdenaTitulosPorColuna(const QString& coluna);
     void Adiciona();
@@ -172,6 +181,9 @@ private:
     void recalculaMultaMora(const InstrucaoPendente& p);
     void limpaAposConfirmar();
     QString chavesPendentes() const;
+    QString baseEscolhida() const;
+    QString clausulaPesquisa();
+    void ligaParametros(db::Query& q);
 
     std::optional<InstrucaoCobranca> instrucaoDetalhe_;
     QString valorPesquisa_;

@@ -492,6 +492,86 @@ TEST_F(InstrucaoTest, AccountLoadedByKey)
     EXPECT_EQ(c.codigoBanco, 0);
 }
 
+TEST_F(InstrucaoTest, SearchesByPeriodAndClosedFolders)
+{
+    exec(R"(
+      UPDATE kepra_fin.titulo_receber SET data_vencimento = '2030-06-01' WHERE sequencial_titulo_receber = 1003;
+      INSERT INTO kepra_ven.romaneio VALUES (1, '2029-12-01'), (2, NULL);
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (600), (601), (602);
+      INSERT INTO kepra_ven.item_romaneio VALUES (1, 600), (1, 601), (2, 602);
+      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES
+        (1001, 600), (1002, 601), (1003, 602);
+      UPDATE kepra_fin.especie_titulo SET remessa_bancaria = 1;
+      UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 7;
+      UPDATE kepra_fin.instrucao_cobranca SET gera_remessa = 1 WHERE codigo_instrucao_cobranca = 3;
+      INSERT INTO kepra_fin.instrucao_titulo (sequencial_instrucao_receber, codigo_instrucao_cobranca, sequencial_titulo_receber)
+        VALUES (5, 3, 1001);
+    )");
+    j().FormShow();
+    j().campoPesquisa = QStringLiteral("Numero");
+    j().operadorPesquisa = QStringLiteral("Iniciado");
+    j().textoPesquisa = QStringLiteral("t");
+    j().periodo = true;
+    j().dataInicial = QDate(2030, 1, 1);
+    j().dataFinal = QDate(2030, 1, 31);
+    j().Pesquisar();
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001, 1002}));
+    j().porEmissao = true;
+    j().Pesquisar();
+    EXPECT_TRUE(chavesDaLista().isEmpty());
+    // Closed load lists only, without an instruction that goes to the bank.
+    j().periodo = false;
+    j().pastasFechadas = true;
+    j().Pesquisar();
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1002}));
+    j().filtraEspecie = true;
+    j().especieTitulo = QStringLiteral("NP");
+    j().Pesquisar();
+    EXPECT_TRUE(chavesDaLista().isEmpty());
+    // A quote in the value is compared, not run.
+    j().pastasFechadas = false;
+    j().operadorPesquisa = QStringLiteral("=");
+    j().textoPesquisa = QStringLiteral("T1' OR '1'='1");
+    j().Pesquisar();
+    EXPECT_TRUE(chavesDaLista().isEmpty());
+    j().campoPesquisa = QStringLiteral("Numero\" FROM X --");
+    EXPECT_THROW(j().Pesquisar(), Error);
+}
+
+TEST_F(InstrucaoTest, SearchAndIncludeGathersForTheWindowsLife)
+{
+    j().FormShow();
+    instrucao("3");
+    j().campoPesquisa = QStringLiteral("Numero");
+    j().operadorPesquisa = QStringLiteral("=");
+    for (const char* numero : {"T1", "T3"}) {
+        j().textoPesquisa = QString::fromLatin1(numero);
+        j().PesquisarEIncluir();
+    }
+    ASSERT_EQ(j().pendentes.size(), 2u);
+    EXPECT_EQ(j().pendentes[0].titulo, 1001);
+    EXPECT_EQ(j().pendentes[1].titulo, 1003);
+    EXPECT_EQ(scalar("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM kepra.clausula_in WHERE chave = 0"),
+              "1001,1003");
+    EXPECT_TRUE(chavesDaLista().isEmpty()); // gathered and pending
+    j().pendenteAtual = 0;
+    j().Remove();
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001}));
+    // Showing again empties both key lists.
+    j().FormShow();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.clausula_in WHERE chave IN (0, 5)"), "0");
+}
+
+TEST_F(InstrucaoTest, OrderingByAColumnReplacesThePreviousOne)
+{
+    j().FormShow();
+    j().OrdenaTitulosPorColuna(QStringLiteral("Valor"));
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1002, 1001, 1003}));
+    j().OrdenaTitulosPorColuna(QStringLiteral("Numero"));
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001, 1002, 1003}));
+    EXPECT_EQ(j().Q_Titulo.SQLText().count(QStringLiteral("/* Clausula ORDER BY T */")), 1);
+}
+
 TEST_F(InstrucaoTest, ThroughTheHost)
 {
     struct Saida {
