@@ -8,6 +8,7 @@
 #include "core/db/errors.h"
 #include "core/util/conversion_error.h"
 #include "host/host_connection.h"
+#include "receivables/instrucao_aba.h"
 #include "receivables/instrucao_titulo.h"
 
 #include <functional>
@@ -19,7 +20,8 @@ namespace {
 const char* const kUso =
     "uso: kepra-host instrucoes\n"
     "       kepra-host instrucoes confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
-    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
+    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
+    "       kepra-host instrucoes titulo --chave N (--instrucao C [--complemento X] [--observacao T] | --exclui SEQ)\n";
 
 struct Pedido {
     QString instrucao, complemento, observacao, especie, local, conta;
@@ -116,6 +118,89 @@ int confirma(receivables::TF_Instrucao_Titulo& j, const Pedido& p, QTextStream& 
     return 0;
 }
 
+// The title as the detail's tab sees it from the host: read by key, never
+// edited here, so nothing of it is saved or locked.
+class TituloDoHost : public receivables::DetalheDoTitulo {
+public:
+    explicit TituloDoHost(qint64 chave) : chave_(chave) {}
+    qint64 chaveTitulo() const override { return chave_; }
+    bool tituloNovo() const override { return false; }
+    bool tituloEditando() const override { return false; }
+    bool tituloDevolucao() const override { return false; }
+    bool tituloAlterado() const override { return false; }
+    void gravaTitulo() override {}
+    void editaTitulo() override {}
+    void recarregaTitulo() override {}
+    qint64 valorAtualizado() const override { return 1; }
+    void habilitaEmpresaLocal(bool) override {}
+    void habilitaDesconto(bool) override {}
+
+private:
+    qint64 chave_;
+};
+
+struct PedidoTitulo {
+    qint64 chave = 0, exclui = 0;
+    QString instrucao, complemento, observacao;
+};
+
+bool lePedidoTitulo(const QStringList& args, PedidoTitulo& p)
+{
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        const QString& a = args[i];
+        const QString& v = args[i + 1];
+        bool ok = true;
+        if (a == QLatin1String("--chave"))
+            p.chave = v.toLongLong(&ok);
+        else if (a == QLatin1String("--exclui"))
+            p.exclui = v.toLongLong(&ok);
+        else if (a == QLatin1String("--instrucao"))
+            p.instrucao = v;
+        else if (a == QLatin1String("--complemento"))
+            p.complemento = v;
+        else if (a == QLatin1String("--observacao"))
+            p.observacao = v;
+        else
+            return false;
+        if (!ok)
+            return false;
+    }
+    return args.size() % 2 == 0 && p.chave > 0 && (p.exclui > 0) != !p.instrucao.isEmpty();
+}
+
+// Adds or deletes one instruction through the tab; 1 when refused.
+int pelaAba(const PedidoTitulo& p, QTextStream& out)
+{
+    TituloDoHost titulo(p.chave);
+    receivables::TF_Instrucao_Titulo_Aba aba(titulo);
+    aba.Abre();
+    if (p.exclui > 0) {
+        if (!aba.Q_Instrucao.Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), {p.exclui}))
+            throw Error(QStringLiteral("Instrução %1 não encontrada no título %2!").arg(p.exclui).arg(p.chave));
+        aba.Q_InstrucaoAfterScroll();
+        if (!aba.b_del_instrucao)
+            throw Error(QStringLiteral("A instrução %1 já foi enviada ao banco e não pode ser excluída.").arg(p.exclui));
+        const int antes = aba.Q_Instrucao.RecordCount();
+        aba.b_del_instrucaoClick();
+        return aba.Q_Instrucao.RecordCount() < antes ? 0 : 1;
+    }
+    bool aceito = false;
+    aba.mostraDialogo = [&](receivables::TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
+        d.DBEdit1.Text = p.instrucao;
+        if (!d.SaiCodigo())
+            return false;
+        if (d.DBEdit2.Enabled && !d.DBEdit2.ReadOnly)
+            d.DBEdit2.Text = p.complemento;
+        d.OBSERVACAO = p.observacao;
+        return aceito = true;
+    };
+    aba.b_add_instrucaoClick();
+    if (!aceito || aba.chaveGravada == 0)
+        return 1;
+    out << aba.chaveGravada << Qt::endl;
+    return 0;
+}
+
 int noProcesso(const std::function<int(receivables::TF_Instrucao_Titulo&)>& passos, QTextStream& err)
 {
     try {
@@ -157,6 +242,14 @@ int runInstrucoesCommand(const QStringList& args, QTextStream& out, QTextStream&
                 return 0;
             },
             err);
+    if (args[0] == QLatin1String("titulo")) {
+        PedidoTitulo t;
+        if (!lePedidoTitulo(args.mid(1), t)) {
+            err << kUso;
+            return 2;
+        }
+        return noProcesso([&](receivables::TF_Instrucao_Titulo&) { return pelaAba(t, out); }, err);
+    }
     Pedido p;
     if (args[0] != QLatin1String("confirmar") || !lePedido(args.mid(1), p)) {
         err << kUso;

@@ -7,6 +7,9 @@
 //       [--complemento X] [--observacao T] [--especie E --local L [--conta N]]
 //       selects the titles, adds them, fills the detail dialog, confirms and
 //       prints the keys of the instructions written, one a line.
+//   instrucoes titulo --chave N (--instrucao C [--complemento X] [--observacao T] | --exclui SEQ)
+//       one instruction added to (printing its key) or deleted from the title
+//       through the receivable detail's instruction tab.
 // Exit 0 done, 1 refused (the message on standard error, nothing written),
 // 2 bad usage.
 #pragma once

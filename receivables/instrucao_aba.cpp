@@ -207,6 +207,7 @@ void TF_Instrucao_Titulo_Aba::insere()
     q.ExecSQL();
     detalhe_.recarregaTitulo();
     unidade.commit();
+    chaveGravada = novaChave_;
 }
 
 void TF_Instrucao_Titulo_Aba::alteraObservacao()
@@ -231,6 +232,7 @@ void TF_Instrucao_Titulo_Aba::b_add_instrucaoClick()
         detalhe_.editaTitulo();
     }
     // The new row (Q_InstrucaoAfterInsert).
+    chaveGravada = 0;
     novaChave_ = ProximoSequencial(QStringLiteral("kepra_fin.sq_instrucao_titulo"));
     dialogo = {};
     dialogo.DATA = DataHoraServidor();

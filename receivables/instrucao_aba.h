@@ -93,6 +93,8 @@ public:
     db::Query Q_Instrucao;
     bool b_add_instrucao = true, b_mod_Instrucao = false, b_del_instrucao = false;
     int gerou_abatimento_integral = 0;
+    // The key of the instruction the last "Adiciona" wrote (0 when none).
+    qint64 chaveGravada = 0;
 
     TF_Titulo_Receber_Novo_Detalhe_Instrucao dialogo;
     // Shows the dialog modally; true when the user saves.

@@ -617,6 +617,27 @@ TEST_F(InstrucaoTest, ThroughTheHost)
 
     s = roda({QStringLiteral("instrucoes"), QStringLiteral("confirmar"), QStringLiteral("--titulos"), QStringLiteral("1001")});
     EXPECT_EQ(s.codigo, 2);
+
+    // Through the detail's tab: a species change is refused there, a date instruction is written.
+    s = roda({QStringLiteral("instrucoes"), QStringLiteral("titulo"), QStringLiteral("--chave"), QStringLiteral("1002"),
+              QStringLiteral("--instrucao"), QStringLiteral("4")});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("\"Cadastro de Instruções\""))) << s.err.toStdString();
+    s = roda({QStringLiteral("instrucoes"), QStringLiteral("titulo"), QStringLiteral("--chave"), QStringLiteral("1002"),
+              QStringLiteral("--instrucao"), QStringLiteral("1"), QStringLiteral("--complemento"), QStringLiteral("01/04/2030")});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QString chave = s.out.trimmed();
+    EXPECT_EQ(conta("sequencial_titulo_receber = 1002 AND complemento = '01/04/2030'"), "1");
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_instrucoes = 1");
+    exec("INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, permite_excluir_instrucoes)"
+         " VALUES (1, 'Eu', upper(session_user), 1)");
+    s = roda({QStringLiteral("instrucoes"), QStringLiteral("titulo"), QStringLiteral("--chave"), QStringLiteral("1002"),
+              QStringLiteral("--exclui"), chave});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(conta("sequencial_titulo_receber = 1002 AND complemento = '01/04/2030'"), "0");
+    EXPECT_EQ(conta("sequencial_titulo_receber = 1002"), "1"); // the bulk window's stays
+    s = roda({QStringLiteral("instrucoes"), QStringLiteral("titulo"), QStringLiteral("--chave"), QStringLiteral("1002")});
+    EXPECT_EQ(s.codigo, 2);
 }
 
 } // namespace
