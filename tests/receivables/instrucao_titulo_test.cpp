@@ -436,6 +436,31 @@ TEST_F(InstrucaoTest, ReturnModeProposalsAndTheScreensEarlierWorkStays)
     exec("COMMIT");
 }
 
+TEST_F(InstrucaoTest, ReturnModeSpeciesProposesTheInstruction)
+{
+    exec("UPDATE kepra_fin.parametros SET instrucao_integral_deposito = 1, devolucao_outra_venda_c_envio = 3,"
+         " devolucao_outra_venda_s_envio = 60");
+    abreDevolucao();
+    const struct {
+        int tipo;
+        const char* especie;
+        const char* codigo;
+        const char* descricao;
+    } casos[] = {{0, "7", "2", "CONCEDER ABATIMENTO"}, {0, "8", "1", "PRORROGAR VENCIMENTO"},
+                 {8, "7", "3", "PROTESTAR"},           {8, "8", "60", "SUSTAR PROTESTO"},
+                 {2, "8", "60", "SUSTAR PROTESTO"}}; // other kinds keep the instruction
+    for (const auto& c : casos) {
+        tela_.AdrockRadioGroup1->SetItemIndex(c.tipo);
+        j().Edit_Especie.Text = QString::fromLatin1(c.especie);
+        j().SaiEspecie();
+        EXPECT_EQ(j().Edit_Instrucao.Text, QString::fromLatin1(c.codigo)) << c.tipo << c.especie;
+        EXPECT_EQ(j().Label_Instrucao, QString::fromLatin1(c.descricao)) << c.tipo << c.especie;
+    }
+    j().Edit_Especie.Text.clear();
+    EXPECT_THROW(j().SaiEspecie(), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("É necessário selecionar uma Espécie Cobrança!"));
+}
+
 TEST_F(InstrucaoTest, ClosingCheckOfAFullReturn)
 {
     abreDevolucao();
