@@ -11,6 +11,9 @@
 #include "receivables/instrucao_aba.h"
 #include "receivables/instrucao_titulo.h"
 
+#include <QComboBox>
+#include <QRadioButton>
+
 #include <functional>
 
 namespace kf::host {
@@ -82,31 +85,35 @@ bool lePedido(const QStringList& args, Pedido& p)
 int confirma(receivables::TF_Instrucao_Titulo& j, const Pedido& p, QTextStream& out)
 {
     j.FormShow();
-    j.Edit_Instrucao.Text = p.instrucao;
+    j.Edit_Instrucao->SetText(p.instrucao);
     j.SaiInstrucao();
     if (!p.especie.isEmpty()) {
-        j.Edit_Especie.Text = p.especie;
+        j.Edit_Especie->SetText(p.especie);
         j.SaiEspecie();
-        j.Edit_Local.Text = p.local;
-        j.Edit_Conta.Text = p.conta;
+        j.Edit_Local->SetText(p.local);
+        j.Edit_Conta->SetText(p.conta);
     }
     if (!p.pesquisa.isEmpty()) {
+        // The field and operator boxes take what they list; the search refuses anything else.
+        j.ComboBox_Campo->setCurrentText(p.pesquisa[0]);
+        j.ComboBox_Operador->setCurrentText(p.pesquisa[1]);
         j.campoPesquisa = p.pesquisa[0];
         j.operadorPesquisa = p.pesquisa[1];
+        j.RadioButton_Identico->setChecked(true);
+        // The text as given, not in the capitals the edit types.
+        j.Edit_Pesquisa->SetText(p.pesquisa[2]);
         j.textoPesquisa = p.pesquisa[2];
-        j.caixa = receivables::TF_Instrucao_Titulo::Caixa::Identico;
         j.Pesquisar();
-        for (j.Q_Titulo.First(); !j.Q_Titulo.Eof(); j.Q_Titulo.Next())
-            j.selecionados.insert(j.Q_Titulo.FieldByName(QStringLiteral("Chave")).AsLargeInt());
+        j.SelecionarTodos();
     } else {
         j.selecionados = {p.titulos.begin(), p.titulos.end()};
     }
     if (j.selecionados.empty())
         throw Error(QStringLiteral("Nenhum título selecionado!"));
     j.mostraDetalhe = [&p](receivables::TF_Instrucao_Titulo_Detalhe& d) {
-        if (d.Complemento.Enabled && !d.Complemento.ReadOnly && !p.complemento.isEmpty())
-            d.Complemento.Text = p.complemento;
-        d.Observacao = p.observacao;
+        if (d.Complemento->isEnabled() && !d.Complemento->ReadOnly() && !p.complemento.isEmpty())
+            d.Complemento->SetText(p.complemento);
+        d.Observacao->SetText(p.observacao);
         return d.B_OKClick();
     };
     j.Adiciona();
@@ -178,7 +185,7 @@ int pelaAba(const PedidoTitulo& p, QTextStream& out)
         if (!aba.Q_Instrucao.Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), {p.exclui}))
             throw Error(QStringLiteral("Instrução %1 não encontrada no título %2!").arg(p.exclui).arg(p.chave));
         aba.Q_InstrucaoAfterScroll();
-        if (!aba.b_del_instrucao)
+        if (!aba.b_del_instrucao->isEnabled())
             throw Error(QStringLiteral("A instrução %1 já foi enviada ao banco e não pode ser excluída.").arg(p.exclui));
         const int antes = aba.Q_Instrucao.RecordCount();
         aba.b_del_instrucaoClick();
@@ -186,12 +193,12 @@ int pelaAba(const PedidoTitulo& p, QTextStream& out)
     }
     bool aceito = false;
     aba.mostraDialogo = [&](receivables::TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
-        d.DBEdit1.Text = p.instrucao;
+        d.DBEdit1->SetText(p.instrucao);
         if (!d.SaiCodigo())
             return false;
-        if (d.DBEdit2.Enabled && !d.DBEdit2.ReadOnly)
-            d.DBEdit2.Text = p.complemento;
-        d.OBSERVACAO = p.observacao;
+        if (d.DBEdit2->isEnabled() && !d.DBEdit2->ReadOnly())
+            d.DBEdit2->SetText(p.complemento);
+        d.OBSERVACAO->SetText(p.observacao);
         return aceito = true;
     };
     aba.b_add_instrucaoClick();
@@ -237,8 +244,14 @@ int runInstrucoesCommand(const QStringList& args, QTextStream& out, QTextStream&
     if (args.isEmpty())
         return noProcesso(
             [&out](receivables::TF_Instrucao_Titulo& j) {
-                j.FormShow();
-                out << j.Q_Titulo.RecordCount() << " título(s)" << Qt::endl;
+                // In batch mode the window is closed once shown; else the user closes it.
+                if (qEnvironmentVariable("KF_BATCH") == QLatin1String("1")) {
+                    j.show();
+                    out << j.Q_Titulo.RecordCount() << " título(s)" << Qt::endl;
+                    j.close();
+                } else {
+                    j.exec();
+                }
                 return 0;
             },
             err);

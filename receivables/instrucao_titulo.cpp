@@ -1,16 +1,34 @@
 // The bulk instruction window (see the header for the decisions).
 #include "receivables/instrucao_titulo.h"
 
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "core/util/conversion_error.h"
 #include "receivables/devolucao_mercadoria.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kf::receivables {
 
@@ -64,9 +82,9 @@ void defineSeExiste(db::Query& q, const char* nome, qint64 valor)
         p->SetAsInteger(valor);
 }
 
-qint64 numeroDoEdit(const EditInstrucao& e)
+qint64 numeroDoEdit(const EditInstrucao* e)
 {
-    const QString t = e.Text.trimmed();
+    const QString t = e->Text().trimmed();
     if (t.isEmpty())
         return 0;
     bool ok = false;
@@ -123,35 +141,455 @@ void TContaCorrente::limpaDados()
 
 // ---------------------------------------------------------------- detail dialog
 
-void TF_Instrucao_Titulo_Detalhe::FormShow() { Data = DataHoraServidor().date(); }
+void TF_Instrucao_Titulo_Detalhe::FormShow()
+{
+    Data = DataHoraServidor().date();
+    DBDateEdit1->setDate(Data);
+    DBDateEdit1->setEnabled(false);
+    if (Complemento->isEnabled())
+        Complemento->setFocus();
+}
 
 bool TF_Instrucao_Titulo_Detalhe::B_OKClick()
 {
     const InstrucaoCobranca* i = janela_.instrucaoDoDetalhe();
     if (i && i->complemento == 1) {
-        const QString recusa = ValidaComplemento(i->tipoComplemento, Complemento.Text);
+        const QString recusa = ValidaComplemento(i->tipoComplemento, Complemento->Text());
         if (!recusa.isEmpty()) {
             MessageDlg(recusa, MsgType::Error, mbOK);
+            if (Complemento->isEnabled())
+                Complemento->setFocus();
             return false;
         }
     }
     return true;
 }
 
+void TF_Instrucao_Titulo_Detalhe::B_OKClick(QObject*)
+{
+    if (B_OKClick())
+        SetModalResult(mrOk);
+}
+
+bool TF_Instrucao_Titulo_Detalhe::Executa()
+{
+    SetModalResult(0);
+    return exec() == mrOk;
+}
+
+TF_Instrucao_Titulo_Detalhe::TF_Instrucao_Titulo_Detalhe(TF_Instrucao_Titulo& janela)
+    : forms::TFilter(&janela), janela_(janela)
+{
+    setObjectName(QStringLiteral("F_Instrucao_Titulo_Detalhe"));
+    setWindowTitle(QStringLiteral("Detalhes Instrução"));
+    auto* area = ClientArea();
+    auto* grade = new QFormLayout(area);
+    DBDateEdit1 = new QDateEdit(area);
+    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
+    DBDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DBDateEdit1->setEnabled(false);
+    Complemento = new EditInstrucao(area);
+    Complemento->setObjectName(QStringLiteral("Complemento"));
+    Complemento->setMaxLength(30);
+    Observacao = new forms::TMemo(area);
+    Observacao->setObjectName(QStringLiteral("Observacao"));
+    // The memo keeps at most 1024 characters, as its column.
+    connect(Observacao, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = Observacao->toPlainText();
+        if (t.size() > 1024)
+            Observacao->setPlainText(t.left(1024));
+    });
+    grade->addRow(QStringLiteral("Data"), DBDateEdit1);
+    grade->addRow(QStringLiteral("Complemento"), Complemento);
+    grade->addRow(QStringLiteral("Observação"), Observacao);
+    QMenu* menu = CreatePopupMenu(QStringLiteral("PopupMenu1"));
+    OK1 = AddMenuItem(menu, QStringLiteral("OK1"), QStringLiteral("&OK"), QKeySequence(Qt::Key_Insert),
+                      [this](QObject* s) { B_OKClick(s); });
+    Cancela1 = AddMenuItem(menu, QStringLiteral("Cancela1"), QStringLiteral("&Cancela"), QKeySequence(Qt::Key_Escape),
+                           [this](QObject* s) { B_CancelaClick(s); });
+    SetPopupMenu(menu);
+}
+
 // ---------------------------------------------------------------- window
 
-TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner) : QObject(owner), detalhe(*this)
+namespace {
+
+template <class W> W* nomeado(W* w, const char* nome)
+{
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {})
+{
+    return nomeado(new QLabel(texto, pai), nome);
+}
+
+} // namespace
+
+TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget* parent) : forms::TF_Single_Form(parent), detalhe(*this)
 {
     F_Instrucao_Titulo = this;
+    setObjectName(QStringLiteral("F_Instrucao_Titulo"));
+    setWindowTitle(QStringLiteral("Instruções"));
     Q_Titulo.SetSQLText(kSqlTitulos);
     sql_anterior_titulo = sql_apos_pesquisa = kSqlTitulos;
-    mostraDetalhe = [](TF_Instrucao_Titulo_Detalhe& d) { return d.B_OKClick(); };
+    criaControles();
+    criaGrades();
+    ligaPesquisa();
+    abreEmpresas();
+    mostraDetalhe = [](TF_Instrucao_Titulo_Detalhe& d) { return d.Executa(); };
+    pesquisaConta = [](const QString& sql) { return F_PesquisaGlobal2 ? F_PesquisaGlobal2->Open(sql, 7, 1, 1, pgSingle) : QVariant(); };
 }
 
 TF_Instrucao_Titulo::~TF_Instrucao_Titulo()
 {
+    // The grid observes the title list: it goes first.
+    delete DBGrid_Titulo;
     if (F_Instrucao_Titulo == this)
         F_Instrucao_Titulo = nullptr;
+}
+
+void TF_Instrucao_Titulo::criaControles()
+{
+    auto* area = ClientArea();
+    auto* coluna = new QVBoxLayout(area);
+
+    // The instruction and the charge species, with the account panel.
+    auto* instrucao = new QGridLayout;
+    coluna->addLayout(instrucao);
+    auto linhaDeEdit = [&](int linha, const QString& legenda, EditInstrucao*& edit, const char* nomeEdit,
+                           QToolButton*& botao, const char* nomeBotao, QLabel*& label, const char* nomeLabel,
+                           QGridLayout* onde, QWidget* pai) {
+        onde->addWidget(new QLabel(legenda, pai), linha, 0);
+        edit = nomeado(new EditInstrucao(pai), nomeEdit);
+        onde->addWidget(edit, linha, 1);
+        botao = BotaoDePesquisa(edit, QString::fromLatin1(nomeBotao));
+        onde->addWidget(botao, linha, 2);
+        label = rotulo(pai, nomeLabel);
+        onde->addWidget(label, linha, 3);
+    };
+    linhaDeEdit(0, QStringLiteral("Instrução"), Edit_Instrucao, "Edit_Instrucao", B_Instrucao, "B_Instrucao", Label_Instrucao,
+                "Label_Instrucao", instrucao, area);
+    linhaDeEdit(1, QStringLiteral("Espécie Co&brança"), Edit_Especie, "Edit_Especie", B_Especie, "B_Especie", Label_Especie,
+                "Label_Especie", instrucao, area);
+    Edit_Especie->setEnabled(false);
+    Panel_Conta = nomeado(new QFrame(area), "Panel_Conta");
+    auto* conta = new QGridLayout(Panel_Conta);
+    linhaDeEdit(0, QStringLiteral("Local"), Edit_Local, "Edit_Local", B_Local, "B_Local", Label_Local, "Label_Local", conta,
+                Panel_Conta);
+    linhaDeEdit(1, QStringLiteral("Conta Corrente"), Edit_Conta, "Edit_Conta", B_Conta, "B_Conta", Label_Conta, "Label_Conta",
+                conta, Panel_Conta);
+    Label_Banco = rotulo(Panel_Conta, "Label_Banco");
+    Label_Agencia = rotulo(Panel_Conta, "Label_Agencia");
+    conta->addWidget(Label_Banco, 2, 3);
+    conta->addWidget(Label_Agencia, 3, 3);
+    Panel_Conta->setVisible(false);
+    coluna->addWidget(Panel_Conta);
+    Edit_Instrucao->OnPesquisa = [this] { PesquisaInstrucao(); };
+    Edit_Instrucao->OnExit = [this](QObject*) { SaiInstrucao(); };
+    Edit_Especie->OnPesquisa = [this] { PesquisaEspecie(); };
+    Edit_Especie->OnExit = [this](QObject*) { SaiEspecie(); };
+    Edit_Local->OnPesquisa = [this] { VerificaEmpresaLocal(true); };
+    Edit_Local->OnExit = [this](QObject*) { VerificaEmpresaLocal(false); };
+    Edit_Conta->OnPesquisa = [this] { VerificaContaCorrente(true); };
+
+    // The company and the search.
+    auto* pesquisa = new QGridLayout;
+    coluna->addLayout(pesquisa);
+    pesquisa->addWidget(new QLabel(QStringLiteral("E&mpresa"), area), 0, 0);
+    ComboBox_Empresa = nomeado(new QComboBox(area), "ComboBox_Empresa");
+    pesquisa->addWidget(ComboBox_Empresa, 0, 1, 1, 3);
+    ComboBox_Campo = nomeado(new QComboBox(area), "ComboBox_Campo");
+    ComboBox_Operador = nomeado(new QComboBox(area), "ComboBox_Operador");
+    ComboBox_Operador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                                 QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                                 QStringLiteral(">="), QStringLiteral("<>")});
+    Edit_Pesquisa = nomeado(new forms::TEdit(area), "Edit_Pesquisa");
+    pesquisa->addWidget(ComboBox_Campo, 1, 0);
+    pesquisa->addWidget(ComboBox_Operador, 1, 1);
+    pesquisa->addWidget(Edit_Pesquisa, 1, 2, 1, 2);
+    RadioButton_Maiusculas = nomeado(new QRadioButton(QStringLiteral("&Maiúsculas"), area), "RadioButton_Maiusculas");
+    RadioButton_Minusculas = nomeado(new QRadioButton(QStringLiteral("Mi&núsculas"), area), "RadioButton_Minusculas");
+    RadioButton_Identico = nomeado(new QRadioButton(QStringLiteral("&Idêntico"), area), "RadioButton_Identico");
+    RadioButton_Maiusculas->setChecked(true);
+    pesquisa->addWidget(RadioButton_Maiusculas, 2, 0);
+    pesquisa->addWidget(RadioButton_Minusculas, 2, 1);
+    pesquisa->addWidget(RadioButton_Identico, 2, 2);
+    CheckBox_Periodo = nomeado(new QCheckBox(QStringLiteral("Período"), area), "CheckBox_Periodo");
+    RadioButton_Vencimento = nomeado(new QRadioButton(QStringLiteral("Vencimento"), area), "RadioButton_Vencimento");
+    RadioButton_Emissao = nomeado(new QRadioButton(QStringLiteral("Emissão"), area), "RadioButton_Emissao");
+    RadioButton_Vencimento->setChecked(true);
+    DateEdit_Inicial = nomeado(new QDateEdit(area), "DateEdit_Inicial");
+    DateEdit_Final = nomeado(new QDateEdit(area), "DateEdit_Final");
+    for (QDateEdit* d : {DateEdit_Inicial, DateEdit_Final})
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    pesquisa->addWidget(CheckBox_Periodo, 3, 0);
+    pesquisa->addWidget(RadioButton_Vencimento, 3, 1);
+    pesquisa->addWidget(RadioButton_Emissao, 3, 2);
+    pesquisa->addWidget(DateEdit_Inicial, 4, 1);
+    pesquisa->addWidget(DateEdit_Final, 4, 2);
+    CheckBox_PastasFechadas =
+        nomeado(new QCheckBox(QStringLiteral("Todos os Títulos de Pastas Fechadas"), area), "CheckBox_PastasFechadas");
+    CheckBox_Especie = nomeado(new QCheckBox(QStringLiteral("Espécie"), area), "CheckBox_Especie");
+    Edit_EspecieTitulo = nomeado(new EditInstrucao(area), "Edit_EspecieTitulo");
+    B_EspecieTitulo = BotaoDePesquisa(Edit_EspecieTitulo, QStringLiteral("B_EspecieTitulo"));
+    Label_EspecieTitulo = rotulo(area, "Label_EspecieTitulo");
+    pesquisa->addWidget(CheckBox_PastasFechadas, 5, 0, 1, 2);
+    pesquisa->addWidget(CheckBox_Especie, 6, 0);
+    pesquisa->addWidget(Edit_EspecieTitulo, 6, 1);
+    pesquisa->addWidget(B_EspecieTitulo, 6, 2);
+    pesquisa->addWidget(Label_EspecieTitulo, 6, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton_Vencimento, RadioButton_Emissao, DateEdit_Inicial,
+                                                      DateEdit_Final, CheckBox_Especie, Edit_EspecieTitulo, B_EspecieTitulo,
+                                                      Label_EspecieTitulo})
+        w->setVisible(false);
+    Edit_EspecieTitulo->setEnabled(false);
+    Edit_EspecieTitulo->OnPesquisa = [this] { PesquisaEspecieTitulo(); };
+    Edit_EspecieTitulo->OnExit = [this](QObject*) {
+        Label_EspecieTitulo->setText(BuscaValor(QStringLiteral("KEPRA_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"),
+                                                QStringLiteral("CODIGO_ESPECIE"), Edit_EspecieTitulo->Text().trimmed())
+                                         .toString());
+    };
+
+    // The window's buttons.
+    auto* botoes = new QHBoxLayout;
+    coluna->addLayout(botoes);
+    auto botao = [&](const char* nome, const QString& legenda, std::function<void()> clique) {
+        auto* b = nomeado(new QToolButton(area), nome);
+        b->setText(legenda);
+        connect(b, &QToolButton::clicked, this, [clique = std::move(clique)] { guarded(clique); });
+        botoes->addWidget(b);
+        return b;
+    };
+    B_Pesquisar = botao("B_Pesquisar", QStringLiteral("&Pesquisar"), [this] { Pesquisar(); });
+    B_PesquisarIncluir = botao("B_PesquisarIncluir", QStringLiteral("Pesquisar e &Incluir"), [this] { PesquisarEIncluir(); });
+    B_SelecionarTodos = botao("B_SelecionarTodos", QStringLiteral("Selecionar &Todos"), [this] { SelecionarTodos(); });
+    B_Adiciona = botao("B_Adiciona", QStringLiteral("&Adiciona"), [this] { Adiciona(); });
+    B_Remove = botao("B_Remove", QStringLiteral("&Remove"), [this] { Remove(); });
+    B_Confirmar = botao("B_Confirmar", QStringLiteral("&Confirmar"), [this] { Confirmar(); });
+    B_Adiciona->setEnabled(false);
+    B_Remove->setEnabled(false);
+    B_Confirmar->setEnabled(false);
+}
+
+void TF_Instrucao_Titulo::criaGrades()
+{
+    auto* area = ClientArea();
+    auto* coluna = qobject_cast<QVBoxLayout*>(area->layout());
+    DBGrid_Titulo = nomeado(new forms::TDBGrid(area), "DBGrid_Titulo");
+    DBGrid_Titulo->SetDataSet(&Q_Titulo);
+    struct Coluna {
+        const char* campo;
+        const char* legenda;
+    };
+    static const Coluna colunasTitulo[] = {{"Codigo Empresa", "Empresa"}, {"Chave", "Chave"}, {"Especie", "Esp."},
+                                           {"Numero", "Número"}, {"NUMERO_TITULO_BANCO", "No Titulo Banco"},
+                                           {"Favorecido", "Favorecido"}, {"Vencimento", "Vencimento"}, {"Valor", "Valor"}};
+    for (const Coluna& c : colunasTitulo)
+        DBGrid_Titulo->CreateColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.campo), QString::fromUtf8(c.legenda));
+    DBGrid_Titulo->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid_Titulo->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(DBGrid_Titulo, &forms::DataGrid::TitleClick, this,
+            [this](forms::GridColumn* c) { guarded([&] { OrdenaTitulosPorColuna(c->FieldName()); }); });
+    coluna->addWidget(DBGrid_Titulo, 1);
+    QMenu* menuTitulo = CreatePopupMenu(QStringLiteral("PopupMenu_Titulo"));
+    Adiciona1 = AddMenuItem(menuTitulo, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert),
+                            [this](QObject*) { Adiciona(); });
+    SetControlPopupMenu(DBGrid_Titulo, menuTitulo);
+
+    DBGrid_Instrucao = nomeado(new QTableWidget(area), "DBGrid_Instrucao");
+    DBGrid_Instrucao->setColumnCount(8);
+    DBGrid_Instrucao->setHorizontalHeaderLabels({QStringLiteral("Chave"), QStringLiteral("Número"),
+                                                 QStringLiteral("No Título Banco"), QStringLiteral("Vencimento"),
+                                                 QStringLiteral("Valor"), QStringLiteral("Instrução"),
+                                                 QStringLiteral("Complemento"), QStringLiteral("Observação")});
+    DBGrid_Instrucao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid_Instrucao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid_Instrucao->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(DBGrid_Instrucao, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (!andando_ && linha >= 0 && linha < int(pendentes.size()))
+            pendenteAtual = linha;
+    });
+    coluna->addWidget(DBGrid_Instrucao, 1);
+    QMenu* menuInstrucao = CreatePopupMenu(QStringLiteral("PopupMenu_Instrucao"));
+    Remove1 = AddMenuItem(menuInstrucao, QStringLiteral("Remove1"), QStringLiteral("&Remove"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Delete), [this](QObject*) { Remove(); });
+    SetControlPopupMenu(DBGrid_Instrucao, menuInstrucao);
+    auto* total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total"), area));
+    Label_Total = rotulo(area, "Label_Total", QStringLiteral("0.00"));
+    total->addWidget(Label_Total);
+    coluna->addLayout(total);
+}
+
+// Each search control writes the member the operations read.
+void TF_Instrucao_Titulo::ligaPesquisa()
+{
+    connect(ComboBox_Campo, &QComboBox::currentTextChanged, this, [this](const QString& t) { campoPesquisa = t; });
+    connect(ComboBox_Operador, &QComboBox::currentTextChanged, this, [this](const QString& t) { operadorPesquisa = t; });
+    connect(Edit_Pesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
+        textoPesquisa = t;
+        // Typed in capitals.
+        if (t != t.toUpper())
+            Edit_Pesquisa->setText(t.toUpper());
+    });
+    auto caixaDe = [this](QRadioButton* r, Caixa c) {
+        connect(r, &QRadioButton::toggled, this, [this, c](bool ligado) {
+            if (ligado)
+                caixa = c;
+        });
+    };
+    caixaDe(RadioButton_Maiusculas, Caixa::Maiusculas);
+    caixaDe(RadioButton_Minusculas, Caixa::Minusculas);
+    caixaDe(RadioButton_Identico, Caixa::Identico);
+    connect(CheckBox_Periodo, &QCheckBox::toggled, this, [this](bool ligado) {
+        periodo = ligado;
+        for (QWidget* w : std::initializer_list<QWidget*>{RadioButton_Vencimento, RadioButton_Emissao, DateEdit_Inicial,
+                                                          DateEdit_Final})
+            w->setVisible(ligado);
+        if (ligado) {
+            DateEdit_Inicial->setDate(QDate::currentDate());
+            DateEdit_Final->setDate(QDate::currentDate());
+            CheckBox_PastasFechadas->setChecked(false);
+        }
+    });
+    connect(RadioButton_Emissao, &QRadioButton::toggled, this, [this](bool ligado) { porEmissao = ligado; });
+    connect(DateEdit_Inicial, &QDateEdit::dateChanged, this, [this](const QDate& d) { dataInicial = d; });
+    connect(DateEdit_Final, &QDateEdit::dateChanged, this, [this](const QDate& d) { dataFinal = d; });
+    connect(CheckBox_PastasFechadas, &QCheckBox::toggled, this, [this](bool ligado) {
+        pastasFechadas = ligado;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{CheckBox_Especie, Edit_EspecieTitulo, B_EspecieTitulo, Label_EspecieTitulo})
+            w->setVisible(ligado);
+        if (ligado) {
+            CheckBox_Especie->setChecked(false);
+            CheckBox_Periodo->setChecked(false);
+        }
+    });
+    connect(CheckBox_Especie, &QCheckBox::toggled, this, [this](bool ligado) {
+        filtraEspecie = ligado;
+        Edit_EspecieTitulo->setEnabled(ligado);
+    });
+    connect(Edit_EspecieTitulo, &QLineEdit::textChanged, this, [this](const QString& t) { especieTitulo = t; });
+    connect(ComboBox_Empresa, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            empresa = ComboBox_Empresa->itemData(i).toLongLong();
+    });
+    connect(DBGrid_Titulo->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { leSelecao(); });
+}
+
+void TF_Instrucao_Titulo::abreEmpresas()
+{
+    Q_Empresa.SetSQLText(QStringLiteral(
+        "SELECT 0 CODIGO_EMPRESA, '<Todas>' NOME FROM DUAL\n"
+        "UNION ALL\n"
+        "SELECT E.CODIGO_EMPRESA, '[' || TRIM(TO_CHAR(E.CODIGO_EMPRESA, '09')) || '] ' || E.RAZAO_SOCIAL NOME\n"
+        "  FROM KEPRA_FIS.EMPRESA E WHERE KEPRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
+        " ORDER BY 2"));
+    Q_Empresa.Open();
+    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
+        ComboBox_Empresa->addItem(Q_Empresa.FieldByName(QStringLiteral("NOME")).AsString(),
+                                  QVariant::fromValue(Q_Empresa.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsLargeInt()));
+    Q_Empresa.Close();
+    ComboBox_Empresa->setCurrentIndex(ComboBox_Empresa->findData(QVariant::fromValue(qint64(0))));
+}
+
+// The user's selection in the title grid becomes the titles Add takes.
+void TF_Instrucao_Titulo::leSelecao()
+{
+    if (andando_)
+        return;
+    forms::GridColumn* chave = DBGrid_Titulo->ColumnByFieldName(QStringLiteral("Chave"));
+    const int coluna = chave ? int(DBGrid_Titulo->Columns().indexOf(chave)) : -1;
+    if (coluna < 0)
+        return;
+    selecionados.clear();
+    for (const QModelIndex& i : DBGrid_Titulo->selectionModel()->selectedRows(coluna))
+        selecionados.insert(i.data(Qt::EditRole).toLongLong());
+}
+
+void TF_Instrucao_Titulo::mostraPendentes()
+{
+    const QScopedValueRollback<bool> andando(andando_, true);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    DBGrid_Instrucao->setRowCount(int(pendentes.size()));
+    for (int linha = 0; linha < int(pendentes.size()); ++linha) {
+        const InstrucaoPendente& p = pendentes[size_t(linha)];
+        const QString textos[] = {QString::number(p.titulo),
+                                  p.numeroTitulo,
+                                  p.numeroTituloBanco,
+                                  p.vencimento.toString(QStringLiteral("dd/MM/yyyy")),
+                                  valorFormatado(p.valor),
+                                  QString::number(p.codigoInstrucao) + QStringLiteral(" - ") + p.descricaoInstrucao,
+                                  p.complemento,
+                                  p.observacao};
+        for (int c = 0; c < 8; ++c)
+            DBGrid_Instrucao->setItem(linha, c, new QTableWidgetItem(textos[c]));
+    }
+    if (pendenteAtual >= 0)
+        DBGrid_Instrucao->setCurrentCell(pendenteAtual, 0);
+}
+
+void TF_Instrucao_Titulo::escolhe(EditInstrucao* edit, const QVariant& valor, const std::function<void()>& sai)
+{
+    if (valor.isNull())
+        return;
+    edit->SetText(valor.toString());
+    sai();
+}
+
+void TF_Instrucao_Titulo::PesquisaInstrucao()
+{
+    if (F_PesquisaGlobal2)
+        escolhe(Edit_Instrucao, F_PesquisaGlobal2->Open(SqlPesquisaInstrucao(), 2, 1, 1, pgWordSearch), [this] { SaiInstrucao(); });
+}
+
+void TF_Instrucao_Titulo::PesquisaEspecie()
+{
+    if (F_PesquisaGlobal2)
+        escolhe(Edit_Especie,
+                F_PesquisaGlobal2->Open(QStringLiteral("SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\"\n"
+                                                       "  FROM KEPRA_FIN.ESPECIE_COBRANCA"),
+                                        1, 2, 1, pgWordSearch),
+                [this] { SaiEspecie(); });
+}
+
+void TF_Instrucao_Titulo::PesquisaEspecieTitulo()
+{
+    if (!F_PesquisaGlobal)
+        return;
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_ESPECIE \"Código\" FROM KEPRA_FIN.ESPECIE_TITULO\n"
+                                " ORDER BY DESCRICAO"));
+    F_PesquisaGlobal->Query = &q;
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    QVariant escolhida;
+    F_PesquisaGlobal->Open(escolhida);
+    F_PesquisaGlobal->Query = nullptr;
+    escolhe(Edit_EspecieTitulo, escolhida, [this] { Edit_EspecieTitulo->OnExit(Edit_EspecieTitulo); });
+}
+
+void TF_Instrucao_Titulo::SelecionarTodos()
+{
+    DBGrid_Titulo->selectAll();
+    leSelecao();
+    if (Q_Titulo.Active())
+        Q_Titulo.First();
+}
+
+void TF_Instrucao_Titulo::closeEvent(QCloseEvent* event)
+{
+    // A check that fails keeps the window open, its error shown.
+    bool fecha = false;
+    guarded([&] { fecha = PodeFechar(); });
+    if (!fecha) {
+        event->ignore();
+        return;
+    }
+    forms::TF_Single_Form::closeEvent(event);
 }
 
 TelaDevolucaoMercadoria& TF_Instrucao_Titulo::telaAtual() const
@@ -162,25 +600,33 @@ TelaDevolucaoMercadoria& TF_Instrucao_Titulo::telaAtual() const
     return *t;
 }
 
-void TF_Instrucao_Titulo::FormShow()
+void TF_Instrucao_Titulo::FormShow(QObject* Sender)
 {
-    Panel_Conta = false;
+    forms::TF_Single_Form::FormShow(Sender);
+    Panel_Conta->setVisible(false);
     LimpaClausulaIn(0);
     LimpaClausulaIn(5);
     if (!devolucao) {
-        Label_Instrucao = kNenhum;
+        Label_Instrucao->setText(kNenhum);
         abreTitulos();
     }
-    Label_Especie = kNenhum;
+    Label_Especie->setText(kNenhum);
     pendentes.clear();
     pendenteAtual = -1;
     valor_total = 0;
-    B_Remove = B_Confirmar = false;
+    B_Remove->setEnabled(false);
+    B_Confirmar->setEnabled(false);
     const QVariant limite = BuscaValor(QStringLiteral("KEPRA_FIN.PARAMETROS"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"),
                                        QStringLiteral("CODIGO_EMPRESA"), EmpresaAtual());
     temLimite_ = !limite.isNull();
     parametroLimite_ = limite.toLongLong();
-    B_Adiciona = Q_Titulo.Active() && !Q_Titulo.IsEmpty();
+    B_Adiciona->setEnabled(Q_Titulo.Active() && !Q_Titulo.IsEmpty());
+    ComboBox_Campo->clear();
+    if (Q_Titulo.Active())
+        ComboBox_Campo->addItems(Q_Titulo.FieldNames());
+    ComboBox_Campo->setCurrentIndex(ComboBox_Campo->count() > 4 ? 4 : -1);
+    ComboBox_Operador->setCurrentIndex(0);
+    mostraPendentes();
 }
 
 QString TF_Instrucao_Titulo::SqlPesquisaInstrucao() const
@@ -207,25 +653,25 @@ InstrucaoCobranca TF_Instrucao_Titulo::instrucaoDigitada()
 
 void TF_Instrucao_Titulo::SaiInstrucao()
 {
-    Label_Instrucao = kNenhum;
-    if (Edit_Instrucao.Text.trimmed().isEmpty())
+    Label_Instrucao->setText(kNenhum);
+    if (Edit_Instrucao->Text().trimmed().isEmpty())
         return;
     const InstrucaoCobranca i = instrucaoDigitada();
-    Label_Instrucao = i.descricao;
+    Label_Instrucao->setText(i.descricao);
     if (i.campoModificacao == QLatin1String("I")) {
-        Edit_Especie.Enabled = true;
+        Edit_Especie->setEnabled(true);
         return;
     }
-    Edit_Especie = {};
-    Edit_Especie.Enabled = false;
-    Label_Especie.clear();
-    Edit_Local.Text.clear();
-    Edit_Conta.Text.clear();
-    Label_Local.clear();
-    Label_Conta.clear();
-    Label_Banco.clear();
-    Label_Agencia.clear();
-    Panel_Conta = false;
+    Edit_Especie->clear();
+    Edit_Especie->setEnabled(false);
+    Label_Especie->clear();
+    Edit_Local->clear();
+    Edit_Conta->clear();
+    Label_Local->clear();
+    Label_Conta->clear();
+    Label_Banco->clear();
+    Label_Agencia->clear();
+    Panel_Conta->setVisible(false);
 }
 
 QString TF_Instrucao_Titulo::ParametroProposto(int tipo, int extensao, bool quebraPeso, bool eletronica)
@@ -245,7 +691,7 @@ QString TF_Instrucao_Titulo::ParametroProposto(int tipo, int extensao, bool queb
 
 void TF_Instrucao_Titulo::SaiEspecie()
 {
-    if (Edit_Especie.Text.trimmed().isEmpty()) {
+    if (Edit_Especie->Text().trimmed().isEmpty()) {
         MessageDlg(QStringLiteral("É necessário selecionar uma Espécie Cobrança!"), MsgType::Warning, mbOK);
         SilentAbort();
     }
@@ -254,8 +700,8 @@ void TF_Instrucao_Titulo::SaiEspecie()
                                 " WHERE ID_ESPECIE_COBRANCA = :ESPECIE"));
     q.ParamByName(QStringLiteral("ESPECIE")).SetAsInteger(numeroDoEdit(Edit_Especie));
     q.Open();
-    Panel_Conta = !q.IsEmpty() && q.FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("CO");
-    Label_Especie = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+    Panel_Conta->setVisible(!q.IsEmpty() && q.FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("CO"));
+    Label_Especie->setText(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO")).AsString());
     if (!devolucao)
         return;
     TelaDevolucaoMercadoria& t = telaAtual();
@@ -265,24 +711,24 @@ void TF_Instrucao_Titulo::SaiEspecie()
         !q.IsEmpty() && q.FieldByName(QStringLiteral("COBRANCA_ELETRONICA")).AsInteger() == 1);
     if (parametro.isEmpty() || !t.Q_Parametros)
         return;
-    Edit_Instrucao.Text = t.Q_Parametros->FieldByName(parametro).AsString();
-    Label_Instrucao = BuscaValor(QStringLiteral("KEPRA_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("DESCRICAO"),
-                                 QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), Edit_Instrucao.Text)
-                          .toString();
+    Edit_Instrucao->SetText(t.Q_Parametros->FieldByName(parametro).AsString());
+    Label_Instrucao->setText(BuscaValor(QStringLiteral("KEPRA_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                        QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), Edit_Instrucao->Text())
+                                 .toString());
 }
 
 void TF_Instrucao_Titulo::VerificaEmpresaLocal(bool)
 {
-    if (Edit_Local.Text.trimmed().isEmpty())
+    if (Edit_Local->Text().trimmed().isEmpty())
         return;
     const QVariant nome = BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
                                      QStringLiteral("CODIGO_EMPRESA"), numeroDoEdit(Edit_Local));
     if (nome.isNull()) {
-        Label_Local.clear();
+        Label_Local->clear();
         MessageBox(QStringLiteral("Empresa Local não cadastrada!"), kAtencao, MsgType::Warning, mbOK);
         return;
     }
-    Label_Local = nome.toString();
+    Label_Local->setText(nome.toString());
     if (!devolucao)
         Montar_SQL_Titulo();
 }
@@ -293,7 +739,7 @@ bool TF_Instrucao_Titulo::VerificaContaCorrente(bool pesquisa)
         MessageBox(texto, kAtencao, tipo, mbOK);
         return false;
     };
-    if (Edit_Especie.Text.trimmed().isEmpty())
+    if (Edit_Especie->Text().trimmed().isEmpty())
         return falha(QStringLiteral("Informe a Epécie de Cobrança!"), MsgType::Warning);
     const QVariant banco = BuscaValor(QStringLiteral("KEPRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("COALESCE(CODIGO_BANCO, 0)"),
                                       QStringLiteral("ID_ESPECIE_COBRANCA"), numeroDoEdit(Edit_Especie));
@@ -301,7 +747,7 @@ bool TF_Instrucao_Titulo::VerificaContaCorrente(bool pesquisa)
         return falha(QStringLiteral("Espécie de Cobrança não cadastrada!"), MsgType::Warning);
     if (banco.toLongLong() == 0)
         return falha(QStringLiteral("Banco não informado na Epécie de Cobrança!"), MsgType::Warning);
-    if (Edit_Local.Text.trimmed().isEmpty())
+    if (Edit_Local->Text().trimmed().isEmpty())
         return falha(QStringLiteral("Informe a Empresa Local!"), MsgType::Information);
     // The accounts of the species' bank in the local company or a company it is a branch of.
     const QString sqlContas = QStringLiteral(
@@ -318,7 +764,7 @@ bool TF_Instrucao_Titulo::VerificaContaCorrente(bool pesquisa)
     qint64 lembrada = 0;
     if (pesquisa && pesquisaConta)
         lembrada = pesquisaConta(sqlContas).toLongLong();
-    if (Edit_Conta.Text.trimmed().isEmpty() && !pesquisa)
+    if (Edit_Conta->Text().trimmed().isEmpty() && !pesquisa)
         return falha(QStringLiteral("Conta Corrente não Informada!\rPreenchimento obrigatório para Instruções de alteração de "
                                     "Espécie de Cobrança."),
                      MsgType::Warning);
@@ -328,15 +774,15 @@ bool TF_Instrucao_Titulo::VerificaContaCorrente(bool pesquisa)
                                                                   "   AND (:CHAVE = 0 OR X.\"Chave\" = :CHAVE)"));
     q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(banco.toLongLong());
     q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresaLocal);
-    const QString numero = Edit_Conta.Text.trimmed();
+    const QString numero = Edit_Conta->Text().trimmed();
     q.ParamByName(QStringLiteral("NUMERO")).SetAsString(numero.isEmpty() ? QStringLiteral("0") : numero);
     q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(lembrada);
     q.Open();
     qint64 chave = 0;
     if (q.IsEmpty()) {
-        Label_Conta.clear();
-        Label_Banco.clear();
-        Label_Agencia.clear();
+        Label_Conta->clear();
+        Label_Banco->clear();
+        Label_Agencia->clear();
         return falha(QStringLiteral("Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"),
                      MsgType::Warning);
     }
@@ -348,10 +794,10 @@ bool TF_Instrucao_Titulo::VerificaContaCorrente(bool pesquisa)
     if (contaCorrenteSelecionada.getSequencialContaCorrente() <= 0)
         return false;
     const TContaCorrente& c = contaCorrenteSelecionada;
-    Label_Conta = c.descricaoConta;
-    Label_Banco = QStringLiteral("%1 - %2").arg(qint64(c.codigoBanco)).arg(c.nomeBanco);
-    Label_Agencia = QStringLiteral("%1 - %2").arg(c.codigoAgencia, c.nomeAgencia);
-    Edit_Conta.Text = QString::number(qint64(c.numeroConta));
+    Label_Conta->setText(c.descricaoConta);
+    Label_Banco->setText(QStringLiteral("%1 - %2").arg(qint64(c.codigoBanco)).arg(c.nomeBanco));
+    Label_Agencia->setText(QStringLiteral("%1 - %2").arg(c.codigoAgencia, c.nomeAgencia));
+    Edit_Conta->SetText(QString::number(qint64(c.numeroConta)));
     return true;
 }
 
@@ -380,7 +826,7 @@ QString Predicado(const QString& coluna, const QString& operador, const QString&
 void TF_Instrucao_Titulo::ligaParametros(db::Query& q)
 {
     defineSeExiste(q, "EMPRESA", empresa);
-    const bool local = Panel_Conta && !Edit_Local.Text.trimmed().isEmpty();
+    const bool local = !Panel_Conta->isHidden() && !Edit_Local->Text().trimmed().isEmpty();
     defineSeExiste(q, "CODIGO_EMPRESA_LOCAL", local ? numeroDoEdit(Edit_Local) : 0);
     if (periodo) {
         if (db::Param* p = q.GetParams().FindParam(QStringLiteral("DATA_INICIAL")))
@@ -398,10 +844,11 @@ void TF_Instrucao_Titulo::ligaParametros(db::Query& q)
 
 void TF_Instrucao_Titulo::abreTitulos()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     Q_Titulo.Close();
     ligaParametros(Q_Titulo);
     Q_Titulo.Open();
-    B_Adiciona = !Q_Titulo.IsEmpty();
+    B_Adiciona->setEnabled(!Q_Titulo.IsEmpty());
 }
 
 QString TF_Instrucao_Titulo::baseEscolhida() const
@@ -440,12 +887,14 @@ QString TF_Instrucao_Titulo::chavesPendentes() const
 
 void TF_Instrucao_Titulo::Pesquisar()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     sql_apos_pesquisa = baseEscolhida() + clausulaPesquisa();
     Montar_SQL_Titulo();
 }
 
 void TF_Instrucao_Titulo::PesquisarEIncluir()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     const QString where = clausulaPesquisa();
     const QString base = baseEscolhida();
     sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + base +
@@ -473,6 +922,7 @@ void TF_Instrucao_Titulo::PesquisarEIncluir()
 
 void TF_Instrucao_Titulo::Montar_SQL_Titulo()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     QString sql = QStringLiteral("SELECT * FROM ( ") + sql_apos_pesquisa + QStringLiteral(" ) L");
     if (!pendentes.empty())
         sql += QStringLiteral("\nWHERE NOT (L.\"Chave\" = ANY (STRING_TO_ARRAY(:CHAVES_PENDENTES, ',')::NUMERIC[]))");
@@ -484,6 +934,7 @@ void TF_Instrucao_Titulo::Montar_SQL_Titulo()
 
 void TF_Instrucao_Titulo::OrdenaTitulosPorColuna(const QString& coluna)
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     QString sql = Q_Titulo.SQLText();
     const int marca = sql.indexOf(kMarcaOrderT);
     if (marca >= 0)
@@ -510,17 +961,17 @@ InstrucaoPendente TF_Instrucao_Titulo::pendenteDoTitulo() const
     db::Query& t = const_cast<db::Query&>(Q_Titulo);
     InstrucaoPendente p = linhaNova_;
     p.titulo = campo(t, "Chave").AsLargeInt();
-    p.codigoInstrucao = Edit_Instrucao.Text.trimmed().toLongLong();
+    p.codigoInstrucao = Edit_Instrucao->Text().trimmed().toLongLong();
     p.data = QDate::currentDate();
-    p.descricaoInstrucao = Label_Instrucao.left(40);
-    if (Edit_Especie.Enabled && !Edit_Especie.Text.trimmed().isEmpty())
-        p.especieCobranca = Edit_Especie.Text.trimmed().toLongLong();
+    p.descricaoInstrucao = Label_Instrucao->text().left(40);
+    if (Edit_Especie->isEnabled() && !Edit_Especie->Text().trimmed().isEmpty())
+        p.especieCobranca = Edit_Especie->Text().trimmed().toLongLong();
     p.numeroTitulo = campo(t, "Numero").AsString().left(30);
     p.numeroTituloBanco = campo(t, "NUMERO_TITULO_BANCO").AsString().left(30);
     p.vencimento = campo(t, "Vencimento").AsDate();
     p.valor = campo(t, "Valor").AsCents();
     p.favorecido = campo(t, "Favorecido").AsString().left(40);
-    p.contaCorrente = Panel_Conta ? qint64(contaCorrenteSelecionada.getSequencialContaCorrente()) : 0;
+    p.contaCorrente = !Panel_Conta->isHidden() ? qint64(contaCorrenteSelecionada.getSequencialContaCorrente()) : 0;
     return p;
 }
 
@@ -552,14 +1003,14 @@ std::optional<qint64> TF_Instrucao_Titulo::complementoProposto() const
 void TF_Instrucao_Titulo::novoPendente(const InstrucaoCobranca& instrucao)
 {
     linhaNova_ = {};
-    detalhe.Complemento = {};
+    detalhe.Complemento->clear();
     const RegraComplemento r = RegraDoComplemento(instrucao);
-    detalhe.Complemento.Enabled = r.habilitado;
-    detalhe.Complemento.ReadOnly = r.somenteLeitura;
-    detalhe.Complemento.EditMask = r.mascara;
+    detalhe.Complemento->setEnabled(r.habilitado);
+    detalhe.Complemento->SetReadOnly(r.somenteLeitura);
+    detalhe.Complemento->SetEditMask(r.mascara);
     if (r.texto)
-        detalhe.Complemento.Text = *r.texto;
-    detalhe.Observacao.clear();
+        detalhe.Complemento->SetText(*r.texto);
+    detalhe.Observacao->clear();
 }
 
 void TF_Instrucao_Titulo::posta(InstrucaoPendente linha)
@@ -571,49 +1022,52 @@ void TF_Instrucao_Titulo::posta(InstrucaoPendente linha)
 
 void TF_Instrucao_Titulo::atualizaBotoes()
 {
-    Label_Total = ComplementoDeCentavos(valor_total).replace(QLatin1Char(','), QLatin1Char('.'));
-    B_Remove = B_Confirmar = !pendentes.empty();
+    Label_Total->setText(ComplementoDeCentavos(valor_total).replace(QLatin1Char(','), QLatin1Char('.')));
+    B_Remove->setEnabled(!pendentes.empty());
+    B_Confirmar->setEnabled(!pendentes.empty());
+    mostraPendentes();
 }
 
 void TF_Instrucao_Titulo::Adiciona()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     if (!Q_Titulo.Active() || Q_Titulo.IsEmpty())
         return;
-    if (Panel_Conta && !VerificaContaCorrente(false))
+    if (!Panel_Conta->isHidden() && !VerificaContaCorrente(false))
         return;
     const InstrucaoCobranca instrucao = instrucaoDigitada();
     instrucaoDetalhe_ = instrucao;
     novoPendente(instrucao);
-    const bool mudaEspecie = Edit_Especie.Enabled && !Edit_Especie.Text.trimmed().isEmpty();
+    const bool mudaEspecie = Edit_Especie->isEnabled() && !Edit_Especie->Text().trimmed().isEmpty();
     if (selecionados.size() == 1)
         Q_Titulo.Locate(QStringLiteral("Chave"), {QVariant::fromValue(*selecionados.begin())});
     if (devolucao)
         if (const std::optional<qint64> c = complementoProposto())
-            detalhe.Complemento.Text = ComplementoDeCentavos(*c);
+            detalhe.Complemento->SetText(ComplementoDeCentavos(*c));
     if (!variosSelecionados()) {
         InstrucaoPendente p = pendenteDoTitulo();
         if (mudaEspecie) {
-            p.complemento = Edit_Especie.Text;
+            p.complemento = Edit_Especie->Text();
             p.observacao = QStringLiteral(".");
         } else {
             detalhe.FormShow();
             if (!mostraDetalhe(detalhe))
                 return;
             p.data = detalhe.Data;
-            p.complemento = detalhe.Complemento.Text.left(30);
-            p.observacao = detalhe.Observacao.left(1024);
+            p.complemento = detalhe.Complemento->Text().left(30);
+            p.observacao = detalhe.Observacao->Text().left(1024);
         }
         posta(std::move(p));
     } else {
-        QString complemento = Edit_Especie.Text, observacao = QStringLiteral(".");
+        QString complemento = Edit_Especie->Text(), observacao = QStringLiteral(".");
         QDate data = QDate::currentDate();
         if (!mudaEspecie) {
             detalhe.FormShow();
             if (!mostraDetalhe(detalhe))
                 return;
             data = detalhe.Data;
-            complemento = detalhe.Complemento.Text.left(30);
-            observacao = detalhe.Observacao.left(1024);
+            complemento = detalhe.Complemento->Text().left(30);
+            observacao = detalhe.Observacao->Text().left(1024);
         }
         for (Q_Titulo.First(); !Q_Titulo.Eof(); Q_Titulo.Next()) {
             if (!selecionados.count(campo(Q_Titulo, "Chave").AsLargeInt()))
@@ -633,6 +1087,7 @@ void TF_Instrucao_Titulo::Adiciona()
 
 void TF_Instrucao_Titulo::Remove()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     if (pendentes.empty() || pendenteAtual < 0)
         return;
     valor_total -= pendentes[size_t(pendenteAtual)].valor;
@@ -718,24 +1173,27 @@ void TF_Instrucao_Titulo::limpaAposConfirmar()
 {
     pendentes.clear();
     pendenteAtual = -1;
+    mostraPendentes();
     valor_total = 0;
-    Label_Instrucao.clear();
+    Label_Instrucao->clear();
     if (!devolucao)
-        Edit_Instrucao.Text.clear();
-    Edit_Especie.Text.clear();
-    Label_Especie.clear();
-    Edit_Local.Text.clear();
-    Edit_Conta.Text.clear();
-    Label_Local.clear();
-    Label_Conta.clear();
-    Label_Banco.clear();
-    Label_Agencia.clear();
-    Panel_Conta = false;
-    B_Confirmar = B_Remove = false;
+        Edit_Instrucao->clear();
+    Edit_Especie->clear();
+    Label_Especie->clear();
+    Edit_Local->clear();
+    Edit_Conta->clear();
+    Label_Local->clear();
+    Label_Conta->clear();
+    Label_Banco->clear();
+    Label_Agencia->clear();
+    Panel_Conta->setVisible(false);
+    B_Remove->setEnabled(false);
+    B_Confirmar->setEnabled(false);
 }
 
 void TF_Instrucao_Titulo::Confirmar()
 {
+    const QScopedValueRollback<bool> andando(andando_, true);
     chavesGravadas.clear();
     {
         db::UnitOfWork unidade(db::Database::require(Q_Titulo.DatabaseName()), db::UnitOfWork::Mode::ReadWrite,
@@ -758,7 +1216,7 @@ void TF_Instrucao_Titulo::Confirmar()
         if (db::Param* p = Q_Titulo.GetParams().FindParam(QStringLiteral("SEQUENCIAL_PEDIDO")))
             p->SetAsInteger(telaAtual().SEQUENCIAL_PEDIDO);
         Q_Titulo.Open();
-        B_Adiciona = !Q_Titulo.IsEmpty();
+        B_Adiciona->setEnabled(!Q_Titulo.IsEmpty());
     } else {
         Montar_SQL_Titulo();
     }

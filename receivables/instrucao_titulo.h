@@ -4,11 +4,17 @@
 // goods-return screen).
 //
 // Decisions a reader might question:
-// - The window's state and operations live here apart from any widget: the
-//   edits are plain members the caller (a view, the host's command, a test)
-//   fills, and the two dialogs reach the user through hooks. The title list
-//   is a real query; the pending list is a vector of typed rows, since it is
-//   never written back by itself.
+// - The window's operations read and write its real controls (the edits, the
+//   labels, the buttons, the account panel), so a user, the host's command and
+//   a test all drive the same widgets. The two record dialogs and the account
+//   lookup are shown through replaceable functions (mostraDetalhe,
+//   pesquisaConta) whose defaults open the real dialogs: the host's batch
+//   command and the tests fill the dialog's controls instead.
+// - The pending list is a vector of typed rows, never written back by itself;
+//   its grid shows it row by row and follows it after every change.
+// - The titles chosen for Add are those selected in the title grid; the grid's
+//   selection is read only while the user moves in it, never while the
+//   window walks the list itself.
 // - Confirm is one unit of work: its own transaction in plain mode, a
 //   savepoint inside the goods-return screen's transaction in return mode.
 //   Any failing statement of any row leaves none of the confirmation and the
@@ -22,10 +28,11 @@
 #pragma once
 
 #include "core/db/query.h"
+#include "core/forms/base_forms.h"
+#include "receivables/instrucao_controles.h"
 #include "receivables/instrucao_regras.h"
 
 #include <QDate>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -36,6 +43,24 @@
 namespace kf::receivables {
 
 class TelaDevolucaoMercadoria;
+
+} // namespace kf::receivables
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+namespace kf::forms {
+class TDBGrid;
+class TMemo;
+} // namespace kf::forms
+
+namespace kf::receivables {
 
 // One bank account loaded by key.
 class TContaCorrente {
@@ -49,14 +74,6 @@ public:
     void carregaDados(double chave);
     void limpaDados();
     double getSequencialContaCorrente() const { return sequencialContaCorrente; }
-};
-
-// An edit of the window as the operations see it.
-struct EditInstrucao {
-    QString Text;
-    bool Enabled = true;
-    bool ReadOnly = false;
-    QString EditMask;
 };
 
 // One instruction added and not yet confirmed.
@@ -76,26 +93,34 @@ struct InstrucaoPendente {
 
 class TF_Instrucao_Titulo;
 
-// The detail dialog over the pending row being added.
-class TF_Instrucao_Titulo_Detalhe {
+// The detail dialog over the pending row being added: "Data" (disabled),
+// "Complemento" and "Observação" (at most 1024 characters).
+class TF_Instrucao_Titulo_Detalhe : public forms::TFilter {
+    Q_OBJECT
 public:
-    explicit TF_Instrucao_Titulo_Detalhe(TF_Instrucao_Titulo& janela) : janela_(janela) {}
-    EditInstrucao Complemento; // bound to COMPLEMENTO
-    QString Observacao;        // the memo, at most 1024 characters
+    explicit TF_Instrucao_Titulo_Detalhe(TF_Instrucao_Titulo& janela);
+    QDateEdit* DBDateEdit1 = nullptr; // bound to DATA
+    EditInstrucao* Complemento = nullptr; // bound to COMPLEMENTO
+    forms::TMemo* Observacao = nullptr;   // bound to OBSERVACAO
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
     QDate Data;
     // On showing: DATA := the server's date, the complement focused.
     void FormShow();
     // The OK checks; false (after the message) keeps the dialog open.
     bool B_OKClick();
+    // Shows the dialog modally; true when it was left with OK.
+    bool Executa();
 
 private:
+    void B_OKClick(QObject* Sender) override;
     TF_Instrucao_Titulo& janela_;
 };
 
-class TF_Instrucao_Titulo : public QObject {
+class TF_Instrucao_Titulo : public forms::TF_Single_Form {
     Q_OBJECT
 public:
-    explicit TF_Instrucao_Titulo(QObject* owner = nullptr);
+    explicit TF_Instrucao_Titulo(QWidget* parent = nullptr);
     ~TF_Instrucao_Titulo() override;
 
     bool devolucao = false;
@@ -107,11 +132,29 @@ public:
     std::vector<InstrucaoPendente> pendentes; // Q_Instrucao
     int pendenteAtual = -1;
 
-    // Edits and labels.
-    EditInstrucao Edit_Instrucao, Edit_Especie, Edit_Local, Edit_Conta;
-    QString Label_Instrucao, Label_Especie, Label_Local, Label_Conta, Label_Banco, Label_Agencia, Label_Total;
-    bool Panel_Conta = false; // the account panel's visibility
-    qint64 empresa = 0;       // the company box (0 "<Todas>")
+    // The instruction, the charge species and its account.
+    EditInstrucao *Edit_Instrucao = nullptr, *Edit_Especie = nullptr, *Edit_Local = nullptr, *Edit_Conta = nullptr;
+    QToolButton *B_Instrucao = nullptr, *B_Especie = nullptr, *B_Local = nullptr, *B_Conta = nullptr;
+    QLabel *Label_Instrucao = nullptr, *Label_Especie = nullptr, *Label_Local = nullptr, *Label_Conta = nullptr,
+           *Label_Banco = nullptr, *Label_Agencia = nullptr, *Label_Total = nullptr;
+    QFrame* Panel_Conta = nullptr; // shown for a charge-species change to a "CO" species
+    QComboBox* ComboBox_Empresa = nullptr; // "E&mpresa": 0 "<Todas>", then the permitted companies
+    qint64 empresa = 0;       // the company box's code
+    // The search controls; each writes the member below it when changed.
+    QComboBox *ComboBox_Campo = nullptr, *ComboBox_Operador = nullptr;
+    forms::TEdit* Edit_Pesquisa = nullptr;
+    QRadioButton *RadioButton_Maiusculas = nullptr, *RadioButton_Minusculas = nullptr, *RadioButton_Identico = nullptr;
+    QCheckBox *CheckBox_Periodo = nullptr, *CheckBox_PastasFechadas = nullptr, *CheckBox_Especie = nullptr;
+    QRadioButton *RadioButton_Vencimento = nullptr, *RadioButton_Emissao = nullptr;
+    QDateEdit *DateEdit_Inicial = nullptr, *DateEdit_Final = nullptr;
+    EditInstrucao* Edit_EspecieTitulo = nullptr;
+    QToolButton* B_EspecieTitulo = nullptr;
+    QLabel* Label_EspecieTitulo = nullptr;
+    QToolButton *B_Pesquisar = nullptr, *B_PesquisarIncluir = nullptr, *B_SelecionarTodos = nullptr;
+    QToolButton *B_Adiciona = nullptr, *B_Remove = nullptr, *B_Confirmar = nullptr;
+    QAction *Adiciona1 = nullptr, *Remove1 = nullptr;
+    forms::TDBGrid* DBGrid_Titulo = nullptr;  // the title list, several rows selectable
+    QTableWidget* DBGrid_Instrucao = nullptr; // the pending list
     // The search.
     QString campoPesquisa, operadorPesquisa = QStringLiteral("Contendo"), textoPesquisa;
     enum class Caixa { Maiusculas, Minusculas, Identico } caixa = Caixa::Maiusculas;
@@ -124,23 +167,31 @@ public:
     // Titles selected in the grid (their "Chave"); the current title is the
     // list's current row.
     std::set<qint64> selecionados;
-    bool B_Adiciona = false, B_Remove = false, B_Confirmar = false;
     // The instruction keys the last confirmation wrote.
     std::vector<qint64> chavesGravadas;
     // How many times the title list was rebuilt (once per Add).
     int reconstrucoes = 0;
 
     TF_Instrucao_Titulo_Detalhe detalhe;
-    // Shows the detail dialog modally; true on OK. The default accepts the
-    // dialog as filled, after its checks.
+    // Shows the detail dialog; true on OK. The default shows it modally.
     std::function<bool(TF_Instrucao_Titulo_Detalhe&)> mostraDetalhe;
-    // The account lookup over the given SQL, its "Chave"; null on cancel.
+    // The account lookup over the given SQL, its "Chave"; null on cancel. The
+    // default is the SQL lookup.
     std::function<QVariant(const QString& sql)> pesquisaConta;
 
     // The goods-return screen in return mode (defaults to F_DevolucaoMercadoria).
     TelaDevolucaoMercadoria* tela = nullptr;
 
-    void FormShow();
+    void FormShow(QObject* Sender) override;
+    void FormShow() { FormShow(this); }
+    // The F3 lookups of the instruction, the species and the title species.
+    void PesquisaInstrucao();
+    void PesquisaEspecie();
+    void PesquisaEspecieTitulo();
+    // "Selecionar &Todos": every title of the list selected, the first current.
+    void SelecionarTodos();
+    // Closing: in return mode only when the closing check lets it.
+    void closeEvent(QCloseEvent* event) override;
     // Leaving the instruction edit.
     void SaiInstrucao();
     // Leaving the species edit.
@@ -169,6 +220,14 @@ public:
     bool variosSelecionados() const { return selecionados.size() >= 2; }
 
 private:
+    void criaControles();
+    void criaGrades();
+    void ligaPesquisa();
+    void abreEmpresas();
+    void mostraPendentes();
+    void leSelecao();
+    // A chosen value into the edit, then its leave check; a cancel changes nothing.
+    static void escolhe(EditInstrucao* edit, const QVariant& valor, const std::function<void()>& sai);
     TelaDevolucaoMercadoria& telaAtual() const;
     InstrucaoCobranca instrucaoDigitada();
     void abreTitulos();
@@ -190,6 +249,9 @@ private:
     InstrucaoPendente linhaNova_;
     qint64 parametroLimite_ = 0;
     bool temLimite_ = false;
+    // Set while the window moves in the title list itself.
+    bool andando_ = false;
+    db::Query Q_Empresa;
 };
 
 extern TF_Instrucao_Titulo* F_Instrucao_Titulo;

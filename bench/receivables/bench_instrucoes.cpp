@@ -56,12 +56,12 @@ int main(int argc, char** argv)
     {
         kf::receivables::TF_Instrucao_Titulo janela;
         janela.FormShow();
-        janela.Edit_Instrucao.Text = QStringLiteral("1");
+        janela.Edit_Instrucao->SetText(QStringLiteral("1"));
         janela.SaiInstrucao();
         for (janela.Q_Titulo.First(); !janela.Q_Titulo.Eof(); janela.Q_Titulo.Next())
             janela.selecionados.insert(janela.Q_Titulo.FieldByName(QStringLiteral("Chave")).AsLargeInt());
         janela.mostraDetalhe = [](kf::receivables::TF_Instrucao_Titulo_Detalhe& d) {
-            d.Complemento.Text = QStringLiteral("15/03/2030");
+            d.Complemento->SetText(QStringLiteral("15/03/2030"));
             return d.B_OKClick();
         };
         const int antes = janela.reconstrucoes;

@@ -9,6 +9,7 @@
 #include "db_fixture.h"
 #include "receivables/instrucao_aba.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace kf;
@@ -109,13 +110,13 @@ TEST_F(AbaTest, ButtonStatesByRow)
     for (const auto& c : casos) {
         exec("UPDATE kepra.config_kepra SET aprovacao_pagamento = " + std::to_string(c.aprovacao));
         vaiPara(c.chave);
-        EXPECT_EQ(aba_->b_del_instrucao, c.exclui) << c.chave;
-        EXPECT_EQ(aba_->b_mod_Instrucao, c.modifica) << c.chave << " " << c.aprovacao;
+        EXPECT_EQ(aba_->b_del_instrucao->isEnabled(), c.exclui) << c.chave;
+        EXPECT_EQ(aba_->b_mod_Instrucao->isEnabled(), c.modifica) << c.chave << " " << c.aprovacao;
     }
     exec("DELETE FROM kepra_fin.instrucao_titulo");
     aba_->Abre();
-    EXPECT_FALSE(aba_->b_del_instrucao);
-    EXPECT_FALSE(aba_->b_mod_Instrucao);
+    EXPECT_FALSE(aba_->b_del_instrucao->isEnabled());
+    EXPECT_FALSE(aba_->b_mod_Instrucao->isEnabled());
 }
 
 TEST_F(AbaTest, SeenAndApprovedUsers)
@@ -148,9 +149,9 @@ TEST_F(AbaTest, ChecksBeforePosting)
     };
     for (const auto& c : casos) {
         aba_->mostraDialogo = [&](TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
-            d.DBEdit1.Text = QString::fromLatin1(c.codigo);
-            d.DBEdit2 = {};
-            d.DBEdit2.Text = QString::fromLatin1(c.complemento);
+            d.DBEdit1->SetText(QString::fromLatin1(c.codigo));
+            d.DBEdit2->clear();
+            d.DBEdit2->SetText(QString::fromLatin1(c.complemento));
             return true;
         };
         aba_->b_add_instrucaoClick();
@@ -162,10 +163,10 @@ TEST_F(AbaTest, ChecksBeforePosting)
     }
     // A good one: saves the changed title first, stored with the creating user.
     aba_->mostraDialogo = [&](TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
-        d.DBEdit1.Text = QStringLiteral("1");
+        d.DBEdit1->SetText(QStringLiteral("1"));
         EXPECT_TRUE(d.SaiCodigo());
-        EXPECT_EQ(d.DBEdit2.EditMask, QStringLiteral("99/99/0000"));
-        d.DBEdit2.Text = QStringLiteral("10/02/2030");
+        EXPECT_EQ(d.DBEdit2->EditMask(), QStringLiteral("99/99/0000"));
+        d.DBEdit2->SetText(QStringLiteral("10/02/2030"));
         return true;
     };
     detalhe_.atualizado = 0;
@@ -200,8 +201,8 @@ TEST_F(AbaTest, GoodsReturnRowNeitherChangedNorDeleted)
                                             "programa (Devolução Financeira) para efetuar a manutenção da instrução.");
     vaiPara(10);
     aba_->mostraDialogo = [](TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
-        EXPECT_FALSE(d.DBEdit1.Enabled);
-        d.OBSERVACAO = QStringLiteral("nova");
+        EXPECT_FALSE(d.DBEdit1->isEnabled());
+        d.OBSERVACAO->SetText(QStringLiteral("nova"));
         return true;
     };
     aba_->b_mod_InstrucaoClick();
@@ -217,10 +218,10 @@ TEST_F(AbaTest, ChangeWritesTheObservationOnly)
     linha(10, 3, 1);
     vaiPara(10);
     aba_->mostraDialogo = [](TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
-        EXPECT_FALSE(d.DBEdit1.Enabled || d.DBEdit2.Enabled || d.botaoPesquisa || d.dataHabilitada);
-        d.DBEdit1.Text = QStringLiteral("1");
-        d.DBEdit2.Text = QStringLiteral("mudado");
-        d.OBSERVACAO = QStringLiteral("nova");
+        EXPECT_FALSE(d.DBEdit1->isEnabled() || d.DBEdit2->isEnabled() || d.B_Pesquisa->isEnabled() || d.DBDateEdit1->isEnabled());
+        d.DBEdit1->SetText(QStringLiteral("1"));
+        d.DBEdit2->SetText(QStringLiteral("mudado"));
+        d.OBSERVACAO->SetText(QStringLiteral("nova"));
         return true;
     };
     aba_->b_mod_InstrucaoClick();
@@ -247,7 +248,7 @@ TEST_F(AbaTest, DiscountLockedUntilTheInstructionIsDeleted)
     aba_->RecalculaTravas();
     EXPECT_TRUE(detalhe_.desconto);
     aba_->mostraDialogo = [](TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
-        d.DBEdit1.Text = QStringLiteral("5");
+        d.DBEdit1->SetText(QStringLiteral("5"));
         return d.SaiCodigo();
     };
     aba_->b_add_instrucaoClick();
@@ -262,19 +263,19 @@ TEST_F(AbaTest, DiscountLockedUntilTheInstructionIsDeleted)
 TEST_F(AbaTest, DialogCodeCheckAndViewer)
 {
     TF_Titulo_Receber_Novo_Detalhe_Instrucao d;
-    d.DBEdit1.Text = QStringLiteral("7");
+    d.DBEdit1->SetText(QStringLiteral("7"));
     EXPECT_FALSE(d.SaiCodigo());
     EXPECT_EQ(ultima(), QStringLiteral("A instrução de cobrança informada não é válida."));
     // "." and a disabled edit, then the date mask again.
-    d.DBEdit1.Text = QStringLiteral("3");
+    d.DBEdit1->SetText(QStringLiteral("3"));
     EXPECT_TRUE(d.SaiCodigo());
-    EXPECT_EQ(d.DBEdit2.Text, QStringLiteral("."));
-    EXPECT_FALSE(d.DBEdit2.Enabled);
-    d.DBEdit1.Text = QStringLiteral("1");
+    EXPECT_EQ(d.DBEdit2->Text(), QStringLiteral("."));
+    EXPECT_FALSE(d.DBEdit2->isEnabled());
+    d.DBEdit1->SetText(QStringLiteral("1"));
     EXPECT_TRUE(d.SaiCodigo());
-    EXPECT_TRUE(d.DBEdit2.Enabled);
-    EXPECT_EQ(d.DBEdit2.EditMask, QStringLiteral("99/99/0000"));
-    EXPECT_EQ(d.DESCRICAO, QStringLiteral("PRORROGAR"));
+    EXPECT_TRUE(d.DBEdit2->isEnabled());
+    EXPECT_EQ(d.DBEdit2->EditMask(), QStringLiteral("99/99/0000"));
+    EXPECT_EQ(d.DESCRICAO->text(), QStringLiteral("PRORROGAR"));
     // The lookup does not offer the hidden one.
     db::Query q;
     q.SetSQLText(TF_Titulo_Receber_Novo_Detalhe_Instrucao::SqlPesquisa());
@@ -287,15 +288,15 @@ TEST_F(AbaTest, DialogCodeCheckAndViewer)
     EXPECT_FALSE(codigos.contains(QStringLiteral("8")));
     EXPECT_TRUE(codigos.contains(QStringLiteral("1")));
 
-    EXPECT_FALSE(TF_Titulo_Receber_Novo_Observacao_Instrucao(QString(500, QLatin1Char('x'))).barraVertical);
-    EXPECT_TRUE(TF_Titulo_Receber_Novo_Observacao_Instrucao(QString(501, QLatin1Char('x'))).barraVertical);
+    EXPECT_FALSE(TF_Titulo_Receber_Novo_Observacao_Instrucao(QString(500, QLatin1Char('x'))).barraVertical());
+    EXPECT_TRUE(TF_Titulo_Receber_Novo_Observacao_Instrucao(QString(501, QLatin1Char('x'))).barraVertical());
     linha(10, 3, 1);
     vaiPara(10);
     int vistos = 0;
     aba_->mostraObservacao = [&](TF_Titulo_Receber_Novo_Observacao_Instrucao& v) {
         ++vistos;
-        EXPECT_TRUE(v.somenteLeitura);
-        EXPECT_EQ(v.texto, QStringLiteral("obs"));
+        EXPECT_TRUE(v.somenteLeitura());
+        EXPECT_EQ(v.texto(), QStringLiteral("obs"));
     };
     aba_->DBGrid2DblClick();
     EXPECT_EQ(vistos, 1);

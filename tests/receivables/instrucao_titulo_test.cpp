@@ -11,6 +11,7 @@
 #include "host/host_windows.h"
 #include "receivables/instrucao_titulo.h"
 
+#include <QLabel>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ protected:
         database_->attachHandle(conn());
         setMessageService(&mensagens_);
         janela_ = std::make_unique<TF_Instrucao_Titulo>();
+        // Instead of the modal dialog: accepted as each test filled it, after its checks.
+        janela_->mostraDetalhe = [](TF_Instrucao_Titulo_Detalhe& d) { return d.B_OKClick(); };
     }
     void TearDown() override
     {
@@ -96,7 +99,7 @@ protected:
     }
     void instrucao(const char* codigo)
     {
-        j().Edit_Instrucao.Text = QString::fromLatin1(codigo);
+        j().Edit_Instrucao->SetText(QString::fromLatin1(codigo));
         j().SaiInstrucao();
     }
     // The wizard's opening steps on the fake screen.
@@ -121,8 +124,8 @@ protected:
         j().Q_Titulo.SetSQLText(tela_.sqlTitulo);
         j().Q_Titulo.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(500);
         j().Q_Titulo.Open();
-        j().Edit_Instrucao.Text = QStringLiteral("2");
-        j().Label_Instrucao = QStringLiteral("CONCEDER ABATIMENTO");
+        j().Edit_Instrucao->SetText(QStringLiteral("2"));
+        j().Label_Instrucao->setText(QStringLiteral("CONCEDER ABATIMENTO"));
         j().FormShow();
     }
     void itens(const QString& desconto, const QString& desconto2, const QString& icms, const QString& geral,
@@ -162,7 +165,7 @@ TEST_F(InstrucaoTest, DeniedCodeRefusedTypedAndOnAdd)
     EXPECT_THROW(j().Adiciona(), Abort);
     EXPECT_EQ(ultimaMensagem(), esperada);
     EXPECT_TRUE(j().pendentes.empty());
-    j().Edit_Instrucao.Text = QStringLiteral("99");
+    j().Edit_Instrucao->SetText(QStringLiteral("99"));
     EXPECT_THROW(j().SaiInstrucao(), Abort);
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("Instrução cobrança inválida !"));
 }
@@ -190,13 +193,13 @@ TEST_F(InstrucaoTest, ThreeTitlesGetOneInstructionAlike)
     j().FormShow();
     EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001, 1002, 1003}));
     instrucao("1");
-    EXPECT_EQ(j().Label_Instrucao, QStringLiteral("PRORROGAR VENCIMENTO"));
+    EXPECT_EQ(j().Label_Instrucao->text(), QStringLiteral("PRORROGAR VENCIMENTO"));
     int dialogos = 0;
     j().mostraDetalhe = [&](TF_Instrucao_Titulo_Detalhe& d) {
         ++dialogos;
-        EXPECT_EQ(d.Complemento.EditMask, QStringLiteral("99/99/0000"));
-        d.Complemento.Text = QStringLiteral("15/03/2030");
-        d.Observacao = QStringLiteral("pedido do cliente");
+        EXPECT_EQ(d.Complemento->EditMask(), QStringLiteral("99/99/0000"));
+        d.Complemento->SetText(QStringLiteral("15/03/2030"));
+        d.Observacao->SetText(QStringLiteral("pedido do cliente"));
         return d.B_OKClick();
     };
     j().selecionados = {1001, 1002, 1003};
@@ -213,7 +216,7 @@ TEST_F(InstrucaoTest, ThreeTitlesGetOneInstructionAlike)
     }
     EXPECT_EQ(j().valor_total, 65050);
     EXPECT_TRUE(chavesDaLista().isEmpty());
-    EXPECT_TRUE(j().B_Confirmar && j().B_Remove);
+    EXPECT_TRUE(j().B_Confirmar->isEnabled() && j().B_Remove->isEnabled());
 
     j().pendenteAtual = 1; // 1002
     j().Remove();
@@ -225,7 +228,7 @@ TEST_F(InstrucaoTest, ThreeTitlesGetOneInstructionAlike)
     EXPECT_EQ(conta("complemento = '15/03/2030' AND codigo_instrucao_cobranca = 1"), "2");
     EXPECT_EQ(j().chavesGravadas.size(), 2u);
     EXPECT_TRUE(j().pendentes.empty());
-    EXPECT_FALSE(j().B_Confirmar);
+    EXPECT_FALSE(j().B_Confirmar->isEnabled());
 }
 
 TEST_F(InstrucaoTest, ComplementChecksKeepTheDialogOpen)
@@ -239,7 +242,7 @@ TEST_F(InstrucaoTest, ComplementChecksKeepTheDialogOpen)
     for (const auto& c : casos) {
         instrucao(c.codigo);
         j().mostraDetalhe = [&](TF_Instrucao_Titulo_Detalhe& d) {
-            d.Complemento.Text = QString::fromLatin1(c.texto);
+            d.Complemento->SetText(QString::fromLatin1(c.texto));
             return d.B_OKClick();
         };
         j().selecionados = {1001};
@@ -250,8 +253,8 @@ TEST_F(InstrucaoTest, ComplementChecksKeepTheDialogOpen)
     // An instruction without a complement gets "." and a disabled edit.
     instrucao("3");
     j().mostraDetalhe = [&](TF_Instrucao_Titulo_Detalhe& d) {
-        EXPECT_FALSE(d.Complemento.Enabled);
-        EXPECT_TRUE(d.Complemento.EditMask.isEmpty());
+        EXPECT_FALSE(d.Complemento->isEnabled());
+        EXPECT_TRUE(d.Complemento->EditMask().isEmpty());
         return d.B_OKClick();
     };
     j().selecionados = {1001};
@@ -264,10 +267,10 @@ TEST_F(InstrucaoTest, SpeciesChangeNeedsLocalCompanyAndAnAccountOfItsBank)
 {
     j().FormShow();
     instrucao("4");
-    EXPECT_TRUE(j().Edit_Especie.Enabled);
-    j().Edit_Especie.Text = QStringLiteral("7");
+    EXPECT_TRUE(j().Edit_Especie->isEnabled());
+    j().Edit_Especie->SetText(QStringLiteral("7"));
     j().SaiEspecie();
-    EXPECT_TRUE(j().Panel_Conta);
+    EXPECT_FALSE(j().Panel_Conta->isHidden());
     const struct {
         const char* local;
         const char* conta;
@@ -278,8 +281,8 @@ TEST_F(InstrucaoTest, SpeciesChangeNeedsLocalCompanyAndAnAccountOfItsBank)
                  {"1", "6666", "Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"},
                  {"1", "7777", "Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"}};
     for (const auto& c : casos) {
-        j().Edit_Local.Text = QString::fromLatin1(c.local);
-        j().Edit_Conta.Text = QString::fromLatin1(c.conta);
+        j().Edit_Local->SetText(QString::fromLatin1(c.local));
+        j().Edit_Conta->SetText(QString::fromLatin1(c.conta));
         j().selecionados = {1002};
         j().Adiciona();
         EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.mensagem)) << c.local << c.conta;
@@ -287,15 +290,15 @@ TEST_F(InstrucaoTest, SpeciesChangeNeedsLocalCompanyAndAnAccountOfItsBank)
         EXPECT_TRUE(j().pendentes.empty());
     }
     // The branch 2 reaches its head company's account.
-    j().Edit_Local.Text = QStringLiteral("2");
-    j().Edit_Conta.Text = QStringLiteral("5555");
+    j().Edit_Local->SetText(QStringLiteral("2"));
+    j().Edit_Conta->SetText(QStringLiteral("5555"));
     j().selecionados = {1001};
     j().Adiciona();
     ASSERT_EQ(j().pendentes.size(), 1u);
     EXPECT_EQ(j().pendentes[0].contaCorrente, 50);
     EXPECT_EQ(j().pendentes[0].complemento, QStringLiteral("7"));
-    EXPECT_EQ(j().Label_Banco, QStringLiteral("237 - Bradesco"));
-    EXPECT_EQ(j().Label_Agencia, QStringLiteral("1234 - Centro"));
+    EXPECT_EQ(j().Label_Banco->text(), QStringLiteral("237 - Bradesco"));
+    EXPECT_EQ(j().Label_Agencia->text(), QStringLiteral("1234 - Centro"));
     j().Confirmar();
     EXPECT_EQ(scalar("SELECT seq_conta_corrente FROM kepra_fin.instrucao_titulo WHERE sequencial_titulo_receber = 1001"), "50");
     // A manual title of another bank: fine and interest by the species.
@@ -314,8 +317,8 @@ TEST_F(InstrucaoTest, SpeciesWithoutBankOrAccountSteps)
                  {"99", "Espécie de Cobrança não cadastrada!"},
                  {"9", "Banco não informado na Epécie de Cobrança!"}};
     for (const auto& c : casos) {
-        j().Edit_Especie.Text = QString::fromLatin1(c.especie);
-        j().Edit_Local.Text = QStringLiteral("1");
+        j().Edit_Especie->SetText(QString::fromLatin1(c.especie));
+        j().Edit_Local->SetText(QStringLiteral("1"));
         EXPECT_FALSE(j().VerificaContaCorrente(false));
         EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.mensagem));
     }
@@ -326,9 +329,9 @@ TEST_F(InstrucaoTest, OtherSpeciesKindAsksNoAccountAndMethodCKeepsThePercentage)
     exec("UPDATE kepra.config_kepra SET calculo_mora = 'metodo_c', calculo_multa = 'metodo_c'");
     j().FormShow();
     instrucao("4");
-    j().Edit_Especie.Text = QStringLiteral("8");
+    j().Edit_Especie->SetText(QStringLiteral("8"));
     j().SaiEspecie();
-    EXPECT_FALSE(j().Panel_Conta);
+    EXPECT_TRUE(j().Panel_Conta->isHidden());
     j().selecionados = {1001};
     j().Adiciona();
     ASSERT_EQ(j().pendentes.size(), 1u);
@@ -339,10 +342,10 @@ TEST_F(InstrucaoTest, OtherSpeciesKindAsksNoAccountAndMethodCKeepsThePercentage)
               "0.00 0.0000");
 
     instrucao("4");
-    j().Edit_Especie.Text = QStringLiteral("7");
+    j().Edit_Especie->SetText(QStringLiteral("7"));
     j().SaiEspecie();
-    j().Edit_Local.Text = QStringLiteral("1");
-    j().Edit_Conta.Text = QStringLiteral("5555");
+    j().Edit_Local->SetText(QStringLiteral("1"));
+    j().Edit_Conta->SetText(QStringLiteral("5555"));
     j().selecionados = {1001, 1002};
     j().Adiciona();
     j().Confirmar();
@@ -365,10 +368,10 @@ TEST_F(InstrucaoTest, FailureHalfWayLeavesNothingAndConfirmingAgainWritesOnce)
     )");
     j().FormShow();
     instrucao("4");
-    j().Edit_Especie.Text = QStringLiteral("7");
+    j().Edit_Especie->SetText(QStringLiteral("7"));
     j().SaiEspecie();
-    j().Edit_Local.Text = QStringLiteral("1");
-    j().Edit_Conta.Text = QStringLiteral("5555");
+    j().Edit_Local->SetText(QStringLiteral("1"));
+    j().Edit_Conta->SetText(QStringLiteral("5555"));
     j().selecionados = {1001, 1003};
     j().Adiciona();
     ASSERT_EQ(j().pendentes.size(), 2u);
@@ -376,7 +379,7 @@ TEST_F(InstrucaoTest, FailureHalfWayLeavesNothingAndConfirmingAgainWritesOnce)
     EXPECT_EQ(conta("true"), "0");
     EXPECT_EQ(scalar("SELECT multa FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 1001"), "0.00");
     EXPECT_EQ(j().pendentes.size(), 2u);
-    EXPECT_TRUE(j().B_Confirmar);
+    EXPECT_TRUE(j().B_Confirmar->isEnabled());
 
     exec("DROP TRIGGER recusa ON kepra_fin.titulo_receber");
     j().Confirmar();
@@ -451,12 +454,12 @@ TEST_F(InstrucaoTest, ReturnModeSpeciesProposesTheInstruction)
                  {2, "8", "60", "SUSTAR PROTESTO"}}; // other kinds keep the instruction
     for (const auto& c : casos) {
         tela_.AdrockRadioGroup1->SetItemIndex(c.tipo);
-        j().Edit_Especie.Text = QString::fromLatin1(c.especie);
+        j().Edit_Especie->SetText(QString::fromLatin1(c.especie));
         j().SaiEspecie();
-        EXPECT_EQ(j().Edit_Instrucao.Text, QString::fromLatin1(c.codigo)) << c.tipo << c.especie;
-        EXPECT_EQ(j().Label_Instrucao, QString::fromLatin1(c.descricao)) << c.tipo << c.especie;
+        EXPECT_EQ(j().Edit_Instrucao->Text(), QString::fromLatin1(c.codigo)) << c.tipo << c.especie;
+        EXPECT_EQ(j().Label_Instrucao->text(), QString::fromLatin1(c.descricao)) << c.tipo << c.especie;
     }
-    j().Edit_Especie.Text.clear();
+    j().Edit_Especie->clear();
     EXPECT_THROW(j().SaiEspecie(), Abort);
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("É necessário selecionar uma Espécie Cobrança!"));
 }
