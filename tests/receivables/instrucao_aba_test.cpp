@@ -6,10 +6,14 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "receivables/instrucao_aba.h"
 
+#include <QDateTimeEdit>
 #include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace kf;
@@ -303,3 +307,54 @@ TEST_F(AbaTest, DialogCodeCheckAndViewer)
 }
 
 } // namespace
+
+TEST_F(AbaTest, TheTabIsAWidgetWhoseGridMovesTheButtons)
+{
+    linha(10, 3, 5, ", sequencial_remessa", ", 1");
+    linha(11, 2, 3);
+    const struct {
+        const char* nome;
+        const char* legenda;
+    } botoes[] = {{"b_add_instrucao", "Adiciona"}, {"b_mod_Instrucao", "Modifica"}, {"b_del_instrucao", "Exclui"}};
+    for (const auto& b : botoes) {
+        auto* w = aba_->findChild<QToolButton*>(QString::fromLatin1(b.nome));
+        ASSERT_NE(w, nullptr) << b.nome;
+        EXPECT_EQ(w->text(), QString::fromLatin1(b.legenda));
+    }
+    // The detail mounts the tab on its page.
+    QTabWidget pagina;
+    pagina.addTab(aba_.get(), QStringLiteral("Instruções"));
+    EXPECT_EQ(pagina.widget(0), aba_.get());
+    aba_->Abre();
+    QStringList titulos;
+    for (forms::GridColumn* c : aba_->DBGrid2->Columns())
+        titulos << c->Caption();
+    EXPECT_TRUE(titulos.contains(QStringLiteral("Remessa")) && titulos.contains(QStringLiteral("Aprovado por")));
+    // Moving in the grid moves the list, and the buttons follow the row.
+    ASSERT_EQ(aba_->Q_Instrucao.RecordCount(), 2);
+    aba_->DBGrid2->setCurrentIndex(aba_->DBGrid2->model()->index(0, 0));
+    EXPECT_FALSE(aba_->b_del_instrucao->isEnabled()); // in a remittance
+    aba_->DBGrid2->setCurrentIndex(aba_->DBGrid2->model()->index(1, 0));
+    EXPECT_EQ(aba_->Q_Instrucao.FieldByName(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER")).AsInteger(), 11);
+    EXPECT_TRUE(aba_->b_del_instrucao->isEnabled());
+    pagina.removeTab(0);
+    aba_->setParent(nullptr);
+}
+
+TEST_F(AbaTest, TheRecordDialogsControls)
+{
+    TF_Titulo_Receber_Novo_Detalhe_Instrucao& d = aba_->dialogo;
+    EXPECT_TRUE(d.B_Novo->isHidden());
+    for (const char* nome : {"DBDateEdit1", "DBEdit1", "B_Pesquisa", "DBEdit2", "DESCRICAO", "OBSERVACAO"})
+        EXPECT_NE(d.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+    d.Limpa();
+    detalhe_.editando = true;
+    d.FormShow(true, detalhe_);
+    EXPECT_TRUE(d.DBEdit1->isEnabled() && d.DBEdit2->isEnabled() && d.B_Pesquisa->isEnabled());
+    EXPECT_FALSE(d.DBDateEdit1->isEnabled());
+    d.OBSERVACAO->SetText(QString(1030, QLatin1Char('x')));
+    EXPECT_EQ(d.OBSERVACAO->Text().size(), 1024);
+    // Saving from the dialog closes it with OK; the tab writes the row.
+    d.Grava();
+    EXPECT_EQ(d.ModalResult(), mrOk);
+}

@@ -7,11 +7,20 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "host/host_windows.h"
 #include "receivables/instrucao_titulo.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -669,3 +678,155 @@ TEST_F(InstrucaoTest, ThroughTheHost)
 }
 
 } // namespace
+
+TEST_F(InstrucaoTest, TheWindowShowsItsControlsWithTheirCaptions)
+{
+    j().FormShow();
+    EXPECT_EQ(j().windowTitle(), QStringLiteral("Instruções"));
+    const struct {
+        const char* nome;
+        const char* legenda;
+    } botoes[] = {{"B_Pesquisar", "&Pesquisar"},
+                  {"B_PesquisarIncluir", "Pesquisar e &Incluir"},
+                  {"B_SelecionarTodos", "Selecionar &Todos"},
+                  {"B_Adiciona", "&Adiciona"},
+                  {"B_Remove", "&Remove"},
+                  {"B_Confirmar", "&Confirmar"},
+                  {"RadioButton_Maiusculas", "&Maiúsculas"},
+                  {"RadioButton_Minusculas", "Mi&núsculas"},
+                  {"RadioButton_Identico", "&Idêntico"},
+                  {"CheckBox_Periodo", "Período"},
+                  {"RadioButton_Vencimento", "Vencimento"},
+                  {"RadioButton_Emissao", "Emissão"},
+                  {"CheckBox_PastasFechadas", "Todos os Títulos de Pastas Fechadas"},
+                  {"CheckBox_Especie", "Espécie"}};
+    for (const auto& b : botoes) {
+        auto* w = j().findChild<QAbstractButton*>(QString::fromLatin1(b.nome));
+        ASSERT_NE(w, nullptr) << b.nome;
+        EXPECT_EQ(w->text(), QString::fromUtf8(b.legenda)) << b.nome;
+    }
+    for (const char* edit : {"Edit_Instrucao", "Edit_Especie", "Edit_Local", "Edit_Conta", "Edit_EspecieTitulo"})
+        EXPECT_NE(j().findChild<EditInstrucao*>(QString::fromLatin1(edit)), nullptr) << edit;
+    // The state on showing.
+    EXPECT_EQ(j().Label_Instrucao->text(), QStringLiteral("< Nenhum >"));
+    EXPECT_EQ(j().Label_Especie->text(), QStringLiteral("< Nenhum >"));
+    EXPECT_TRUE(j().Panel_Conta->isHidden());
+    EXPECT_FALSE(j().Edit_Especie->isEnabled());
+    EXPECT_TRUE(j().B_Adiciona->isEnabled());
+    EXPECT_FALSE(j().B_Remove->isEnabled() || j().B_Confirmar->isEnabled());
+    EXPECT_EQ(j().ComboBox_Empresa->currentText(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(j().ComboBox_Empresa->itemText(1), QStringLiteral("[01] Matriz"));
+    EXPECT_EQ(j().ComboBox_Operador->currentText(), QStringLiteral("Contendo"));
+    EXPECT_EQ(j().ComboBox_Campo->currentText(), QStringLiteral("Favorecido")); // the fifth column
+    QStringList titulos;
+    for (forms::GridColumn* c : j().DBGrid_Titulo->Columns())
+        titulos << c->Caption();
+    EXPECT_EQ(titulos.join(QLatin1Char('|')),
+              QStringLiteral("Empresa|Chave|Esp.|Número|No Titulo Banco|Favorecido|Vencimento|Valor"));
+    QStringList pendentes;
+    for (int c = 0; c < j().DBGrid_Instrucao->columnCount(); ++c)
+        pendentes << j().DBGrid_Instrucao->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(pendentes.join(QLatin1Char('|')),
+              QStringLiteral("Chave|Número|No Título Banco|Vencimento|Valor|Instrução|Complemento|Observação"));
+    EXPECT_EQ(j().DBGrid_Titulo->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+TEST_F(InstrucaoTest, TheGridsSelectionIsWhatAddTakesAndThePendingGridFollows)
+{
+    j().FormShow();
+    instrucao("3"); // no complement
+    QItemSelectionModel* selecao = j().DBGrid_Titulo->selectionModel();
+    auto seleciona = [&](int linha) {
+        selecao->select(j().DBGrid_Titulo->model()->index(linha, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    seleciona(0);
+    seleciona(2);
+    EXPECT_EQ(j().selecionados, (std::set<qint64>{1001, 1003}));
+    j().mostraDetalhe = [](TF_Instrucao_Titulo_Detalhe& d) {
+        EXPECT_FALSE(d.DBDateEdit1->isEnabled());
+        EXPECT_FALSE(d.Complemento->isEnabled());
+        EXPECT_EQ(d.Complemento->Text(), QStringLiteral("."));
+        d.Observacao->SetText(QString(1100, QLatin1Char('o')));
+        EXPECT_EQ(d.Observacao->Text().size(), 1024);
+        return d.B_OKClick();
+    };
+    j().B_Adiciona->click();
+    ASSERT_EQ(j().pendentes.size(), 2u);
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1002}));
+    ASSERT_EQ(j().DBGrid_Instrucao->rowCount(), 2);
+    EXPECT_EQ(j().DBGrid_Instrucao->item(0, 0)->text(), QStringLiteral("1001"));
+    EXPECT_EQ(j().DBGrid_Instrucao->item(1, 4)->text(), QStringLiteral("300,50"));
+    EXPECT_EQ(j().DBGrid_Instrucao->item(1, 5)->text(), QStringLiteral("3 - PROTESTAR"));
+    EXPECT_EQ(j().Label_Total->text(), QStringLiteral("550.50"));
+    EXPECT_TRUE(j().B_Remove->isEnabled() && j().B_Confirmar->isEnabled());
+    // The current row of the pending grid is the one Remove takes.
+    j().DBGrid_Instrucao->setCurrentCell(0, 0);
+    j().B_Remove->click();
+    ASSERT_EQ(j().pendentes.size(), 1u);
+    EXPECT_EQ(j().pendentes[0].titulo, 1003);
+    EXPECT_EQ(j().DBGrid_Instrucao->rowCount(), 1);
+    EXPECT_EQ(j().Label_Total->text(), QStringLiteral("300.50"));
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001, 1002}));
+    j().B_SelecionarTodos->click();
+    EXPECT_EQ(j().selecionados, (std::set<qint64>{1001, 1002}));
+}
+
+TEST_F(InstrucaoTest, TheSearchBoxesShowTheirControlsAndWriteTheSearch)
+{
+    j().FormShow();
+    j().CheckBox_Periodo->setChecked(true);
+    EXPECT_TRUE(j().periodo);
+    EXPECT_FALSE(j().DateEdit_Inicial->isHidden() || j().RadioButton_Emissao->isHidden());
+    EXPECT_EQ(j().dataInicial, QDate::currentDate());
+    EXPECT_EQ(j().dataFinal, QDate::currentDate());
+    j().RadioButton_Emissao->setChecked(true);
+    EXPECT_TRUE(j().porEmissao);
+    j().CheckBox_PastasFechadas->setChecked(true);
+    EXPECT_FALSE(j().CheckBox_Periodo->isChecked());
+    EXPECT_FALSE(j().periodo);
+    EXPECT_TRUE(j().DateEdit_Inicial->isHidden());
+    EXPECT_FALSE(j().CheckBox_Especie->isHidden());
+    EXPECT_FALSE(j().CheckBox_Especie->isChecked());
+    EXPECT_FALSE(j().Edit_EspecieTitulo->isEnabled());
+    j().CheckBox_Especie->setChecked(true);
+    EXPECT_TRUE(j().Edit_EspecieTitulo->isEnabled() && j().filtraEspecie);
+    j().Edit_EspecieTitulo->SetText(QStringLiteral("DM"));
+    EXPECT_EQ(j().especieTitulo, QStringLiteral("DM"));
+    j().CheckBox_PastasFechadas->setChecked(false);
+    // The text is typed in capitals; the boxes write the field, operator and case.
+    j().Edit_Pesquisa->SetText(QStringLiteral("t1"));
+    EXPECT_EQ(j().Edit_Pesquisa->Text(), QStringLiteral("T1"));
+    j().ComboBox_Campo->setCurrentText(QStringLiteral("Numero"));
+    j().ComboBox_Operador->setCurrentText(QStringLiteral("="));
+    j().RadioButton_Identico->setChecked(true);
+    EXPECT_EQ(j().caixa, TF_Instrucao_Titulo::Caixa::Identico);
+    j().B_Pesquisar->click();
+    EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001}));
+    // The company box filters the list.
+    j().ComboBox_Empresa->setCurrentIndex(j().ComboBox_Empresa->findText(QStringLiteral("[02] Filial")));
+    EXPECT_EQ(j().empresa, 2);
+}
+
+TEST(EditInstrucao, MaskAndLookupKey)
+{
+    EditInstrucao e;
+    int pesquisas = 0;
+    e.OnPesquisa = [&] { ++pesquisas; };
+    QTest::keyClick(&e, Qt::Key_F3);
+    EXPECT_EQ(pesquisas, 1);
+    e.setEnabled(false);
+    QTest::keyClick(&e, Qt::Key_F3);
+    EXPECT_EQ(pesquisas, 1);
+    e.setEnabled(true);
+    e.SetEditMask(QStringLiteral("99/99/0000"));
+    EXPECT_EQ(e.EditMask(), QStringLiteral("99/99/0000"));
+    EXPECT_EQ(e.Text(), QString()); // only the literals: nothing typed
+    e.setFocus();
+    e.setCursorPosition(0);
+    QTest::keyClicks(&e, QStringLiteral("15032030"));
+    EXPECT_EQ(e.Text(), QStringLiteral("15/03/2030"));
+    e.SetEditMask(QString());
+    e.SetText(QStringLiteral("."));
+    EXPECT_EQ(e.Text(), QStringLiteral("."));
+}
