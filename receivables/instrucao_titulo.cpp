@@ -717,8 +717,16 @@ void TF_Instrucao_Titulo::SaiEspecie()
                                  .toString());
 }
 
-void TF_Instrucao_Titulo::VerificaEmpresaLocal(bool)
+void TF_Instrucao_Titulo::VerificaEmpresaLocal(bool pesquisa)
 {
+    if (pesquisa && B_Local->isEnabled() && F_PesquisaGlobal2) {
+        const QVariant escolhida = F_PesquisaGlobal2->Open(
+            QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KEPRA_FIS.EMPRESA\n"
+                           " ORDER BY CODIGO_EMPRESA"),
+            1, 2, 1, pgSingle);
+        if (!escolhida.isNull())
+            Edit_Local->SetText(escolhida.toString());
+    }
     if (Edit_Local->Text().trimmed().isEmpty())
         return;
     const QVariant nome = BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
@@ -726,6 +734,8 @@ void TF_Instrucao_Titulo::VerificaEmpresaLocal(bool)
     if (nome.isNull()) {
         Label_Local->clear();
         MessageBox(QStringLiteral("Empresa Local não cadastrada!"), kAtencao, MsgType::Warning, mbOK);
+        if (Edit_Local->isVisible() && Edit_Local->isEnabled())
+            Edit_Local->setFocus();
         return;
     }
     Label_Local->setText(nome.toString());
