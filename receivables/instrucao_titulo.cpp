@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -244,8 +243,9 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget* parent) : forms::TF_Single_For
 
 TF_Instrucao_Titulo::~TF_Instrucao_Titulo()
 {
-    // The grid observes the title list: it goes first.
+    // The grids observe the lists: they go first.
     delete DBGrid_Titulo;
+    delete DBGrid_Instrucao;
     if (F_Instrucao_Titulo == this)
         F_Instrucao_Titulo = nullptr;
 }
@@ -398,19 +398,29 @@ void TF_Instrucao_Titulo::criaGrades()
                             [this](QObject*) { Adiciona(); });
     SetControlPopupMenu(DBGrid_Titulo, menuTitulo);
 
-    DBGrid_Instrucao = nomeado(new QTableWidget(area), "DBGrid_Instrucao");
-    DBGrid_Instrucao->setColumnCount(8);
-    DBGrid_Instrucao->setHorizontalHeaderLabels({QStringLiteral("Chave"), QStringLiteral("Número"),
-                                                 QStringLiteral("No Título Banco"), QStringLiteral("Vencimento"),
-                                                 QStringLiteral("Valor"), QStringLiteral("Instrução"),
-                                                 QStringLiteral("Complemento"), QStringLiteral("Observação")});
+    Q_Instrucao.SetSQLText(QStringLiteral(
+        "SELECT CAST(0 AS NUMERIC) SEQUENCIAL_TITULO_RECEBER, CAST(' ' AS VARCHAR(30)) NUMERO_TITULO,\n"
+        "       CAST(' ' AS VARCHAR(30)) NUMERO_TITULO_BANCO, CAST(CURRENT_DATE AS DATE) DATA_VENCIMENTO,\n"
+        "       CAST(0 AS NUMERIC(15, 2)) VALOR, CAST(' ' AS VARCHAR(40)) FAVORECIDO,\n"
+        "       CAST(0 AS NUMERIC) CODIGO_INSTRUCAO_COBRANCA, CAST(CURRENT_DATE AS DATE) DATA, CAST(0 AS NUMERIC) USUARIO,\n"
+        "       CAST(' ' AS VARCHAR(30)) COMPLEMENTO, CAST(' ' AS VARCHAR(40)) DESCRICAO_INSTRUCAO,\n"
+        "       CAST(0 AS NUMERIC) ID_ESPECIE_COBRANCA, CAST(' ' AS VARCHAR(1024)) OBSERVACAO,\n"
+        "       CAST(0 AS NUMERIC) SEQUENCIAL_CONTA_CORRENTE\n"
+        "  FROM DUAL"));
+    Q_Instrucao.SetCachedUpdates(true);
+    Q_Instrucao.AfterScroll = [this](db::Dataset& ds) {
+        if (!andando_ && ds.RecNo() > 0)
+            pendenteAtual = ds.RecNo() - 1;
+    };
+    DBGrid_Instrucao = nomeado(new forms::TDBGrid(area), "DBGrid_Instrucao");
+    DBGrid_Instrucao->SetDataSet(&Q_Instrucao);
+    static const Coluna colunasInstrucao[] = {{"SEQUENCIAL_TITULO_RECEBER", "Chave"}, {"NUMERO_TITULO", "Número"},
+                                              {"NUMERO_TITULO_BANCO", "No Título Banco"}, {"DATA_VENCIMENTO", "Vencimento"},
+                                              {"VALOR", "Valor"}, {"DESCRICAO_INSTRUCAO", "Instrução"},
+                                              {"COMPLEMENTO", "Complemento"}, {"OBSERVACAO", "Observação"}};
+    for (const Coluna& c : colunasInstrucao)
+        DBGrid_Instrucao->CreateColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.campo), QString::fromUtf8(c.legenda));
     DBGrid_Instrucao->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid_Instrucao->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid_Instrucao->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(DBGrid_Instrucao, &QTableWidget::currentCellChanged, this, [this](int linha) {
-        if (!andando_ && linha >= 0 && linha < int(pendentes.size()))
-            pendenteAtual = linha;
-    });
     coluna->addWidget(DBGrid_Instrucao, 1);
     QMenu* menuInstrucao = CreatePopupMenu(QStringLiteral("PopupMenu_Instrucao"));
     Remove1 = AddMenuItem(menuInstrucao, QStringLiteral("Remove1"), QStringLiteral("&Remove"),
@@ -510,26 +520,36 @@ void TF_Instrucao_Titulo::leSelecao()
         selecionados.insert(i.data(Qt::EditRole).toLongLong());
 }
 
+// The pending grid's dataset refilled from the pending rows.
 void TF_Instrucao_Titulo::mostraPendentes()
 {
     const QScopedValueRollback<bool> andando(andando_, true);
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    DBGrid_Instrucao->setRowCount(int(pendentes.size()));
-    for (int linha = 0; linha < int(pendentes.size()); ++linha) {
-        const InstrucaoPendente& p = pendentes[size_t(linha)];
-        const QString textos[] = {QString::number(p.titulo),
-                                  p.numeroTitulo,
-                                  p.numeroTituloBanco,
-                                  p.vencimento.toString(QStringLiteral("dd/MM/yyyy")),
-                                  valorFormatado(p.valor),
-                                  QString::number(p.codigoInstrucao) + QStringLiteral(" - ") + p.descricaoInstrucao,
-                                  p.complemento,
-                                  p.observacao};
-        for (int c = 0; c < 8; ++c)
-            DBGrid_Instrucao->setItem(linha, c, new QTableWidgetItem(textos[c]));
+    Q_Instrucao.Close();
+    Q_Instrucao.Open();
+    Q_Instrucao.Delete(); // the row that gave the shape
+    auto nulo = [](bool tem, const QVariant& v) { return tem ? v : QVariant(); };
+    for (const InstrucaoPendente& p : pendentes) {
+        Q_Instrucao.Append();
+        const std::pair<const char*, QVariant> valores[] = {
+            {"SEQUENCIAL_TITULO_RECEBER", QVariant::fromValue(p.titulo)},
+            {"NUMERO_TITULO", p.numeroTitulo},
+            {"NUMERO_TITULO_BANCO", p.numeroTituloBanco},
+            {"DATA_VENCIMENTO", nulo(p.vencimento.isValid(), p.vencimento)},
+            {"VALOR", QVariant::fromValue(double(p.valor) / 100.0)},
+            {"FAVORECIDO", p.favorecido},
+            {"CODIGO_INSTRUCAO_COBRANCA", QVariant::fromValue(p.codigoInstrucao)},
+            {"DATA", nulo(p.data.isValid(), p.data)},
+            {"COMPLEMENTO", p.complemento},
+            {"DESCRICAO_INSTRUCAO", p.descricaoInstrucao},
+            {"ID_ESPECIE_COBRANCA", nulo(p.especieCobranca.has_value(), QVariant::fromValue(p.especieCobranca.value_or(0)))},
+            {"OBSERVACAO", p.observacao},
+            {"SEQUENCIAL_CONTA_CORRENTE", nulo(p.contaCorrente != 0, QVariant::fromValue(p.contaCorrente))}};
+        for (const auto& [nome, valor] : valores)
+            campo(Q_Instrucao, nome).SetValue(valor);
+        Q_Instrucao.Post();
     }
-    if (pendenteAtual >= 0)
-        DBGrid_Instrucao->setCurrentCell(pendenteAtual, 0);
+    if (pendenteAtual >= 0 && pendenteAtual < Q_Instrucao.RecordCount())
+        Q_Instrucao.SetRecNo(pendenteAtual + 1);
 }
 
 void TF_Instrucao_Titulo::escolhe(EditInstrucao* edit, const QVariant& valor, const std::function<void()>& sai)

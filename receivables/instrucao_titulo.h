@@ -10,8 +10,10 @@
 //   lookup are shown through replaceable functions (mostraDetalhe,
 //   pesquisaConta) whose defaults open the real dialogs: the host's batch
 //   command and the tests fill the dialog's controls instead.
-// - The pending list is a vector of typed rows, never written back by itself;
-//   its grid shows it row by row and follows it after every change.
+// - The pending rows are kept as a vector of typed rows, which the operations
+//   read and write; the cached dataset Q_Instrucao (shaped by a one-row query
+//   on DUAL, never written back) holds the same rows for the pending grid and
+//   is refilled from the vector after every change, once per Add or Remove.
 // - The titles chosen for Add are those selected in the title grid; the grid's
 //   selection is read only while the user moves in it, never while the
 //   window walks the list itself.
@@ -52,7 +54,6 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QRadioButton;
-class QTableWidget;
 class QToolButton;
 
 namespace kf::forms {
@@ -129,7 +130,8 @@ public:
     QString sql_anterior_titulo, sql_apos_pesquisa, sql_apos_pesquisa2;
 
     db::Query Q_Titulo;
-    std::vector<InstrucaoPendente> pendentes; // Q_Instrucao
+    std::vector<InstrucaoPendente> pendentes;
+    db::Query Q_Instrucao; // the pending rows as the grid shows them
     int pendenteAtual = -1;
 
     // The instruction, the charge species and its account.
@@ -154,7 +156,7 @@ public:
     QToolButton *B_Adiciona = nullptr, *B_Remove = nullptr, *B_Confirmar = nullptr;
     QAction *Adiciona1 = nullptr, *Remove1 = nullptr;
     forms::TDBGrid* DBGrid_Titulo = nullptr;  // the title list, several rows selectable
-    QTableWidget* DBGrid_Instrucao = nullptr; // the pending list
+    forms::TDBGrid* DBGrid_Instrucao = nullptr; // the pending list (Q_Instrucao)
     // The search.
     QString campoPesquisa, operadorPesquisa = QStringLiteral("Contendo"), textoPesquisa;
     enum class Caixa { Maiusculas, Minusculas, Identico } caixa = Caixa::Maiusculas;

@@ -18,7 +18,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QProcess>
@@ -724,8 +723,8 @@ TEST_F(InstrucaoTest, TheWindowShowsItsControlsWithTheirCaptions)
     EXPECT_EQ(titulos.join(QLatin1Char('|')),
               QStringLiteral("Empresa|Chave|Esp.|Número|No Titulo Banco|Favorecido|Vencimento|Valor"));
     QStringList pendentes;
-    for (int c = 0; c < j().DBGrid_Instrucao->columnCount(); ++c)
-        pendentes << j().DBGrid_Instrucao->horizontalHeaderItem(c)->text();
+    for (forms::GridColumn* c : j().DBGrid_Instrucao->Columns())
+        pendentes << c->Caption();
     EXPECT_EQ(pendentes.join(QLatin1Char('|')),
               QStringLiteral("Chave|Número|No Título Banco|Vencimento|Valor|Instrução|Complemento|Observação"));
     EXPECT_EQ(j().DBGrid_Titulo->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -754,18 +753,24 @@ TEST_F(InstrucaoTest, TheGridsSelectionIsWhatAddTakesAndThePendingGridFollows)
     j().B_Adiciona->click();
     ASSERT_EQ(j().pendentes.size(), 2u);
     EXPECT_EQ(chavesDaLista(), (QList<qint64>{1002}));
-    ASSERT_EQ(j().DBGrid_Instrucao->rowCount(), 2);
-    EXPECT_EQ(j().DBGrid_Instrucao->item(0, 0)->text(), QStringLiteral("1001"));
-    EXPECT_EQ(j().DBGrid_Instrucao->item(1, 4)->text(), QStringLiteral("300,50"));
-    EXPECT_EQ(j().DBGrid_Instrucao->item(1, 5)->text(), QStringLiteral("3 - PROTESTAR"));
+    db::Query& q = j().Q_Instrucao;
+    ASSERT_EQ(q.RecordCount(), 2);
+    q.First();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt(), 1001);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR")).AsCents(), 30050);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_INSTRUCAO")).AsString(), QStringLiteral("PROTESTAR"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("OBSERVACAO")).AsString().size(), 1024);
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).IsNull());
+    EXPECT_EQ(j().DBGrid_Instrucao->model()->rowCount(), 2);
     EXPECT_EQ(j().Label_Total->text(), QStringLiteral("550.50"));
     EXPECT_TRUE(j().B_Remove->isEnabled() && j().B_Confirmar->isEnabled());
     // The current row of the pending grid is the one Remove takes.
-    j().DBGrid_Instrucao->setCurrentCell(0, 0);
+    j().DBGrid_Instrucao->setCurrentIndex(j().DBGrid_Instrucao->model()->index(0, 0));
     j().B_Remove->click();
     ASSERT_EQ(j().pendentes.size(), 1u);
     EXPECT_EQ(j().pendentes[0].titulo, 1003);
-    EXPECT_EQ(j().DBGrid_Instrucao->rowCount(), 1);
+    EXPECT_EQ(j().Q_Instrucao.RecordCount(), 1);
     EXPECT_EQ(j().Label_Total->text(), QStringLiteral("300.50"));
     EXPECT_EQ(chavesDaLista(), (QList<qint64>{1001, 1002}));
     j().B_SelecionarTodos->click();
