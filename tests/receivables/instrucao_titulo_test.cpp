@@ -480,6 +480,14 @@ TEST_F(InstrucaoTest, ClosingCheckOfAFullReturn)
     EXPECT_FALSE(j().PodeFechar());
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("Valor da Instrução (R$ 0,00) não confere com o Valor Total da Devolução "
                                                "(R$ 150,00). Deseja Continuar!"));
+    // Closing the window asks the same question; No keeps it open.
+    j().show();
+    mensagens_.answers = {mrNo};
+    const size_t perguntas = mensagens_.shown.size();
+    EXPECT_FALSE(j().close());
+    EXPECT_EQ(mensagens_.shown.size(), perguntas + 1);
+    EXPECT_TRUE(j().isVisible());
+    j().hide();
 
     // An instruction given earlier for another reason, with the integral code.
     exec("INSERT INTO kepra_fin.instrucao_titulo (sequencial_instrucao_receber, codigo_instrucao_cobranca,"
