@@ -15,6 +15,7 @@
 #include "host/titulo_pagar_command.h"
 #include "host/banco_command.h"
 #include "host/recebimento_command.h"
+#include "host/instrucoes_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -62,7 +63,9 @@ const char* const kUsage =
     "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
     "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
-    "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n";
+    "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n"
+    "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
+    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -277,6 +280,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runBancoCommand(rest, out, err);
     if (cmd == QLatin1String("recebimento"))
         return runRecebimentoCommand(rest, out, err);
+    if (cmd == QLatin1String("instrucoes"))
+        return runInstrucoesCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -8,9 +8,11 @@
 
 #include "core/app/messages.h"
 #include "core/db/query.h"
+#include "core/forms/data_controls.h"
 #include "core/report/text_printer.h"
 #include "core/util/extenso.h"
 #include "payment_remittance/cpf_cnpj.h"
+#include "receivables/devolucao_mercadoria.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,4 +179,40 @@ public:
     void FormCreate();
     // Opens Q_Nota_Fiscal on that outgoing invoice.
     void AbreNota(qint64 sequencialNotaSaida);
+};
+
+// The goods-return screen as the receivable windows read it in return mode:
+// the return kind and extent, the weight-break box, the returned items'
+// totals, the company's return parameters, the representative's commission
+// composition, the order, the grouped-order indicator, the goods return's key,
+// the title queries' SQL and the client. The host (or a test) builds it and
+// fills the members; the goods-return screen itself completes this class.
+class TF_DevolucaoMercadoria : public kf::receivables::TelaDevolucaoMercadoria {
+public:
+    TF_DevolucaoMercadoria()
+    {
+        tipo_.SetItems({QStringLiteral("Devolução"), QStringLiteral("Refaturamento"), QStringLiteral("Instruções"),
+                        QStringLiteral("Bonificação"), QStringLiteral("Retorno de Bonificação"),
+                        QStringLiteral("Devolução Rejeitada"), QStringLiteral("Classificação"),
+                        QStringLiteral("Devolução com Título a Pagar"),
+                        QStringLiteral("Devolução com Abatimento Outra Venda")});
+        extensao_.SetItems({QStringLiteral("Parcial"), QStringLiteral("Integral")});
+        quebraPeso_.setText(QStringLiteral("Quebra de Peso"));
+        AdrockRadioGroup1 = &tipo_;
+        AdrockRadioGroup2 = &extensao_;
+        CheckBox1 = &quebraPeso_;
+        Q_WorkItemPedido = &workItemPedido_;
+        Q_Parametros = &parametros_;
+        Q_Representante = &representante_;
+    }
+    TF_DevolucaoMercadoria(const TF_DevolucaoMercadoria&) = delete;
+    TF_DevolucaoMercadoria& operator=(const TF_DevolucaoMercadoria&) = delete;
+
+private:
+    kf::forms::TRadioGroup tipo_;
+    kf::forms::TRadioGroup extensao_;
+    kf::forms::TCheckBox quebraPeso_;
+    kf::db::Query workItemPedido_;
+    kf::db::Query parametros_;
+    kf::db::Query representante_;
 };
