@@ -92,6 +92,9 @@ ALTER TABLE kepra_fin.titulo_pagar_aprovacao
   ADD COLUMN IF NOT EXISTS tipo    varchar(1),
   ADD COLUMN IF NOT EXISTS usuario varchar(30),
   ADD COLUMN IF NOT EXISTS data    timestamp(0);
+-- The table holds the payable titles' approvals too (schema 14): a row is
+-- either a payable title's or an instruction's.
+ALTER TABLE kepra_fin.titulo_pagar_aprovacao ALTER COLUMN sequencial_titulo_pagar DROP NOT NULL;
 CREATE INDEX IF NOT EXISTS titulo_pagar_aprovacao_instrucao
   ON kepra_fin.titulo_pagar_aprovacao (sequencial_instrucao_receber, tipo);
 

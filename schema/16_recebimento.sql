@@ -365,13 +365,8 @@ $$;
 -- VALOR_ATUALIZADO(key, base date) is the boleto issuing's (schema 12): the
 -- open amount plus the fine and interest above once the due day has passed.
 
--- DESCRICAO_TITULO_RECEBER(key): the client's name of the title.
-CREATE FUNCTION kepra_fin.descricao_titulo_receber(p_chave numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT c.razao_social FROM kepra_fin.titulo_receber t
-    JOIN kepra_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
-   WHERE t.sequencial_titulo_receber = p_chave
-$$;
+-- DESCRICAO_TITULO_RECEBER(key), the client's name of the title, is the
+-- instruction window's (schema 15).
 
 -- V_TITULO_RECEBER_ABERTO: one row per open title (no settlement date).
 -- DIAS_ATRASO counts to today; ACRESCIMO1 and DESCONTO1 are the title's own

@@ -126,7 +126,7 @@ TEST_F(AbaTest, ButtonStatesByRow)
 TEST_F(AbaTest, SeenAndApprovedUsers)
 {
     linha(10, 2, 1);
-    exec("INSERT INTO kepra_fin.titulo_pagar_aprovacao VALUES"
+    exec("INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_instrucao_receber, tipo, usuario, data) VALUES"
          " (1, 10, 'V', 'ANA', '2030-01-01 10:00:00'), (2, 10, 'V', 'BIA', '2030-01-02 11:30:00'),"
          " (3, 10, 'A', 'CAIO', '2030-01-03 09:15:00')");
     vaiPara(10);
