@@ -367,6 +367,70 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ApagaCodigoBarra(int banco)
     }
 }
 
+namespace {
+QString texto(db::Dataset& d, const char* c) { return d.FieldByName(QString::fromLatin1(c)).AsString(); }
+template <class T> std::optional<T> opcional(db::Dataset& d, const char* c)
+{
+    const db::Field& f = d.FieldByName(QString::fromLatin1(c));
+    return f.IsNull() ? std::nullopt : std::optional<T>(T(f.AsLargeInt()));
+}
+} // namespace
+
+// The landed table keeps one bank column, CODIGO_BANCO, read both as the
+// modality's bank and as the payee's.
+LinhaModalidade TF_Titulo_Pagar_Detalhe_Modalidade::LinhaAtual() const
+{
+    db::Dataset& d = *MainTable;
+    LinhaModalidade l;
+    l.bancoModalidade = opcional<int>(d, "CODIGO_BANCO");
+    l.bancoFornecedor = l.bancoModalidade;
+    l.modalidade = texto(d, "MODALIDADE_PAGAMENTO");
+    l.tipoChave = texto(d, "TIPO_CHAVE");
+    l.chavePix = texto(d, "CHAVE_PIX");
+    l.tipoConta = texto(d, "TIPO_CONTA");
+    l.finalidadeDoc = texto(d, "FINALIDADE_DOC");
+    l.pixQrcode = texto(d, "PIX_QRCODE");
+    l.razaoSocialFavorecido = texto(d, "RAZAO_SOCIAL_FAVORECIDO");
+    l.tipoPessoaFavorecido = texto(d, "TIPO_PESSOA_FAVORECIDO");
+    l.cnpjCpfFavorecido = texto(d, "CNPJ_FAVORECIDO");
+    l.agenciaFornecedor = texto(d, "CODIGO_AGENCIA");
+    l.digitoAgenciaFornecedor = texto(d, "DIGITO_AGENCIA");
+    l.contaFornecedor = texto(d, "CONTA_CORRENTE");
+    l.digitoContaFornecedor = texto(d, "DIGITO_CONTA_CORRENTE");
+    l.valor = d.FieldByName(QStringLiteral("VALOR_PAGAMENTO")).AsCents();
+    if (!d.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).IsNull())
+        l.valorDocumento = d.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsCents();
+    l.codigoBarraBoleto = texto(d, "CODIGO_BARRA_BOLETO");
+    l.codigoBanco = l.bancoModalidade;
+    l.dataVencimentoBoleto = d.FieldByName(QStringLiteral("DATA_VENCIMENTO_BOLETO")).AsDate();
+    l.dataPagamentoBoleto = d.FieldByName(QStringLiteral("DATA_PAGAMENTO_BOLETO")).AsDate();
+    l.numeroReferenciaTributo = texto(d, "NUMERO_REFERENCIA_TRIBUTO");
+    l.codigoParametroPagInss = texto(d, "CODIGO_PARAMETRO_PAG_INSS");
+    l.idParametroPagamentoInss = opcional<qint64>(d, "ID_PARAMETRO_PAGAMENTO_INSS");
+    return l;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& contexto)
+{
+    if (!MainTable)
+        return;
+    LinhaModalidade linha = LinhaAtual();
+    if (const auto recusa = ChecaModalidadeAntesDeGravar(linha, contexto)) {
+        MessageDlg(recusa->mensagem, recusa->aviso ? MsgType::Warning : MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    // What the checks adjusted goes back into the row.
+    escreve(QStringLiteral("TIPO_CONTA"), linha.tipoConta);
+    escreve(QStringLiteral("DIGITO_AGENCIA"), linha.digitoAgenciaFornecedor);
+    escreve(QStringLiteral("DIGITO_CONTA_CORRENTE"), linha.digitoContaFornecedor);
+    escreve(QStringLiteral("CODIGO_BARRA_BOLETO"), linha.codigoBarraBoleto);
+    escreve(QStringLiteral("NUMERO_REFERENCIA_TRIBUTO"), linha.numeroReferenciaTributo);
+    escreve(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha.codigoParametroPagInss);
+    escreve(QStringLiteral("ID_PARAMETRO_PAGAMENTO_INSS"),
+            linha.idParametroPagamentoInss ? QVariant(*linha.idParametroPagamentoInss) : QVariant());
+    MainTable->Post();
+}
+
 bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* event)
 {
     for (const auto& a : abas_) {

@@ -16,6 +16,7 @@
 
 #include "payables/codigo_barras_boleto.h"
 #include "payables/modalidade_abas.h"
+#include "payables/modalidade_regras.h"
 
 #include <QDialog>
 #include <QString>
@@ -51,6 +52,12 @@ public:
     // Splits the entered code into the row's columns (the bank of the row).
     void SetarCodBarraBoleto();
     void ApagaCodigoBarra(int banco);
+    // "&Grava": runs the checks before posting the row (the title's amounts
+    // and settings in `contexto`), writes back what they adjusted and posts.
+    // A refusal shows its message and aborts with the row still in edit.
+    void Grava(const ContextoModalidade& contexto);
+    // The row's columns as the checks read them.
+    LinhaModalidade LinhaAtual() const;
 
     // Controls of a bank tab, by bank code (null when the window has none).
     QLineEdit* codigoBarra(int banco) const;

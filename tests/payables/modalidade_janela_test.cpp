@@ -160,3 +160,26 @@ TEST_F(ModalidadeJanelaTest, FormaDeLancamentoEscreveEAjusta)
     EXPECT_FALSE(janela_->findChild<QWidget*>("pnlReceitaTributoBB")->isHidden());
     EXPECT_TRUE(janela_->findChild<QWidget*>("pnlIeTributoBB")->isHidden());
 }
+
+TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
+{
+    // A title of 1,000.00 with this row of 600.00 being changed: up to 1,000.00 passes.
+    ContextoModalidade contexto;
+    contexto.valorLiquidoTitulo = contexto.valorTitulo = contexto.valorAbertoTitulo = 100000;
+    contexto.valorAtualizadoTitulo = 100000;
+    contexto.totalMenosBaixada = 60000;
+    contexto.valorAntigo = 60000;
+    linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+    linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.01"));
+    EXPECT_TRUE(abortou([&] { janela_->Grava(contexto); }));
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
+    EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
+    EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
+
+    linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.00"));
+    linha_->FieldByName("TIPO_CONTA").SetValue(QStringLiteral("1"));
+    EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); }));
+    EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
+    EXPECT_EQ(linha_->FieldByName("VALOR_PAGAMENTO").AsCents(), 100000);
+}
