@@ -14,6 +14,8 @@
 --   the codes already split into the row stay valid.
 -- - The items of electronic payments are looked up by their modality row when
 --   a title's totals are counted, so that column gets an index.
+-- - A batch carries a modality row once (not a title once): a title paid
+--   through two rows has two items in one batch.
 CREATE SEQUENCE IF NOT EXISTS kepra_fin.sq_titulo_pagar_modalidade;
 
 ALTER TABLE kepra_fin.titulo_pagar_modalidade
@@ -44,5 +46,8 @@ CREATE INDEX IF NOT EXISTS pagamento_titulo_modalidade
   ON kepra_fin.pagamento_titulo (id_titulo_pagar_modalidade);
 CREATE INDEX IF NOT EXISTS item_pagamento_eletronico_modalidade
   ON kepra_fin.item_pagamento_eletronico (id_titulo_pagar_modalidade);
+ALTER TABLE kepra_fin.item_pagamento_eletronico
+  DROP CONSTRAINT item_pagamento_eletronico_titulo_uk,
+  ADD CONSTRAINT item_pagamento_eletronico_modalidade_uk UNIQUE (sequencial_pagamento, id_titulo_pagar_modalidade);
 
 GRANT USAGE ON SEQUENCE kepra_fin.sq_titulo_pagar_modalidade TO kepra_user;
