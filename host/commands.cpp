@@ -13,6 +13,7 @@
 #include "host/titulo_receber_command.h"
 #include "host/boleto_titulo_command.h"
 #include "host/titulo_pagar_command.h"
+#include "host/modalidade_command.h"
 #include "host/banco_command.h"
 #include "host/recebimento_command.h"
 #include "host/instrucoes_command.h"
@@ -60,6 +61,7 @@ const char* const kUsage =
     "         [--regerar] [--enviar] [--tela]\n"
     "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
+    "  titulo-pagar modalidade --chave K --banco B --modalidade M [--linha X | --codigo-barras X] [CAMPO=valor ...]\n"
     "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
     "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
@@ -274,6 +276,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloReceberCommand(rest, out, err);
     if (cmd == QLatin1String("boleto-titulo"))
         return runBoletoTituloCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-pagar") && rest.value(0) == QLatin1String("modalidade"))
+        return runModalidadeCommand(rest.mid(1), out, err);
     if (cmd == QLatin1String("titulo-pagar"))
         return runTituloPagarCommand(rest, out, err);
     if (cmd == QLatin1String("banco"))

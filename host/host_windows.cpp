@@ -65,6 +65,12 @@ const char* const kParametro =
 #define KF_CONTA_HSBC(n, d) "CASE WHEN LENGTH(" d ") > 1 THEN " n " || SUBSTR(" d ", 1, LENGTH(" d ") - 1) ELSE " n " END"
 #define KF_DIGITO_HSBC(d) "CASE WHEN LENGTH(" d ") > 1 THEN SUBSTR(" d ", LENGTH(" d "), 1) ELSE " d " END"
 
+// Each payment item reads its own modality row; an item written before items
+// carried their row falls back to its title's row.
+#define KF_MODALIDADE_DO_ITEM                                                                              \
+    "(M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE OR (I.ID_TITULO_PAGAR_MODALIDADE IS NULL " \
+    "AND M.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR))"
+
 // The favoured party of the modality row; only for the banks 399, 341 and 1
 // the supplier's value stands in for a missing one.
 #define KF_FAVORECIDO(coluna, fornecedor)                                                         \
@@ -129,10 +135,11 @@ const char* const kArquivo =
     "                       M.RECONHECIMENTO_DIVIDA, M.CODIGO_MOTIVO_ALEGACAO, M.INDICATIVO_FORMA_PAGAMENTO,\n"
     "                       M.CODIGO_FILIAL,\n"
     "                       M.NOVO_RENAVAM, M.OBSERVACAO_PAGFOR,\n"
-    "                       M.DESCRICAO_MODALIDADE, T.NUMERO_TITULO_BANCO, BF.NOME NOME_BANCO_FORNECEDOR\n"
+    "                       M.DESCRICAO_MODALIDADE, T.NUMERO_TITULO_BANCO, BF.NOME NOME_BANCO_FORNECEDOR,\n"
+    "                       I.ID_TITULO_PAGAR_MODALIDADE\n"
     "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
     "                  JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
-    "                  LEFT JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    "                  LEFT JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON " KF_MODALIDADE_DO_ITEM "\n"
     "                  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
     "                  LEFT JOIN KEPRA_FIN.BANCO BF ON BF.CODIGO_BANCO = NVL(M.CODIGO_BANCO, F.CODIGO_BANCO)\n"
     "                 WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
@@ -177,7 +184,8 @@ const char* const kArquivo =
     "                       NULL MOEDA, NULL RECONHECIMENTO_DIVIDA, NULL CODIGO_MOTIVO_ALEGACAO,\n"
     "                       NULL INDICATIVO_FORMA_PAGAMENTO, NULL CODIGO_FILIAL, NULL NOVO_RENAVAM,\n"
     "                       NULL OBSERVACAO_PAGFOR,\n"
-    "                       NULL DESCRICAO_MODALIDADE, NULL NUMERO_TITULO_BANCO, BC.NOME NOME_BANCO_FORNECEDOR\n"
+    "                       NULL DESCRICAO_MODALIDADE, NULL NUMERO_TITULO_BANCO, BC.NOME NOME_BANCO_FORNECEDOR,\n"
+    "                       TO_NUMBER(NULL) ID_TITULO_PAGAR_MODALIDADE\n"
     "                  FROM KEPRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA R\n"
     "                  JOIN KEPRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_DESTINO\n"
     "                  LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
@@ -197,7 +205,7 @@ const char* const kLote =
     "       COUNT(*) OVER () QTDE_LOTES\n"
     "  FROM (SELECT M.MODALIDADE_PAGAMENTO, M.FINALIDADE_DOC\n"
     "          FROM KEPRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
-    "          JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
+    "          JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON " KF_MODALIDADE_DO_ITEM "\n"
     "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
     "           AND LENGTH(TRIM(M.FINALIDADE_DOC)) > 0\n"
     "        UNION\n"

@@ -126,6 +126,8 @@ ItemRemessa lerItem(db::Dataset& q)
     KF_TXT(TIPO);
     KF_TXT(SEQUENCIAL_ITEM_PAGAMENTO);
     i.SEQUENCIAL_TITULO_PAGAR = r.integer("SEQUENCIAL_TITULO_PAGAR");
+    if (db::Field* f = q.FindField(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")); f && !f->IsNull())
+        i.ID_TITULO_PAGAR_MODALIDADE = f->AsLargeInt();
     i.CODIGO_FORNECEDOR = r.integer("CODIGO_FORNECEDOR");
     KF_TXT(NUMERO_TITULO);
     KF_TXT(MODALIDADE_PAGAMENTO);

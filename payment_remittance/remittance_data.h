@@ -70,6 +70,7 @@ struct ItemRemessa {
     QString TIPO;
     QString SEQUENCIAL_ITEM_PAGAMENTO;
     qint64 SEQUENCIAL_TITULO_PAGAR = 0;
+    qint64 ID_TITULO_PAGAR_MODALIDADE = 0;  // the item's modality row (0: none carried)
     qint64 CODIGO_FORNECEDOR = 0;
     QString NUMERO_TITULO;
     QString MODALIDADE_PAGAMENTO;

@@ -13,9 +13,10 @@ void VerificacaoLote::verifica(const ItemRemessa& i, LogRemessa& log)
 {
     auto falha = [&](const QString& m) { log.GravaLogRemessa(m, i.SEQUENCIAL_TITULO_PAGAR, i.CODIGO_FORNECEDOR); };
     if (i.TIPO.trimmed() == QLatin1String("D")) {
-        if (titulos_.contains(i.SEQUENCIAL_TITULO_PAGAR))
+        const QPair<qint64, qint64> chave(i.SEQUENCIAL_TITULO_PAGAR, i.ID_TITULO_PAGAR_MODALIDADE);
+        if (titulos_.contains(chave))
             falha(QStringLiteral("O título %1 está mais de uma vez no pagamento %2!").arg(nomeDoTitulo(i)).arg(pagamento_));
-        titulos_.insert(i.SEQUENCIAL_TITULO_PAGAR);
+        titulos_.insert(chave);
     }
     // An empty amount reads as 0.
     if (i.VALOR_BRUTO == 0)

@@ -1,6 +1,7 @@
 // Pre-checks that every generator makes on each item of a batch, beside the
 // run's settled-title and CPF/CNPJ checks: the same payable title twice in
-// one batch (it would be paid twice), and an item with no amount to pay (a
+// one batch through the same modality row (it would be paid twice; a title
+// paid through two rows has an item for each), and an item with no amount to pay (a
 // zero or empty amount, which no bank pays). One object per run, as the
 // first check looks at the items already seen.
 #pragma once
@@ -8,6 +9,7 @@
 #include "payment_remittance/remittance_common.h"
 #include "payment_remittance/remittance_data.h"
 
+#include <QPair>
 #include <QSet>
 
 namespace kf::remittance {
@@ -24,7 +26,7 @@ public:
 
 private:
     qint64 pagamento_;
-    QSet<qint64> titulos_;
+    QSet<QPair<qint64, qint64>> titulos_;  // (title, modality row)
 };
 
 } // namespace kf::remittance

@@ -26,21 +26,26 @@ TEST_F(SchemaTest, EveryForeignKeyHasAnIndexLedByItsColumns)
     EXPECT_EQ(semIndice, "");
 }
 
-TEST_F(SchemaTest, ATitleIsInABatchOnce)
+TEST_F(SchemaTest, AModalityRowIsInABatchOnce)
 {
     exec("INSERT INTO kepra_fin.banco (codigo_banco) VALUES (1)");
     exec("INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco) VALUES (10, 1, 1)");
     exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo) "
          "VALUES (1001, 1, 100, 'NF1')");
+    exec("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade) "
+         "VALUES (1001, 71), (1001, 72)");
     exec("INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, "
          "data_pagamento) VALUES (1, 1, 10, '2025-03-14'), (2, 1, 10, '2025-03-14')");
-    exec("INSERT INTO kepra_fin.item_pagamento_eletronico VALUES (501, 1, 1001)");
-    exec("INSERT INTO kepra_fin.item_pagamento_eletronico VALUES (601, 2, 1001)"); // another batch: allowed
+    const char* item = "INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, "
+                       "sequencial_titulo_pagar, id_titulo_pagar_modalidade) VALUES ";
+    exec(std::string(item) + "(501, 1, 1001, 71)");
+    exec(std::string(item) + "(502, 1, 1001, 72)"); // the title's other row: allowed
+    exec(std::string(item) + "(601, 2, 1001, 71)"); // another batch: allowed
     try {
-        exec("INSERT INTO kepra_fin.item_pagamento_eletronico VALUES (502, 1, 1001)");
-        ADD_FAILURE() << "the same title twice in one batch was accepted";
+        exec(std::string(item) + "(503, 1, 1001, 71)");
+        ADD_FAILURE() << "the same modality row twice in one batch was accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("item_pagamento_eletronico_titulo_uk"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("item_pagamento_eletronico_modalidade_uk"), std::string::npos) << e.what();
     }
 }
 

@@ -1,0 +1,185 @@
+// The payment-modality window on a real database, offscreen, with the
+// message fake: the bank's tab alone, the layout of the Banco do Brasil
+// boleto sub-tab, a typeable line checked and split into the row on leaving
+// the edit (amount exact), a line with a wrong general digit refused with the
+// row untouched, Enter on a bar code, "!" ignored, and an entry form chosen.
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "db_fixture.h"
+#include "payables/codigo_barras_boleto.h"
+#include "payables/modalidade_janela.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::payables;
+
+namespace {
+
+const QString kCodigo = QStringLiteral("00191999900000600000500940144816060680935031");
+const QString kLinha = QStringLiteral("00190500954014481606906809350314199990000060000");
+
+class ModalidadeJanelaTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&mensagens_);
+        exec(R"(
+          INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil'), (341, 'Itaú');
+          INSERT INTO kepra_fin.tipo_codbar (id_tipo_codbar, codigo_banco, descricao, codigo_barra_padrao)
+            VALUES (7, 1, 'Boleto BB', 1);
+          INSERT INTO kepra_fin.config_boleto (sequencial_config_boleto, id_tipo_codbar, codigo_banco, ordem,
+                                               nome_campo, descricao, posicao, tamanho, tipo)
+            VALUES (1, 7, 1, 1, 'FATOR_VENCIMENTO', 'Fator', 6, 4, 0),
+                   (2, 7, 1, 2, 'VALOR_DOCUMENTO', 'Valor', 10, 10, 0),
+                   (3, 7, 1, 1, 'VALOR_DOCUMENTO', 'Valor', 38, 10, 1),
+                   (4, 7, 1, 2, 'CAMPO_LIVRE', 'Campo livre', 5, 5, 1),
+                   (5, 7, 1, 3, 'CAMPO_LIVRE', 'Campo livre (2)', 11, 10, 1),
+                   (6, 7, 1, 4, 'CAMPO_LIVRE', 'Campo livre (3)', 22, 10, 1);
+          INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo)
+            VALUES (10, 1, 1, 'T-10');
+          INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
+              modalidade_pagamento, codigo_banco, valor_pagamento, valor_documento, campo_livre, id_tipo_codbar)
+            VALUES (10, 501, '31', 1, 600.00, 1.00, 'antigo', 7);
+        )");
+        linha_ = std::make_unique<db::Query>();
+        linha_->SetSQLText(QStringLiteral(
+            "SELECT * FROM kepra_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = 501"));
+        linha_->SetCachedUpdates(true);  // nothing is applied: the test reads the row in edit
+        linha_->Open();
+        linha_->Edit();
+        janela_ = std::make_unique<TF_Titulo_Pagar_Detalhe_Modalidade>();
+        janela_->MainTable = linha_.get();
+        janela_->MostraTabBanco();
+        janela_->AjustaAbasModalidade();
+    }
+    void TearDown() override
+    {
+        janela_.reset();
+        linha_.reset();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    QString coluna(const char* nome) { return linha_->FieldByName(QString::fromLatin1(nome)).AsString(); }
+    // Runs a handler as the event loop would, telling whether it aborted.
+    template <class F> bool abortou(F f)
+    {
+        try {
+            f();
+        } catch (const Abort&) {
+            return true;
+        }
+        return false;
+    }
+
+    RecordingMessageService mensagens_;
+    std::unique_ptr<db::Database> database_;
+    std::unique_ptr<db::Query> linha_;
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Modalidade> janela_;
+};
+
+} // namespace
+
+TEST_F(ModalidadeJanelaTest, SoAAbaDoBancoEOBoletoNoSeuLugar)
+{
+    QTabWidget* abas = janela_->PageControl1;
+    EXPECT_TRUE(abas->isTabVisible(abas->indexOf(janela_->findChild<QWidget*>("TabBrasil"))));
+    EXPECT_FALSE(abas->isTabVisible(abas->indexOf(janela_->findChild<QWidget*>("TabItau"))));
+    auto* paginas = janela_->findChild<QTabWidget*>("pgFormaLancBB");
+    ASSERT_NE(paginas, nullptr);
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("TabDupBancariaBB"));
+    EXPECT_FALSE(paginas->isTabVisible(paginas->indexOf(janela_->findChild<QWidget*>("TabTributoBB"))));
+    EXPECT_FALSE(janela_->findChild<QWidget*>("rgTipoServicoDupBB")->isEnabled());
+    EXPECT_EQ(janela_->codigoBarra(1)->maxLength(), 47);
+}
+
+TEST_F(ModalidadeJanelaTest, LinhaConferidaESeparadaAoSair)
+{
+    janela_->linhaDigitavel(1)->setChecked(true);
+    janela_->codigoBarra(1)->setText(kLinha);
+    EXPECT_FALSE(abortou([&] { janela_->CodigoBarraExit(1); }));
+    EXPECT_TRUE(mensagens_.shown.empty());
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 60000);
+    EXPECT_EQ(coluna("CAMPO_LIVRE"), kCodigo.mid(19, 25));
+
+    // Position 33 wrong: refused, the row keeps what it had.
+    QString errada = kLinha;
+    errada[32] = u'5';
+    janela_->codigoBarra(1)->setText(errada);
+    linha_->FieldByName("CAMPO_LIVRE").SetValue(QStringLiteral("antigo"));
+    EXPECT_TRUE(abortou([&] { janela_->CodigoBarraExit(1); }));
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, mensagens_codigo::linhaIncorreta());
+    EXPECT_EQ(mensagens_.shown[0].type, MsgType::Error);
+    EXPECT_EQ(coluna("CAMPO_LIVRE"), QStringLiteral("antigo"));
+}
+
+TEST_F(ModalidadeJanelaTest, EnterSeparaOCodigoDeBarras)
+{
+    QLineEdit* edit = janela_->codigoBarra(1);
+    edit->setText(QStringLiteral("!"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 100);
+
+    edit->setText(kCodigo);
+    QCoreApplication::sendEvent(edit, &enter);
+    EXPECT_TRUE(mensagens_.shown.empty());
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 60000);
+    EXPECT_EQ(coluna("FATOR_VENCIMENTO"), QStringLiteral("9999"));
+
+    // Leaving at "Código de Barra" checks without splitting: a short code is refused.
+    edit->setText(kCodigo.left(43));
+    EXPECT_TRUE(abortou([&] { janela_->CodigoBarraExit(1); }));
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, mensagens_codigo::quantidadeCodigo());
+}
+
+TEST_F(ModalidadeJanelaTest, FormaDeLancamentoEscreveEAjusta)
+{
+    QComboBox* formas = janela_->formaLancamento(1);
+    formas->setCurrentText(QStringLiteral("Tributo - DARF Simples"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("18"));
+    EXPECT_EQ(coluna("DESCRICAO_MODALIDADE"), QStringLiteral("Tributo - DARF Simples"));
+    auto* paginas = janela_->findChild<QTabWidget*>("pgFormaLancBB");
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("TabTributoBB"));
+    EXPECT_FALSE(janela_->findChild<QWidget*>("pnlReceitaTributoBB")->isHidden());
+    EXPECT_TRUE(janela_->findChild<QWidget*>("pnlIeTributoBB")->isHidden());
+}
+
+TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
+{
+    // A title of 1,000.00 with this row of 600.00 being changed: up to 1,000.00 passes.
+    ContextoModalidade contexto;
+    contexto.valorLiquidoTitulo = contexto.valorTitulo = contexto.valorAbertoTitulo = 100000;
+    contexto.valorAtualizadoTitulo = 100000;
+    contexto.totalMenosBaixada = 60000;
+    contexto.valorAntigo = 60000;
+    linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+    linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.01"));
+    EXPECT_TRUE(abortou([&] { janela_->Grava(contexto); }));
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
+    EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
+    EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
+
+    linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.00"));
+    linha_->FieldByName("TIPO_CONTA").SetValue(QStringLiteral("1"));
+    EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); }));
+    EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
+    EXPECT_EQ(linha_->FieldByName("VALOR_PAGAMENTO").AsCents(), 100000);
+}
