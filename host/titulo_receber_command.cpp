@@ -12,6 +12,7 @@
 #include "core/util/conversion_error.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
+#include "host/titulo_receber_acoes_command.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
@@ -383,7 +384,9 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
             },
             err);
     }
-    err << kUso;
+    if (const std::optional<int> codigo = runAcoesTituloReceber(sub, resto, out, err))
+        return *codigo;
+    err << kUso << kUsoAcoesTituloReceber;
     return 2;
 }
 

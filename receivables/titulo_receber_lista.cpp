@@ -114,6 +114,7 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* parent) : TF_EntryGrid2(
         " ORDER BY 2"));
     criaControles();
     criaGrade();
+    criaAcoes();
     Regras = std::make_unique<RegrasTituloReceber>(*this);
 }
 

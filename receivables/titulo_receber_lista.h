@@ -26,6 +26,7 @@
 #include <memory>
 #include <QSet>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -112,8 +113,19 @@ public:
     // The grid mode: rows read as the grid asks (switch off) or all at once.
     bool ModoGrade() const;
 
+    // The list's actions (listagem_titulos.cpp): the listing, the CSV export
+    // (button and popup item "Exportar") and the reopening, whose button is
+    // created hidden and disabled.
+    QToolButton* b_exportar = nullptr;
+    QAction* Exportar1 = nullptr;
+    QToolButton* b_reabertura = nullptr;
+    void B_PrintClick(QObject* Sender) override;
+    void b_exportarClick(QObject* Sender);
+    void b_reaberturaClick(QObject* Sender);
+
 private:
     void criaControles();
+    void criaAcoes(); // listagem_titulos.cpp
     void criaGrade();
     // The handler of Q_Titulo_Receber's opening, one function per step.
     void antesDeAbrir(db::Dataset& ds);
