@@ -12,6 +12,7 @@
 #include "host/schema_loader.h"
 #include "host/titulo_receber_command.h"
 #include "host/recebimento_command.h"
+#include "host/recebimento_cheque_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -54,7 +55,10 @@ const char* const kUsage =
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n"
     "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
-    "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n";
+    "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n"
+    "         | baixa --tipo-baixa C (--cheque b:a:c:n:valor:venc ... | --cmc7 P) | baixa --tipo-baixa V --destino valor:venc ...\n"
+    "         | nota-promissoria --conversao N --pdf F\n"
+    "  leitor-cheque --porta <dispositivo> [--espera S]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -263,6 +267,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloReceberCommand(rest, out, err);
     if (cmd == QLatin1String("recebimento"))
         return runRecebimentoCommand(rest, out, err);
+    if (cmd == QLatin1String("leitor-cheque"))
+        return runLeitorChequeCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -10,6 +10,7 @@
 #include "core/forms/form.h"
 #include "core/routines/database_routines.h"
 #include "host/host_connection.h"
+#include "host/recebimento_cheque_command.h"
 #include "receivables/recebimento_banco.h"
 #include "receivables/recebimento_titulo.h"
 
@@ -34,6 +35,8 @@ const char* const kUso =
     "       kepra-host recebimento baixa --tipo-baixa T (--titulos k1,k2,... | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data dd/mm/aaaa] [--conta NUM] [--historico H] [--documento D]\n"
     "         [--valores k=bruto:acrescimo:desconto ...]\n"
+    "         [--cheque banco:agencia:conta:numero:valor:vencimento ... | --cmc7 \"<pacote>\"] [--destino valor:vencimento ...]\n"
+    "       kepra-host recebimento nota-promissoria --conversao N --pdf F\n"
     "       kepra-host recebimento cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n";
 
 // Options as name -> values (a flag may take one or two values; --valores many).
@@ -53,8 +56,8 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
         {QStringLiteral("--de"), 1},      {QStringLiteral("--ate"), 1},      {QStringLiteral("--movimento"), 1},
         {QStringLiteral("--titulo"), 1}};
     for (int i = 0; i < args.size();) {
-        const auto it = aridade.find(args[i]);
-        if (it == aridade.end())
+        auto it = aridade.find(args[i]);
+        if (it == aridade.end() && (it = aridadeChequeConversao().find(args[i])) == aridadeChequeConversao().end())
             return false;
         QStringList v;
         int j = i + 1;
@@ -207,6 +210,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out)
     });
     // The single-title kinds receive the first title.
     const qint64 primeiro = j.Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt();
+    bool feito = false;
+    const JogoChequeConversao jogo(o.valores, out, recusado, feito);
     j.Edit3->setText(o.um("--tipo-baixa"));
     if (!j.Edit3Exit(nullptr))
         throw Error(QStringLiteral("Tipo de baixa %1 inexistente ou não permitido!").arg(o.um("--tipo-baixa")));
@@ -215,6 +220,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out)
     j.b_baixarClick(nullptr);
     if (recusado)
         return 1;
+    if (feito)
+        return 0;
     if (movimento) {
         out << "movimento " << movimento << Qt::endl;
         return 0;
@@ -284,6 +291,13 @@ int runRecebimentoCommand(const QStringList& args, QTextStream& out, QTextStream
             return 2;
         }
         return naJanela(o, [&](TF_Recebimento_Titulo& j) { return baixa(j, o, out); }, err);
+    }
+    if (sub == QLatin1String("nota-promissoria")) {
+        if (!o.tem("--conversao") || !o.tem("--pdf") || o.valores.size() != 2) {
+            err << kUso;
+            return 2;
+        }
+        return runNotaPromissoria(o.valores, out, err);
     }
     if (sub == QLatin1String("cancela")) {
         if (!o.tem("--de") || !o.tem("--ate") || o.tem("--documento") == o.tem("--movimento") ||
