@@ -29,6 +29,7 @@ CREATE SEQUENCE IF NOT EXISTS kepra_fin.sq_conversao_titulo_receber START 1000;
 CREATE SEQUENCE IF NOT EXISTS kepra_fin.sq_item_conversao_receber;
 ALTER TABLE kepra_fin.conversao_titulo_receber
   ADD COLUMN IF NOT EXISTS codigo_cliente numeric(10) REFERENCES kepra_fin.cliente;
+CREATE INDEX IF NOT EXISTS conversao_titulo_receber_cliente ON kepra_fin.conversao_titulo_receber (codigo_cliente);
 ALTER TABLE kepra_fin.item_conversao_receber
   ADD COLUMN IF NOT EXISTS sequencial_item_conversao numeric(12)
     DEFAULT nextval('kepra_fin.sq_item_conversao_receber'),

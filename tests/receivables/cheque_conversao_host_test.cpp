@@ -55,16 +55,16 @@ TEST_F(ChequeConversaoHostTest, ChequeAndConversionReceiptsThroughTheHost)
         const char* saida;
         const char* mensagem;
     } casos[] = {
-        {{"baixa", "--tipo-baixa", "32", "--titulos", "3601", "--conta", "33010", "--cmc7",
+        {{"baixa", "--tipo-baixa", "32", "--titulos", "3002", "--conta", "33010", "--cmc7",
           "\x02<2371234501812345679000012345:\x03"},
          1, "", "Quantidade de caracteres inválida para o código de barras !"},
-        {{"baixa", "--tipo-baixa", "33", "--titulos", "3603", "--destino", "100,00:" + vencimento}, 1, "",
+        {{"baixa", "--tipo-baixa", "33", "--titulos", "3001", "--destino", "100,00:" + vencimento}, 1, "",
          "Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !"},
         {{"nota-promissoria", "--conversao", "3601"}, 2, "", "uso: kepra-host recebimento"},
-        {{"baixa", "--tipo-baixa", "32", "--titulos", "3601", "--conta", "33010", "--cmc7", kPacote}, 0,
+        {{"baixa", "--tipo-baixa", "32", "--titulos", "3002", "--conta", "33010", "--cmc7", kPacote}, 0,
          "cheque ", ""},
-        {{"baixa", "--tipo-baixa", "33", "--titulos", "3603", "--destino", "150,00:" + vencimento,
-          "100,00:" + vencimento},
+        {{"baixa", "--tipo-baixa", "33", "--titulos", "3001", "--destino", "1000,00:" + vencimento,
+          "500,00:" + vencimento},
          0, "titulo ", ""},
     };
     for (const auto& c : casos) {
@@ -78,11 +78,11 @@ TEST_F(ChequeConversaoHostTest, ChequeAndConversionReceiptsThroughTheHost)
     }
     EXPECT_EQ(scalar("SELECT string_agg(codigo_banco || '/' || codigo_agencia || '/' || numero_conta || '/' || "
                      "numero_cheque || '/' || valor || '/' || codigo_barra, ',') FROM kepra_fin.cheque_pre"),
-              "237/1234/123456/123456/600.00/237123450181234567900001234560")
+              "237/1234/123456/123456/2750.50/237123450181234567900001234560")
         << "one cheque: the refused one left nothing";
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.link_recebimento_cheque"), "1");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.conversao_titulo_receber WHERE sequencial_conversao <> 3601"), "1");
-    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber IN (3601, 3603) "
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber IN (3001, 3002) "
                      "AND data_baixa IS NOT NULL"),
               "2");
 
@@ -93,9 +93,10 @@ TEST_F(ChequeConversaoHostTest, ChequeAndConversionReceiptsThroughTheHost)
     EXPECT_EQ(s.out.trimmed(), "paginas 2");
     EXPECT_EQ(kf::test::pdfInfo(pdf).pages, 2);
     const QString texto = kf::test::pdfText(pdf, 0).simplified();
-    EXPECT_TRUE(texto.contains("seiscentos reais")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("DEMO-CV0")) << "the note lists the title it came from";
-    EXPECT_TRUE(texto.contains("Nota Promissória referente ao(s) Título(s) :"));
+    EXPECT_TRUE(texto.contains("mil e quinhentos reais")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Açougue Estrela do Oeste Ltda")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Nota Promissória referente ao(s) Título(s) :"))
+        << "the label stands on a list line only, and these notes list none";
 }
 
 TEST_F(ChequeConversaoHostTest, LeitorChequeReadsAPacketFromAPseudoTerminal)

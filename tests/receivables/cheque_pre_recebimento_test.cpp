@@ -228,6 +228,40 @@ TEST_F(ChequeTest, TotalsMustAgree)
     EXPECT_EQ(linhas(), "0 2 0");
 }
 
+TEST_F(ChequeTest, APastDueDateWarnsAndAModifiedChequeIsSavedAgain)
+{
+    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaRelogio([] { return QDate(2031, 1, 10); });
+    int vez = 0;
+    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+        if (vez++ == 0) {
+            preenche(d, 10000, QStringLiteral("11"));
+            d.cheque.vencimentoOriginal = QDate(2031, 1, 9);
+            EXPECT_FALSE(d.DBDateEdit1Exit());
+            EXPECT_EQ(ultimaMensagem(), "Data de vencimento não pode ser menor que a data atual!");
+            EXPECT_EQ(d.focado, "DBDateEdit1");
+            EXPECT_TRUE(d.B_GravaClick()) << "the warning does not block saving";
+            return;
+        }
+        EXPECT_FALSE(d.inserindo);
+        d.cheque.valor = 60000;
+        d.cheque.vencimento = QDate(2031, 2, 1);
+        EXPECT_TRUE(d.DBDateEdit2Exit());
+        EXPECT_TRUE(d.B_GravaClick());
+    });
+    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
+        j.SpeedButton1Click();
+        j.SpeedButton2Click(0);
+        EXPECT_EQ(j.lbTotalCheque, "600.00");
+        EXPECT_TRUE(j.B_OKClick());
+    });
+    baixa(5, {501});
+    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaRelogio({});
+    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(valor) || ' ' || to_char(max(data_vencimento), 'DD/MM/YYYY') "
+                     "FROM kepra_fin.cheque_pre"),
+              "1 600.00 01/02/2031");
+    EXPECT_EQ(linhas(), "1 1 1");
+}
+
 TEST_F(ChequeTest, TheNewChequeTakesTheAccountResolvedAmongTheAcceptable)
 {
     // Another bank's account carries the same number; the cheque keeps account 5.

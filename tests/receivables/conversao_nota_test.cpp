@@ -138,6 +138,42 @@ TEST_F(ConversaoTest, CancelTakesTheNewTitlesAwayAndTheChecksRefuse)
     }
 }
 
+TEST_F(ConversaoTest, OriginDeleteDiscountDateAndTheNoteOfOneTitle)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("uma.pdf"));
+    int paginas = 0;
+    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
+        d.DBEdit7Enter();
+        EXPECT_TRUE(d.dataDescontoHabilitada);
+        d.titulo.dataDesconto = QDate(2030, 1, 1);
+        d.DBDateEdit4Enter(); // no discount: the date goes
+        EXPECT_FALSE(d.dataDescontoHabilitada);
+        EXPECT_FALSE(d.titulo.dataDesconto.isValid());
+        d.titulo.vencimentoOriginal = d.titulo.vencimento = QDate(2030, 6, 15);
+        EXPECT_TRUE(d.B_GravaClick());
+    });
+    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
+        messages_.answers = {mrYes};
+        j.b_exclui_origemClick(502);
+        EXPECT_EQ(j.origens.size(), 1u);
+        EXPECT_EQ(j.Label_Total, "600.00");
+        j.b_adicionaClick();
+        j.b_adicionaClick();
+        ASSERT_EQ(j.destinos.size(), 2u);
+        EXPECT_EQ(j.destinos[1].valor, 0);
+        paginas = j.B_ImprimeClick(0, pdf);
+        EXPECT_TRUE(j.B_OKClick());
+    });
+    baixa(6, {501, 502});
+    EXPECT_EQ(paginas, 1) << "one note: the title under the cursor";
+    EXPECT_TRUE(test::pdfText(pdf, 1).contains(QLatin1String("seiscentos reais")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.item_conversao_receber"), "3");
+    EXPECT_EQ(scalar("SELECT data_baixa IS NULL FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 502"),
+              "t")
+        << "the origin taken out is not converted";
+}
+
 TEST_F(ConversaoTest, AValueWhoseWordsDoNotFitIsRefused)
 {
     exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, codigo_cliente,"
