@@ -41,6 +41,15 @@ std::function<QDate()>& relogio()
 }
 QDate hoje() { return relogio() ? relogio()() : QDate::currentDate(); }
 
+// The reader could not be set up: the dialog goes on without it.
+void avisaLeitor()
+{
+    MessageDlg(QObject::tr("Problemas ao abrir conexão com o leitor de CodBar!") + QLatin1Char('\r') +
+                   QObject::tr("Verifique as suas configurações no cadastro de parâmetros ou no botão \"Leitor\" "
+                               "desta Tela!"),
+               MsgType::Error, mbOK);
+}
+
 // A typed number bound as a number; anything else is no value.
 QVariant numeroOuNulo(const QString& texto)
 {
@@ -67,7 +76,7 @@ QString TextoTotal(qint64 centavos)
 // The cheque dialog.
 
 TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TF_Recebimento_Titulo_Cheque& janela)
-    : QObject(&janela), ComPort(serial::ConfiguracaoLeitorCheque()), janela_(janela)
+    : ComPort(serial::ConfiguracaoLeitorCheque()), janela_(janela)
 {
     ComDataPacket1.SetComPort(&ComPort);
     ComLed1.SetComPort(&ComPort);
@@ -153,13 +162,9 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ConfiguraLeitor()
         ComDataPacket1.StopString = FimPacoteCheque();
         ComPort.Open();
     } catch (const Error&) {
-        MessageDlg(tr("Problemas ao abrir conexão com o leitor de CodBar!") + QLatin1Char('\r') +
-                       tr("Verifique as suas configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!"),
-                   MsgType::Error, mbOK);
+        avisaLeitor();
     } catch (const db::DatabaseError&) {
-        MessageDlg(tr("Problemas ao abrir conexão com o leitor de CodBar!") + QLatin1Char('\r') +
-                       tr("Verifique as suas configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!"),
-                   MsgType::Error, mbOK);
+        avisaLeitor();
     }
 }
 
@@ -338,7 +343,6 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TF_Recebimento_Titulo
     : QObject(&recebimento), recebimento_(recebimento)
 {
     detalhe = std::make_unique<TF_Recebimento_Titulo_Cheque_Detalhe>(*this);
-    detalhe->setParent(nullptr);
 }
 
 TF_Recebimento_Titulo_Cheque::~TF_Recebimento_Titulo_Cheque() = default;
