@@ -198,6 +198,33 @@ TEST_F(ChequeTest, TheReceiptIsOneUnitOfWork)
     EXPECT_EQ(linhas(), "1 1 1");
 }
 
+TEST_F(ChequeTest, InsideTheHostsTransactionTheReceiptIsASavepoint)
+{
+    exec("BEGIN");
+    exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Pendente do host')");
+    bool cancelar = true;
+    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+        preenche(d, 60000, QStringLiteral("12"));
+        EXPECT_TRUE(d.B_GravaClick());
+    });
+    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
+        j.SpeedButton1Click();
+        if (cancelar)
+            j.B_CancelaClick();
+        else
+            EXPECT_TRUE(j.B_OKClick());
+    });
+    baixa(5, {501});
+    EXPECT_EQ(linhas(), "0 0 0") << "Cancel undoes the receipt alone";
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.cliente WHERE codigo_cliente = 9"), "1")
+        << "the host's own work stays, its transaction open";
+    cancelar = false;
+    baixa(5, {501});
+    EXPECT_EQ(linhas(), "1 1 1");
+    exec("ROLLBACK");
+    EXPECT_EQ(linhas(), "0 0 0") << "nothing committed the host's transaction";
+}
+
 TEST_F(ChequeTest, TotalsMustAgree)
 {
     // A difference writes nothing and shows both lines.

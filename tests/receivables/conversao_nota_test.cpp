@@ -174,6 +174,27 @@ TEST_F(ConversaoTest, OriginDeleteDiscountDateAndTheNoteOfOneTitle)
         << "the origin taken out is not converted";
 }
 
+TEST_F(ConversaoTest, AFailingOkIsUndoneAtOnceAndTheWindowKeepsItsTitles)
+{
+    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao(
+        [](TF_Recebimento_Titulo_Conversao_Detalhe& d) { EXPECT_TRUE(d.B_GravaClick()); });
+    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
+        EXPECT_FALSE(j.B_OKClick()) << "no new title: the totals differ";
+        EXPECT_EQ(ultimaMensagem(), "Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !\r"
+                                    "Processamento Cancelado.");
+        j.b_adicionaClick();
+        exec("ALTER TABLE kepra_fin.item_conversao_receber ADD CONSTRAINT recusa CHECK (sequencial_titulo_destino IS NULL)");
+        EXPECT_FALSE(j.B_OKClick());
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.conversao_titulo_receber"), "0");
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.recebimento_fatura"), "0") << "the origin is not settled";
+        EXPECT_EQ(j.destinos.size(), 1u);
+        exec("ALTER TABLE kepra_fin.item_conversao_receber DROP CONSTRAINT recusa");
+        EXPECT_TRUE(j.B_OKClick());
+    });
+    baixa(6, {501});
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.item_conversao_receber"), "2");
+}
+
 TEST_F(ConversaoTest, AValueWhoseWordsDoNotFitIsRefused)
 {
     exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, codigo_cliente,"
