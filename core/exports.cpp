@@ -37,6 +37,7 @@
 #include "payment_return/retorno_pagfor.h"
 #include "payment_return/retorno_safra.h"
 #include "payment_return/retorno_unibanco.h"
+#include "receivables/janelas_receber.h"
 #include "receivables/titulo_receber_export.h"
 
 namespace {
@@ -46,6 +47,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
+    kf::receivables::InstalaJanelasReceber();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -63,6 +65,7 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
+    kf::receivables::InstalaJanelasReceber();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 

@@ -11,6 +11,9 @@
 #include "host/rotina_command.h"
 #include "host/schema_loader.h"
 #include "host/titulo_receber_command.h"
+#include "host/boleto_titulo_command.h"
+#include "host/titulo_pagar_command.h"
+#include "host/banco_command.h"
 #include "host/recebimento_command.h"
 #include "host/recebimento_cheque_command.h"
 
@@ -53,6 +56,11 @@ const char* const kUsage =
     "  exportar --sql \"<select>\" (--xlsx <file> [--colunas <n>] | --pdf <path>) [--sobrescrever]\n"
     "  titulo-receber [--modal] | pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n"
+    "  boleto-titulo --titulos K1,K2,... [--operacao V|I|N] [--opcao 0|1|2] [--data dd/mm/aaaa] [--justificativa T]\n"
+    "         [--regerar] [--enviar] [--tela]\n"
+    "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
+    "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
+    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
     "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
     "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n"
@@ -265,6 +273,12 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runExportarCommand(rest, out, err);
     if (cmd == QLatin1String("titulo-receber"))
         return runTituloReceberCommand(rest, out, err);
+    if (cmd == QLatin1String("boleto-titulo"))
+        return runBoletoTituloCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-pagar"))
+        return runTituloPagarCommand(rest, out, err);
+    if (cmd == QLatin1String("banco"))
+        return runBancoCommand(rest, out, err);
     if (cmd == QLatin1String("recebimento"))
         return runRecebimentoCommand(rest, out, err);
     if (cmd == QLatin1String("leitor-cheque"))

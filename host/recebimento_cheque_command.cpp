@@ -157,7 +157,6 @@ const QHash<QString, int>& aridadeChequeConversao()
 JogoChequeConversao::JogoChequeConversao(const QHash<QString, QStringList>& o, QTextStream& out, bool& recusado,
                                          bool& feito)
 {
-    receivables::InstalaRecebimentosChequeConversao();
     const auto resultado = [&recusado, &feito](int codigo) {
         (codigo == 0 ? feito : recusado) = true;
     };
@@ -173,8 +172,6 @@ JogoChequeConversao::~JogoChequeConversao()
     TF_Recebimento_Titulo_Conversao::InstalaInteracao({});
     TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao({});
     TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao({});
-    receivables::InstalaRecebimentoCheque({});
-    receivables::InstalaRecebimentoConversao({});
 }
 
 int runNotaPromissoria(const QHash<QString, QStringList>& o, QTextStream& out, QTextStream& err)

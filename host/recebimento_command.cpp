@@ -12,11 +12,14 @@
 #include "host/host_connection.h"
 #include "host/recebimento_cheque_command.h"
 #include "receivables/recebimento_banco.h"
+#include "receivables/janelas_receber.h"
 #include "receivables/recebimento_titulo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -97,6 +100,35 @@ qint64 centavos(QString texto)
     return i * 100 + f;
 }
 
+// Plays the user in the modal window of class T that opens next: `passos`
+// run inside its modal loop; a window they leave open is closed unanswered.
+// A failure of a step is reported on standard error and counts as refused.
+template <class T> void aoAbrir(QTextStream& err, bool& recusado, std::function<void(T&)> passos)
+{
+    QTimer::singleShot(0, qApp, [&err, &recusado, passos = std::move(passos)] {
+        auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!janela) {
+            recusado = true;
+            return;
+        }
+        try {
+            passos(*janela);
+        } catch (const Abort&) {
+            recusado = true; // the refusal's message is on standard error
+        } catch (const db::DatabaseError& e) {
+            err << e.message() << Qt::endl;
+            recusado = true;
+        } catch (const Error& e) {
+            err << e.message() << Qt::endl;
+            recusado = true;
+        }
+        if (janela->isVisible()) {
+            recusado = true;
+            janela->SetModalResult(mrCancel);
+        }
+    });
+}
+
 // The window on the host's session, plain mode.
 int naJanela(const Opcoes& o, const std::function<int(TF_Recebimento_Titulo&)>& passos, QTextStream& err)
 {
@@ -104,16 +136,17 @@ int naJanela(const Opcoes& o, const std::function<int(TF_Recebimento_Titulo&)>& 
         Conn conn = connect("");
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
+        receivables::InstalaJanelasReceber();
         int codigo = 1;
         auto* janela = forms::CreateForm<TF_Recebimento_Titulo>();
         try {
             janela->FormShow(nullptr);
-            if (o.tem("--empresa"))
-                janela->empresa = o.um("--empresa").toInt();
             if (o.tem("--local"))
-                janela->local = o.um("--local").toInt();
-            else if (janela->local == 0)
-                janela->local = 1;
+                TF_Recebimento_Titulo::EscolheEmpresa(janela->DBLookupComboBox1, o.um("--local").toInt());
+            else if (janela->Local() == 0)
+                TF_Recebimento_Titulo::EscolheEmpresa(janela->DBLookupComboBox1, 1);
+            TF_Recebimento_Titulo::EscolheEmpresa(janela->DBLookupComboBox3,
+                                                  o.tem("--empresa") ? o.um("--empresa").toInt() : 0);
             codigo = passos(*janela);
         } catch (const Abort&) {
             codigo = 1; // the refusal's message is on standard error
@@ -122,8 +155,6 @@ int naJanela(const Opcoes& o, const std::function<int(TF_Recebimento_Titulo&)>& 
             database.attachHandle(nullptr);
             throw;
         }
-        TF_Recebimento_Titulo_Banco::InstalaInteracao({});
-        TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao({});
         janela->Free();
         database.attachHandle(nullptr);
         return codigo;
@@ -137,87 +168,113 @@ int naJanela(const Opcoes& o, const std::function<int(TF_Recebimento_Titulo&)>& 
     return 1;
 }
 
-int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out)
+// The typed amounts of a title go into the detail dialog's edits, as the
+// user types them; an amount the company's parameters lock is refused.
+void digitaValores(TF_Recebimento_Titulo_Banco_Detalhe& d, const QStringList& valores)
 {
-    if (o.tem("--data"))
-        j.DataBase = data(o.um("--data"));
-    QList<qint64> titulos;
+    const struct {
+        forms::TDBEdit* edit;
+        QString valor;
+    } campos[] = {{d.DBEdit1, valores.value(0)}, {d.DBEdit7, valores.value(1)}, {d.DBEdit9, valores.value(2)}};
+    for (const auto& c : campos) {
+        if (c.edit->isEnabled() && !c.edit->ReadOnly()) {
+            c.edit->setText(QString(c.valor).replace(QLatin1Char('.'), QLatin1Char(',')));
+            continue;
+        }
+        if (centavos(c.valor) != c.edit->Field()->AsCents())
+            throw Error(QStringLiteral("O valor de %1 não pode ser alterado nesta empresa!").arg(c.edit->DataField()));
+    }
+}
+
+int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStream& err)
+{
+    if (o.tem("--data")) {
+        j.DataBase->SetDate(data(o.um("--data")));
+        j.DataBaseExit(j.DataBase);
+    }
     if (o.tem("--titulos")) {
-        for (const QString& k : o.um("--titulos").split(QLatin1Char(','), Qt::SkipEmptyParts))
-            titulos << k.toLongLong();
         j.ComboBox1->setCurrentIndex(0);
-        j.ComboBox1Change(nullptr);
-        for (qint64 k : titulos)
-            j.InsereChave(k);
+        for (const QString& k : o.um("--titulos").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            j.Edit1->setText(k);
+            j.Edit1Exit(j.Edit1);
+        }
     } else if (o.tem("--cliente")) {
         j.ComboBox1->setCurrentIndex(2);
-        j.ComboBox1Change(nullptr);
-        j.codigo = o.um("--cliente").toLongLong();
-        j.mes = o.um("--mes").toInt();
-        j.b_executaClick(nullptr);
+        j.Edit2->setText(o.um("--cliente"));
+        j.Edit2Exit(j.Edit2);
+        j.Edit_Mes->setText(o.tem("--mes") ? o.um("--mes") : QStringLiteral("0"));
+        j.b_executaClick(j.b_executa);
     } else {
         const QStringList p = o.valores.value(QStringLiteral("--periodo"));
         j.ComboBox1->setCurrentIndex(3);
-        j.ComboBox1Change(nullptr);
-        j.periodoInicial = data(p.value(0));
-        j.periodoFinal = data(p.value(1));
-        j.b_executaClick(nullptr);
+        j.DateEdit1->SetDate(data(p.value(0)));
+        j.DateEdit2->SetDate(data(p.value(1)));
+        j.b_executaClick(j.b_executa);
     }
     if (!j.Q_Titulo_Aberto->Active() || j.Q_Titulo_Aberto->IsEmpty())
         throw Error(QStringLiteral("Nenhum título em aberto para receber!"));
-    for (j.Q_Titulo_Aberto->First(); !j.Q_Titulo_Aberto->Eof(); j.Q_Titulo_Aberto->Next())
-        j.selecionados.insert(j.Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt());
-    j.Q_Titulo_Aberto->First();
     QHash<qint64, QStringList> valores;
     for (const QString& v : o.valores.value(QStringLiteral("--valores"))) {
         const qsizetype igual = v.indexOf(QLatin1Char('='));
         const QStringList partes = v.mid(igual + 1).split(QLatin1Char(':'));
         if (igual <= 0 || partes.size() != 3)
             throw Error(QStringLiteral("Valores inválidos: %1").arg(v));
+        for (const QString& parte : partes)
+            centavos(parte);
         valores[v.left(igual).toLongLong()] = partes;
     }
-    bool recusado = false;
-    const auto aplica = [&](LinhaTrabalho& l) {
-        if (!valores.contains(l.titulo))
-            return;
-        const QStringList p = valores.value(l.titulo);
-        l.bruto = centavos(p[0]);
-        l.acrescimo1 = centavos(p[1]);
-        l.desconto1 = centavos(p[2]);
-    };
-    TF_Recebimento_Titulo_Banco_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Banco_Detalhe& d) {
-        aplica(d.linha);
-        if (!d.B_GravaClick())
-            recusado = true;
-    });
-    qint64 movimento = 0;
-    TF_Recebimento_Titulo_Banco::InstalaInteracao([&](TF_Recebimento_Titulo_Banco& b) {
-        for (const LinhaTrabalho& l : j.LinhasTrabalho())
-            if (valores.contains(l.titulo))
-                b.b_modificaClick(l.titulo);
-        if (o.tem("--conta"))
-            b.Edit3 = o.um("--conta");
-        if (o.tem("--historico")) {
-            b.Edit5 = o.um("--historico");
-            b.Edit5Exit(false);
-        }
-        if (o.tem("--documento"))
-            b.Edit7 = o.um("--documento");
-        if (b.B_OKClick())
-            movimento = b.movimento();
-        else
-            recusado = true;
-    });
-    // The single-title kinds receive the first title.
+    j.Edit3->setText(o.um("--tipo-baixa"));
+    if (!j.Edit3Exit(j.Edit3))
+        throw Error(QStringLiteral("Tipo de baixa %1 inexistente ou não permitido!").arg(o.um("--tipo-baixa")));
+    const bool unico = QStringLiteral("DFN").contains(j.v_tipo_baixa);
+    // The single-title kinds receive the first title; the others every title listed.
+    j.Q_Titulo_Aberto->First();
     const qint64 primeiro = j.Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt();
+    if (!unico) {
+        QSet<qint64> todos;
+        for (j.Q_Titulo_Aberto->First(); !j.Q_Titulo_Aberto->Eof(); j.Q_Titulo_Aberto->Next())
+            todos.insert(j.Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt());
+        j.Q_Titulo_Aberto->First();
+        j.SelecionaTitulos(todos);
+    }
+    bool recusado = false;
+    // The cheque and conversion kinds play their own windows inside "Baixar".
     bool feito = false;
     const JogoChequeConversao jogo(o.valores, out, recusado, feito);
-    j.Edit3->setText(o.um("--tipo-baixa"));
-    if (!j.Edit3Exit(nullptr))
-        throw Error(QStringLiteral("Tipo de baixa %1 inexistente ou não permitido!").arg(o.um("--tipo-baixa")));
-    if (QStringLiteral("DFN").contains(j.v_tipo_baixa))
-        j.selecionados.clear();
-    j.b_baixarClick(nullptr);
+    const auto detalhe = [&](qint64 titulo) {
+        aoAbrir<TF_Recebimento_Titulo_Banco_Detalhe>(err, recusado, [&, titulo](TF_Recebimento_Titulo_Banco_Detalhe& d) {
+            if (valores.contains(titulo))
+                digitaValores(d, valores.value(titulo));
+            d.B_GravaClick(d.B_Grava);
+        });
+    };
+    qint64 movimento = 0;
+    if (unico) {
+        detalhe(primeiro);
+    } else {
+        aoAbrir<TF_Recebimento_Titulo_Banco>(err, recusado, [&](TF_Recebimento_Titulo_Banco& b) {
+            db::Query* linhas = j.Q_Recebimento_Titulo;
+            for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+                if (!linhas->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), {it.key()}))
+                    continue;
+                detalhe(it.key());
+                b.b_modificaClick(b.b_modifica);
+            }
+            if (o.tem("--conta")) {
+                b.Edit3->setText(o.um("--conta"));
+                b.Edit3Exit(true);
+            }
+            if (o.tem("--historico")) {
+                b.Edit5->setText(o.um("--historico"));
+                b.Edit5Exit(true);
+            }
+            if (o.tem("--documento"))
+                b.Edit7->setText(o.um("--documento"));
+            b.B_OKClick(b.B_OK);
+            movimento = b.movimento();
+        });
+    }
+    j.b_baixarClick(j.b_baixar);
     if (recusado)
         return 1;
     if (feito)
@@ -226,7 +283,7 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out)
         out << "movimento " << movimento << Qt::endl;
         return 0;
     }
-    if (QStringLiteral("DFN").contains(j.v_tipo_baixa)) {
+    if (unico) {
         const QVariant chave = BuscaValor(QStringLiteral("KEPRA_FIN.RECEBIMENTO_FATURA"),
                                           QStringLiteral("MAX(SEQUENCIAL_RECEBIMENTO_FATURA)"),
                                           QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), primeiro);
@@ -240,16 +297,25 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out)
 
 int cancela(TF_Recebimento_Titulo& j, const Opcoes& o)
 {
-    const auto baixas = j.LeBaixas(data(o.um("--de")), data(o.um("--ate")), 0);
-    for (const auto& b : baixas) {
+    j.PageControl1->setCurrentIndex(1);
+    j.DateEdit3->SetDate(data(o.um("--de")));
+    j.DateEdit4->SetDate(data(o.um("--ate")));
+    j.SpeedButton1Click(j.SpeedButton1);
+    db::Query& baixas = *j.Q_Baixa;
+    for (baixas.First(); !baixas.Eof(); baixas.Next()) {
+        const receivables::LinhaBaixa b = j.BaixaAtual();
         const bool porDocumento = o.tem("--documento") && b.documento == o.um("--documento");
         const bool porMovimento = o.tem("--movimento") && b.movimentoBancario == o.um("--movimento").toLongLong();
         if (!porDocumento && !porMovimento)
             continue;
-        if (o.tem("--titulo"))
-            j.SpeedButton2Click(b.movimentoBancario, o.um("--titulo").toLongLong());
-        else
-            j.b_cancelarClick(b);
+        if (!o.tem("--titulo")) {
+            j.b_cancelarClick(j.b_cancelar);
+            return 0;
+        }
+        if (!j.Q_Recebimento->Active() ||
+            !j.Q_Recebimento->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), {o.um("--titulo").toLongLong()}))
+            throw Error(QStringLiteral("Título %1 não faz parte da baixa!").arg(o.um("--titulo")));
+        j.SpeedButton2Click(j.SpeedButton2);
         return 0;
     }
     throw Error(QStringLiteral("Baixa não encontrada no período!"));
@@ -290,7 +356,7 @@ int runRecebimentoCommand(const QStringList& args, QTextStream& out, QTextStream
             err << kUso;
             return 2;
         }
-        return naJanela(o, [&](TF_Recebimento_Titulo& j) { return baixa(j, o, out); }, err);
+        return naJanela(o, [&](TF_Recebimento_Titulo& j) { return baixa(j, o, out, err); }, err);
     }
     if (sub == QLatin1String("nota-promissoria")) {
         if (!o.tem("--conversao") || !o.tem("--pdf") || o.valores.size() != 2) {

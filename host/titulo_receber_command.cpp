@@ -13,12 +13,15 @@
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "host/titulo_receber_acoes_command.h"
+#include "receivables/janelas_receber.h"
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -33,7 +36,7 @@ namespace {
 
 const char* const kUso =
     "uso: kepra-host titulo-receber [--modal]\n"
-    "       kepra-host titulo-receber novo CAMPO=valor ...\n"
+    "       kepra-host titulo-receber novo [--exportacao] CAMPO=valor ...\n"
     "       kepra-host titulo-receber altera --chave N CAMPO=valor ...\n"
     "       kepra-host titulo-receber consulta --chave N\n"
     "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
@@ -68,7 +71,11 @@ int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
         if (modal && QThread::currentThread()->loopLevel() == 0)
             return;
         if (QTableView* grade = gradeMostrada()) {
-            linhas = grade->model() ? grade->model()->rowCount() : 0;
+            // The list reads as the grid scrolls: scroll to the end first.
+            QAbstractItemModel* modelo = grade->model();
+            while (modelo && modelo->canFetchMore(QModelIndex()))
+                modelo->fetchMore(QModelIndex());
+            linhas = modelo ? modelo->rowCount() : 0;
             grade->window()->close();
         }
     };
@@ -107,6 +114,116 @@ int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
     if (linhas < 0)
         return 1;
     out << linhas << " título(s)" << Qt::endl;
+    return 0;
+}
+
+// The top-level window of that name, shown.
+QWidget* janelaMostrada(const QString& nome)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == nome)
+            return w;
+    return nullptr;
+}
+
+// A new title through the export in the loaded library: the list is shown,
+// its "Novo" opens the detail window, each value is typed into the control
+// bound to the field (found by its DataField property) and left, and the
+// window is closed; the close question is answered from KF_BATCH_ANSWERS
+// ("yes" saves). Only Qt's own classes are touched across the library's
+// boundary. Prints the key when the title was stored.
+int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& err)
+{
+    qputenv("KF_BATCH", "1");
+    QString chave, falha;
+    bool salvo = false;
+    try {
+        Conn conn = connect("");
+        LoadedLibrary lib;
+        lib.DBSync(conn.get());
+        using Export = void (*)(void*, bool);
+        auto exporta = reinterpret_cast<Export>(lib.symbol("ex_titulo_receber"));
+        int tentativas = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        // Runs inside the detail window's own event loop.
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* detalhe = janelaMostrada(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"));
+            if (!detalhe)
+                return;
+            if (tentativas++ == 0) {
+                detalhe->activateWindow();
+                QApplication::processEvents();
+                for (const QString& par : pares) {
+                    const qsizetype igual = par.indexOf(QLatin1Char('='));
+                    const QString campo = igual > 0 ? par.left(igual) : par;
+                    QWidget* w = nullptr;
+                    for (QWidget* c : detalhe->findChildren<QWidget*>())
+                        if (c->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+                            w = c;
+                    if (!w || !w->isEnabled()) {
+                        falha = QStringLiteral("Campo sem controle na janela: %1").arg(campo);
+                        break;
+                    }
+                    w->setFocus(Qt::TabFocusReason);
+                    if (auto* data = qobject_cast<QDateEdit*>(w))
+                        data->setDate(QDate::fromString(par.mid(igual + 1), QStringLiteral("dd/MM/yyyy")));
+                    else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly())
+                        edit->setText(par.mid(igual + 1));
+                    else {
+                        falha = QStringLiteral("Campo não editável na janela: %1").arg(campo);
+                        break;
+                    }
+                    w->clearFocus();
+                }
+                if (auto* c = detalhe->findChild<QLineEdit*>(QStringLiteral("edtChave")))
+                    chave = c->text();
+            }
+            // The close question decides; a refused save keeps the window
+            // open for the next answer, and the third try closes it as is.
+            if (tentativas <= 2 && falha.isEmpty())
+                detalhe->close();
+            else if (auto* d = qobject_cast<QDialog*>(detalhe))
+                d->reject();
+        });
+        try {
+            exporta(nullptr, false);
+            QApplication::processEvents();
+            QWidget* lista = janelaMostrada(QStringLiteral("F_Titulo_Receber_Novo"));
+            auto* novo = lista ? lista->findChild<QToolButton*>(QStringLiteral("B_Novo")) : nullptr;
+            if (!novo)
+                throw Error(QStringLiteral("Janela de títulos não mostrada"));
+            // The company chosen in the list gives the new title its company.
+            for (const QString& par : pares)
+                if (par.startsWith(QLatin1String("CODIGO_EMPRESA="), Qt::CaseInsensitive))
+                    if (auto* empresas = lista->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"))) {
+                        const int i = empresas->findData(par.mid(15).toLongLong());
+                        if (i < 0)
+                            throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(par.mid(15)));
+                        empresas->setCurrentIndex(i);
+                    }
+            timer.start();
+            novo->click();
+            timer.stop();
+            lista->close();
+        } catch (const Abort&) {
+        } catch (const Error& e) {
+            falha = e.message();
+        }
+        QApplication::processEvents();
+        salvo = !chave.isEmpty() &&
+                scalar(conn.get(), "SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = $1",
+                       {chave.toStdString()}) == "1";
+        lib.LibExit();
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+        return 1;
+    }
+    if (!falha.isEmpty())
+        err << falha << Qt::endl;
+    if (!salvo)
+        return 1;
+    out << chave << Qt::endl;
     return 0;
 }
 
@@ -203,19 +320,24 @@ void pesquisa(receivables::TF_Titulo_Receber_Novo& lista, const Pesquisa& p)
     lista.B_PesquisaClick(lista.B_Pesquisa);
 }
 
+// The current row: key, number, due date, value and GERADO.
+void imprimeLinha(db::Query& q, QTextStream& out)
+{
+    const auto f = [&](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
+    const qint64 centavos = f("VALOR").AsCents();
+    out << f("CHAVE").AsString() << '\t' << f("NUMERO_TITULO").AsString() << '\t'
+        << f("DATA_VENCIMENTO").AsDate().toString(QStringLiteral("dd/MM/yyyy")) << '\t'
+        << QStringLiteral("%1%2,%3")
+               .arg(centavos < 0 ? QStringLiteral("-") : QString())
+               .arg(qAbs(centavos) / 100)
+               .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'))
+        << '\t' << f("GERADO").AsString() << '\n';
+}
+
 void imprime(db::Query& q, QTextStream& out)
 {
-    for (q.First(); !q.Eof(); q.Next()) {
-        const auto f = [&](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
-        const qint64 centavos = f("VALOR").AsCents();
-        out << f("CHAVE").AsString() << '\t' << f("NUMERO_TITULO").AsString() << '\t'
-            << f("DATA_VENCIMENTO").AsDate().toString(QStringLiteral("dd/MM/yyyy")) << '\t'
-            << QStringLiteral("%1%2,%3")
-                   .arg(centavos < 0 ? QStringLiteral("-") : QString())
-                   .arg(qAbs(centavos) / 100)
-                   .arg(qAbs(centavos) % 100, 2, 10, QLatin1Char('0'))
-            << '\t' << f("GERADO").AsString() << '\n';
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        imprimeLinha(q, out);
 }
 
 // The headless callers' road: the query opened for every title of the
@@ -231,46 +353,97 @@ void abreComoChamador(receivables::TF_Titulo_Receber_Novo& lista, qint64 empresa
     q->Open();
 }
 
-// CAMPO=valor pairs into the current record, each by its field's type:
-// dates dd/mm/yyyy, numbers with a decimal comma or point.
-void preenche(db::Query& q, const QStringList& pares)
+// The detail window's control bound to a field (its "DataField" property).
+QWidget* controleDoCampo(QWidget& janela, const QString& campo)
 {
-    for (const QString& par : pares) {
-        const qsizetype igual = par.indexOf(QLatin1Char('='));
-        db::Field* f = igual > 0 ? q.FindField(par.left(igual)) : nullptr;
-        if (!f)
-            throw Error(QStringLiteral("Campo desconhecido: %1").arg(igual > 0 ? par.left(igual) : par));
-        const QString valor = par.mid(igual + 1);
-        if (valor.isEmpty()) {
-            f->Clear();
-            continue;
-        }
-        switch (f->DataType()) {
-        case db::FieldType::Date:
-        case db::FieldType::DateTime: {
-            const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
-            if (!d.isValid())
-                throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(valor));
-            f->SetValue(d);
-            break;
-        }
-        case db::FieldType::Integer:
-        case db::FieldType::LargeInt:
-        case db::FieldType::Float:
-        case db::FieldType::Currency: {
-            QString numero = valor;
-            numero.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            numero.toDouble(&ok);
-            if (!ok)
-                throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor));
-            f->SetValue(numero);
-            break;
-        }
-        default:
-            f->SetValue(valor);
-        }
+    for (QWidget* w : janela.findChildren<QWidget*>())
+        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+// Types a value into the control and leaves it, as the user would: the
+// control writes its field and its exit handler runs.
+void digita(forms::TForm& janela, const QString& campo, const QString& valor)
+{
+    QWidget* w = controleDoCampo(janela, campo);
+    auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+    if (!edit)
+        throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(campo));
+    if (!receivables::TF_Titulo_Receber_Novo_Detalhe::Editavel(w) || !w->isVisibleTo(&janela))
+        throw Error(QStringLiteral("Campo não editável na janela: %1").arg(campo));
+    w->setFocus(Qt::TabFocusReason);
+    edit->SetText(valor);
+    if (w->hasFocus()) {
+        janela.SetActiveControl(nullptr);
+        return;
     }
+    // A window that never became active gets no focus events: the control
+    // writes its field and the exit handler runs as leaving it would.
+    if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+        dados->UpdateRecord();
+    if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+        guarded([&] { c->OnExit(w); });
+}
+
+// Opens the detail window (new title or the current one) and, once it is
+// up, types the values and saves with "&Grava". The key, or 1 after a refusal.
+int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, bool novo, const QStringList& pares,
+                        QTextStream& out, QTextStream& err)
+{
+    receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
+    int codigo = 1;
+    QString falha;
+    QTimer::singleShot(0, &detalhe, [&] {
+        detalhe.activateWindow();
+        QApplication::processEvents();
+        try {
+            for (const QString& par : pares) {
+                const qsizetype igual = par.indexOf(QLatin1Char('='));
+                if (igual <= 0)
+                    throw Error(QStringLiteral("Campo desconhecido: %1").arg(par));
+                digita(detalhe, par.left(igual), par.mid(igual + 1));
+            }
+            detalhe.Grava();
+            out << lista.Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
+            codigo = 0;
+        } catch (const Abort&) {
+            // The refusal's message is on standard error.
+        } catch (const db::DatabaseError& e) {
+            falha = e.message();
+        } catch (const Error& e) {
+            falha = e.message();
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what()).trimmed();
+        }
+        if (codigo != 0)
+            detalhe.Cancela();
+        detalhe.close();
+    });
+    if (novo)
+        lista.B_NovoClick(lista.B_Novo);
+    else
+        lista.B_AlteraClick(lista.B_Altera);
+    if (!falha.isEmpty())
+        err << falha << Qt::endl;
+    return codigo;
+}
+
+// The payables approval's road: the detail window switched off but for its
+// exit, without "Novo", "Grava" and the instalments, the origin read-only,
+// opened by B_Altera on the one title; the title is printed while it shows.
+int consultaComoAprovacao(receivables::TF_Titulo_Receber_Novo& lista, QTextStream& out)
+{
+    receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
+    bool mostrado = false;
+    QTimer::singleShot(0, &detalhe, [&] {
+        // The exit must be usable, as the user leaves by it.
+        mostrado = detalhe.B_Sair->isEnabled();
+        imprimeLinha(*lista.Q_Titulo_Receber, out);
+        detalhe.B_SairClick(detalhe.B_Sair);
+    });
+    receivables::MostraTituloSomenteLeitura(lista);
+    return mostrado ? 0 : 1;
 }
 
 bool leChave(const QStringList& args, qint64& chave, QStringList& resto)
@@ -343,6 +516,13 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
             err << kUso;
             return 2;
         }
+        if (sub == QLatin1String("novo") && pares.value(0) == QLatin1String("--exportacao")) {
+            if (pares.size() < 2) {
+                err << kUso;
+                return 2;
+            }
+            return novoPelaExportacao(pares.mid(1), out, err);
+        }
         if ((sub == QLatin1String("consulta") && !pares.isEmpty()) || (sub != QLatin1String("consulta") && pares.isEmpty())) {
             err << kUso;
             return 2;
@@ -355,10 +535,8 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                 abreComoChamador(lista, 0, chave);
                 if (sub != QLatin1String("novo") && q.IsEmpty())
                     throw Error(QStringLiteral("Título %1 não encontrado").arg(chave));
-                if (sub == QLatin1String("consulta")) {
-                    imprime(q, out);
-                    return 0;
-                }
+                if (sub == QLatin1String("consulta"))
+                    return consultaComoAprovacao(lista, out);
                 if (sub == QLatin1String("novo")) {
                     // The company chosen in the list gives the new title its company.
                     for (const QString& par : pares)
@@ -368,19 +546,8 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                                 throw Error(QStringLiteral("Empresa %1 não encontrada ou não permitida").arg(par.mid(15)));
                             lista.DBLookupComboBox1->setCurrentIndex(i);
                         }
-                    q.Append();
                 }
-                else
-                    q.Edit();
-                preenche(q, pares);
-                try {
-                    q.Post();
-                    lista.Regras->Grava();
-                } catch (const Abort&) {
-                    return 1; // the refusal's message is on standard error
-                }
-                out << q.FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
-                return 0;
+                return pelaJanelaDeDetalhe(lista, sub == QLatin1String("novo"), pares, out, err);
             },
             err);
     }

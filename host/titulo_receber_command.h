@@ -10,8 +10,16 @@
 //       would: prints key, number, due date, value and GERADO of each row.
 //   titulo-receber novo CAMPO=valor ...      (the wizard's road: a new title)
 //   titulo-receber altera --chave N CAMPO=valor ...
-//       the values set on the list's record by field name, posted through the
-//       record rules and saved; prints the key. Nothing is written on a refusal.
+//       the list's B_Novo or B_Altera opens the detail window; each value is
+//       typed into the control bound to the field, which is then left (its
+//       exit handler runs), and "&Grava" saves through the record rules;
+//       prints the key. A field without an editable control, or a refusal,
+//       ends with exit 1 and nothing written.
+//   titulo-receber novo --exportacao CAMPO=valor ...
+//       the same through ex_titulo_receber in the loaded library: the list's
+//       "Novo", the values typed, the window closed; the close question takes
+//       its answer from KF_BATCH_ANSWERS ("yes" saves). Exit 1 when nothing
+//       was stored.
 //   titulo-receber consulta --chave N
 //       the payables approval's road: the one title, whatever its situation.
 // Exit 0 done, 1 refused (the message on standard error), 2 bad usage.

@@ -381,7 +381,7 @@ bool TF_Recebimento_Titulo_Cheque::Edit3Exit(bool deControle)
     // The bank receipt's resolution: the active accounts of the local company
     // (or its head company) that the write-off type accepts.
     TF_Recebimento_Titulo_Banco banco(recebimento_);
-    banco.Edit3 = Edit3;
+    banco.Edit3->setText(Edit3);
     const bool ok = banco.Edit3Exit(deControle);
     seq_conta = ok ? qint64(banco.seq_conta) : 0;
     return ok;

@@ -167,7 +167,8 @@ private:
 // Money totals that must agree, as texts with two decimals and separators.
 QString TextoTotal(qint64 centavos);
 
-// The hand-over of the kinds "C" and "V" into the receipt window.
+// The hand-over of the kinds "C" and "V" into the receipt window (part of
+// InstalaJanelasReceber).
 void InstalaRecebimentosChequeConversao();
 
 } // namespace kf::receivables

@@ -2,7 +2,7 @@
 // dialog ("Detalhes Recebimento Título"). The bank window records the work
 // rows of the receipt window as one credit movement of a bank account and
 // one receipt row per title; the detail dialog edits the amounts and
-// accounts of one work row.
+// accounts of one work row, over the receipt window's work-row dataset.
 //
 // Decisions a reader might question:
 // - OK is one unit of work: its own transaction in plain mode, a savepoint
@@ -11,103 +11,157 @@
 //   rolls back work the window did not start.
 // - OK with no work row says "Falta Dados !" and writes nothing (no movement
 //   of value 0).
-// - In return mode the detail dialog applies what the user typed to the work
-//   row without committing; its Tag is 1 whenever the row was saved.
-// - The windows' user interaction is a hook (ShowModal): the widget layer or
-//   a test plays the user through the published handlers. Without one, the
-//   batch road confirms at once (OK, "Grava").
+// - The detail dialog saves through the record form in both modes: the
+//   record form commits only a transaction it began, so in return mode the
+//   typed amounts reach the work row inside the screen's transaction and
+//   nothing is committed. Its Tag is 1 whenever the row was saved.
+// - Amounts are read and written as exact cents; the edits show the field's
+//   decimal text.
 #pragma once
 
+#include "core/forms/base_forms.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/detail_grid.h"
+#include "core/forms/grid.h"
 #include "receivables/recebimento_titulo.h"
 
-#include <QObject>
-
-#include <functional>
+#include <QLabel>
+#include <QRadioButton>
 
 namespace kf::receivables {
 
-class TF_Recebimento_Titulo_Banco_Detalhe : public QObject {
+class TF_Recebimento_Titulo_Banco_Detalhe : public forms::TF_DetailGrid2 {
     Q_OBJECT
 public:
-    explicit TF_Recebimento_Titulo_Banco_Detalhe(TF_Recebimento_Titulo& recebimento, QObject* owner = nullptr);
+    // Edits the work rows of `recebimento` (its DS_Recebimento_Titulo).
+    explicit TF_Recebimento_Titulo_Banco_Detalhe(TF_Recebimento_Titulo& recebimento, QWidget* parent = nullptr);
+    ~TF_Recebimento_Titulo_Banco_Detalhe() override;
 
-    // The work row edited (copied in by AlteraRegistro, written back on save).
-    LinhaTrabalho linha;
-    bool bruto = true;        // "&Bruto" (else "&Líquido")
-    bool dataHabilitada = false;
-    bool valoresSomenteLeitura = false;
+    // 1 after "Grava", 0 after "Sair"; the close box leaves it as it was.
     int Tag = 0;
-    // What the parameters of the local company let the user change.
-    bool permiteValor[4] = {false, false, false, false}; // acréscimo 1, 2, desconto 1, 2
-    bool permiteConta[4] = {false, false, false, false};
 
-    // Opens the dialog on the work row and plays the user; Tag tells how it was left.
-    int AlteraRegistro(const LinhaTrabalho& atual);
-    void FormShow();
+    // Captions of the title (read only).
+    forms::TDBEdit* DBEdit_Especie = nullptr; // CODIGO_ESPECIE
+    forms::TDBEdit* DBEdit_Titulo = nullptr;  // NUMERO_TITULO
+    forms::TDBDateEdit* DBDateEdit_Vencimento = nullptr;
+    forms::TDBEdit* DBEdit_Valor = nullptr;
+    forms::TDBEdit* DBEdit_ValorAberto = nullptr;
+    QRadioButton* RadioButton1 = nullptr; // "&Bruto"
+    QRadioButton* RadioButton2 = nullptr; // "&Líquido"
+    forms::TDBEdit* DBEdit1 = nullptr;    // VALOR_BRUTO
+    forms::TDBEdit* DBEdit6 = nullptr;    // VALOR_LIQUIDO
+    forms::TDBEdit* DBEdit7 = nullptr;    // ACRESCIMO1
+    forms::TDBEdit* DBEdit8 = nullptr;    // ACRESCIMO2
+    forms::TDBEdit* DBEdit9 = nullptr;    // DESCONTO1
+    forms::TDBEdit* DBEdit10 = nullptr;   // DESCONTO2
+    forms::TDBEdit* DBEdit11 = nullptr;   // CONTA_CA1
+    forms::TDBEdit* DBEdit12 = nullptr;   // CONTA_CA2
+    forms::TDBEdit* DBEdit13 = nullptr;   // CONTA_CD1
+    forms::TDBEdit* DBEdit14 = nullptr;   // CONTA_CD2
+    QToolButton* b_ca1 = nullptr;
+    QToolButton* b_ca2 = nullptr;
+    QToolButton* b_cd1 = nullptr;
+    QToolButton* b_cd2 = nullptr;
+    QLabel* Label_CA1 = nullptr; // the accounts' descriptions
+    QLabel* Label_CA2 = nullptr;
+    QLabel* Label_CD1 = nullptr;
+    QLabel* Label_CD2 = nullptr;
+    forms::TDBDateEdit* DBDateEdit1 = nullptr; // DATA, disabled unless the caller enables it
+    forms::TDBMemo* DBMemo1 = nullptr;         // OBSERVACAO
+
+    // Caller's switch before opening: the amounts read only (the date is
+    // enabled through DBDateEdit1 itself).
+    void SomenteContas(bool on);
+
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, forms::TCloseAction& Action) override;
+    void B_GravaClick(QObject* Sender) override;
+    void B_SairClick(QObject* Sender) override;
+    void Verifica_Opcao(QObject* Sender);
     void Atualiza_Valor();
-    // Checks and saves; false when a check refused (the dialog stays open).
-    bool B_GravaClick();
-    void B_SairClick();
-
-    // Who plays the user (the widget layer or a test). Returns after calling
-    // B_GravaClick or B_SairClick; without a hook the row is saved as proposed.
-    using Interacao = std::function<void(TF_Recebimento_Titulo_Banco_Detalhe&)>;
-    static void InstalaInteracao(Interacao interacao);
+    // Leaving an account field shows its description; the lookups choose one.
+    void ContaExit(int conta);
+    void ContaClick(int conta);
 
 private:
+    struct Conta;
+    const Conta& conta(int indice) const;
+    void pinta(QWidget* controle, bool habilitado, bool faceBotao) const;
+    bool devolucao() const;
+
     TF_Recebimento_Titulo& recebimento_;
-    bool aberto_ = false;
+    bool somenteContas_ = false;
+    bool semPergunta_ = false;
 };
 
-class TF_Recebimento_Titulo_Banco : public QObject {
+extern TF_Recebimento_Titulo_Banco_Detalhe* F_Recebimento_Titulo_Banco_Detalhe;
+
+class TF_Recebimento_Titulo_Banco : public forms::TFilter {
     Q_OBJECT
 public:
-    explicit TF_Recebimento_Titulo_Banco(TF_Recebimento_Titulo& recebimento, QObject* owner = nullptr);
+    explicit TF_Recebimento_Titulo_Banco(TF_Recebimento_Titulo& recebimento, QWidget* parent = nullptr);
+    ~TF_Recebimento_Titulo_Banco() override;
 
     QString operacao;
     double seq_conta = 0;
     qint64 seq_movimento_bancario = 0;
 
-    QString Edit3; // account number
-    QString Edit5; // standard-text code
-    QString Edit6; // movement kind
-    QString Edit7; // document
-    QDate DateEdit1;
-    QString Label9;  // total
-    QString Label14; // currency
-    QString Label12; // standard-text description
-    bool contaEditavel = false, historicoEditavel = false, especieEditavel = false;
-    bool fechada = false;
+    forms::TDBGrid* DBGrid1 = nullptr; // "Títulos Selecionados"
+    QToolButton* b_modifica = nullptr;
+    QToolButton* b_exclui = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Modifica1 = nullptr;
+    QAction* Exclui1 = nullptr;
+    forms::TEdit* Edit3 = nullptr; // "Conta"
+    QToolButton* b_conta = nullptr;
+    QLabel* Label_NomeConta = nullptr;
+    QLabel* Label_CodigoBanco = nullptr;
+    QLabel* Label_NomeBanco = nullptr;
+    QLabel* Label_CodigoAgencia = nullptr;
+    QLabel* Label_NomeAgencia = nullptr;
+    forms::TEdit* Edit5 = nullptr; // "Histórico"
+    QToolButton* b_historico = nullptr;
+    QLabel* Label12 = nullptr;     // the standard text's description
+    forms::TEdit* Edit6 = nullptr; // "Espécie"
+    QToolButton* b_especie = nullptr;
+    forms::TEdit* Edit7 = nullptr; // "Documento"
+    forms::TcxDateEdit* DateEdit1 = nullptr; // "Data"
+    QLabel* Label9 = nullptr;  // "Total"
+    QLabel* Label14 = nullptr; // the currency
 
-    void FormShow();
+    void FormShow(QObject* Sender);
+    void FormClose(QObject* Sender, forms::TCloseAction& Action);
     // Each returns false when it refused (its message shown, focus back).
     bool Edit3Exit(bool deControle = true);
     bool Edit5Exit(bool deControle = true);
     bool Edit7Exit();
-    // "Modifica" and "Exclui" over the work rows.
-    void b_modificaClick(qint64 titulo);
-    void b_excluiClick(qint64 titulo);
-    // Posts the receipt; false when refused or failed (the window stays open).
-    bool B_OKClick();
-    void B_CancelaClick();
+    void b_contaClick(QObject* Sender);
+    void b_historicoClick(QObject* Sender);
+    void b_especieClick(QObject* Sender);
+    // "Modifica" and "Exclui" over the current work row.
+    void b_modificaClick(QObject* Sender);
+    void b_excluiClick(QObject* Sender);
+    // Posts the receipt; the window stays open when refused or failed.
+    void B_OKClick(QObject* Sender) override;
+    void B_CancelaClick(QObject* Sender) override;
 
-    // The movement's key once posted.
+    // The movement's key once posted (0 before).
     qint64 movimento() const { return movimento_; }
-
-    // Runs the window modally: FormShow, then the user (hook), until closed.
-    void ShowModal();
-    using Interacao = std::function<void(TF_Recebimento_Titulo_Banco&)>;
-    static void InstalaInteracao(Interacao interacao);
 
     static QString FormataTotal(qint64 centavos);
 
 private:
+    bool posta();
     void atualizaTotal();
     int tipoBaixa() const;
     bool geraDocSequencial() const;
+    void mostraConta(const QStringList& textos);
 
     TF_Recebimento_Titulo& recebimento_;
+    TF_Recebimento_Titulo_Banco_Detalhe* detalhe_ = nullptr;
     qint64 movimento_ = 0;
 };
+
+extern TF_Recebimento_Titulo_Banco* F_Recebimento_Titulo_Banco;
 
 } // namespace kf::receivables

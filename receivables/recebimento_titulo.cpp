@@ -11,10 +11,24 @@
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/recebimento_banco.h"
 
-#include <QComboBox>
-#include <QLineEdit>
+#include "core/forms/global_dialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace kf::receivables {
 
@@ -369,30 +383,472 @@ std::vector<LinhaTrabalho> tabelaTrabalhoLinhas(qint64 janela)
 }
 
 // ---------------------------------------------------------------------------
+// Helpers the receipt windows share.
+
+namespace {
+
+class FiltroTecla : public QObject {
+public:
+    FiltroTecla(QObject* pai, int tecla, std::function<void()> acao)
+        : QObject(pai), tecla_(tecla), acao_(std::move(acao))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == tecla_) {
+            guarded([&] { acao_(); });
+            return true;
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    int tecla_;
+    std::function<void()> acao_;
+};
+
+ImpressaoPromissoria& impressaoPromissoria()
+{
+    static ImpressaoPromissoria i;
+    return i;
+}
+DetalheTituloReceber& detalheTitulo()
+{
+    static DetalheTituloReceber d;
+    return d;
+}
+
+const char* const kChaveEscolhida = "kf_chave_escolhida";
+
+// The companies of a list query into its box, keeping the company chosen.
+void preencheCaixa(QComboBox* caixa, db::Dataset& lista)
+{
+    const QVariant antes = caixa->currentIndex() >= 0 ? caixa->currentData() : caixa->property(kChaveEscolhida);
+    const QSignalBlocker bloqueio(caixa);
+    caixa->clear();
+    for (lista.First(); !lista.Eof(); lista.Next())
+        caixa->addItem(lista.FieldByName(QLatin1String("DESCRICAO")).AsString(),
+                       lista.FieldByName(QLatin1String("CODIGO")).AsLargeInt());
+    lista.First();
+    const int i = antes.isValid() ? caixa->findData(antes) : -1;
+    caixa->setCurrentIndex(i >= 0 ? i : caixa->count() > 0 ? 0 : -1);
+}
+
+const char* const kSqlEmpresas =
+    "SELECT CODIGO_EMPRESA CODIGO, '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL DESCRICAO\n"
+    "FROM KEPRA_FIS.EMPRESA WHERE KEPRA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n";
+
+QString sqlEmpresas(bool comTodas)
+{
+    QString s = QLatin1String(kSqlEmpresas);
+    if (comTodas)
+        s += QStringLiteral("UNION SELECT 0, '(0) <Todas> ' FROM DUAL\n");
+    return s + QStringLiteral("ORDER BY 2");
+}
+
+// The work rows of a window, with the title's columns.
+QString sqlLinhasTrabalho()
+{
+    return QStringLiteral(
+        "SELECT W.*, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.CODIGO_INDICE,\n"
+        " T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.DATA_DESCONTO, T.DESCONTO, T.VALOR, T.CODIGO_REPRESENTANTE,\n"
+        " T.ID_ESPECIE_COBRANCA, E.CODIGO_ESPECIE,\n"
+        " KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(W.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO,\n"
+        " NVL(W.ACRESCIMO1 + W.ACRESCIMO2, 0) ACRESCIMOS, NVL(W.DESCONTO1 + W.DESCONTO2, 0) DESCONTOS\n"
+        "FROM WORK_RECEBIMENTO W\n"
+        "JOIN KEPRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = W.SEQUENCIAL_TITULO_RECEBER\n"
+        "LEFT JOIN KEPRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+        "WHERE W.ID_JANELA = :JANELA AND W.SEQUENCIAL_MOVIMENTO_BANCARIO > 0 AND W.SEQUENCIAL_CHEQUE_PRE > 0\n"
+        " AND W.SEQUENCIAL_TITULO_RECEBER > 0\n"
+        "ORDER BY W.SEQUENCIAL_TITULO_RECEBER");
+}
+
+const char* const kChavesTrabalho =
+    "ID_JANELA = :OLD_ID_JANELA AND SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO\n"
+    " AND SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE AND SEQUENCIAL_TITULO_RECEBER = :OLD_SEQUENCIAL_TITULO_RECEBER";
+
+// A posted receipt row in the work rows' shape, for "Modifica": the receipt
+// table in the work table's place, its account numbers joined.
+struct TabelaModifica {
+    const char* tabela;
+    const char* condicao; // the row, by the receipt row's keys
+    const char* chave;    // the update's key condition
+};
+
+QString sqlModifica(const TabelaModifica& t)
+{
+    return QStringLiteral(
+               "SELECT R.*, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL,\n"
+               " T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.DATA_DESCONTO, T.DESCONTO, T.VALOR, T.CODIGO_REPRESENTANTE,\n"
+               " E.CODIGO_ESPECIE, C1.CONTA CONTA_CA1, C2.CONTA CONTA_CA2, C3.CONTA CONTA_CD1, C4.CONTA CONTA_CD2,\n"
+               " KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO,\n"
+               " NVL(R.ACRESCIMO1 + R.ACRESCIMO2, 0) ACRESCIMOS, NVL(R.DESCONTO1 + R.DESCONTO2, 0) DESCONTOS\n"
+               "FROM %1 R\n"
+               "JOIN KEPRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER\n"
+               "LEFT JOIN KEPRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+               "LEFT JOIN KEPRA_FIS.CONTA_CONTABIL C1 ON C1.CODIGO_CONTA_CONTABIL = R.CONTA_ACRESCIMO1\n"
+               "LEFT JOIN KEPRA_FIS.CONTA_CONTABIL C2 ON C2.CODIGO_CONTA_CONTABIL = R.CONTA_ACRESCIMO2\n"
+               "LEFT JOIN KEPRA_FIS.CONTA_CONTABIL C3 ON C3.CODIGO_CONTA_CONTABIL = R.CONTA_DESCONTO1\n"
+               "LEFT JOIN KEPRA_FIS.CONTA_CONTABIL C4 ON C4.CODIGO_CONTA_CONTABIL = R.CONTA_DESCONTO2\n"
+               "WHERE %2")
+        .arg(QLatin1String(t.tabela), QLatin1String(t.condicao));
+}
+
+// The titles of a receipt (the lower list of the second tab).
+QString sqlTitulosDaBaixa(const char* tabela, const char* colunas, const char* condicao)
+{
+    return QStringLiteral(
+               "SELECT E.CODIGO_ESPECIE, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_CLIENTE,\n"
+               " SUBSTR(KEPRA_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40) SACADO,\n"
+               " R.VALOR_BRUTO, R.ACRESCIMO1 + R.ACRESCIMO2 ACRESCIMOS, R.DESCONTO1 + R.DESCONTO2 DESCONTOS,\n"
+               " R.VALOR_LIQUIDO%2\n"
+               "FROM %1 R\n"
+               "JOIN KEPRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER\n"
+               "LEFT JOIN KEPRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+               "WHERE %3\n"
+               "ORDER BY E.CODIGO_ESPECIE, T.NUMERO_TITULO")
+        .arg(QLatin1String(tabela), QLatin1String(colunas), QLatin1String(condicao));
+}
+
+forms::TDBGrid* grade(QWidget* pai, const char* nome, db::Dataset* dados,
+                      std::initializer_list<std::pair<const char*, const char*>> colunas)
+{
+    auto* g = new forms::TDBGrid(pai);
+    g->setObjectName(QLatin1String(nome));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->SetDataSet(dados);
+    for (const auto& [campo, titulo] : colunas)
+        g->CreateColumn(QLatin1String(campo), QLatin1String(campo), QCoreApplication::translate("recebimento", titulo));
+    QObject::connect(g, &forms::DataGrid::TitleClick, g,
+                     [g](forms::GridColumn* coluna) { guarded([&] { OrdenaGridPorColuna(g, coluna); }); });
+    return g;
+}
+
+QToolButton* botao(QWidget* pai, const char* nome, const QString& texto)
+{
+    return forms::FlatButton(pai, QLatin1String(nome), texto);
+}
+
+} // namespace
+
+void LigaTecla(QWidget* campo, int tecla, std::function<void()> acao)
+{
+    campo->installEventFilter(new FiltroTecla(campo, tecla, std::move(acao)));
+}
+
+void LigaF3(QWidget* campo, QToolButton* botao)
+{
+    LigaTecla(campo, Qt::Key_F3, [botao] {
+        if (botao->isEnabled())
+            botao->click();
+    });
+}
+
+TF_PesquisaGlobal& PesquisaGlobal()
+{
+    if (!F_PesquisaGlobal)
+        throw Error(QStringLiteral("A janela de pesquisa não está disponível nesta sessão!"));
+    return *F_PesquisaGlobal;
+}
+
+QString CondicaoContaDaEmpresaLocal(int empresaLocal)
+{
+    return QStringLiteral("CODIGO_EMPRESA = %1 OR CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F "
+                          "WHERE F.CODIGO_EMPRESA_FILIAL = %1)")
+        .arg(empresaLocal);
+}
+
+void InstalaImpressaoPromissoria(ImpressaoPromissoria impressao) { impressaoPromissoria() = std::move(impressao); }
+void InstalaDetalheTitulo(DetalheTituloReceber detalhe) { detalheTitulo() = std::move(detalhe); }
+
+// ---------------------------------------------------------------------------
 // The window.
 
 TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget* parent) : TF_Single_Form(parent)
 {
     setObjectName(QStringLiteral("F_Recebimento_Titulo"));
     setWindowTitle(tr("Liquidação de Títulos"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({tr("Chave"), tr("Número Título"), tr("Cliente"), tr("Período"), tr("Código Barras"),
-                         tr("Representante")});
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    b_baixar = new QToolButton(this);
-    b_baixar->setObjectName(QStringLiteral("b_baixar"));
-    b_baixar->setText(tr("Baixar"));
-    Q_Titulo_Aberto = new db::Query();
+    criaDados();
+    PageControl1 = new QTabWidget(ClientArea());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->addWidget(PageControl1);
+    criaPrimeiraAba();
+    criaSegundaAba();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([&] { PageControl1Change(PageControl1); }); });
+    ExecutaConsulta1 = AddMenuItem(PopupMenu3, QStringLiteral("ExecutaConsulta1"), tr("Executa Consulta"),
+                                   QKeySequence(Qt::Key_F9), [this](QObject*) {
+                                       if (PageControl1->currentIndex() == 0 && b_executa->isVisible())
+                                           b_executaClick(b_executa);
+                                       else if (PageControl1->currentIndex() == 1 && SpeedButton1->isVisible())
+                                           SpeedButton1Click(SpeedButton1);
+                                   });
     F_Recebimento_Titulo = this;
 }
 
 TF_Recebimento_Titulo::~TF_Recebimento_Titulo()
 {
-    delete Q_Titulo_Aberto;
     if (F_Recebimento_Titulo == this)
         F_Recebimento_Titulo = nullptr;
+}
+
+void TF_Recebimento_Titulo::criaDados()
+{
+    Q_Titulo_Aberto = CreateDataset<db::Query>(QStringLiteral("Q_Titulo_Aberto"));
+    Q_Empresa = CreateDataset<db::Query>(QStringLiteral("Q_Empresa"));
+    Q_Empresa->SetSQLText(sqlEmpresas(true));
+    Q_Local = CreateDataset<db::Query>(QStringLiteral("Q_Local"));
+    Q_Local->SetSQLText(sqlEmpresas(false));
+    Q_Tipo_Baixa = CreateDataset<db::Query>(QStringLiteral("Q_Tipo_Baixa"));
+    Q_Tipo_Baixa->SetSQLText(QStringLiteral(
+        "SELECT CODIGO_TIPO_BAIXA CODIGO, DESCRICAO FROM KEPRA_FIN.TIPO_BAIXA\n"
+        "WHERE TIPO IN ('C', 'B', 'N', 'D', 'F', 'V') AND RECEBER = 1\n"
+        " AND KEPRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(CODIGO_TIPO_BAIXA) = 1\n"
+        "UNION SELECT 0, '<Todos>' FROM DUAL\n"
+        "ORDER BY 1"));
+    Q_Baixa = CreateDataset<db::Query>(QStringLiteral("Q_Baixa"));
+    Q_Recebimento_Fatura = CreateDataset<db::Query>(QStringLiteral("Q_Recebimento_Fatura"));
+    Q_Recebimento_Fatura->SetSQLText(sqlTitulosDaBaixa(
+        "KEPRA_FIN.RECEBIMENTO_FATURA", "", "R.SEQUENCIAL_RECEBIMENTO_FATURA = :SEQUENCIAL_RECEBIMENTO_FATURA"));
+    Q_Recebimento = CreateDataset<db::Query>(QStringLiteral("Q_Recebimento"));
+    Q_Recebimento->SetSQLText(sqlTitulosDaBaixa("KEPRA_FIN.RECEBIMENTO_TITULO", ", R.SEQUENCIAL_MOVIMENTO_BANCARIO",
+                                                "R.SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO_BANCARIO"));
+    Q_Recebimento_Titulo_Cheque = CreateDataset<db::Query>(QStringLiteral("Q_Recebimento_Titulo_Cheque"));
+    Q_Recebimento_Titulo_Cheque->SetSQLText(sqlTitulosDaBaixa(
+        "KEPRA_FIN.RECEBIMENTO_TITULO_CHEQUE", ", R.ID_RECEBIMENTO_TITULO_CHEQUE",
+        "R.ID_RECEBIMENTO_TITULO_CHEQUE IN (SELECT L.ID_RECEBIMENTO_TITULO_CHEQUE\n"
+        " FROM KEPRA_FIN.LINK_RECEBIMENTO_CHEQUE L WHERE L.SEQUENCIAL_CHEQUE_PRE = :CHEQUE_PRE)"));
+    Q_Recebimento_Conversao = CreateDataset<db::Query>(QStringLiteral("Q_Recebimento_Conversao"));
+    Q_Recebimento_Conversao->SetSQLText(sqlTitulosDaBaixa(
+        "KEPRA_FIN.RECEBIMENTO_FATURA", ", R.SEQUENCIAL_RECEBIMENTO_FATURA",
+        "R.SEQUENCIAL_TITULO_RECEBER IN (SELECT I.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.ITEM_CONVERSAO_RECEBER I\n"
+        " WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO AND I.ORIGEM_DESTINO = 'O')"));
+
+    Q_Recebimento_Titulo = CreateDataset<db::Query>(QStringLiteral("Q_Recebimento_Titulo"));
+    Q_Recebimento_Titulo->SetCachedUpdates(true);
+    Q_Recebimento_Titulo->BeforePost = [this](db::Dataset& linha) { resolveContas(linha); };
+    Upd_Recebimento_Titulo.ModifySQL = QStringList{QStringLiteral(
+        "UPDATE WORK_RECEBIMENTO SET CONTA_ACRESCIMO1 = :CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA = :CODIGO_TIPO_BAIXA,\n"
+        " VALOR_BRUTO = :VALOR_BRUTO, VALOR_LIQUIDO = :VALOR_LIQUIDO, ACRESCIMO1 = :ACRESCIMO1,\n"
+        " ACRESCIMO2 = :ACRESCIMO2, DESCONTO1 = :DESCONTO1, DESCONTO2 = :DESCONTO2, DATA = TRUNC(:DATA),\n"
+        " CONTA_ACRESCIMO2 = :CONTA_ACRESCIMO2, CONTA_DESCONTO1 = :CONTA_DESCONTO1,\n"
+        " CONTA_DESCONTO2 = :CONTA_DESCONTO2, OBSERVACAO = :OBSERVACAO, CONTA_CA1 = :CONTA_CA1,\n"
+        " CONTA_CA2 = :CONTA_CA2, CONTA_CD1 = :CONTA_CD1, CONTA_CD2 = :CONTA_CD2\n"
+        "WHERE ") + QLatin1String(kChavesTrabalho)};
+    Upd_Recebimento_Titulo.InsertSQL = QStringList{QStringLiteral(
+        "INSERT INTO WORK_RECEBIMENTO (ID_JANELA, SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE,\n"
+        " SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1,\n"
+        " ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO,\n"
+        " CONTA_CA1, CONTA_CA2, CONTA_CD1, CONTA_CD2)\n"
+        "VALUES (:ID_JANELA, :SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_CHEQUE_PRE, :SEQUENCIAL_TITULO_RECEBER,\n"
+        " :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO, :ACRESCIMO1, :ACRESCIMO2,\n"
+        " :DESCONTO1, :DESCONTO2, TRUNC(:DATA), :CONTA_ACRESCIMO2, :CONTA_DESCONTO1, :CONTA_DESCONTO2,\n"
+        " :OBSERVACAO, :CONTA_CA1, :CONTA_CA2, :CONTA_CD1, :CONTA_CD2)")};
+    Upd_Recebimento_Titulo.DeleteSQL =
+        QStringList{QStringLiteral("DELETE FROM WORK_RECEBIMENTO WHERE ") + QLatin1String(kChavesTrabalho)};
+    DS_Recebimento_Titulo = new forms::TDataSource(this);
+    DS_Recebimento_Titulo->setObjectName(QStringLiteral("DS_Recebimento_Titulo"));
+    DS_Recebimento_Titulo->SetDataSet(Q_Recebimento_Titulo);
+}
+
+void TF_Recebimento_Titulo::criaPrimeiraAba()
+{
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, tr("Títulos Pendentes"));
+    auto* coluna = new QVBoxLayout(TabSheet1);
+    auto* selecao = new QGridLayout();
+    const auto rotulo = [&](const QString& texto, const char* nome = nullptr) {
+        auto* l = new QLabel(texto, TabSheet1);
+        if (nome)
+            l->setObjectName(QLatin1String(nome));
+        return l;
+    };
+    const auto edita = [&](const char* nome) {
+        auto* e = new forms::TEdit(TabSheet1);
+        e->setObjectName(QLatin1String(nome));
+        return e;
+    };
+    const auto data = [&](const char* nome) {
+        auto* d = new forms::TcxDateEdit(TabSheet1);
+        d->setObjectName(QLatin1String(nome));
+        return d;
+    };
+    DBLookupComboBox3 = new forms::TComboBox(TabSheet1);
+    DBLookupComboBox3->setObjectName(QStringLiteral("DBLookupComboBox3"));
+    DBLookupComboBox1 = new forms::TComboBox(TabSheet1);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DataBase = data("DataBase");
+    selecao->addWidget(rotulo(tr("Empresa")), 0, 0);
+    selecao->addWidget(DBLookupComboBox3, 0, 1);
+    selecao->addWidget(rotulo(tr("Local")), 0, 2);
+    selecao->addWidget(DBLookupComboBox1, 0, 3);
+    selecao->addWidget(rotulo(tr("Data Base")), 0, 4);
+    selecao->addWidget(DataBase, 0, 5);
+
+    ComboBox1 = new forms::TComboBox(TabSheet1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({tr("Chave"), tr("Número Título"), tr("Cliente"), tr("Período"), tr("Código Barras"),
+                         tr("Representante")});
+    Edit1 = edita("Edit1");
+    Edit4 = edita("Edit4");
+    Edit2 = edita("Edit2");
+    b_cliente = botao(TabSheet1, "b_cliente", QStringLiteral("..."));
+    Label2 = rotulo(QString(), "Label2");
+    Label_Mes = rotulo(tr("Mês"), "Label_Mes");
+    Edit_Mes = edita("Edit_Mes");
+    DateEdit1 = data("DateEdit1");
+    DateEdit2 = data("DateEdit2");
+    b_executa = botao(TabSheet1, "b_executa", tr("Executa Consulta"));
+    selecao->addWidget(rotulo(tr("Critério")), 1, 0);
+    selecao->addWidget(ComboBox1, 1, 1);
+    auto* criterio = new QHBoxLayout();
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit4, Edit2, b_cliente, Label2, Label_Mes, Edit_Mes,
+                                                      DateEdit1, DateEdit2, b_executa})
+        criterio->addWidget(w);
+    selecao->addLayout(criterio, 1, 2, 1, 4);
+    coluna->addLayout(selecao);
+
+    DBGrid1 = grade(TabSheet1, "DBGrid1", Q_Titulo_Aberto,
+                    {{"CODIGO_EMPRESA", "Empresa"},
+                     {"SEQUENCIAL_TITULO_RECEBER", "Chave"},
+                     {"CODIGO_ESPECIE", "Espécie"},
+                     {"NUMERO_TITULO", "Título"},
+                     {"DESCRICAO", "Favorecido"},
+                     {"DATA_VENCIMENTO", "Vencimento"},
+                     {"VALOR", "Valor"},
+                     {"VALOR_ABERTO", "Valor Aberto"},
+                     {"VALOR_ATUALIZADO", "Valor Atualizado"}});
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    coluna->addWidget(DBGrid1, 1);
+
+    auto* baixa = new QHBoxLayout();
+    Edit3 = edita("Edit3");
+    b_tipobaixa = botao(TabSheet1, "b_tipobaixa", QStringLiteral("..."));
+    Label_TipoBaixa = rotulo(QString(), "Label_TipoBaixa");
+    b_baixar = botao(TabSheet1, "b_baixar", tr("Baixar"));
+    b_detalhes = botao(TabSheet1, "b_detalhes", tr("Detalhes"));
+    baixa->addWidget(rotulo(tr("Tipo Baixa")));
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit3, b_tipobaixa, Label_TipoBaixa, b_baixar, b_detalhes})
+        baixa->addWidget(w);
+    coluna->addLayout(baixa);
+
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarded([&] { ComboBox1Change(ComboBox1); }); });
+    Edit1->OnExit = [this](QObject* s) { Edit1Exit(s); };
+    Edit4->OnExit = [this](QObject* s) { Edit4Exit(s); };
+    LigaTecla(Edit1, Qt::Key_Insert, [this] { Edit1Exit(Edit1); });
+    LigaTecla(Edit4, Qt::Key_Insert, [this] { Edit4Exit(Edit4); });
+    Edit2->OnExit = [this](QObject* s) { Edit2Exit(s); };
+    LigaF3(Edit2, b_cliente);
+    connect(b_cliente, &QToolButton::clicked, this, [this] { guarded([&] { b_clienteClick(b_cliente); }); });
+    Edit_Mes->OnExit = [this](QObject*) { b_executaClick(Edit_Mes); };
+    connect(b_executa, &QToolButton::clicked, this, [this] { guarded([&] { b_executaClick(b_executa); }); });
+    DataBase->OnEnter = [this](QObject* s) { DataBaseEnter(s); };
+    DataBase->OnExit = [this](QObject* s) { DataBaseExit(s); };
+    // Closed up or left: the focus's new owner tells whether it went to a date edit.
+    const auto localDeixado = [this] {
+        QWidget* foco = QApplication::focusWidget();
+        const bool emData = foco && (foco == DataBase || DataBase->isAncestorOf(foco) || foco == DateEdit1 ||
+                                     DateEdit1->isAncestorOf(foco) || foco == DateEdit2 ||
+                                     DateEdit2->isAncestorOf(foco) || foco == DateEdit3 ||
+                                     DateEdit3->isAncestorOf(foco) || foco == DateEdit4 ||
+                                     DateEdit4->isAncestorOf(foco));
+        DBLookupComboBox1Exit(emData);
+    };
+    DBLookupComboBox1->OnExit = [localDeixado](QObject*) { localDeixado(); };
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int) { guarded([&] { DBLookupComboBox1Exit(false); }); });
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+        if (Q_Local->Active() && DBLookupComboBox1->currentIndex() >= 0)
+            Q_Local->Locate(QStringLiteral("CODIGO"), {DBLookupComboBox1->currentData()});
+    });
+    connect(DBLookupComboBox3, &QComboBox::currentIndexChanged, this, [this] {
+        if (Q_Empresa->Active() && DBLookupComboBox3->currentIndex() >= 0)
+            Q_Empresa->Locate(QStringLiteral("CODIGO"), {DBLookupComboBox3->currentData()});
+    });
+    Q_Empresa->AfterOpen = [this](db::Dataset& d) { preencheCaixa(DBLookupComboBox3, d); };
+    Q_Local->AfterOpen = [this](db::Dataset& d) { preencheCaixa(DBLookupComboBox1, d); };
+    Edit3->OnExit = [this](QObject* s) { Edit3Exit(s); };
+    LigaF3(Edit3, b_tipobaixa);
+    connect(b_tipobaixa, &QToolButton::clicked, this, [this] { guarded([&] { b_tipobaixaClick(b_tipobaixa); }); });
+    connect(b_baixar, &QToolButton::clicked, this, [this] { guarded([&] { b_baixarClick(b_baixar); }); });
+    connect(b_detalhes, &QToolButton::clicked, this, [this] { guarded([&] { b_detalhesClick(b_detalhes); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([&] { b_detalhesClick(DBGrid1); }); });
+    mostraCriterio();
+}
+
+void TF_Recebimento_Titulo::criaSegundaAba()
+{
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, tr("Títulos Liquidados"));
+    auto* coluna = new QVBoxLayout(TabSheet2);
+    auto* filtro = new QHBoxLayout();
+    DateEdit3 = new forms::TcxDateEdit(TabSheet2);
+    DateEdit3->setObjectName(QStringLiteral("DateEdit3"));
+    DateEdit4 = new forms::TcxDateEdit(TabSheet2);
+    DateEdit4->setObjectName(QStringLiteral("DateEdit4"));
+    ComboBox_TipoBaixa = new forms::TComboBox(TabSheet2);
+    ComboBox_TipoBaixa->setObjectName(QStringLiteral("ComboBox_TipoBaixa"));
+    SpeedButton1 = botao(TabSheet2, "SpeedButton1", tr("Executa Consulta"));
+    filtro->addWidget(new QLabel(tr("Período"), TabSheet2));
+    filtro->addWidget(DateEdit3);
+    filtro->addWidget(DateEdit4);
+    filtro->addWidget(new QLabel(tr("Tipo Baixa"), TabSheet2));
+    filtro->addWidget(ComboBox_TipoBaixa);
+    filtro->addWidget(SpeedButton1);
+    coluna->addLayout(filtro);
+    DBGrid2 = grade(TabSheet2, "DBGrid2", Q_Baixa,
+                    {{"DATA", "Data"},
+                     {"CODIGO_TIPO_BAIXA", "Tipo"},
+                     {"ESPECIE", "Esp."},
+                     {"DOCUMENTO", "Documento"},
+                     {"DESCRICAO_HISTORICO", "Histórico"},
+                     {"VALOR", "Valor"}});
+    coluna->addWidget(DBGrid2, 1);
+    auto* totais = new QHBoxLayout();
+    Label_ValorTotal = new QLabel(TabSheet2);
+    Label_ValorTotal->setObjectName(QStringLiteral("Label_ValorTotal"));
+    Label_Quantidade = new QLabel(TabSheet2);
+    Label_Quantidade->setObjectName(QStringLiteral("Label_Quantidade"));
+    b_cancelar = botao(TabSheet2, "b_cancelar", tr("Cancelar"));
+    b_modifica = botao(TabSheet2, "b_modifica", tr("Modifica"));
+    B_Imprime = botao(TabSheet2, "B_Imprime", tr("Imprime"));
+    totais->addWidget(new QLabel(tr("Valor Total"), TabSheet2));
+    totais->addWidget(Label_ValorTotal);
+    totais->addWidget(new QLabel(tr("Quantidade"), TabSheet2));
+    totais->addWidget(Label_Quantidade);
+    for (QWidget* w : std::initializer_list<QWidget*>{b_cancelar, b_modifica, B_Imprime})
+        totais->addWidget(w);
+    coluna->addLayout(totais);
+    DBGrid3 = grade(TabSheet2, "DBGrid3", nullptr,
+                    {{"CODIGO_ESPECIE", "Espécie"},
+                     {"NUMERO_TITULO", "Título"},
+                     {"CODIGO_CLIENTE", "Cliente"},
+                     {"SACADO", "Sacado"},
+                     {"VALOR_BRUTO", "Bruto"},
+                     {"ACRESCIMOS", "Acrésc."},
+                     {"DESCONTOS", "Desc."},
+                     {"VALOR_LIQUIDO", "Líquido"}});
+    coluna->addWidget(DBGrid3, 1);
+    SpeedButton2 = botao(TabSheet2, "SpeedButton2", tr("Cancelar"));
+    coluna->addWidget(SpeedButton2, 0, Qt::AlignRight);
+    for (QToolButton* b : {b_cancelar, b_modifica, SpeedButton2})
+        b->setEnabled(false);
+    B_Imprime->setVisible(false);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([&] { SpeedButton1Click(SpeedButton1); }); });
+    connect(b_cancelar, &QToolButton::clicked, this, [this] { guarded([&] { b_cancelarClick(b_cancelar); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([&] { SpeedButton2Click(SpeedButton2); }); });
+    connect(b_modifica, &QToolButton::clicked, this, [this] { guarded([&] { b_modificaClick(b_modifica); }); });
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] {
+        if (b_modifica->isEnabled() && b_modifica->isVisible())
+            guarded([&] { b_modificaClick(DBGrid3); });
+    });
+    connect(B_Imprime, &QToolButton::clicked, this, [this] { guarded([&] { B_ImprimeClick(B_Imprime); }); });
+    Q_Baixa->AfterScroll = [this](db::Dataset&) { Q_BaixaAfterScroll(); };
 }
 
 void TF_Recebimento_Titulo::FormCreate(QObject* Sender)
@@ -400,42 +856,98 @@ void TF_Recebimento_Titulo::FormCreate(QObject* Sender)
     TF_Single_Form::FormCreate(Sender);
     sql_anterior_titulo = sqlTitulosAbertos();
     Q_Titulo_Aberto->SetSQLText(sql_anterior_titulo);
+    sql_anterior = sqlLinhasTrabalho();
+    Q_Recebimento_Titulo->SetSQLText(sql_anterior);
+    Q_Recebimento_Titulo->SetUpdateObject(&Upd_Recebimento_Titulo);
     tabelaTrabalhoGarante();
     janela_ = tabelaTrabalhoNovaJanela();
 }
 
+int TF_Recebimento_Titulo::Empresa() const
+{
+    return DBLookupComboBox3->currentIndex() < 0 ? 0 : DBLookupComboBox3->currentData().toInt();
+}
+
+int TF_Recebimento_Titulo::Local() const
+{
+    return DBLookupComboBox1->currentIndex() < 0 ? 0 : DBLookupComboBox1->currentData().toInt();
+}
+
+void TF_Recebimento_Titulo::EscolheEmpresa(QComboBox* caixa, int codigo)
+{
+    // A key set before the list is open stands until the list brings its row.
+    caixa->setProperty(kChaveEscolhida, codigo);
+    caixa->setCurrentIndex(caixa->findData(codigo));
+}
+
+qint64 TF_Recebimento_Titulo::codigo() const { return Edit2->text().trimmed().toLongLong(); }
+
 void TF_Recebimento_Titulo::FormShow(QObject* Sender)
 {
     TF_Single_Form::FormShow(Sender);
+    PageControl1->setCurrentIndex(0);
+    Q_Empresa->Close();
+    Q_Empresa->Open();
     auto q = consulta(QStringLiteral("SELECT NVL(MAX(CANCELAR_LIQUIDACAO), 0) C FROM KEPRA_RH.FUNCIONARIO\n"
                                      "WHERE UPPER(USERNAME) = UPPER(USER)"));
     q->Open();
     permite_cancelar = q->FieldByName(QLatin1String("C")).AsInteger();
+    B_Imprime->setVisible(false);
     if (devolucao) {
         b_executaClick(this);
         return;
     }
-    local = EmpresaAtual();
-    empresa = 0;
-    DataBase = QDate::currentDate();
-    v_data_base = DataBase;
+    Q_Local->Close();
+    Q_Local->Open();
+    EscolheEmpresa(DBLookupComboBox1, EmpresaAtual());
+    EscolheEmpresa(DBLookupComboBox3, 0);
+    DataBase->SetDate(QDate::currentDate());
+    v_data_base = DataBase->Date();
     ComboBox1->setCurrentIndex(0);
+    ComboBox1Change(ComboBox1);
+    b_detalhes->setEnabled(false);
     b_baixar->setEnabled(false);
+    DataBase->setFocus();
+}
+
+void TF_Recebimento_Titulo::mostraCriterio()
+{
+    const int criterio = ComboBox1->currentIndex();
+    const bool chave = criterio == 0, numero = criterio == 1 || criterio == 4, periodo = criterio == 3,
+               codigo = criterio == 2 || criterio == 5;
+    Edit1->setVisible(chave);
+    Edit4->setVisible(numero);
+    DateEdit1->setVisible(periodo);
+    DateEdit2->setVisible(periodo);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit2, b_cliente, Label2, Label_Mes, Edit_Mes})
+        w->setVisible(codigo);
+    b_executa->setVisible(periodo || codigo);
+    Edit1->clear();
+    Edit4->clear();
+    if (periodo) {
+        DateEdit1->SetDate(QDate());
+        DateEdit2->SetDate(QDate());
+    }
+    if (codigo && !devolucao) {
+        Edit2->clear();
+        Label2->clear();
+    }
 }
 
 void TF_Recebimento_Titulo::ComboBox1Change(QObject*)
 {
     clausula_in_titulo_.clear();
     linhaExtra_.clear();
-    selecionados.clear();
     Q_Titulo_Aberto->Close();
+    mostraCriterio();
+    b_detalhes->setEnabled(false);
 }
 
 int TF_Recebimento_Titulo::EmpresaLocal() const
 {
     if (devolucao && Q_Titulo_Aberto->Active() && !Q_Titulo_Aberto->IsEmpty())
         return Q_Titulo_Aberto->FieldByName(QLatin1String("CODIGO_EMPRESA_LOCAL")).AsInteger();
-    return local;
+    return Local();
 }
 
 void TF_Recebimento_Titulo::listaChaves()
@@ -447,6 +959,9 @@ void TF_Recebimento_Titulo::listaChaves()
 
 void TF_Recebimento_Titulo::abreTitulos(const QString& linhaExtra)
 {
+    // The rows read again are new rows: no selection survives them.
+    if (DBGrid1->selectionModel())
+        DBGrid1->selectionModel()->clearSelection();
     Q_Titulo_Aberto->Close();
     QString sql = sql_anterior_titulo;
     if (!linhaExtra.isEmpty())
@@ -456,15 +971,45 @@ void TF_Recebimento_Titulo::abreTitulos(const QString& linhaExtra)
         if (db::Param* p = Q_Titulo_Aberto->GetParams().FindParam(QLatin1String(nome)))
             p->SetValue(v);
     };
-    poe("EMPRESA", qint64(empresa));
-    poe("LOCAL", qint64(local));
-    poe("DATA_BASE", DataBase);
-    poe("INICIAL", periodoInicial);
-    poe("FINAL", periodoFinal);
-    poe("codigo", codigo);
-    poe("MES", QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')));
+    poe("EMPRESA", qint64(Empresa()));
+    poe("LOCAL", qint64(Local()));
+    poe("DATA_BASE", DataBase->Date());
+    poe("INICIAL", DateEdit1->Date());
+    poe("FINAL", DateEdit2->Date());
+    poe("codigo", codigo());
+    poe("MES", QStringLiteral("%1").arg(Edit_Mes->text().trimmed().toInt(), 2, 10, QLatin1Char('0')));
     Q_Titulo_Aberto->Open();
     linhaExtra_ = linhaExtra;
+    b_detalhes->setEnabled(PageControl1->currentIndex() == 0 && !Q_Titulo_Aberto->IsEmpty());
+}
+
+void TF_Recebimento_Titulo::Edit1Exit(QObject*)
+{
+    const qint64 chave = Edit1->text().trimmed().toLongLong();
+    if (chave == 0)
+        return;
+    try {
+        InsereChave(chave);
+    } catch (const Abort&) {
+        Edit1->setFocus();
+        throw;
+    }
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TF_Recebimento_Titulo::Edit4Exit(QObject*)
+{
+    if (Edit4->text().trimmed().isEmpty())
+        return;
+    try {
+        InsereNumero(Edit4->text());
+    } catch (const Abort&) {
+        Edit4->setFocus();
+        throw;
+    }
+    Edit4->clear();
+    Edit4->setFocus();
 }
 
 void TF_Recebimento_Titulo::InsereChave(qint64 chave)
@@ -475,8 +1020,8 @@ void TF_Recebimento_Titulo::InsereChave(qint64 chave)
         "SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE\n"
         "AND (CODIGO_EMPRESA = :EMPRESA OR :EMPRESA = 0) AND CODIGO_EMPRESA_LOCAL = :LOCAL AND DATA_BAIXA IS NULL"));
     q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
-    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
-    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(local);
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(Empresa());
+    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(Local());
     q->Open();
     if (q->IsEmpty()) {
         MessageDlg(tr("Título receber inexistente nesta empresa ou já liquidado !"), MsgType::Error, mbOK);
@@ -501,8 +1046,8 @@ void TF_Recebimento_Titulo::InsereNumero(const QString& numero)
             .arg(codigoBarras ? QStringLiteral("NUMERO_TITULO_BANCO") : QStringLiteral("NUMERO_TITULO"),
                  codigoBarras ? QString() : QStringLiteral(" AND DATA_BAIXA IS NULL")));
     q->ParamByName(QStringLiteral("NUMERO")).SetAsString(texto);
-    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
-    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(local);
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(Empresa());
+    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(Local());
     q->Open();
     if (q->IsEmpty()) {
         MessageDlg(codigoBarras ? tr("Título receber inexistente nesta empresa!")
@@ -516,6 +1061,33 @@ void TF_Recebimento_Titulo::InsereNumero(const QString& numero)
                     .arg(kListaTitulosDigitados));
 }
 
+void TF_Recebimento_Titulo::Edit2Exit(QObject*)
+{
+    const bool cliente = ComboBox1->currentIndex() == 2;
+    Label2->setText(BuscaValor(cliente ? QStringLiteral("KEPRA_FIN.CLIENTE") : QStringLiteral("KEPRA_FIN.REPRESENTANTE"),
+                               QStringLiteral("RAZAO_SOCIAL"),
+                               cliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_REPRESENTANTE"),
+                               codigo())
+                        .toString());
+}
+
+void TF_Recebimento_Titulo::b_clienteClick(QObject*)
+{
+    if (!F_PesquisaGlobal2)
+        throw Error(QStringLiteral("A janela de pesquisa não está disponível nesta sessão!"));
+    const bool cliente = ComboBox1->currentIndex() == 2;
+    const QVariant escolhido = F_PesquisaGlobal2->Open(
+        cliente ? QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", CODIGO_CLIENTE \"Código\", "
+                                 "NOME_FANTAZIA \"Fantasia\" FROM KEPRA_FIN.CLIENTE")
+                : QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", CODIGO_REPRESENTANTE \"Código\", "
+                                 "NOME_FANTASIA \"Fantasia\" FROM KEPRA_FIN.REPRESENTANTE"),
+        2, 1, 1, pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    Edit2->setText(escolhido.toString());
+    Edit2Exit(Edit2);
+}
+
 void TF_Recebimento_Titulo::b_executaClick(QObject*)
 {
     if (devolucao)
@@ -524,16 +1096,17 @@ void TF_Recebimento_Titulo::b_executaClick(QObject*)
                                   : sqlTitulosAbertosDevolucao();
     switch (ComboBox1->currentIndex()) {
     case 3:
-        if (periodoFinal < periodoInicial) {
+        if (DateEdit2->Date() < DateEdit1->Date()) {
             MessageDlg(tr("Data Inicial não pode ser maior que Data Final !"), MsgType::Error, mbOK);
-            periodoInicial = QDate();
+            DateEdit1->SetDate(QDate());
+            DateEdit1->setFocus();
             SilentAbort();
         }
         abreTitulos(QStringLiteral(" AND (DATA_VENCIMENTO BETWEEN :INICIAL AND :FINAL) "));
         break;
     case 2:
     case 5:
-        if (codigo == 0)
+        if (codigo() == 0)
             return;
         abreTitulos((ComboBox1->currentIndex() == 2 ? QStringLiteral("AND CODIGO_CLIENTE = :codigo ")
                                                     : QStringLiteral("AND CODIGO_REPRESENTANTE = :codigo ")) +
@@ -543,6 +1116,7 @@ void TF_Recebimento_Titulo::b_executaClick(QObject*)
     default:
         break;
     }
+    PageControl1->setCurrentIndex(0);
 }
 
 void TF_Recebimento_Titulo::Reativa_Sql()
@@ -557,18 +1131,53 @@ void TF_Recebimento_Titulo::Reativa_Sql()
 void TF_Recebimento_Titulo::DBLookupComboBox1Exit(bool focoEmData)
 {
     if (!focoEmData)
-        empresa = local;
+        EscolheEmpresa(DBLookupComboBox3, Local());
 }
 
-void TF_Recebimento_Titulo::DataBaseExit(const QDate& data)
+void TF_Recebimento_Titulo::DataBaseEnter(QObject*) { v_data_base = DataBase->Date(); }
+
+void TF_Recebimento_Titulo::DataBaseExit(QObject*)
 {
-    if (data == DataBase)
+    if (DataBase->Date() == v_data_base)
         return;
-    DataBase = v_data_base = data;
+    v_data_base = DataBase->Date();
     Reativa_Sql();
 }
 
 int TF_Recebimento_Titulo::tipoBaixa() const { return Edit3->text().trimmed().toInt(); }
+
+bool TF_Recebimento_Titulo::MultiSelecao() const
+{
+    return DBGrid1->selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+QList<qint64> TF_Recebimento_Titulo::TitulosSelecionados() const
+{
+    QList<qint64> chaves;
+    if (!Q_Titulo_Aberto->Active() || !DBGrid1->selectionModel())
+        return chaves;
+    const int coluna = Q_Titulo_Aberto->FieldByName(QLatin1String("SEQUENCIAL_TITULO_RECEBER")).Index();
+    QList<int> linhas;
+    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
+        linhas << i.row();
+    std::sort(linhas.begin(), linhas.end());
+    for (int linha : linhas)
+        chaves << Q_Titulo_Aberto->valueAt(linha, coluna).toLongLong();
+    return chaves;
+}
+
+void TF_Recebimento_Titulo::SelecionaTitulos(const QSet<qint64>& chaves)
+{
+    QItemSelectionModel* selecao = DBGrid1->selectionModel();
+    if (!selecao || !Q_Titulo_Aberto->Active())
+        return;
+    selecao->clearSelection();
+    const int coluna = Q_Titulo_Aberto->FieldByName(QLatin1String("SEQUENCIAL_TITULO_RECEBER")).Index();
+    for (int linha = 0; linha < Q_Titulo_Aberto->RecordCount(); ++linha)
+        if (chaves.contains(Q_Titulo_Aberto->valueAt(linha, coluna).toLongLong()))
+            selecao->select(DBGrid1->model()->index(linha, 0),
+                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
 
 bool TF_Recebimento_Titulo::Edit3Exit(QObject*)
 {
@@ -580,6 +1189,7 @@ bool TF_Recebimento_Titulo::Edit3Exit(QObject*)
                                      "AND RECEBER = 1 AND KEPRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(CODIGO_TIPO_BAIXA) = 1"));
     q->ParamByName(QStringLiteral("TIPO")).SetAsInteger(codigoTipo);
     q->Open();
+    Label_TipoBaixa->setText(q->IsEmpty() ? QString() : q->FieldByName(QLatin1String("DESCRICAO")).AsString());
     v_tipo_baixa = q->IsEmpty() ? QString() : q->FieldByName(QLatin1String("TIPO")).AsString();
     if (v_tipo_baixa.isEmpty())
         return false;
@@ -591,11 +1201,82 @@ bool TF_Recebimento_Titulo::Edit3Exit(QObject*)
         Edit3->setFocus();
         return false;
     }
-    multiSelecao = QStringLiteral("BCV").contains(v_tipo_baixa);
-    if (!multiSelecao)
-        selecionados.clear();
+    const bool varios = QStringLiteral("BCV").contains(v_tipo_baixa);
+    if (!varios && DBGrid1->selectionModel())
+        DBGrid1->selectionModel()->clearSelection();
+    DBGrid1->setSelectionMode(varios ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     b_baixar->setEnabled(true);
     return true;
+}
+
+void TF_Recebimento_Titulo::b_tipobaixaClick(QObject*)
+{
+    Edit3->setFocus();
+    TF_PesquisaGlobal& pesquisa = PesquisaGlobal();
+    pesquisa.Query->SetSQLText(QStringLiteral(
+        "SELECT Descricao \"Descrição\", Codigo_Tipo_Baixa \"Código\",\n"
+        " DECODE(Tipo, 'C', 'Cheque Pré-Datado', 'B', 'Banco', 'N', 'Cancelamento', 'F', 'Desconto Folha',\n"
+        "  'D', 'A Vista', 'V', 'Conversão', '') \"Tipo\"\n"
+        "FROM KEPRA_FIN.Tipo_Baixa\n"
+        "WHERE UPPER(Descricao) LIKE :WordSearch AND Tipo IN ('C', 'B', 'N', 'F', 'D', 'V') AND RECEBER = 1\n"
+        " AND KEPRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(Codigo_Tipo_Baixa) = 1\n"
+        "ORDER BY Descricao"));
+    pesquisa.ResultField = 2;
+    pesquisa.WordSearch = true;
+    QVariant escolhido;
+    pesquisa.Open(escolhido);
+    if (escolhido.isNull())
+        return;
+    Edit3->setText(escolhido.toString());
+    Edit3Exit(Edit3);
+}
+
+void TF_Recebimento_Titulo::b_detalhesClick(QObject*)
+{
+    if (!Q_Titulo_Aberto->Active() || Q_Titulo_Aberto->IsEmpty())
+        return;
+    const DetalheTituloReceber& mostra = detalheTitulo();
+    if (!mostra) {
+        MessageDlg(tr("A janela de detalhes do título não está instalada nesta versão!"), MsgType::Information, mbOK);
+        return;
+    }
+    const qint64 empresa = Q_Titulo_Aberto->FieldByName(QLatin1String("CODIGO_EMPRESA")).AsLargeInt();
+    const qint64 chave = Q_Titulo_Aberto->FieldByName(QLatin1String("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt();
+    auto* lista = forms::CreateForm<TF_Titulo_Receber_Novo>();
+    const auto libera = qScopeGuard([lista] { lista->Free(); });
+    db::Query& q = *lista->Q_Titulo_Receber;
+    q.Close();
+    const auto poe = [&](const char* nome, const QVariant& v) {
+        if (db::Param* p = q.GetParams().FindParam(QLatin1String(nome)))
+            p->SetValue(v);
+    };
+    poe("EMPRESA", empresa);
+    poe("CHAVE", chave);
+    for (const char* s : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        poe(s, QStringLiteral("S"));
+    q.Open();
+    mostra(*lista);
+}
+
+void TF_Recebimento_Titulo::PageControl1Change(QObject*)
+{
+    if (PageControl1->currentIndex() == 0) {
+        b_detalhes->setEnabled(Q_Titulo_Aberto->Active() && !Q_Titulo_Aberto->IsEmpty());
+        return;
+    }
+    b_detalhes->setEnabled(false);
+    if (ComboBox1->currentIndex() == 3 && !DateEdit3->Date().isValid() && !DateEdit4->Date().isValid()) {
+        DateEdit3->SetDate(DateEdit1->Date());
+        DateEdit4->SetDate(DateEdit2->Date());
+    }
+    if (!tiposAbertos_) {
+        Q_Tipo_Baixa->Open();
+        preencheCaixa(ComboBox_TipoBaixa, *Q_Tipo_Baixa);
+        EscolheEmpresa(ComboBox_TipoBaixa, 0);
+        tiposAbertos_ = true;
+    }
+    if (!Q_Baixa->Active() && !DateEdit3->Date().isValid() && !DateEdit4->Date().isValid())
+        SpeedButton1Click(SpeedButton1);
 }
 
 TituloAberto TF_Recebimento_Titulo::TituloAtual() const
@@ -621,6 +1302,15 @@ TituloAberto TF_Recebimento_Titulo::TituloAtual() const
 
 std::vector<LinhaTrabalho> TF_Recebimento_Titulo::LinhasTrabalho() const { return tabelaTrabalhoLinhas(janela_); }
 
+void TF_Recebimento_Titulo::AbreLinhasTrabalho()
+{
+    Q_Recebimento_Titulo->Close();
+    Q_Recebimento_Titulo->SetSQLText(sql_anterior);
+    Q_Recebimento_Titulo->SetUpdateObject(&Upd_Recebimento_Titulo);
+    Q_Recebimento_Titulo->ParamByName(QStringLiteral("JANELA")).SetAsInteger(janela_);
+    Q_Recebimento_Titulo->Open();
+}
+
 QVariant TF_Recebimento_Titulo::chaveConta(const QVariant& numero, int empresaLocal)
 {
     const QPair<qint64, int> chave(numero.toLongLong(), empresaLocal);
@@ -630,14 +1320,33 @@ QVariant TF_Recebimento_Titulo::chaveConta(const QVariant& numero, int empresaLo
     return contas_[chave] = ResolveContaContabil(numero, empresaLocal);
 }
 
+void TF_Recebimento_Titulo::resolveContas(db::Dataset& linha)
+{
+    const db::Field* localDoTitulo = linha.FindField(QLatin1String("CODIGO_EMPRESA_LOCAL"));
+    const int local = devolucao && localDoTitulo ? localDoTitulo->AsInteger() : Local();
+    static const char* const pares[4][3] = {{"CONTA_CA1", "CONTA_ACRESCIMO1", "ACRESCIMO1"},
+                                            {"CONTA_CA2", "CONTA_ACRESCIMO2", "ACRESCIMO2"},
+                                            {"CONTA_CD1", "CONTA_DESCONTO1", "DESCONTO1"},
+                                            {"CONTA_CD2", "CONTA_DESCONTO2", "DESCONTO2"}};
+    // A work row's account goes with its amount (none when the amount is 0);
+    // a posted receipt row changed by "Modifica" keeps the accounts given.
+    const bool trabalho = linha.UpdateObject() == &Upd_Recebimento_Titulo;
+    for (const auto& par : pares) {
+        const db::Field& numero = linha.FieldByName(QLatin1String(par[0]));
+        const bool comValor = !trabalho || linha.FieldByName(QLatin1String(par[2])).AsCents() != 0;
+        const QVariant chave = comValor && !numero.IsNull() ? chaveConta(numero.AsLargeInt(), local) : QVariant();
+        linha.FieldByName(QLatin1String(par[1])).SetValue(chave);
+    }
+}
+
 LinhaTrabalho TF_Recebimento_Titulo::escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros)
 {
-    LinhaTrabalho l = PropoeLinha(titulo, parametros, DataBase, tipoBaixa());
+    LinhaTrabalho l = PropoeLinha(titulo, parametros, DataBase->Date(), tipoBaixa());
     if (devolucao_integral && QStringLiteral("DFN").contains(v_tipo_baixa)) {
         l.bruto = l.liquido = l.acrescimo1 = l.acrescimo2 = l.desconto1 = l.desconto2 = 0;
         l.contaCa1 = l.contaCa2 = l.contaCd1 = l.contaCd2 = QVariant();
     }
-    const int localEmpresa = devolucao ? titulo.empresaLocal : local;
+    const int localEmpresa = devolucao ? titulo.empresaLocal : Local();
     l.chaveCa1 = chaveConta(l.contaCa1, localEmpresa);
     l.chaveCa2 = chaveConta(l.contaCa2, localEmpresa);
     l.chaveCd1 = chaveConta(l.contaCd1, localEmpresa);
@@ -686,27 +1395,28 @@ void TF_Recebimento_Titulo::b_baixarClick(QObject*)
         return;
     // The titles received: those selected, else the focused one.
     const int atual = Q_Titulo_Aberto->RecNo();
-    QList<qint64> recebidos;
-    if (selecionados.isEmpty()) {
+    QList<qint64> recebidos = TitulosSelecionados();
+    if (recebidos.isEmpty())
         recebidos << Q_Titulo_Aberto->FieldByName(QLatin1String("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt();
-    } else {
-        for (Q_Titulo_Aberto->First(); !Q_Titulo_Aberto->Eof(); Q_Titulo_Aberto->Next()) {
-            const qint64 k = Q_Titulo_Aberto->FieldByName(QLatin1String("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt();
-            if (selecionados.contains(k))
-                recebidos << k;
-        }
-        Q_Titulo_Aberto->SetRecNo(atual);
-    }
     verificaEspecieCobranca(recebidos);
+    Q_Titulo_Aberto->SetRecNo(atual);
     ParametrosRecebimento parametros;
     if (!LeParametrosRecebimento(EmpresaLocal(), parametros)) {
         MessageDlg(tr("Atenção! É preciso configurar a tabela de parâmetros financeiros!"), MsgType::Warning, mbOK);
         return;
     }
-    if (QStringLiteral("DFN").contains(v_tipo_baixa))
+    const bool unico = QStringLiteral("DFN").contains(v_tipo_baixa);
+    // Titles gathered one by one: the focused one joins the selection.
+    const int criterio = ComboBox1->currentIndex();
+    if (!unico && (criterio == 0 || criterio == 1 || criterio == 4) && DBGrid1->selectionModel())
+        DBGrid1->selectionModel()->select(DBGrid1->model()->index(atual - 1, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (unico)
         recebimentoUnico(parametros);
     else
         recebimentoMultiplo(parametros);
+    Q_Recebimento_Titulo->SetSQLText(sql_anterior);
+    Q_Recebimento_Titulo->SetUpdateObject(&Upd_Recebimento_Titulo);
     Reativa_Sql();
 }
 
@@ -714,12 +1424,16 @@ void TF_Recebimento_Titulo::recebimentoUnico(const ParametrosRecebimento& parame
 {
     const TituloAberto titulo = TituloAtual();
     escreveLinha(titulo, parametros);
-    TF_Recebimento_Titulo_Banco_Detalhe detalhe(*this, this);
-    detalhe.dataHabilitada = true;
-    const std::vector<LinhaTrabalho> linhas = LinhasTrabalho();
-    if (linhas.empty() || detalhe.AlteraRegistro(linhas.front()) != 1)
+    AbreLinhasTrabalho();
+    auto* detalhe = new TF_Recebimento_Titulo_Banco_Detalhe(*this, this);
+    const auto libera = qScopeGuard([detalhe] { detalhe->Free(); });
+    detalhe->RunCreate();
+    detalhe->DBDateEdit1->setEnabled(true);
+    detalhe->DBDateEdit1->SetColor(QPalette().color(QPalette::Base));
+    db::Query* linhas = Q_Recebimento_Titulo;
+    detalhe->AlteraRegistro(linhas);
+    if (detalhe->Tag != 1)
         return;
-    const LinhaTrabalho l = LinhasTrabalho().front();
     db::UnitOfWork unidade(base(), db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_recebimento_fatura"));
     auto q = consulta(QStringLiteral(
         "INSERT INTO KEPRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA,\n"
@@ -730,7 +1444,7 @@ void TF_Recebimento_Titulo::recebimentoUnico(const ParametrosRecebimento& parame
         " NVL(CONTA_ACRESCIMO2, 0), NVL(CONTA_DESCONTO1, 0), NVL(CONTA_DESCONTO2, 0), OBSERVACAO\n"
         "FROM WORK_RECEBIMENTO WHERE ID_JANELA = :JANELA AND SEQUENCIAL_TITULO_RECEBER = :TITULO"));
     q->ParamByName(QStringLiteral("JANELA")).SetAsInteger(janela_);
-    q->ParamByName(QStringLiteral("TITULO")).SetAsInteger(l.titulo);
+    q->ParamByName(QStringLiteral("TITULO")).SetAsInteger(titulo.chave);
     q->ExecSQL();
     unidade.commit();
 }
@@ -746,6 +1460,7 @@ void TF_Recebimento_Titulo::recebimentoMultiplo(const ParametrosRecebimento& par
         numero = t.numero;
         ++quantidade;
     };
+    const QList<qint64> selecionados = TitulosSelecionados();
     if (selecionados.isEmpty()) {
         escreve();
     } else {
@@ -755,23 +1470,11 @@ void TF_Recebimento_Titulo::recebimentoMultiplo(const ParametrosRecebimento& par
                 escreve();
         Q_Titulo_Aberto->First();
     }
-    selecionados.clear();
+    if (DBGrid1->selectionModel())
+        DBGrid1->selectionModel()->clearSelection();
+    AbreLinhasTrabalho();
     if (v_tipo_baixa == QLatin1String("B")) {
-        TF_Recebimento_Titulo_Banco banco(*this, this);
-        banco.DateEdit1 = DataBase;
-        banco.Label9 = TF_Recebimento_Titulo_Banco::FormataTotal(total);
-        banco.Edit7 = quantidade == 1 ? numero : QStringLiteral("DIVERSOS");
-        auto q = consulta(QStringLiteral("SELECT E.CODIGO_HISTORICO_RECEBIMENTO, I.DESCRICAO FROM KEPRA_FIS.EMPRESA E\n"
-                                         "LEFT JOIN KEPRA_FIN.INDICE I ON I.CODIGO_INDICE = E.CODIGO_INDICE\n"
-                                         "WHERE E.CODIGO_EMPRESA = :LOCAL"));
-        q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(EmpresaLocal());
-        q->Open();
-        if (!q->IsEmpty()) {
-            banco.Edit5 = q->FieldByName(QLatin1String("CODIGO_HISTORICO_RECEBIMENTO")).AsString();
-            banco.Label14 = q->FieldByName(QLatin1String("DESCRICAO")).AsString();
-        }
-        banco.operacao = QStringLiteral("N");
-        banco.ShowModal();
+        recebimentoBanco(total, quantidade, numero);
         return;
     }
     if (v_tipo_baixa == QLatin1String("V")) {
@@ -797,6 +1500,28 @@ void TF_Recebimento_Titulo::recebimentoMultiplo(const ParametrosRecebimento& par
     recebimento(*this);
 }
 
+void TF_Recebimento_Titulo::recebimentoBanco(qint64 total, int quantidade, const QString& numero)
+{
+    auto* banco = forms::CreateForm<TF_Recebimento_Titulo_Banco>(*this);
+    const auto libera = qScopeGuard([banco] { banco->Free(); });
+    banco->DateEdit1->SetDate(DataBase->Date());
+    banco->Label9->setText(TF_Recebimento_Titulo_Banco::FormataTotal(total));
+    banco->Edit7->setText(quantidade == 1 ? numero : QStringLiteral("DIVERSOS"));
+    Q_Recebimento_Titulo->First();
+    auto q = consulta(QStringLiteral("SELECT E.CODIGO_HISTORICO_RECEBIMENTO, I.DESCRICAO FROM KEPRA_FIS.EMPRESA E\n"
+                                     "LEFT JOIN KEPRA_FIN.INDICE I ON I.CODIGO_INDICE = E.CODIGO_INDICE\n"
+                                     "WHERE E.CODIGO_EMPRESA = :LOCAL"));
+    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(EmpresaLocal());
+    q->Open();
+    if (!q->IsEmpty()) {
+        banco->Edit5->setText(q->FieldByName(QLatin1String("CODIGO_HISTORICO_RECEBIMENTO")).AsString());
+        banco->Edit5Exit(false);
+        banco->Label14->setText(q->FieldByName(QLatin1String("DESCRICAO")).AsString());
+    }
+    banco->operacao = QStringLiteral("N");
+    banco->exec();
+}
+
 // ---------------------------------------------------------------------------
 // Defaults of the rows the cheque window inserts.
 
@@ -806,7 +1531,7 @@ bool TF_Recebimento_Titulo::NovoChequePre(const QString& numeroConta, ChequePre&
     c.tipoPessoa = QStringLiteral("F");
     c.empresa = c.empresaLocal = EmpresaLocal();
     c.numeroCobranca = 0;
-    c.data = DataBase;
+    c.data = DataBase->Date();
     c.sequencial = ProximoSequencial(QStringLiteral("kepra_fin.sq_cheque_pre"));
     c.representante = linhas.empty() ? 0
                                      : BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_RECEBER"),
@@ -855,15 +1580,15 @@ void TF_Recebimento_Titulo::ResolveChequePre(ChequePre& c)
 // ---------------------------------------------------------------------------
 // Receipts already made.
 
-std::vector<LinhaBaixa> TF_Recebimento_Titulo::LeBaixas(const QDate& inicial, const QDate& final,
-                                                        int tipoFiltro) const
+std::vector<LinhaBaixa> TF_Recebimento_Titulo::LeBaixas(const QDate& inicial, const QDate& final, int tipoFiltro)
 {
     const QString filtroTitulo = QStringLiteral(
         " (T.CODIGO_EMPRESA = :EMPRESA OR :EMPRESA = 0) AND (T.CODIGO_EMPRESA_LOCAL = :LOCAL OR :DEVOLUCAO = 1)\n"
         " AND B.RECEBER = 1 AND KEPRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(B.CODIGO_TIPO_BAIXA) = 1\n");
-    auto q = consulta(
+    Q_Baixa->Close();
+    Q_Baixa->SetSQLText(
         QStringLiteral(
-            "SELECT * FROM (\n"
+            "SELECT X.*, SUM(X.VALOR) OVER () VALOR_TOTAL, COUNT(*) OVER () QUANTIDADE_TOTAL FROM (\n"
             "SELECT DISTINCT TRUNC(F.DATA) DATA, 'T I T' ESPECIE, T.NUMERO_TITULO DOCUMENTO, F.VALOR_LIQUIDO VALOR,\n"
             " F.SEQUENCIAL_RECEBIMENTO_FATURA, F.SEQUENCIAL_TITULO_RECEBER TITULO, 0 MOVIMENTO_BANCARIO,\n"
             " 0 CHEQUE_PRE, B.DESCRICAO DESCRICAO_HISTORICO, F.CODIGO_TIPO_BAIXA\n"
@@ -905,36 +1630,188 @@ std::vector<LinhaBaixa> TF_Recebimento_Titulo::LeBaixas(const QDate& inicial, co
             ") X WHERE (CODIGO_TIPO_BAIXA = :TIPO_BAIXA OR :TIPO_BAIXA = 0)\n"
             "ORDER BY DATA, MOVIMENTO_BANCARIO, SEQUENCIAL_RECEBIMENTO_FATURA, CHEQUE_PRE")
             .arg(filtroTitulo));
-    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
+    db::Query* q = Q_Baixa;
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(Empresa());
     q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(EmpresaLocal());
     q->ParamByName(QStringLiteral("DEVOLUCAO")).SetAsInteger(devolucao ? 1 : 0);
     q->ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDate(inicial);
     q->ParamByName(QStringLiteral("DATA_FINAL")).SetAsDate(final);
     q->ParamByName(QStringLiteral("TIPO_BAIXA")).SetAsInteger(tipoFiltro);
+    // The rows are walked without their scroll handler; the first one then
+    // gets it as the user would.
+    auto aoRolar = std::exchange(q->AfterScroll, nullptr);
+    const auto devolve = qScopeGuard([&] { q->AfterScroll = std::move(aoRolar); });
     q->Open();
     std::vector<LinhaBaixa> baixas;
-    for (q->First(); !q->Eof(); q->Next()) {
-        LinhaBaixa b;
-        b.data = q->FieldByName(QLatin1String("DATA")).AsDate();
-        b.especie = q->FieldByName(QLatin1String("ESPECIE")).AsString();
-        b.documento = q->FieldByName(QLatin1String("DOCUMENTO")).AsString();
-        b.historico = q->FieldByName(QLatin1String("DESCRICAO_HISTORICO")).AsString();
-        b.valor = centavos(*q, "VALOR");
-        b.recebimentoFatura = q->FieldByName(QLatin1String("SEQUENCIAL_RECEBIMENTO_FATURA")).AsLargeInt();
-        b.titulo = q->FieldByName(QLatin1String("TITULO")).AsLargeInt();
-        b.movimentoBancario = q->FieldByName(QLatin1String("MOVIMENTO_BANCARIO")).AsLargeInt();
-        b.chequePre = q->FieldByName(QLatin1String("CHEQUE_PRE")).AsLargeInt();
-        b.tipoBaixa = q->FieldByName(QLatin1String("CODIGO_TIPO_BAIXA")).AsInteger();
-        baixas.push_back(b);
-    }
-    qint64 total = 0;
-    for (const LinhaBaixa& b : baixas)
-        total += b.valor;
-    for (LinhaBaixa& b : baixas) {
-        b.valorTotal = total;
-        b.quantidadeTotal = int(baixas.size());
-    }
+    for (q->First(); !q->Eof(); q->Next())
+        baixas.push_back(BaixaAtual());
+    q->First();
     return baixas;
+}
+
+LinhaBaixa TF_Recebimento_Titulo::BaixaAtual() const
+{
+    db::Query* q = Q_Baixa;
+    LinhaBaixa b;
+    if (!q->Active() || q->IsEmpty())
+        return b;
+    b.data = q->FieldByName(QLatin1String("DATA")).AsDate();
+    b.especie = q->FieldByName(QLatin1String("ESPECIE")).AsString();
+    b.documento = q->FieldByName(QLatin1String("DOCUMENTO")).AsString();
+    b.historico = q->FieldByName(QLatin1String("DESCRICAO_HISTORICO")).AsString();
+    b.valor = centavos(*q, "VALOR");
+    b.recebimentoFatura = q->FieldByName(QLatin1String("SEQUENCIAL_RECEBIMENTO_FATURA")).AsLargeInt();
+    b.titulo = q->FieldByName(QLatin1String("TITULO")).AsLargeInt();
+    b.movimentoBancario = q->FieldByName(QLatin1String("MOVIMENTO_BANCARIO")).AsLargeInt();
+    b.chequePre = q->FieldByName(QLatin1String("CHEQUE_PRE")).AsLargeInt();
+    b.tipoBaixa = q->FieldByName(QLatin1String("CODIGO_TIPO_BAIXA")).AsInteger();
+    b.valorTotal = centavos(*q, "VALOR_TOTAL");
+    b.quantidadeTotal = q->FieldByName(QLatin1String("QUANTIDADE_TOTAL")).AsInteger();
+    return b;
+}
+
+void TF_Recebimento_Titulo::SpeedButton1Click(QObject*)
+{
+    const int tipo = ComboBox_TipoBaixa->currentIndex() < 0 ? 0 : ComboBox_TipoBaixa->currentData().toInt();
+    LeBaixas(DateEdit3->Date(), DateEdit4->Date(), tipo);
+    const bool linhas = !Q_Baixa->IsEmpty();
+    b_cancelar->setEnabled(linhas && permite_cancelar == 1);
+    b_modifica->setEnabled(linhas);
+    const LinhaBaixa b = BaixaAtual();
+    Label_ValorTotal->setText(TF_Recebimento_Titulo_Banco::FormataTotal(b.valorTotal));
+    Label_Quantidade->setText(QString::number(b.quantidadeTotal));
+    if (!linhas) {
+        for (db::Query* lista : {Q_Recebimento_Fatura, Q_Recebimento, Q_Recebimento_Titulo_Cheque, Q_Recebimento_Conversao})
+            lista->Close();
+        SpeedButton2->setEnabled(false);
+        B_Imprime->setVisible(false);
+        return;
+    }
+    Q_BaixaAfterScroll();
+}
+
+void TF_Recebimento_Titulo::Q_BaixaAfterScroll()
+{
+    if (!Q_Baixa->Active() || Q_Baixa->IsEmpty())
+        return;
+    const LinhaBaixa b = BaixaAtual();
+    const BotoesBaixa botoes = BotoesDaBaixa(b, permite_cancelar);
+    b_modifica->setEnabled(botoes.modifica);
+    SpeedButton2->setEnabled(botoes.cancelarTitulo);
+    B_Imprime->setVisible(botoes.imprime);
+    abreListaInferior(b);
+}
+
+void TF_Recebimento_Titulo::abreListaInferior(const LinhaBaixa& b)
+{
+    struct Lista {
+        LinhaBaixa::Tipo tipo;
+        db::Query* consulta;
+        const char* parametro;
+        qint64 valor;
+    };
+    const Lista listas[] = {
+        {LinhaBaixa::Tipo::Titulo, Q_Recebimento_Fatura, "SEQUENCIAL_RECEBIMENTO_FATURA", b.recebimentoFatura},
+        {LinhaBaixa::Tipo::Movimento, Q_Recebimento, "MOVIMENTO_BANCARIO", b.movimentoBancario},
+        {LinhaBaixa::Tipo::Cheque, Q_Recebimento_Titulo_Cheque, "CHEQUE_PRE", b.chequePre},
+        {LinhaBaixa::Tipo::Conversao, Q_Recebimento_Conversao, "SEQUENCIAL_CONVERSAO", b.recebimentoFatura},
+    };
+    for (const Lista& l : listas) {
+        l.consulta->Close();
+        if (l.tipo != b.tipo())
+            continue;
+        l.consulta->ParamByName(QLatin1String(l.parametro)).SetAsInteger(l.valor);
+        l.consulta->Open();
+        DBGrid3->SetDataSet(l.consulta);
+    }
+}
+
+void TF_Recebimento_Titulo::b_cancelarClick(QObject*)
+{
+    if (!Q_Baixa->Active() || Q_Baixa->IsEmpty())
+        return;
+    b_cancelarClick(BaixaAtual());
+    SpeedButton1Click(SpeedButton1);
+}
+
+void TF_Recebimento_Titulo::SpeedButton2Click(QObject*)
+{
+    const LinhaBaixa b = BaixaAtual();
+    if (b.tipo() != LinhaBaixa::Tipo::Movimento || !Q_Recebimento->Active() || Q_Recebimento->IsEmpty())
+        return;
+    SpeedButton2Click(b.movimentoBancario,
+                      Q_Recebimento->FieldByName(QLatin1String("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt());
+    SpeedButton1Click(SpeedButton1);
+}
+
+void TF_Recebimento_Titulo::b_modificaClick(QObject*)
+{
+    const LinhaBaixa b = BaixaAtual();
+    const auto tituloInferior = [](db::Query* lista, const char* campo) {
+        return lista->Active() && !lista->IsEmpty() ? lista->FieldByName(QLatin1String(campo)).AsLargeInt() : 0;
+    };
+    static const TabelaModifica fatura{"KEPRA_FIN.RECEBIMENTO_FATURA", "R.SEQUENCIAL_RECEBIMENTO_FATURA = :K1",
+                                       "SEQUENCIAL_RECEBIMENTO_FATURA = :OLD_SEQUENCIAL_RECEBIMENTO_FATURA"};
+    static const TabelaModifica movimento{
+        "KEPRA_FIN.RECEBIMENTO_TITULO", "R.SEQUENCIAL_MOVIMENTO_BANCARIO = :K1 AND R.SEQUENCIAL_TITULO_RECEBER = :K2",
+        "SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO AND SEQUENCIAL_TITULO_RECEBER = "
+        ":OLD_SEQUENCIAL_TITULO_RECEBER"};
+    static const TabelaModifica cheque{"KEPRA_FIN.RECEBIMENTO_TITULO_CHEQUE", "R.ID_RECEBIMENTO_TITULO_CHEQUE = :K1",
+                                       "ID_RECEBIMENTO_TITULO_CHEQUE = :OLD_ID_RECEBIMENTO_TITULO_CHEQUE"};
+    const TabelaModifica* t = nullptr;
+    qint64 k1 = 0, k2 = 0;
+    switch (b.tipo()) {
+    case LinhaBaixa::Tipo::Titulo:
+        t = &fatura;
+        k1 = b.recebimentoFatura;
+        break;
+    case LinhaBaixa::Tipo::Movimento:
+        t = &movimento;
+        k1 = b.movimentoBancario;
+        k2 = tituloInferior(Q_Recebimento, "SEQUENCIAL_TITULO_RECEBER");
+        break;
+    case LinhaBaixa::Tipo::Cheque:
+        t = &cheque;
+        k1 = tituloInferior(Q_Recebimento_Titulo_Cheque, "ID_RECEBIMENTO_TITULO_CHEQUE");
+        break;
+    case LinhaBaixa::Tipo::Conversao: return;
+    }
+    // Only the four account keys are written; the row is deleted by the same key.
+    updModifica_.ModifySQL = QStringList{QStringLiteral(
+        "UPDATE %1 SET CONTA_ACRESCIMO1 = :CONTA_ACRESCIMO1, CONTA_ACRESCIMO2 = :CONTA_ACRESCIMO2,\n"
+        " CONTA_DESCONTO1 = :CONTA_DESCONTO1, CONTA_DESCONTO2 = :CONTA_DESCONTO2 WHERE %2").arg(
+        QLatin1String(t->tabela), QLatin1String(t->chave))};
+    updModifica_.DeleteSQL =
+        QStringList{QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t->tabela), QLatin1String(t->chave))};
+    updModifica_.InsertSQL.clear();
+    Q_Recebimento_Titulo->Close();
+    Q_Recebimento_Titulo->SetSQLText(sqlModifica(*t));
+    Q_Recebimento_Titulo->SetUpdateObject(&updModifica_);
+    Q_Recebimento_Titulo->ParamByName(QStringLiteral("K1")).SetAsInteger(k1);
+    if (db::Param* p = Q_Recebimento_Titulo->GetParams().FindParam(QStringLiteral("K2")))
+        p->SetAsInteger(k2);
+    Q_Recebimento_Titulo->Open();
+    if (Q_Recebimento_Titulo->IsEmpty())
+        return;
+    contas_.clear();
+    auto* detalhe = new TF_Recebimento_Titulo_Banco_Detalhe(*this);
+    const auto libera = qScopeGuard([detalhe] { detalhe->Free(); });
+    detalhe->RunCreate();
+    detalhe->SomenteContas(true);
+    db::Query* linhas = Q_Recebimento_Titulo;
+    detalhe->AlteraRegistro(linhas);
+}
+
+void TF_Recebimento_Titulo::B_ImprimeClick(QObject*)
+{
+    const LinhaBaixa b = BaixaAtual();
+    if (b.tipo() != LinhaBaixa::Tipo::Conversao)
+        return;
+    if (!impressaoPromissoria()) {
+        MessageDlg(tr("A impressão da nota promissória não está instalada nesta versão!"), MsgType::Information, mbOK);
+        return;
+    }
+    impressaoPromissoria()(*this, b.recebimentoFatura);
 }
 
 void TF_Recebimento_Titulo::verificaPermissaoCancelar() const

@@ -23,14 +23,23 @@
 // - Cancelling is refused again in its handlers unless the user's
 //   CANCELAR_LIQUIDACAO is 1, whatever the buttons show.
 // - The kinds "C" and "V" hand over to the cheque and conversion windows
-//   through InstalaRecebimentoCheque/InstalaRecebimentoConversao; with
-//   nothing installed the receipt says so and stops.
+//   through InstalaRecebimentoCheque/InstalaRecebimentoConversao, "Imprime"
+//   to the promissory notes through InstalaImpressaoPromissoria and
+//   "Detalhes" to the receivable detail window through InstalaDetalheTitulo;
+//   with nothing installed the window says so and stops.
+// - The company boxes are plain combo boxes filled from Q_Empresa and
+//   Q_Local (code as the item's data); the open titles' multiple selection
+//   is the grid's own row selection.
 #pragma once
 
 #include "core/db/query.h"
 #include "core/forms/base_forms.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "receivables/titulo_receber_lista.h"
 
 #include <QDate>
+#include <QToolButton>
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -40,8 +49,12 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QLineEdit;
+class QLabel;
+class QTabWidget;
+
+namespace kf {
+class TF_PesquisaGlobal;
+}
 
 namespace kf::receivables {
 
@@ -162,6 +175,25 @@ using RecebimentoPorTipo = std::function<void(TF_Recebimento_Titulo& janela)>;
 // The hand-over points of "C" and "V" (an empty function uninstalls).
 void InstalaRecebimentoCheque(RecebimentoPorTipo recebimento);
 void InstalaRecebimentoConversao(RecebimentoPorTipo recebimento);
+// The hand-over point of "Imprime": the promissory notes of a conversion.
+using ImpressaoPromissoria = std::function<void(TF_Recebimento_Titulo& janela, qint64 conversao)>;
+void InstalaImpressaoPromissoria(ImpressaoPromissoria impressao);
+// "Detalhes": shows the receivable detail window of the list's current
+// title, read only; the list was opened on that title and is released by the
+// caller afterwards. Installed where the detail window is built.
+using DetalheTituloReceber = std::function<void(TF_Titulo_Receber_Novo& lista)>;
+void InstalaDetalheTitulo(DetalheTituloReceber detalhe);
+
+// F3 in `campo` clicks `botao` while it is enabled (the lookup convention).
+void LigaF3(QWidget* campo, QToolButton* botao);
+// Runs `acao` when `tecla` is pressed in `campo` (the key is then consumed).
+void LigaTecla(QWidget* campo, int tecla, std::function<void()> acao);
+// The global lookup dialog; refused with a message when the library's
+// global dialogs are not installed.
+TF_PesquisaGlobal& PesquisaGlobal();
+// The condition on KEPRA_FIS.CONTA_CONTABIL's CODIGO_EMPRESA for a local
+// company: the company itself or a company it is a branch of.
+QString CondicaoContaDaEmpresaLocal(int empresaLocal);
 
 class TF_Recebimento_Titulo : public forms::TF_Single_Form {
     Q_OBJECT
@@ -174,58 +206,129 @@ public:
     QString v_tipo_baixa;
     int permite_cancelar = 0;
     QDate v_data_base;
+    QString sql_anterior;
     QString sql_anterior_titulo;
 
-    // Selection: company (0 = all), local company, base date, criterion.
-    int empresa = 0;
-    int local = 0;
-    QDate DataBase;
-    QComboBox* ComboBox1 = nullptr; // "Chave", "Número Título", "Cliente", "Período", "Código Barras", "Representante"
-    QLineEdit* Edit3 = nullptr;     // write-off type code
-    qint64 codigo = 0;              // Edit2: client or representative
-    int mes = 0;                    // Edit_Mes
-    QDate periodoInicial, periodoFinal;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Títulos Pendentes"
+    QWidget* TabSheet2 = nullptr; // "Títulos Liquidados"
+
+    // First tab: the selection.
+    forms::TComboBox* DBLookupComboBox3 = nullptr; // "Empresa" (Q_Empresa, 0 = all)
+    forms::TComboBox* DBLookupComboBox1 = nullptr; // "Local" (Q_Local)
+    forms::TcxDateEdit* DataBase = nullptr;
+    forms::TComboBox* ComboBox1 = nullptr; // "Chave", "Número Título", "Cliente", "Período", "Código Barras", "Representante"
+    forms::TEdit* Edit1 = nullptr;         // key
+    forms::TEdit* Edit4 = nullptr;         // number or bank number
+    forms::TEdit* Edit2 = nullptr;         // client or representative code
+    QToolButton* b_cliente = nullptr;
+    QLabel* Label2 = nullptr;              // its name
+    QLabel* Label_Mes = nullptr;
+    forms::TEdit* Edit_Mes = nullptr;      // month, 0 to 12
+    forms::TcxDateEdit* DateEdit1 = nullptr; // period
+    forms::TcxDateEdit* DateEdit2 = nullptr;
+    QToolButton* b_executa = nullptr;
+    forms::TDBGrid* DBGrid1 = nullptr;     // the open titles
+    forms::TEdit* Edit3 = nullptr;         // write-off type code
+    QToolButton* b_tipobaixa = nullptr;
+    QLabel* Label_TipoBaixa = nullptr;
     QToolButton* b_baixar = nullptr;
+    QToolButton* b_detalhes = nullptr;
+    QAction* ExecutaConsulta1 = nullptr;   // F9
+
+    // Second tab: the receipts made.
+    forms::TcxDateEdit* DateEdit3 = nullptr;
+    forms::TcxDateEdit* DateEdit4 = nullptr;
+    forms::TComboBox* ComboBox_TipoBaixa = nullptr; // Q_Tipo_Baixa, "<Todos>" = 0
+    QToolButton* SpeedButton1 = nullptr;
+    forms::TDBGrid* DBGrid2 = nullptr;     // Q_Baixa
+    QLabel* Label_ValorTotal = nullptr;
+    QLabel* Label_Quantidade = nullptr;
+    QToolButton* b_cancelar = nullptr;
+    QToolButton* b_modifica = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    forms::TDBGrid* DBGrid3 = nullptr;     // the titles of the chosen receipt
+    QToolButton* SpeedButton2 = nullptr;   // "Cancelar" of a title
 
     db::Query* Q_Titulo_Aberto = nullptr;
-    // The rows selected in the open-titles grid (by key); empty: the focused one.
-    QSet<qint64> selecionados;
-    // The grid takes several rows ("B", "C", "V") or one ("D", "F", "N").
-    bool multiSelecao = false;
+    db::Query* Q_Empresa = nullptr;
+    db::Query* Q_Local = nullptr;
+    db::Query* Q_Tipo_Baixa = nullptr;
+    db::Query* Q_Baixa = nullptr;
+    db::Query* Q_Recebimento_Fatura = nullptr;
+    db::Query* Q_Recebimento = nullptr;
+    db::Query* Q_Recebimento_Titulo_Cheque = nullptr;
+    db::Query* Q_Recebimento_Conversao = nullptr;
+    // The work rows of this window (cached updates through Upd_Recebimento_Titulo).
+    db::Query* Q_Recebimento_Titulo = nullptr;
+    db::UpdateSQL Upd_Recebimento_Titulo;
+    forms::TDataSource* DS_Recebimento_Titulo = nullptr;
 
     qint64 chaveJanela() const { return janela_; }
+    // The boxes' companies: "Empresa" (0 = all) and "Local".
+    int Empresa() const;
+    int Local() const;
+    // Chooses a company in a box by its code (the user's pick).
+    static void EscolheEmpresa(QComboBox* caixa, int codigo);
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
     void ComboBox1Change(QObject* Sender);
-    // Adds a title by key (Edit1) or by number / bank number (Edit4).
+    // Key (Edit1) or number / bank number (Edit4) left or Insert pressed.
+    void Edit1Exit(QObject* Sender);
+    void Edit4Exit(QObject* Sender);
+    // The steps behind them: a title added by key, by number or by bank number.
     void InsereChave(qint64 chave);
     void InsereNumero(const QString& numero);
+    void Edit2Exit(QObject* Sender);
+    void b_clienteClick(QObject* Sender);
     void b_executaClick(QObject* Sender);
     void Reativa_Sql();
     // The box "Local" closed or left: the box "Empresa" follows it, unless
     // the focus goes to one of the date edits.
     void DBLookupComboBox1Exit(bool focoEmData);
-    // The base date left: another date refreshes the open titles.
-    void DataBaseExit(const QDate& data);
+    // The base date entered and left: another date refreshes the open titles.
+    void DataBaseEnter(QObject* Sender);
+    void DataBaseExit(QObject* Sender);
     // Validates the type in Edit3; false when "Baixar" stays disabled.
     bool Edit3Exit(QObject* Sender);
+    void b_tipobaixaClick(QObject* Sender);
     void b_baixarClick(QObject* Sender);
+    void b_detalhesClick(QObject* Sender);
+    void PageControl1Change(QObject* Sender);
+
+    // The rows selected in the open-titles grid, by key, in the list's order.
+    QList<qint64> TitulosSelecionados() const;
+    // Selects the open titles with these keys (as the user picks them).
+    void SelecionaTitulos(const QSet<qint64>& chaves);
+    // The grid takes several rows ("B", "C", "V") or one ("D", "F", "N").
+    bool MultiSelecao() const;
 
     // The local company as the receipt uses it (return mode: the current title's).
     int EmpresaLocal() const;
     // The open title at the current row.
     TituloAberto TituloAtual() const;
 
-    // The receipts of the second tab.
-    std::vector<LinhaBaixa> LeBaixas(const QDate& inicial, const QDate& final, int tipoBaixa) const;
-    // "Cancelar" of the receipts grid (asks first).
+    // The receipts of the second tab (SpeedButton1 runs it from the period edits).
+    std::vector<LinhaBaixa> LeBaixas(const QDate& inicial, const QDate& final, int tipoBaixa);
+    void SpeedButton1Click(QObject* Sender);
+    // The receipt row scrolled: its lower list and buttons.
+    void Q_BaixaAfterScroll();
+    // The current receipt row of Q_Baixa.
+    LinhaBaixa BaixaAtual() const;
+    // "Cancelar" of the receipts grid (asks first): the current row, or the one given.
+    void b_cancelarClick(QObject* Sender);
     void b_cancelarClick(const LinhaBaixa& baixa);
     // "Cancelar" of a receipt's title: takes the title out of a bank-movement receipt.
+    void SpeedButton2Click(QObject* Sender);
     void SpeedButton2Click(qint64 movimento, qint64 titulo);
     // "Modifica": the four account keys of a posted receipt row, from account numbers.
+    // "Modifica" of the second tab: the receipt detail dialog over the posted
+    // receipt row, its amounts read only.
+    void b_modificaClick(QObject* Sender);
     void b_modificaClick(const LinhaBaixa& baixa, qint64 titulo, const QVariant& ca1, const QVariant& ca2,
                          const QVariant& cd1, const QVariant& cd2);
+    void B_ImprimeClick(QObject* Sender);
 
     // The defaults of a new cheque row for the account number typed in the
     // cheque window; false (with "Número de Conta Corrente Inválido !") when
@@ -238,21 +341,35 @@ public:
 
     // The receipt's work rows (of this window, entered now).
     std::vector<LinhaTrabalho> LinhasTrabalho() const;
+    // Reopens the work-row dataset on this window's rows, with its stored SQL
+    // and update object (the work table holds the current receipt only).
+    void AbreLinhasTrabalho();
 
 private:
+    void criaPrimeiraAba();
+    void criaSegundaAba();
+    void criaDados();
+    void mostraCriterio();
     void abreTitulos(const QString& linhaExtra);
     void listaChaves();
     LinhaTrabalho escreveLinha(const TituloAberto& titulo, const ParametrosRecebimento& parametros);
     QVariant chaveConta(const QVariant& numero, int empresaLocal);
+    void resolveContas(db::Dataset& linha);
     void recebimentoUnico(const ParametrosRecebimento& parametros);
     void recebimentoMultiplo(const ParametrosRecebimento& parametros);
+    void recebimentoBanco(qint64 total, int quantidade, const QString& numero);
     void verificaEspecieCobranca(const QList<qint64>& titulos);
     void verificaPermissaoCancelar() const;
+    void abreListaInferior(const LinhaBaixa& baixa);
     int tipoBaixa() const;
+    qint64 codigo() const;
 
     qint64 janela_ = 0;
     QList<qint64> clausula_in_titulo_;
     QString linhaExtra_;
+    bool tiposAbertos_ = false;
+    // The update object of "Modifica": the four account keys of the receipt table.
+    db::UpdateSQL updModifica_;
     // Account keys resolved during one receipt, by (number, local company).
     QHash<QPair<qint64, int>, QVariant> contas_;
 };

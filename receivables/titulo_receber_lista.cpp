@@ -1,15 +1,21 @@
 // The receivable-title list (see the header for the decisions).
 #include "receivables/titulo_receber_lista.h"
 
+#include "core/app/messages.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_regras.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -64,7 +70,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!dados_->Active() || index.row() >= dados_->RecordCount())
+        if (!dados_->Active() || index.row() >= dados_->FetchedCount())
             return;
         const db::Field* baixa = dados_->FindField(QStringLiteral("DATA_BAIXA"));
         const db::Field* vencimento = dados_->FindField(QStringLiteral("DATA_VENCIMENTO"));
@@ -84,6 +90,47 @@ protected:
 
 private:
     db::Dataset* dados_;
+};
+
+// The "Gerado" column: the row's colours, and for a title not generated with
+// inconsistencies a read-only button at the cell's right whose click opens
+// the inconsistency window.
+class BotaoGerado : public CoresDaGrade {
+public:
+    BotaoGerado(TF_Titulo_Receber_Novo* lista, QObject* parent)
+        : CoresDaGrade(lista->Q_Titulo_Receber, parent), lista_(lista)
+    {
+    }
+
+    static QRect botao(const QRect& celula) { return QRect(celula.right() - celula.height() + 1, celula.top(), celula.height(), celula.height()); }
+
+protected:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        CoresDaGrade::paint(painter, option, index);
+        if (!lista_->TemBotaoGerado(index.row()))
+            return;
+        QStyleOptionButton b;
+        b.rect = botao(option.rect);
+        b.text = QStringLiteral("...");
+        b.state = QStyle::State_Enabled;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter);
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            botao(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint()) &&
+            lista_->TemBotaoGerado(index.row())) {
+            const int linha = index.row();
+            guarded([this, linha] { lista_->GeradoClick(linha); });
+            return true;
+        }
+        return CoresDaGrade::editorEvent(event, model, option, index);
+    }
+
+private:
+    TF_Titulo_Receber_Novo* lista_;
 };
 
 QString tr8(const char* s) { return QString::fromUtf8(s); }
@@ -194,6 +241,42 @@ void TF_Titulo_Receber_Novo::criaGrade()
         view_TituloReceber->CreateColumn(QString::fromLatin1(c), QString::fromLatin1(c))->SetVisible(false);
     view_TituloReceber->SetDataSet(Q_Titulo_Receber);
     view_TituloReceber->setItemDelegate(new CoresDaGrade(Q_Titulo_Receber, view_TituloReceber));
+    const int gerado = int(view_TituloReceber->Columns().indexOf(view_TituloReceber->ColumnByFieldName(QStringLiteral("GERADO"))));
+    view_TituloReceber->setItemDelegateForColumn(gerado, new BotaoGerado(this, view_TituloReceber));
+}
+
+bool TF_Titulo_Receber_Novo::TemBotaoGerado(int linha) const
+{
+    db::Query* q = Q_Titulo_Receber;
+    if (!q->Active() || linha < 0 || linha >= q->RecordCount())
+        return false;
+    const db::Field* gerado = q->FindField(QStringLiteral("GERADO"));
+    const db::Field* qtde = q->FindField(QStringLiteral("QTDE_INCONSISTENCIAS"));
+    return gerado && qtde &&
+           botaoGerado(q->valueAt(linha, gerado->Index()).toString(), q->valueAt(linha, qtde->Index()).toInt());
+}
+
+void TF_Titulo_Receber_Novo::GeradoClick(int linha)
+{
+    if (!TemBotaoGerado(linha))
+        return;
+    const qint64 chave = Q_Titulo_Receber->valueAt(linha, Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).Index())
+                             .toLongLong();
+    if (AbreInconsistencias) {
+        AbreInconsistencias(chave);
+        return;
+    }
+    // The messages recorded for the title, one a line.
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT MENSAGEM FROM KEPRA_FIN.TITULO_RECEB_INCONSISTENCIA\n"
+                                " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER\n"
+                                " ORDER BY ID_INCONSISTENCIA"));
+    q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).SetAsFloat(double(chave));
+    q.Open();
+    QStringList mensagens;
+    for (q.First(); !q.Eof(); q.Next())
+        mensagens << q.FieldByName(QStringLiteral("MENSAGEM")).AsString();
+    MessageBox(mensagens.join(QLatin1Char('\n')), QStringLiteral("Detalhes Inconsistência"), MsgType::Information, mbOK);
 }
 
 void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)
@@ -201,6 +284,7 @@ void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)
     TF_EntryGrid2::FormCreate(Sender);
     vSelecao = false;
     id_adiantamento_fornecedor = 0;
+    Detalhe = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe>(*this);
     MainTable = Q_Titulo_Receber;
     sql_anterior = Q_Titulo_Receber->SQLText();
     Q_Empresa->Open();
@@ -233,14 +317,17 @@ void TF_Titulo_Receber_Novo::FormShow(QObject* Sender)
 void TF_Titulo_Receber_Novo::B_NovoClick(QObject* Sender)
 {
     TF_EntryGrid2::B_NovoClick(Sender);
-    Q_Titulo_Receber->Append();
+    Detalhe->b_parcela->setEnabled(true);
+    Detalhe->NovoRegistro(Q_Titulo_Receber);
 }
 
 void TF_Titulo_Receber_Novo::B_AlteraClick(QObject* Sender)
 {
     TF_EntryGrid2::B_AlteraClick(Sender);
-    if (!Q_Titulo_Receber->IsEmpty() && !NO_Update)
-        Q_Titulo_Receber->Edit();
+    if (Q_Titulo_Receber->IsEmpty())
+        return;
+    Detalhe->b_parcela->setEnabled(false);
+    Detalhe->AlteraRegistro(Q_Titulo_Receber);
 }
 
 // ---------------------------------------------------------------- search
@@ -266,6 +353,7 @@ void TF_Titulo_Receber_Novo::B_PesquisaClick(QObject*)
 
 void TF_Titulo_Receber_Novo::antesDeAbrir(db::Dataset&)
 {
+    Q_Titulo_Receber->SetFetchOnDemand(ModoGrade());
     desligaBlocos();
     aplicaUsuario();
     if (Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).Value().toLongLong() != 0)

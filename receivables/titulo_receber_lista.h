@@ -16,6 +16,8 @@
 //   selection is window state kept beside the rows, so a later save of the
 //   detail window cannot write it, and no rule runs for it.
 // - The company choice is a plain combo box filled from Q_Empresa.
+// - The "Gerado" cell's button opens the inconsistency window installed in
+//   AbreInconsistencias; without one, the title's messages in a message box.
 #pragma once
 
 #include "core/db/query.h"
@@ -23,6 +25,7 @@
 #include "receivables/pesquisa_titulos.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <QSet>
 
@@ -40,6 +43,7 @@ class TcxGridDBBandedTableView;
 namespace kf::receivables {
 
 class RegrasTituloReceber;
+class TF_Titulo_Receber_Novo_Detalhe;
 
 // The designed SQL of Q_Titulo_Receber.
 QString sqlTituloReceber();
@@ -74,6 +78,8 @@ public:
 
     // The record rules of Q_Titulo_Receber (defaults, checks, effects, update object).
     std::unique_ptr<RegrasTituloReceber> Regras;
+    // The detail window, made with the list and owned by it.
+    TF_Titulo_Receber_Novo_Detalhe* Detalhe = nullptr;
 
     QString sql_anterior;
     QString OrdenacaoCxGrid;
@@ -84,8 +90,8 @@ public:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
 
-    // Without the detail window (not built yet) the buttons do the dataset's
-    // part: a new record with its defaults, or the current one in edit.
+    // The detail window on a new title (instalments offered) or on the
+    // current one.
     void B_NovoClick(QObject* Sender) override;
     void B_AlteraClick(QObject* Sender) override;
 
@@ -105,6 +111,13 @@ public:
     void SetSelecionado(qint64 chave, bool sim);
     int QtdeSelecionados() const;
     int QtdeBoletosNovos() const;
+
+    // The button of a "Gerado" cell (a title not generated, with
+    // inconsistencies): opens the title's inconsistency window. The window
+    // is installed here by its own work; until then a list of the messages.
+    void GeradoClick(int linha);
+    bool TemBotaoGerado(int linha) const;
+    std::function<void(qint64 chave)> AbreInconsistencias;
 
     // The detail window's refresh: the current title shows its stored values
     // again and stays in edit; nothing is written (no key list, no statement).

@@ -7,6 +7,7 @@
 #include "core/db/unit_of_work.h"
 #include "core/routines/database_routines.h"
 #include "core/util/conversion_error.h"
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 
 #include <QComboBox>
@@ -167,6 +168,8 @@ void RegrasTituloReceber::depoisDeInserir(db::Dataset& ds)
     const qint64 empresa = escolhida != 0 ? escolhida : EmpresaAtual();
     campo(ds, "CODIGO_EMPRESA").SetValue(empresa);
     campo(ds, "CODIGO_EMPRESA_LOCAL").SetValue(empresa);
+    if (lista_.Detalhe)
+        lista_.Detalhe->DBEdit11Exit();
     campo(ds, "ORIGEM").SetValue(QStringLiteral("D"));
     campo(ds, "MANUAL").SetValue(1);
     campo(ds, "SITUACAO_APROVACAO").SetValue(QStringLiteral("P"));
@@ -205,6 +208,8 @@ void RegrasTituloReceber::antesDeGravar(db::Dataset& ds)
         return;
     marcaManual(ds);
     buscaEspecie(ds);
+    if (lista_.Detalhe)
+        lista_.Detalhe->ReabreParametro();
     recusaFaturamento(ds);
     descricaoDoTitulo(ds);
     exigeGrupoDeReceita(ds);
@@ -214,6 +219,8 @@ void RegrasTituloReceber::antesDeGravar(db::Dataset& ds)
         exigeObjetoCusto(ds);
     tipoDeCobranca(ds);
     ContaCorrente.ValidaContaCorrente(ds);
+    if (lista_.Detalhe)
+        lista_.Detalhe->MostraPainelCorrespondente();
     verificaAdiantamento(ds);
     verificaPartes(ds);
     verificaDataEmissao(ds);
@@ -277,6 +284,10 @@ bool RegrasTituloReceber::planoContasUnificado() const
 
 bool RegrasTituloReceber::objetoCustoObrigatorio(db::Dataset& ds) const
 {
+    // The detail window's parameters, reopened for the company it shows.
+    if (lista_.Detalhe && lista_.Detalhe->Q_Parametro->Active())
+        return !lista_.Detalhe->Q_Parametro->IsEmpty() &&
+               lista_.Detalhe->Q_Parametro->FieldByName(QStringLiteral("OBRIGATORIO_OBJETO_CUSTO")).AsInteger() == 1;
     return BuscaValor(QStringLiteral("KEPRA_FIN.PARAMETROS"), QStringLiteral("OBRIGATORIO_OBJETO_CUSTO"),
                       QStringLiteral("CODIGO_EMPRESA"), texto(ds, "CODIGO_EMPRESA"))
                .toInt() == 1;
@@ -470,6 +481,8 @@ void RegrasTituloReceber::depoisDeGravar(db::Dataset& ds)
         return;
     }
     lista_.id_adiantamento_fornecedor = 0;
+    if (lista_.Detalhe)
+        lista_.Detalhe->TravaEmpresaReplicada();
     ContaCorrente.Lembra(ds);
     aplicaVencimentoProrrogado(ds);
     lista_.vSelecao = false;

@@ -12,6 +12,10 @@
 //   with that party's message instead of a conversion error.
 // - The supplier-advance sums are compared in cents, each side rounded half
 //   to even first, so no binary fraction decides a refusal.
+// - The list's detail window takes part when there is one: its local-company
+//   exit after the defaults, its company parameters reopened before the
+//   cost-object checks, its correspondent panel, its company lock after a
+//   save of replicated data.
 // - Saving runs in a unit of work: a transaction of its own, or a savepoint
 //   inside the host's, so a save never commits work it did not start.
 #pragma once

@@ -21,6 +21,9 @@ ALTER TABLE kepra.config_kepra
 
 ALTER TABLE kepra_fis.empresa ADD COLUMN IF NOT EXISTS codigo_historico_recebimento numeric(5);
 
+-- The representative's trade name, shown by the receipt window's lookup.
+ALTER TABLE kepra_fin.representante ADD COLUMN IF NOT EXISTS nome_fantasia varchar(60);
+
 ALTER TABLE kepra_fin.parametros
   ADD COLUMN IF NOT EXISTS rec_acrescimo1 numeric(10) REFERENCES kepra_fis.conta_contabil (codigo_conta_contabil),
   ADD COLUMN IF NOT EXISTS rec_acrescimo2 numeric(10) REFERENCES kepra_fis.conta_contabil (codigo_conta_contabil),
@@ -53,20 +56,9 @@ CREATE INDEX IF NOT EXISTS parametros_rec_desconto2 ON kepra_fin.parametros (rec
 ALTER TABLE kepra_rh.funcionario ADD COLUMN IF NOT EXISTS cancelar_liquidacao numeric(1) DEFAULT 0;
 
 -- ---------------------------------------------------------------------------
--- Standard texts and movement kinds of bank movements.
-CREATE TABLE kepra_fin.especie_movimento (
-  codigo_especie_movimento varchar(5) PRIMARY KEY,
-  descricao                varchar(60),
-  tipo                     varchar(1) -- "C" credit, "D" debit
-);
-
-CREATE TABLE kepra_fin.historico_bancario (
-  codigo_historico_bancario numeric(5) PRIMARY KEY,
-  descricao                 varchar(60),
-  codigo_especie_movimento  varchar(5) REFERENCES kepra_fin.especie_movimento,
-  permite_alterar_especie   numeric(1) DEFAULT 0
-);
-CREATE INDEX historico_bancario_especie ON kepra_fin.historico_bancario (codigo_especie_movimento);
+-- Standard texts of bank movements (the bank register's tables): whether a
+-- receipt may change the movement kind the text proposes.
+ALTER TABLE kepra_fin.historico_bancario ADD COLUMN IF NOT EXISTS permite_alterar_especie numeric(1) DEFAULT 0;
 
 -- ---------------------------------------------------------------------------
 -- Write-off types. TIPO: "B" bank, "C" post-dated cheque, "V" conversion,
@@ -370,14 +362,8 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
                      FROM kepra_fin.titulo_receber t WHERE t.sequencial_titulo_receber = p_chave), 0)
 $$;
 
--- VALOR_ATUALIZADO(key, base date): the open amount plus fine and interest on that date.
-CREATE FUNCTION kepra_fin.pkg_titulo_receber__valor_atualizado(p_chave numeric, p_data timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT kepra_fin.pkg_titulo_receber__valor_aberto(p_chave)
-       + CASE WHEN kepra_fin.pkg_titulo_receber__valor_aberto(p_chave) = 0 THEN 0
-              ELSE kepra_fin.pkg_titulo_receber__valor_multa(p_chave, p_data)
-                 + kepra_fin.pkg_titulo_receber__valor_mora(p_chave, p_data) END
-$$;
+-- VALOR_ATUALIZADO(key, base date) is the boleto issuing's (schema 12): the
+-- open amount plus the fine and interest above once the due day has passed.
 
 -- DESCRICAO_TITULO_RECEBER(key): the client's name of the title.
 CREATE FUNCTION kepra_fin.descricao_titulo_receber(p_chave numeric) RETURNS varchar

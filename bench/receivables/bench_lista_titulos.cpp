@@ -76,14 +76,20 @@ int main(int argc, char** argv)
     lista->B_PesquisaClick(nullptr);
     kf::forms::TcxGridDBBandedTableView* grade = lista->view_TituloReceber;
     QAbstractItemModel* modelo = grade->model();
-    // The first 100 rows as the grid shows them.
+    // The first 100 rows as the grid shows them (reading on demand, as a
+    // grid scrolling down asks the model for more).
+    auto leAte = [modelo](int linhas) {
+        while (modelo->rowCount() < linhas && modelo->canFetchMore({}))
+            modelo->fetchMore({});
+    };
     long long soma = 0;
+    leAte(100);
     for (int r = 0; r < 100 && r < modelo->rowCount(); ++r)
         for (int c = 0; c < modelo->columnCount(); ++c)
             soma += modelo->data(modelo->index(r, c)).toString().size();
     const double primeiras = seconds(t0);
     // Every row through the model.
-    for (int r = 100; r < modelo->rowCount(); ++r)
+    for (int r = 100; leAte(r + 1), r < modelo->rowCount(); ++r)
         for (int c = 0; c < modelo->columnCount(); ++c)
             soma += modelo->data(modelo->index(r, c)).toString().size();
     const double tudo = seconds(t0);

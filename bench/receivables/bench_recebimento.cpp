@@ -7,6 +7,7 @@
 // Needs a database with the schema (PGDATABASE), e.g. through scripts/bench.
 #include "bench/core_db/bench_session.h"
 #include "core/db/database.h"
+#include "core/app/messages.h"
 #include "core/forms/form.h"
 #include "receivables/recebimento_banco.h"
 #include "receivables/recebimento_titulo.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSet>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -74,22 +77,34 @@ void carrega(PGconn* conn)
 // One receipt of the titles of a client; the seconds it took.
 double recebe(qint64 cliente)
 {
-    auto* janela = kf::forms::CreateForm<kf::receivables::TF_Recebimento_Titulo>();
-    janela->local = 1;
-    janela->DataBase = QDate::currentDate();
+    using kf::receivables::TF_Recebimento_Titulo;
+    using kf::receivables::TF_Recebimento_Titulo_Banco;
+    auto* janela = kf::forms::CreateForm<TF_Recebimento_Titulo>();
+    janela->FormShow(nullptr);
+    TF_Recebimento_Titulo::EscolheEmpresa(janela->DBLookupComboBox1, 1);
+    TF_Recebimento_Titulo::EscolheEmpresa(janela->DBLookupComboBox3, 0);
     janela->ComboBox1->setCurrentIndex(2);
-    janela->codigo = cliente;
-    janela->b_executaClick(nullptr);
-    for (janela->Q_Titulo_Aberto->First(); !janela->Q_Titulo_Aberto->Eof(); janela->Q_Titulo_Aberto->Next())
-        janela->selecionados.insert(
-            janela->Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt());
-    janela->Q_Titulo_Aberto->First();
+    janela->Edit2->setText(QString::number(cliente));
+    janela->b_executaClick(janela->b_executa);
     janela->Edit3->setText(QStringLiteral("901"));
+    janela->Edit3Exit(janela->Edit3);
+    QSet<qint64> todos;
+    for (janela->Q_Titulo_Aberto->First(); !janela->Q_Titulo_Aberto->Eof(); janela->Q_Titulo_Aberto->Next())
+        todos.insert(janela->Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsLargeInt());
+    janela->Q_Titulo_Aberto->First();
+    janela->SelecionaTitulos(todos);
     bool ok = false;
-    kf::receivables::TF_Recebimento_Titulo_Banco::InstalaInteracao(
-        [&](kf::receivables::TF_Recebimento_Titulo_Banco& b) { ok = b.B_OKClick(); });
+    // The user presses OK in the bank window as soon as it shows.
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* b = qobject_cast<TF_Recebimento_Titulo_Banco*>(QApplication::activeModalWidget())) {
+            b->B_OKClick(b->B_OK);
+            ok = b->movimento() != 0;
+            if (b->isVisible())
+                b->SetModalResult(kf::mrCancel);
+        }
+    });
     const auto t0 = std::chrono::steady_clock::now();
-    janela->b_baixarClick(nullptr);
+    janela->b_baixarClick(janela->b_baixar);
     const double s = seconds(t0);
     if (!ok)
         std::fprintf(stderr, "the receipt was refused\n");

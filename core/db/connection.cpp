@@ -173,10 +173,10 @@ std::unique_ptr<Connection> Connection::open(const std::vector<std::pair<std::st
 
 bool Connection::inTransaction() const
 {
-    // A forward-only read runs only outside a transaction; while it is open
-    // libpq reports the query as active.
+    // While a read streams libpq reports the query as active: the read
+    // knows whether it runs inside a transaction.
     if (active_)
-        return false;
+        return active_->underSavepoint_;
     PGTransactionStatusType st = PQtransactionStatus(conn_);
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
 }
@@ -394,20 +394,32 @@ void Connection::freeForStatement()
 }
 
 std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
-                                              Result& first)
+                                              Result& first, bool withinTransaction)
 {
-    if (inTransaction() || isTransactionControl(statement.text)) {
+    if ((inTransaction() && !withinTransaction) || isTransactionControl(statement.text)) {
         first = execute(statement, values);
         return nullptr;
     }
     freeForStatement();
     for (int attempt = 0;; ++attempt) {
-        const Prepared& p = prepared(statement, values);
-        const WireTexts wire(values, p.serverTypes);
-        if (!PQsendQueryPrepared(conn_, p.name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr, 0))
-            throw DatabaseError(serverMessage(nullptr, conn_));
+        const bool underSavepoint = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+        if (underSavepoint)
+            executeCommand("SAVEPOINT kf_read");
+        std::unique_ptr<RowStream> s;
+        try {
+            const Prepared& p = prepared(statement, values);
+            const WireTexts wire(values, p.serverTypes);
+            if (!PQsendQueryPrepared(conn_, p.name.c_str(), int(values.size()), wire.texts(), wire.lengths(), nullptr,
+                                     0))
+                throw DatabaseError(serverMessage(nullptr, conn_));
+        } catch (...) {
+            if (underSavepoint)
+                abandonSavepoint("kf_read");
+            throw;
+        }
         PQsetSingleRowMode(conn_);
-        std::unique_ptr<RowStream> s(new RowStream(*this));
+        s.reset(new RowStream(*this));
+        s->underSavepoint_ = underSavepoint;
         active_ = s.get();
         try {
             first = s->fetch();
@@ -430,7 +442,10 @@ std::unique_ptr<RowStream> Connection::stream(const dialect::Statement& statemen
 
 RowStream::~RowStream()
 {
-    // Rows nobody reads any more: a failure among them concerns no one.
+    if (conn_ && cancelOnClose_)
+        cancel();
+    // Rows nobody reads any more: a failure among them (the cancel's too)
+    // concerns no one.
     while (conn_)
         try {
             fetch();
@@ -446,11 +461,20 @@ Result RowStream::fetch()
     if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE)
         return r;
     // The end (or a failure): read what is left of the query, free the connection.
+    Connection* owner = conn_;
     PGconn* c = conn_->conn_;
     while (PGresult* rest = PQgetResult(c))
         PQclear(rest);
     conn_->active_ = nullptr;
     conn_ = nullptr;
+    if (underSavepoint_) {
+        // The transaction goes on as it was before the read, whatever its end.
+        underSavepoint_ = false;
+        if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+            owner->executeCommand("RELEASE SAVEPOINT kf_read");
+        else
+            owner->abandonSavepoint("kf_read");
+    }
     // No end result at all: a statement sent on this connection by code that
     // does not know this read (the host's copy of the data layer) made libpq
     // drop the rows still to come. That is a failure, never an end.
@@ -467,10 +491,25 @@ void RowStream::buffer()
     // statement that made it buffer them: it is raised after the rows before it.
     try {
         while (conn_)
-            if (Result r = fetch(); r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE)
-                pending_.push_back(std::move(r));
+            if (Result r = fetch(); r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) {
+                if (sink_)
+                    sink_(std::move(r));
+                else
+                    pending_.push_back(std::move(r));
+            }
     } catch (const DatabaseError& e) {
         failure_ = e;
+    }
+}
+
+void RowStream::cancel()
+{
+    // The cancel goes on a connection of its own; a request that arrives
+    // once the query has ended is ignored by the server.
+    if (PGcancel* c = PQgetCancel(conn_->conn_)) {
+        char message[256];
+        PQcancel(c, message, int(sizeof message));
+        PQfreeCancel(c);
     }
 }
 

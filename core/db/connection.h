@@ -30,6 +30,7 @@
 #include <libpq-fe.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,8 +81,15 @@ public:
     // costs the memory saved. A statement sent on the same session by code
     // that does not know the stream (the host's own copy of this layer) makes
     // libpq drop the rows still to come: the stream then raises, never ends.
+    //
+    // With withinTransaction, a read inside a transaction streams too: the
+    // query runs under the savepoint kf_read, released when its last row has
+    // come and rolled back to when it fails or is cancelled, so a failure
+    // midway leaves the transaction as it was. Another statement, a commit or
+    // a rollback through this connection first reads the remaining rows, so
+    // the reader keeps them all.
     std::unique_ptr<RowStream> stream(const dialect::Statement& statement, const std::vector<BoundValue>& values,
-                                      Result& first);
+                                      Result& first, bool withinTransaction = false);
 
     // Commits; raises when the server rolled the transaction back instead.
     void commit();
@@ -145,7 +153,9 @@ private:
 // The rows still to come of a query run by Connection::stream.
 class RowStream {
 public:
-    ~RowStream(); // reads and drops the rows not read
+    // Reads and drops the rows not read; with cancelOnClose, asks the server
+    // to stop the query first, so closing early costs no more rows.
+    ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;
 
@@ -153,15 +163,27 @@ public:
     // DatabaseError when the server fails the query midway.
     Result next();
 
+    // Rows read ahead because the connection was needed by another
+    // statement go to the sink (their reader's own storage) instead of being
+    // held here, one result each.
+    void setSink(std::function<void(Result)> sink) { sink_ = std::move(sink); }
+    void setCancelOnClose(bool on) { cancelOnClose_ = on; }
+    // Whether the query is still running on the connection.
+    bool reading() const { return conn_ != nullptr; }
+
 private:
     friend class Connection;
     explicit RowStream(Connection& connection) : conn_(&connection) {}
     Result fetch(); // from the connection; null at the end
-    void buffer();  // reads every remaining row into pending_
+    void buffer();  // reads every remaining row into pending_ (or the sink)
+    void cancel();  // asks the server to stop the query
 
     Connection* conn_;
     std::deque<Result> pending_;
     std::optional<DatabaseError> failure_; // met while buffering, raised after pending_
+    std::function<void(Result)> sink_;
+    bool underSavepoint_ = false; // runs under kf_read inside a transaction
+    bool cancelOnClose_ = false;
 };
 
 // The texts sent for a statement's values, fitted to the types the server

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <cmath>
+#include <limits>
 
 namespace kf::db {
 
@@ -194,8 +195,7 @@ void Dataset::readResult()
     std::vector<FieldDef> defs;
     stream_.reset();
     doOpen(result, defs);
-    result_ = std::move(result);
-    forwardOnly_ = stream_ != nullptr;
+    forwardOnly_ = stream_ != nullptr && (uniDirectional_ || !fetchOnDemand_);
     // The same columns keep their Field objects (a refresh keeps them valid).
     const bool sameColumns = defs.size() == fieldDefs_.size() && fields_.size() == defs.size()
         && std::equal(defs.begin(), defs.end(), fieldDefs_.begin(),
@@ -211,12 +211,107 @@ void Dataset::readResult()
             fields_.push_back(std::make_unique<Field>(this, i));
     }
     indexFields();
-    int n = result_ ? PQntuples(result_.get()) : 0;
-    rows_.assign(size_t(n), Row{});
-    for (int i = 0; i < n; ++i)
-        rows_[size_t(i)].source = i;
     deleted_.clear();
+    rows_.clear();
+    adopted_ = 0;
+    if (forwardOnly_) {
+        // One row at a time, read straight from its result.
+        result_ = std::move(result);
+        rows_.assign(1, Row{});
+        rows_[0].source = 0;
+        read_ = 1;
+        return;
+    }
+    result_.reset();
+    store_.reset(int(fieldDefs_.size()));
+    if (result)
+        store_.append(result.get());
+    result.reset();
+    if (stream_) {
+        // Rows read ahead for another statement go straight to the store.
+        stream_->setSink([this](Result r) { store_.append(r.get()); });
+        stream_->setCancelOnClose(true);
+    }
+    adoptStored();
+    // The first batch comes with the open: the observers see it in the reset.
+    fetchUntil(fetchBatch_, false);
     read_ = int(rows_.size());
+}
+
+void Dataset::adoptStored()
+{
+    for (; adopted_ < store_.size(); ++adopted_) {
+        Row row;
+        row.source = adopted_;
+        rows_.push_back(std::move(row));
+    }
+}
+
+void Dataset::fetchUntil(int rows, bool tell)
+{
+    if (forwardOnly_)
+        return;
+    const int before = int(rows_.size());
+    auto told = [this, before, tell] {
+        const int count = int(rows_.size()) - before;
+        if (tell && count > 0)
+            notify([before, count](DatasetObserver* o) { o->rowsFetched(before, count); });
+    };
+    adoptStored();
+    try {
+        while (stream_ && int(rows_.size()) < rows) {
+            Result r = stream_->next();
+            if (!r) {
+                stream_.reset();
+                break;
+            }
+            store_.append(r.get());
+            adoptStored();
+        }
+    } catch (...) {
+        // The query failed midway: the rows before the failure stay, no more come.
+        stream_.reset();
+        told();
+        throw;
+    }
+    told();
+}
+
+bool Dataset::CanFetchMore() const { return !forwardOnly_ && (stream_ != nullptr || adopted_ < store_.size()); }
+
+int Dataset::FetchMore(int rows)
+{
+    checkActive();
+    const int before = int(rows_.size());
+    fetchUntil(before + (rows > 0 ? rows : fetchBatch_));
+    return int(rows_.size()) - before;
+}
+
+void Dataset::FetchAll()
+{
+    if (Active())
+        fetchUntil(std::numeric_limits<int>::max());
+}
+
+int Dataset::RecordCount() const
+{
+    if (forwardOnly_)
+        return read_;
+    // Reading the rest changes no row already held.
+    const_cast<Dataset*>(this)->FetchAll();
+    return int(rows_.size());
+}
+
+template <class Pred> int Dataset::findRow(int from, Pred pred)
+{
+    for (int r = from;; ++r) {
+        if (r >= int(rows_.size()))
+            fetchUntil(r + fetchBatch_);
+        if (r >= int(rows_.size()))
+            return -1;
+        if (pred(rows_[size_t(r)], r))
+            return r;
+    }
 }
 
 void Dataset::Refresh()
@@ -245,11 +340,14 @@ void Dataset::Refresh()
         }
         return true;
     };
-    const auto found = record.size() == size_t(FieldCount()) && !record.empty()
-        ? std::find_if(rows_.begin(), rows_.end(), isRecord)
-        : rows_.end();
-    current_ = found != rows_.end() ? int(found - rows_.begin())
-                                    : std::clamp(position, 0, std::max(0, int(rows_.size()) - 1));
+    int found = record.size() == size_t(FieldCount()) && !record.empty()
+        ? findRow(0, [&](const Row& row, int) { return isRecord(row); })
+        : -1;
+    if (found < 0) {
+        fetchUntil(position + 1);
+        found = std::clamp(position, 0, std::max(0, int(rows_.size()) - 1));
+    }
+    current_ = found;
     bof_ = eof_ = rows_.empty();
     notify([](DatasetObserver* o) { o->datasetReset(); });
     scrolled();
@@ -263,6 +361,8 @@ void Dataset::Close()
     forwardOnly_ = false;
     read_ = 0;
     result_.reset();
+    store_.reset(0);
+    adopted_ = 0;
     rows_.clear();
     deleted_.clear();
     fields_.clear();
@@ -329,6 +429,7 @@ void Dataset::Last()
     checkActive();
     checkBidirectional();
     CheckBrowseMode();
+    FetchAll();
     current_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
     eof_ = true;
     bof_ = rows_.empty();
@@ -340,7 +441,7 @@ void Dataset::Next()
     checkActive();
     CheckBrowseMode();
     bof_ = false;
-    if (stream_) {
+    if (forwardOnly_ && stream_) {
         if (Result r = stream_->next()) {
             result_ = std::move(r);
             rows_[0] = Row{};
@@ -354,6 +455,8 @@ void Dataset::Next()
         }
         return;
     }
+    if (current_ + 1 >= int(rows_.size()))
+        fetchUntil(current_ + 1 + fetchBatch_);
     if (current_ + 1 < int(rows_.size())) {
         ++current_;
         eof_ = false;
@@ -385,6 +488,8 @@ void Dataset::SetRecNo(int recNo)
     checkActive();
     checkBidirectional();
     CheckBrowseMode();
+    if (recNo > int(rows_.size()))
+        fetchUntil(recNo);
     if (recNo < 1 || recNo > int(rows_.size()))
         return;
     current_ = recNo - 1;
@@ -503,7 +608,11 @@ Dataset::Cell Dataset::cellOf(const Row& row, int column, bool old) const
         return wireCell((*row.cur)[size_t(column)]);
     if (row.base)
         return wireCell((*row.base)[size_t(column)]);
-    if (row.source < 0 || PQgetisnull(result_.get(), row.source, column))
+    if (row.source < 0)
+        return {};
+    if (!forwardOnly_)
+        return store_.cell(row.source, column);
+    if (PQgetisnull(result_.get(), row.source, column))
         return {};
     return {PQgetvalue(result_.get(), row.source, column), PQgetlength(result_.get(), row.source, column)};
 }
@@ -571,6 +680,9 @@ void Dataset::Insert()
 
 void Dataset::Append()
 {
+    // At the end of every row, not only of those read so far.
+    if (Active())
+        FetchAll();
     Insert();
     insertAt_ = int(rows_.size());
 }
@@ -790,18 +902,18 @@ bool Dataset::Locate(const QString& keyFields, const QVariantList& values, Locat
     std::vector<int> cols;
     for (const QString& n : names)
         cols.push_back(FieldByName(n.trimmed()).Index());
-    for (int r = 0; r < int(rows_.size()); ++r) {
-        bool all = true;
-        for (size_t k = 0; k < cols.size() && all; ++k)
-            all = sameValue(valueAt(r, cols[k]), displayTextAt(r, cols[k]), values[int(k)], options);
-        if (all) {
-            current_ = r;
-            bof_ = eof_ = false;
-            scrolled();
-            return true;
-        }
-    }
-    return false;
+    const int r = findRow(0, [&](const Row&, int at) {
+        for (size_t k = 0; k < cols.size(); ++k)
+            if (!sameValue(valueAt(at, cols[k]), displayTextAt(at, cols[k]), values[int(k)], options))
+                return false;
+        return true;
+    });
+    if (r < 0)
+        return false;
+    current_ = r;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
 }
 
 QVariant Dataset::valueAt(int row, int column) const

@@ -1,11 +1,12 @@
 // A dataset: the rows of a result, a cursor over them, typed field access and
-// editing with cached updates. Rows are read straight from the database's
-// result until edited; an edited row keeps its new values beside the old ones
+// editing with cached updates. Rows are kept in a compact store of their own
+// (row_store.h) until edited; an edited row keeps its new values beside the old ones
 // until the cached updates are applied through an update object and
 // committed, or cancelled.
 #pragma once
 
 #include "core/db/connection.h"
+#include "core/db/row_store.h"
 #include "core/db/value.h"
 
 #include <QString>
@@ -79,6 +80,9 @@ public:
     virtual void rowChanged(int row) = 0;
     virtual void rowInserted(int row) = 0;
     virtual void rowRemoved(int row) = 0;
+    // Rows [first, first + count) were read from the server and added at the
+    // end (a dataset reading on demand).
+    virtual void rowsFetched(int first, int count) { (void)first; (void)count; }
     // The dataset is being destroyed: drop every pointer to it.
     virtual void datasetDestroyed() = 0;
     // The current record changed: moved to, edit or insert begun, cancelled or
@@ -120,7 +124,8 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     bool IsEmpty() const { return rows_.empty(); }
-    int RecordCount() const { return forwardOnly_ ? read_ : int(rows_.size()); }
+    // Every row of the result: a dataset reading on demand reads the rest first.
+    int RecordCount() const;
     int RecNo() const; // 1-based; 0 when empty
     void SetRecNo(int recNo);
     bool Locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
@@ -143,6 +148,31 @@ public:
     // located. Inside a transaction the dataset opens as usual.
     bool UniDirectional() const { return uniDirectional_; }
     void SetUniDirectional(bool on) { uniDirectional_ = on; }
+
+    // Reading on demand (the grid mode of a list): the next Open reads only
+    // the first batch of rows, and the others as they are asked for (moving
+    // past the last row read, SetRecNo, Locate, Last, RecordCount, or a grid
+    // scrolling through FetchMore). The rows read are kept and behave as any
+    // other: edits, cached updates, refresh. The query keeps its connection
+    // busy until its last row is read; another statement on the connection
+    // (a commit or rollback too) first reads the rest into this dataset, so
+    // nothing is lost. Closing the dataset early stops the query on the
+    // server. A failure of the server while reading later rows is raised by
+    // the call that asked for them, with the server's message; the rows read
+    // before it stay.
+    bool FetchOnDemand() const { return fetchOnDemand_; }
+    void SetFetchOnDemand(bool on) { fetchOnDemand_ = on; }
+    // Rows read by one FetchMore (and by Open).
+    int FetchBatch() const { return fetchBatch_; }
+    void SetFetchBatch(int rows) { fetchBatch_ = rows < 1 ? 1 : rows; }
+    // Rows read so far (all of them unless reading on demand).
+    int FetchedCount() const { return int(rows_.size()); }
+    // Whether rows remain to be read.
+    bool CanFetchMore() const;
+    // Reads up to `rows` more rows (a batch when 0); returns how many came.
+    int FetchMore(int rows = 0);
+    // Reads every remaining row.
+    void FetchAll();
 
     // Editing.
     bool CachedUpdates() const { return cachedUpdates_; }
@@ -185,7 +215,8 @@ protected:
     };
     // Runs the dataset's statement; fills result and field definitions.
     virtual void doOpen(Result& result, std::vector<FieldDef>& fields) = 0;
-    // For doOpen of a forward-only dataset: the rows after the first.
+    // For doOpen of a forward-only dataset or one reading on demand: the rows
+    // after the first.
     void setStream(std::unique_ptr<RowStream> stream) { stream_ = std::move(stream); }
 
 private:
@@ -199,10 +230,7 @@ private:
         UpdateStatus status = UpdateStatus::Unmodified;
         int position = 0;                    // where a deleted row stood
     };
-    struct Cell {
-        const char* text = nullptr; // nullptr is NULL
-        int length = 0;
-    };
+    using Cell = RowStore::Cell;
 
     Cell cell(int column) const;
     Cell cellOf(const Row& row, int column, bool old) const;
@@ -217,6 +245,13 @@ private:
     void setCell(int column, WireValue value);
     void applyRow(UpdateKind kind, const Row& row);
     void scrolled();
+    // Reading on demand: reads rows from the stream until `rows` rows are
+    // held (or the end), telling the observers.
+    void fetchUntil(int rows, bool tell = true);
+    void adoptStored(); // rows the stream's sink stored become rows
+    // The first row from `from` on (reading more as needed) that pred
+    // accepts; -1 when none.
+    template <class Pred> int findRow(int from, Pred pred);
     void indexFields(); // names repeated names apart and fills fieldSlots_
     template <class View> int slotOf(View name) const;
     template <class View> Field* findField(View name);
@@ -229,6 +264,7 @@ private:
     std::vector<FieldDef> fieldDefs_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<int> fieldSlots_; // hash table of field positions by name, ignoring case; -1 is free
+    RowStore store_;
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
     int current_ = 0;
@@ -245,6 +281,9 @@ private:
     bool forwardOnly_ = false; // opened forward-only
     std::unique_ptr<RowStream> stream_;
     int read_ = 0;             // rows read, forward-only
+    bool fetchOnDemand_ = false;
+    int fetchBatch_ = 100;
+    int adopted_ = 0;  // rows of store_ turned into rows_ entries
 };
 
 // The statements that write a dataset's changes: ModifySQL, InsertSQL and

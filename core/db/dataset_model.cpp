@@ -2,6 +2,7 @@
 
 #include "core/db/errors.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -38,6 +39,7 @@ void setDatasetModelFailureHandler(std::function<void(std::exception_ptr)> handl
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), dataset_(dataset)
 {
     dataset_->addObserver(this);
+    shown_ = usable() ? dataset_->FetchedCount() : 0;
 }
 
 DatasetModel::~DatasetModel()
@@ -50,7 +52,7 @@ bool DatasetModel::usable() const { return dataset_ && dataset_->Active() && !da
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !usable() ? 0 : dataset_->RecordCount();
+    return parent.isValid() || !usable() ? 0 : std::min(shown_, dataset_->FetchedCount());
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -130,11 +132,48 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     return f;
 }
 
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && usable() && (dataset_->CanFetchMore() || shown_ < dataset_->FetchedCount());
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !usable())
+        return;
+    shielded(
+        [&] {
+            dataset_->FetchMore();
+            // Rows read ahead without a word (another statement needed the connection).
+            if (shown_ < dataset_->FetchedCount())
+                rowsFetched(shown_, dataset_->FetchedCount() - shown_);
+            return true;
+        },
+        false);
+}
+
+void DatasetModel::rowsFetched(int first, int count)
+{
+    if (!usable() || first != shown_) {
+        resetShown();
+        return;
+    }
+    beginInsertRows({}, first, first + count - 1);
+    shown_ = first + count;
+    endInsertRows();
+}
+
+void DatasetModel::resetShown()
+{
+    beginResetModel();
+    shown_ = usable() ? dataset_->FetchedCount() : 0;
+    endResetModel();
+}
+
 void DatasetModel::datasetReset()
 {
     readFailureReported_ = false;
-    beginResetModel();
-    endResetModel();
+    resetShown();
 }
 
 void DatasetModel::rowChanged(int row)
@@ -146,21 +185,20 @@ void DatasetModel::rowInserted(int row)
 {
     // The dataset already holds the row: a reset keeps the views consistent.
     Q_UNUSED(row);
-    beginResetModel();
-    endResetModel();
+    resetShown();
 }
 
 void DatasetModel::rowRemoved(int row)
 {
     Q_UNUSED(row);
-    beginResetModel();
-    endResetModel();
+    resetShown();
 }
 
 void DatasetModel::datasetDestroyed()
 {
     beginResetModel();
     dataset_ = nullptr;
+    shown_ = 0;
     endResetModel();
 }
 

@@ -3,7 +3,9 @@
 // dataset (cached updates apply them later). A failure while the view reads
 // or edits goes to the application's error handler, never through Qt's event
 // loop (a read failure once per opening of the dataset, since the view reads
-// again at every paint); a forward-only dataset shows no rows.
+// again at every paint); a forward-only dataset shows no rows. A dataset
+// reading on demand shows the rows read so far and reads more as the view
+// scrolls (canFetchMore / fetchMore).
 #pragma once
 
 #include "core/db/dataset.h"
@@ -32,6 +34,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
@@ -40,12 +44,17 @@ private:
     void rowChanged(int row) override;
     void rowInserted(int row) override;
     void rowRemoved(int row) override;
+    void rowsFetched(int first, int count) override;
     void datasetDestroyed() override;
     bool usable() const;
     QVariant cellData(const QModelIndex& index, int role) const;
 
     Dataset* dataset_;
     bool readOnly_ = false;
+    // The rows the views were told of (the dataset may hold more, read
+    // ahead for another statement, until they are told in fetchMore).
+    int shown_ = 0;
+    void resetShown();
     // A failure while the view reads a cell was reported since the last open.
     mutable bool readFailureReported_ = false;
 };

@@ -115,6 +115,8 @@ void Query::doOpen(Result& result, std::vector<FieldDef>& fields)
     Connection& conn = Database::require(DatabaseName()).connection();
     if (UniDirectional())
         setStream(conn.stream(statements_.front(), params_.valuesFor(statements_.front()), result));
+    else if (FetchOnDemand())
+        setStream(conn.stream(statements_.front(), params_.valuesFor(statements_.front()), result, true));
     else
         result = conn.execute(statements_.front(), params_.valuesFor(statements_.front()));
     const ExecStatusType status = PQresultStatus(result.get());

@@ -110,6 +110,10 @@ public:
             endResetModel();
             grid_->modelWasReset();
         });
+        // Rows read on demand come at the end, as the view scrolls.
+        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
         connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
             if (columnCount() > 0)
                 Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
@@ -155,6 +159,16 @@ public:
         default:
             return {};
         }
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && source_ && source_->canFetchMore({});
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!parent.isValid() && source_)
+            source_->fetchMore({});
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override

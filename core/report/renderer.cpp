@@ -53,8 +53,10 @@ struct StopRun {};
 QPageLayout layoutOf(const PageFormat& page)
 {
     const bool a4 = std::abs(page.widthMm - 210.0) < 0.01 && std::abs(page.heightMm - 297.0) < 0.01;
-    QPageSize size = a4 ? QPageSize(QPageSize::A4)
-                        : QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter);
+    const bool letter = std::abs(page.widthMm - 215.9) < 0.01 && std::abs(page.heightMm - 279.4) < 0.01;
+    QPageSize size = a4       ? QPageSize(QPageSize::A4)
+                     : letter ? QPageSize(QPageSize::Letter)
+                              : QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter);
     return QPageLayout(size,
                        page.orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -382,6 +384,25 @@ public:
     Engine(Report& report, Target& target) : r_(report), t_(target), cache_(ownCache_) {}
     Engine(Report& report, Target& target, DeviceCache& cache) : r_(report), t_(target), cache_(cache) {}
 
+    bool mostraTotalPaginas() const
+    {
+        for (const Band& b : r_.bands())
+            for (const Element& e : b.elements)
+                if (e.kind == ElementKind::SysData && e.sysData == SysDataKind::PageCount)
+                    return true;
+        return false;
+    }
+    // The pages of a run on a device that draws nothing (the count's own
+    // elements print as 0 there; their width does not depend on the digits).
+    int contaPaginas()
+    {
+        QImage nenhuma;
+        OnePageTarget alvo(r_.page, t_.dpi(), 0, true, nenhuma);
+        Engine contagem(r_, alvo, cache_);
+        contagem.counting_ = true;
+        return contagem.run();
+    }
+
     int run()
     {
         installFontSubstitutions();
@@ -390,6 +411,8 @@ public:
             r_.beforePrint(r_, print);
         if (!print)
             return 0;
+        if (!counting_ && mostraTotalPaginas())
+            ctx_.pageCount = contaPaginas();
         db::Dataset* ds = r_.dataset;
         if (ds)
             openFromTheStart(*ds);
@@ -749,6 +772,7 @@ private:
             case SysDataKind::PageNumber: v = QString::number(ctx_.pageNumber); break;
             case SysDataKind::DetailNumber: v = QString::number(ctx_.recordNumber); break;
             case SysDataKind::ReportTitle: v = r_.title; break;
+            case SysDataKind::PageCount: v = QString::number(ctx_.pageCount); break;
             }
             return e.text + v;
         }
@@ -987,6 +1011,7 @@ private:
     double s_ = 1, originX_ = 0, originY_ = 0, bandWidth_ = 0, areaHeight_ = 0;
     double y_ = 0, limit_ = 0;
     bool bodyPrinted_ = false;
+    bool counting_ = false; // the page-count pass
     DeviceCache ownCache_;
     DeviceCache& cache_;
     // Node-based: a slot stays where it is while others are added.

@@ -27,7 +27,7 @@ namespace kf::report {
 enum class Orientation { Portrait, Landscape };
 
 struct PageFormat {
-    // A4 is the only paper of the system's reports.
+    // A4 unless a report asks for Letter (PageFormat::letter()).
     double widthMm = 210.0;
     double heightMm = 297.0;
     Orientation orientation = Orientation::Portrait;
@@ -39,6 +39,15 @@ struct PageFormat {
     // The printable area between the margins, in pixels: the width of a band.
     double bandWidth() const;
     double bandAreaHeight() const;
+
+    // US Letter, 8.5 by 11 inches, portrait, with the same margins.
+    static PageFormat letter()
+    {
+        PageFormat f;
+        f.widthMm = 215.9;
+        f.heightMm = 279.4;
+        return f;
+    }
 };
 
 enum class BandType { Title, PageHeader, ColumnHeader, Detail, GroupHeader, GroupFooter, Summary, PageFooter };
@@ -56,12 +65,15 @@ enum class ElementKind {
 
 enum class ShapeKind { Rectangle, HorizontalLine, VerticalLine, TopAndBottomLines, RightAndLeftLines, Circle };
 
-enum class SysDataKind { Date, Time, DateTime, PageNumber, DetailNumber, ReportTitle };
+// PageCount: the report's number of pages (a report showing it is laid out
+// once more first, on a device that draws nothing, to count them).
+enum class SysDataKind { Date, Time, DateTime, PageNumber, DetailNumber, ReportTitle, PageCount };
 
 // What a hook sees of the run.
 struct PrintContext {
     int pageNumber = 0;   // 1-based page being printed
     int recordNumber = 0; // 1-based record of the detail dataset, 0 outside it
+    int pageCount = 0;    // the report's pages, when it shows their count
     db::Dataset* dataset = nullptr;
     QDateTime printedAt;  // the report's clock, read once per run
 };

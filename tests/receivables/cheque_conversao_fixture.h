@@ -8,9 +8,11 @@
 #include "db_fixture.h"
 #include "receivables/cheque_pre_recebimento.h"
 #include "receivables/conversao_recebimento.h"
+#include "receivables/janelas_receber.h"
 #include "receivables/recebimento_titulo.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QLineEdit>
 
 #include <memory>
@@ -57,7 +59,7 @@ protected:
         database_ = std::make_unique<db::Database>();
         database_->attachHandle(conn());
         setMessageService(&messages_);
-        receivables::InstalaRecebimentosChequeConversao();
+        receivables::InstalaJanelasReceber();
     }
     void TearDown() override
     {
@@ -67,6 +69,7 @@ protected:
         receivables::TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao({});
         receivables::InstalaRecebimentoCheque({});
         receivables::InstalaRecebimentoConversao({});
+        receivables::InstalaImpressaoPromissoria({});
         for (auto* j : janelas_)
             j->Free();
         setMessageService(nullptr);
@@ -80,18 +83,20 @@ protected:
         auto* j = forms::CreateForm<receivables::TF_Recebimento_Titulo>();
         janelas_.push_back(j);
         j->FormShow(nullptr);
-        j->local = 1;
-        j->empresa = 0;
-        j->DataBase = QDate::currentDate();
+        receivables::TF_Recebimento_Titulo::EscolheEmpresa(j->DBLookupComboBox1, 1);
+        receivables::TF_Recebimento_Titulo::EscolheEmpresa(j->DBLookupComboBox3, 0);
+        j->DataBase->SetDate(QDate::currentDate());
         j->ComboBox1->setCurrentIndex(0);
-        j->ComboBox1Change(nullptr);
+        j->ComboBox1Change(j->ComboBox1);
+        QSet<qint64> selecionados;
         for (qint64 t : titulos) {
             j->InsereChave(t);
-            j->selecionados.insert(t);
+            selecionados.insert(t);
         }
+        j->SelecionaTitulos(selecionados);
         j->Edit3->setText(QString::number(tipo));
-        EXPECT_TRUE(j->Edit3Exit(nullptr));
-        j->b_baixarClick(nullptr);
+        EXPECT_TRUE(j->Edit3Exit(j->Edit3));
+        j->b_baixarClick(j->b_baixar);
         return j;
     }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }

@@ -104,13 +104,18 @@ TEST_F(TituloReceberHostTest, NewChangeAndLookThroughTheCallersRoad)
               "10.50 06/01/2031 1 D");
     // Refused: the inactive client's message, nothing written.
     const Saida recusado = roda({"titulo-receber", "novo", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001", "NUMERO_TITULO=H2",
-                                 "CODIGO_CLIENTE=3002", "RAZAO_SOCIAL_CLIENTE=Supermercado Antigo S.A."});
+                                 "CODIGO_CLIENTE=3002"});
     EXPECT_EQ(recusado.codigo, 1);
     EXPECT_TRUE(recusado.err.contains(
         QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ")))
         << recusado.err.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'H2'"), "0");
-    // Changed, then looked up by key whatever its situation (a settled title).
+    // A manual title out of editing opens locked: its value cannot be typed.
+    const Saida travado = roda({"titulo-receber", "altera", "--chave", QString::fromStdString(chave), "VALOR=12,00"});
+    EXPECT_EQ(travado.codigo, 1);
+    EXPECT_TRUE(travado.err.contains(QStringLiteral("Campo não editável na janela: VALOR"))) << travado.err.toStdString();
+    // Back in editing it is changed, then looked up by key whatever its situation (a settled title).
+    exec("UPDATE kepra_fin.titulo_receber SET situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = " + chave);
     EXPECT_EQ(roda({"titulo-receber", "altera", "--chave", QString::fromStdString(chave), "VALOR=12,00"}).out,
               QString::fromStdString(chave) + "\n");
     EXPECT_EQ(scalar("SELECT valor FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave), "12.00");
@@ -121,6 +126,28 @@ TEST_F(TituloReceberHostTest, NewChangeAndLookThroughTheCallersRoad)
     EXPECT_TRUE(ausente.err.contains(QStringLiteral("Título 1 não encontrado")));
     EXPECT_EQ(roda({"titulo-receber", "altera", "VALOR=1"}).codigo, 2);
     EXPECT_EQ(roda({"titulo-receber", "novo"}).codigo, 2);
+}
+
+TEST_F(TituloReceberHostTest, NewTitleThroughTheLibraryAnswersTheCloseQuestion)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const auto novo = [this](const char* numero, const char* respostas) {
+        return roda({"titulo-receber", "novo", "--exportacao", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001",
+                     QStringLiteral("NUMERO_TITULO=") + numero,
+                     "VALOR=10,50", "DATA_VENCIMENTO=06/01/2031", "CODIGO_CLIENTE=3001"},
+                    {{"KF_BATCH_ANSWERS", respostas}});
+    };
+    // "yes" to "Dados alterados. Deseja gravar o registro?" saves the typed title.
+    const Saida salvo = novo("X1", "yes");
+    ASSERT_EQ(salvo.codigo, 0) << salvo.err.toStdString();
+    EXPECT_TRUE(salvo.err.contains(QStringLiteral("Dados alterados. Deseja gravar o registro?"))) << salvo.err.toStdString();
+    EXPECT_EQ(scalar("SELECT sequencial_titulo_receber || ' ' || valor || ' ' || codigo_cliente FROM kepra_fin.titulo_receber "
+                     "WHERE numero_titulo = 'X1'"),
+              salvo.out.trimmed().toStdString() + " 10.50 3001");
+    // "no" leaves nothing behind.
+    const Saida desistiu = novo("X2", "no");
+    EXPECT_EQ(desistiu.codigo, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'X2'"), "0");
 }
 
 } // namespace

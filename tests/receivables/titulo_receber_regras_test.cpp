@@ -9,10 +9,12 @@
 #include "core/db/database.h"
 #include "core/forms/form.h"
 #include "db_fixture.h"
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
 #include <QComboBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -232,10 +234,22 @@ TEST_F(RegrasTest, TheWizardsRoadClicksNewWithoutShowingTheWindow)
     t->Open();
     EXPECT_FALSE(outra->isVisible());
     EXPECT_TRUE(outra->Q_Titulo_Receber->SQLText().contains(QStringLiteral("/*CRITERIO-E(I)*/")));
+    // The new title is shown in the detail window; the list stays hidden.
+    db::DataSetState estado = db::DataSetState::Inactive;
+    QString origem;
+    bool listaVisivel = true;
+    QTimer::singleShot(0, outra->Detalhe, [&] {
+        estado = t->State();
+        origem = t->FieldByName(QStringLiteral("ORIGEM")).AsString();
+        listaVisivel = outra->isVisible();
+        outra->Detalhe->Cancela();
+        outra->Detalhe->close();
+    });
     outra->B_Novo->click();
-    EXPECT_EQ(t->State(), db::DataSetState::Insert);
-    EXPECT_EQ(t->FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("D"));
-    t->Cancel();
+    EXPECT_EQ(estado, db::DataSetState::Insert);
+    EXPECT_EQ(origem, QStringLiteral("D"));
+    EXPECT_FALSE(listaVisivel);
+    EXPECT_NE(t->State(), db::DataSetState::Insert) << "the unsaved title is cancelled when the window closes";
     outra->Free();
 }
 

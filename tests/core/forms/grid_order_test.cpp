@@ -1,6 +1,6 @@
 // Grids over a real query: title-click ordering through the query's SQL, the
 // row styles, Enter across the columns of a plain grid with rows, and the
-// field flags of the third family.
+// field flags of the third family, and a grid over a query reading on demand.
 #include "core/app/application.h"
 #include "core/db/database.h"
 #include "core/db/dataset_model.h"
@@ -10,6 +10,8 @@
 #include "db_fixture.h"
 #include "qt_print.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -212,3 +214,34 @@ TEST_F(GridDbTest, ACellThatCannotBeReadIsReportedOncePerOpen)
 }
 
 } // namespace
+
+TEST_F(GridDbTest, AGridOverAQueryReadingOnDemandFetchesAsItScrolls)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("select g numero from generate_series(1, 500) g order by g"));
+    q.SetFetchOnDemand(true);
+    q.SetFetchBatch(20);
+    q.Open();
+    TDBGrid grid;
+    grid.resize(300, 200);
+    grid.SetDataSet(&q);
+    grid.show();
+    QApplication::processEvents();
+    QAbstractItemModel* model = grid.model();
+    const int shown = model->rowCount();
+    EXPECT_GE(shown, 20);
+    EXPECT_LT(shown, 500) << "only what the view needs is read";
+    grid.setCurrentIndex(model->index(5, 0));
+    int reset = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++reset; });
+    // Scrolled to the end again and again, as a user holding the scroll bar down.
+    for (int i = 0; i < 100 && model->rowCount() < 500; ++i) {
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(model->rowCount(), 500);
+    EXPECT_EQ(model->data(model->index(499, 0)).toString(), "500");
+    EXPECT_EQ(reset, 0) << "rows are added, never the whole model reset";
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    EXPECT_EQ(q.RecordCount(), 500);
+}

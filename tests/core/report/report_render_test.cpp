@@ -351,3 +351,30 @@ TEST(SeveralReports, OneFileStreamed)
 }
 
 } // namespace
+
+// A Letter page and a footer with the page number and the page count: each
+// of three pages says which it is of how many.
+TEST(ReportRender, LetterPagesShowTheirNumberOfTheCount)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("paginas.pdf");
+    Report r;
+    r.page = PageFormat::letter();
+    Band& detail = r.addBand(BandType::Detail, "DetailBand1", 900);
+    detail.add(label("QRLabel1", 0, 0, 400, 20, "Uma página inteira"));
+    Band& detail2 = r.addBand(BandType::Detail, "DetailBand2", 900);
+    detail2.add(label("QRLabel2", 0, 0, 400, 20, "Outra"));
+    Band& detail3 = r.addBand(BandType::Detail, "DetailBand3", 900);
+    detail3.add(label("QRLabel3", 0, 0, 400, 20, "Mais uma"));
+    Band& footer = r.addBand(BandType::PageFooter, "QRBand9", 20);
+    footer.add(sysData("QRSysData1", 0, 0, 100, 17, SysDataKind::PageNumber, "Página "));
+    footer.add(sysData("QRSysData2", 100, 0, 100, 17, SysDataKind::PageCount, "de "));
+    ASSERT_EQ(renderToPdf(r, pdf), 3);
+    const kf::test::PdfInfo info = kf::test::pdfInfo(pdf);
+    EXPECT_NEAR(info.widthPt, 612, 0.5);
+    EXPECT_NEAR(info.heightPt, 792, 0.5);
+    for (int p = 1; p <= 3; ++p) {
+        const QString text = kf::test::pdfText(pdf, p).simplified();
+        EXPECT_TRUE(text.contains(QString("Página %1 de 3").arg(p))) << text.toStdString();
+    }
+}

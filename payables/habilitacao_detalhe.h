@@ -1,0 +1,40 @@
+// Which controls of the payable-title detail window are enabled, as a pure
+// function of the title's situation: its state, the approval in use and its
+// situation, the origin, whether the list is on screen, the caller's
+// AtivaOuDesativa, the company's ALTERA_TITULO_PAGAR, data replication, a
+// title generated from entry-invoice taxes, payments made and the emission
+// window. The window applies the result to its controls by name; the rules
+// are one table applied in the order of the window's show, so a later rule
+// overrides an earlier one for the same control.
+//
+// Writable memos and read-only data edits count as enabled or not alike.
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace kf::payables {
+
+enum class EstadoTitulo { Insercao, Edicao, Consulta };
+
+struct SituacaoDetalhe {
+    EstadoTitulo estado = EstadoTitulo::Insercao;
+    bool ativaOuDesativa = true;    // the caller's AtivaOuDesativa
+    bool aprovacaoEmUso = false;    // CONFIG_KEPRA.APROVACAO_PAGAMENTO = 1
+    QString situacaoAprovacao = QStringLiteral("N");
+    QString origem = QStringLiteral("D");
+    bool listaMostrada = true;      // the list window is on screen
+    bool alteraTituloPagar = false; // the company's ALTERA_TITULO_PAGAR <> 0
+    bool replicacao = false;        // CONFIG_KEPRA.UTILIZA_REPLICACAO_DADOS = 1
+    bool tributacaoEntrada = false; // SEQUENCIAL_TRIBUTACAO_ENTRADA filled
+    bool alteraDistribuicao = false; // the employee's ALTERAR_DISTRIBUICAO <> 0
+    bool possuiPagamentos = false;
+    bool emissaoHabilitada = false; // habilitarDataEmissao of the list
+};
+
+// Every control the rules name, by its name in the window.
+const QSet<QString>& controlesDoDetalhe();
+// The enabled ones for the situation.
+QSet<QString> controlesHabilitados(const SituacaoDetalhe& s);
+
+} // namespace kf::payables

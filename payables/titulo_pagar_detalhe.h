@@ -1,0 +1,87 @@
+// The payable-title detail window ("Título Pagar Detalhe"): the record window
+// of the list's current title. Its header and "Documento" controls are bound
+// to the list's DS_TituloPagar; its tabs are named containers that the tabs
+// of later work (modality, costs, instalments, occurrences, attachments,
+// history) fill. What the show does and what a page change does are step
+// tables: each step has a name, and later work adds its own steps by an
+// explicit call (never at load time), after a named step or at the end.
+//
+// Decisions a reader might question:
+// - The enabling of the controls is the pure rule table of
+//   habilitacao_detalhe.h, applied by control name.
+// - The origin items are data (value and caption), seven or eight by
+//   UTILIZA_ACADEMICO; the group's radio buttons are named "RG_Origem_" +
+//   value.
+#pragma once
+
+#include "core/forms/detail_grid.h"
+#include "payables/habilitacao_detalhe.h"
+
+#include <functional>
+#include <vector>
+
+class QGroupBox;
+class QTabWidget;
+
+namespace kf::payables {
+
+class TF_Titulo_Pagar;
+
+// One step of the show or of a page change.
+struct PassoDetalhe {
+    QString nome;
+    std::function<void()> executa;
+};
+
+// The origin items of RG_Origem in order: "MTADPCOL", without "C" when the
+// academic module is off.
+QString origensDoGrupo(bool academico);
+
+class TF_Titulo_Pagar_Detalhe : public forms::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget* parent = nullptr);
+
+    bool AtivaOuDesativa = true;
+    int gerou_parcela = 0;
+    QToolButton* b_parcela = nullptr;
+    QGroupBox* RG_Origem = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* pgcObservacao = nullptr;
+    // The tab containers by name (TabSheet1 "Documento" ... tbsHistoricoAprovacao).
+    QWidget* Aba(const QString& nome) const;
+
+    // The steps, in order; FormShow runs PassosShow, a page change
+    // PassosPagina of that tab's name and then those of "*".
+    std::vector<PassoDetalhe> PassosShow;
+    std::vector<std::pair<QString, PassoDetalhe>> PassosPagina;
+    // Adds a show step after the one named `depoisDe` (at the end when empty
+    // or unknown).
+    void AdicionaPassoShow(const PassoDetalhe& passo, const QString& depoisDe = {});
+    void AdicionaPassoPagina(const QString& aba, const PassoDetalhe& passo);
+
+    void FormShow(QObject* Sender) override;
+    void PageControl1Change(int indice);
+
+    // The situation the enabling rules read, from the list's current row.
+    SituacaoDetalhe Situacao() const;
+    void AtivaDesativaControle();
+    // The origin items other than "Outras Despesas" disabled for a D or P
+    // title while the list is on screen (the eighth item keeps its state).
+    void desabilita_origem_avulso();
+    void habilita_origem_previsao();
+    // The item's own state (the group as a whole may be disabled).
+    bool OrigemHabilitada(const QString& valor) const;
+
+private:
+    void criaControles();
+    void passosPadrao();
+    void avisoPedidoCheque();
+    void aplicaHabilitacao();
+    void habilitaOrigens(const QString& valores, bool ligado);
+
+    TF_Titulo_Pagar& lista_;
+    QString origens_;
+};
+
+} // namespace kf::payables

@@ -1,0 +1,404 @@
+// The payable-title list (see the header for the decisions).
+#include "payables/titulo_pagar_lista.h"
+
+#include "core/app/errors.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "core/routines/database_routines.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_regras.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace kf::payables {
+
+namespace {
+
+struct ColunaGrade {
+    const char* campo;
+    const char* legenda;
+};
+
+constexpr ColunaGrade kColunas[] = {
+    {"CODIGO_EMPRESA", "Empresa"},
+    {"SEQUENCIAL_TITULO_PAGAR", "Chave"},
+    {"CODIGO_ESPECIE", "Espécie"},
+    {"NUMERO_TITULO", "Número"},
+    {"CODIGO_FORNECEDOR", "Fornecedor"},
+    {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido"},
+    {"DATA_VENCIMENTO", "Vencimento"},
+    {"CIFRA", "Moeda"},
+    {"VALOR", "Valor"},
+    {"SITUACAO", "Situação"},
+    {"RETORNO", "PagFor"},
+    {"VALOR_ATUALIZADO", "Valor Atualizado"},
+    {"VALOR_PAGO", "Valor Pago"},
+    {"NUMERO_TITULO_BANCO", "Nº Título Banco"},
+    {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original"},
+    {"DATA_BAIXA", "Liquidação"},
+    {"CODIGO_TIPO_BAIXA", "Tipo Baixa"},
+    {"DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento"},
+    {"NUMERO_ORDEM_VENDA", "No. Ordem Venda"},
+    {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
+    {"NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente"},
+};
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QString valorFormatado(const db::Field& f)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.AsFloat(), 'f', 2);
+}
+
+QString dataFormatada(const db::Field& f)
+{
+    return f.IsNull() ? QString() : f.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
+{
+    setObjectName(QStringLiteral("F_Titulo_Pagar"));
+    setWindowTitle(QStringLiteral("Título a Pagar"));
+    Q_TituloPagar = CreateDataset<db::Query>(QStringLiteral("Q_TituloPagar"));
+    Q_TituloPagar->SetSQLText(sqlTituloPagar());
+    Q_TituloPagar->SetCachedUpdates(true);
+    Q_TituloPagar->BeforeOpen = [this](db::Dataset& ds) { antesDeAbrir(ds); };
+    defineParametros();
+    Q_Empresa = CreateDataset<db::Query>(QStringLiteral("Q_Empresa"));
+    Q_Empresa->SetSQLText(QStringLiteral(
+        "SELECT 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL\n"
+        "UNION ALL\n"
+        "SELECT E.CODIGO_EMPRESA, '(' || TRIM(TO_CHAR(E.CODIGO_EMPRESA, '09')) || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
+        "  FROM KEPRA_FIS.EMPRESA E WHERE KEPRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
+        " ORDER BY 2"));
+    criaControles();
+    Regras = std::make_unique<RegrasTituloPagar>(*this);
+}
+
+TF_Titulo_Pagar::~TF_Titulo_Pagar() = default;
+
+void TF_Titulo_Pagar::defineParametros()
+{
+    // The parameters a caller may set before any search, with their types.
+    db::Query* q = Q_TituloPagar;
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
+    q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        q->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("N"));
+    q->ParamByName(QStringLiteral("USUARIO")).SetAsString(QString());
+    q->ParamByName(QStringLiteral("HOJE")).SetAsDate(QDate::currentDate());
+    q->ParamByName(QStringLiteral("RETORNO_PAGFOR")).SetAsInteger(0);
+}
+
+void TF_Titulo_Pagar::criaControles()
+{
+    auto* area = ClientArea();
+    auto* coluna = new QVBoxLayout(area);
+    auto* linha = new QHBoxLayout;
+    coluna->addLayout(linha);
+    Combo_Empresa = new QComboBox(area);
+    Combo_Empresa->setObjectName(QStringLiteral("Combo_Empresa"));
+    ComboBox1 = new QComboBox(area);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const CampoPesquisaPagar& c : camposPesquisaPagar())
+        ComboBox1->addItem(u8(c.entrada));
+    ComboBox2 = new QComboBox(area);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(operadoresDoCampoPagar(0));
+    Word_Search = new QLineEdit(area);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    RadioMaiuscula = new QRadioButton(QStringLiteral("Maiúsculas"), area);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Minúsculas"), area);
+    RadioIdentico = new QRadioButton(QStringLiteral("Idêntico"), area);
+    RadioMaiuscula->setChecked(true);
+    const auto caixa = [area](const QString& texto, bool marcada) {
+        auto* c = new forms::TCheckBox(area);
+        c->setText(texto);
+        c->setChecked(marcada);
+        return c;
+    };
+    CheckBox1 = caixa(QStringLiteral("Abertos"), true);
+    CheckBox2 = caixa(QStringLiteral("Liquidados"), false);
+    CheckBox3 = caixa(QStringLiteral("Vencidos"), false);
+    CheckBox4 = caixa(QStringLiteral("PagFor"), false);
+    CheckBox4->OnClick = [this](QObject* s) { CheckBox4Click(s); };
+    CheckBox2->OnClick = [this](QObject* s) { CheckBox2Click(s); };
+    B_Pesquisa = forms::FlatButton(area, QStringLiteral("B_Pesquisa"), QStringLiteral("Pesquisa"));
+    B_Recibo = forms::FlatButton(area, QStringLiteral("B_Recibo"), QStringLiteral("&Recibo"),
+                                 QStringLiteral("Imprime o recibo de pagamento"));
+    B_Recibo->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo_Empresa, ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
+                                                      RadioMinuscula, RadioIdentico, CheckBox1, CheckBox2, CheckBox3,
+                                                      CheckBox4, B_Pesquisa, B_Recibo})
+        linha->addWidget(w);
+    QObject::connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([this] { B_PesquisaClick(B_Pesquisa); }); });
+    QObject::connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(ComboBox1); }); });
+    QObject::connect(Combo_Empresa, &QComboBox::activated, this,
+                     [this] { guarded([this] { Combo_EmpresaCloseUp(Combo_Empresa); }); });
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    QObject::connect(f9, &QShortcut::activated, this, [this] { guarded([this] { FormKeyDown(Qt::Key_F9); }); });
+    auto* grade = new forms::TDBGrid(area);
+    grade->setObjectName(QStringLiteral("DBGrid1"));
+    Grid = grade;
+    for (const ColunaGrade& c : kColunas)
+        grade->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), u8(c.legenda));
+    grade->SetDataSet(Q_TituloPagar);
+    coluna->addWidget(grade, 1);
+}
+
+void TF_Titulo_Pagar::FormCreate(QObject* Sender)
+{
+    TF_EntryGrid2::FormCreate(Sender);
+    MainTable = Q_TituloPagar;
+    v_origem = QStringLiteral("O");
+    sql_titulo_pagar = Q_TituloPagar->SQLText();
+    F_Titulo_Pagar_Detalhe = forms::CreateForm<TF_Titulo_Pagar_Detalhe>(*this, this);
+}
+
+void TF_Titulo_Pagar::FormShow(QObject* Sender)
+{
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    Combo_Empresa->clear();
+    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next())
+        Combo_Empresa->addItem(Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(),
+                               Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsLargeInt());
+    Combo_Empresa->setCurrentIndex(qMax(0, Combo_Empresa->findData(qint64(0))));
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1Change(ComboBox1);
+    B_PesquisaClick(B_Pesquisa);
+    B_Recibo->setVisible(ConfigKepra(QStringLiteral("RECIBO_TITULO_PAGAR")).toInt() == 1);
+    utiliza_devolucao = 0;
+    v_origem = QStringLiteral("T");
+    TF_EntryGrid2::FormShow(Sender);
+}
+
+void TF_Titulo_Pagar::FormDestroy(QObject* Sender)
+{
+    TF_EntryGrid2::FormDestroy(Sender);
+    if (F_Titulo_Pagar_Detalhe)
+        F_Titulo_Pagar_Detalhe->Free();
+    F_Titulo_Pagar_Detalhe = nullptr;
+}
+
+void TF_Titulo_Pagar::FormKeyDown(int key)
+{
+    if (key == Qt::Key_F9)
+        B_PesquisaClick(B_Pesquisa);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void TF_Titulo_Pagar::B_NovoClick(QObject* Sender)
+{
+    TF_EntryGrid2::B_NovoClick(Sender);
+    Q_TituloPagar->Append();
+}
+
+bool TF_Titulo_Pagar::PodeAlterar()
+{
+    db::Query* q = Q_TituloPagar;
+    if (q->FieldByName(QStringLiteral("EXISTE_APROVACAO")).AsInteger() <= 0 &&
+        q->FieldByName(QStringLiteral("EXISTE_VISTO")).AsInteger() <= 0)
+        return true;
+    return BuscaValor(QStringLiteral("KEPRA_FIN.PARAMETROS"), QStringLiteral("ALTERA_TITULO_PAGAR"),
+                      QStringLiteral("CODIGO_EMPRESA"), q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value())
+               .toInt() != 0;
+}
+
+QString TF_Titulo_Pagar::DescricaoAlteracao()
+{
+    db::Query* q = Q_TituloPagar;
+    const auto f = [q](const char* c) -> db::Field& { return q->FieldByName(QString::fromLatin1(c)); };
+    return QStringLiteral("Chave: ") + f("SEQUENCIAL_TITULO_PAGAR").AsString() + QStringLiteral("; Emissao: ") +
+           dataFormatada(f("DATA_EMISSAO")) + QStringLiteral("; Vencimento: ") + dataFormatada(f("DATA_VENCIMENTO")) +
+           QStringLiteral("; Valor: ") + valorFormatado(f("VALOR")) + QStringLiteral("; Baixa: ") +
+           dataFormatada(f("DATA_BAIXA")) + QStringLiteral("; Valor Pago: ") + valorFormatado(f("VALOR_PAGO")) +
+           QStringLiteral("; Local de cobrança: ") + f("CODIGO_EMPRESA_LOCAL").AsString();
+}
+
+QString TF_Titulo_Pagar::DescricaoExclusao()
+{
+    db::Query* q = Q_TituloPagar;
+    const auto f = [q](const char* c) -> db::Field& { return q->FieldByName(QString::fromLatin1(c)); };
+    return QStringLiteral("Número: ") + f("NUMERO_TITULO").AsString() + QStringLiteral("; Emissao: ") +
+           dataFormatada(f("DATA_EMISSAO")) + QStringLiteral("; Vencimento: ") + dataFormatada(f("DATA_VENCIMENTO")) +
+           QStringLiteral("; Valor: ") + valorFormatado(f("VALOR")) + QStringLiteral("; Baixa: ") +
+           dataFormatada(f("DATA_BAIXA")) + QStringLiteral("; Valor Pago: ") + valorFormatado(f("VALOR_PAGO"));
+}
+
+void TF_Titulo_Pagar::B_AlteraClick(QObject* Sender)
+{
+    if (Q_TituloPagar->IsEmpty())
+        return;
+    if (!PodeAlterar())
+        return; // consulted only: no edit starts
+    Log_Kepra = DescricaoAlteracao();
+    TF_EntryGrid2::B_AlteraClick(Sender);
+    Regras->Altera();
+}
+
+void TF_Titulo_Pagar::B_ExcluiClick(QObject* Sender)
+{
+    if (Q_TituloPagar->IsEmpty())
+        return;
+    Log_Kepra = DescricaoExclusao();
+    TF_EntryGrid2::B_ExcluiClick(Sender);
+    Regras->Exclui();
+}
+
+// ---------------------------------------------------------------- search
+
+void TF_Titulo_Pagar::B_PesquisaClick(QObject*)
+{
+    // The content is converted first: a refusal leaves the list as it was.
+    const int indice = ComboBox1->currentIndex();
+    if (!Word_Search->text().isEmpty()) {
+        if (!operadorConhecido(ComboBox2->currentText()))
+            throw Error(QStringLiteral("Operador de pesquisa desconhecido: %1").arg(ComboBox2->currentText()));
+        converteConteudo(indice, preparaConteudo(Word_Search->text(), caixaEscolhida(), ComboBox2->currentText()));
+    }
+    forms::SqlWaitCursor espera;
+    Q_TituloPagar->Close();
+    Q_TituloPagar->SetSQLText(sql_titulo_pagar);
+    operadoresAplicados_.clear();
+    parametrosDaJanela();
+    Q_TituloPagar->ParamByName(QStringLiteral("RETORNO_PAGFOR")).SetAsInteger(CheckBox4->isChecked() ? 1 : 0);
+    Q_TituloPagar->Open();
+}
+
+void TF_Titulo_Pagar::Combo_EmpresaCloseUp(QObject*)
+{
+    Q_TituloPagar->Close();
+    parametrosDaJanela();
+    Q_TituloPagar->Open();
+}
+
+void TF_Titulo_Pagar::parametrosDaJanela()
+{
+    db::Query* q = Q_TituloPagar;
+    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(Combo_Empresa->currentData().toLongLong());
+    q->ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
+    q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+    const auto sn = [](const forms::TCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+    q->ParamByName(QStringLiteral("ABERTO")).SetAsString(sn(CheckBox1));
+    q->ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(sn(CheckBox2));
+    q->ParamByName(QStringLiteral("VENCIDO")).SetAsString(sn(CheckBox3));
+}
+
+void TF_Titulo_Pagar::antesDeAbrir(db::Dataset&)
+{
+    AlternaTrechosSQL(*Q_TituloPagar, todosOsBlocosPagar(), false);
+    aplicaUsuario();
+    if (Q_TituloPagar->ParamByName(QStringLiteral("EMPRESA")).Value().toLongLong() != 0)
+        AlternaTrechosSQL(*Q_TituloPagar, {QStringLiteral("CRITERIO-E")}, true);
+    if (Q_TituloPagar->ParamByName(QStringLiteral("RETORNO_PAGFOR")).Value().toInt() == 1)
+        AlternaTrechosSQL(*Q_TituloPagar, {QStringLiteral("CRITERIO-R")}, true);
+    aplicaSituacaoOuChave();
+    aplicaTextoPesquisa();
+}
+
+void TF_Titulo_Pagar::aplicaUsuario()
+{
+    db::Query* q = Q_TituloPagar;
+    q->ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    q->ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed());
+    if (SomenteTitulosDoUsuario())
+        AlternaTrechosSQL(*q, {QStringLiteral("CRITERIO-U")}, true);
+    AlternaTrechosSQL(*q, {QStringLiteral("CRITERIO-U2")}, true);
+}
+
+bool TF_Titulo_Pagar::SomenteTitulosDoUsuario() const
+{
+    const QVariant v = BuscaValor(QStringLiteral("KEPRA_RH.FUNCIONARIO"), QStringLiteral("VISUALIZAR_TITULO_PAGAR"),
+                                  QStringLiteral("USERNAME"), UsuarioBanco().trimmed());
+    return v.isNull() || v.toDouble() == 0;
+}
+
+void TF_Titulo_Pagar::aplicaSituacaoOuChave()
+{
+    db::Query* q = Q_TituloPagar;
+    if (q->ParamByName(QStringLiteral("CHAVE")).Value().toLongLong() != 0) {
+        AlternaTrechosSQL(*q, {blocoDoCampoPagar(1)}, true);
+        aplicaOperador(blocoDoCampoPagar(1), QStringLiteral("="));
+        return;
+    }
+    const auto s = [q](const char* p) { return q->ParamByName(QString::fromLatin1(p)).AsString() == QLatin1String("S"); };
+    const QStringList blocos = blocosDaSituacaoPagar(s("ABERTO"), s("LIQUIDADO"), s("VENCIDO"));
+    if (!blocos.isEmpty())
+        AlternaTrechosSQL(*q, blocos, true);
+}
+
+Caixa TF_Titulo_Pagar::caixaEscolhida() const
+{
+    if (RadioMinuscula->isChecked())
+        return Caixa::Minusculas;
+    if (RadioIdentico->isChecked())
+        return Caixa::Identico;
+    return Caixa::Maiusculas;
+}
+
+void TF_Titulo_Pagar::aplicaTextoPesquisa()
+{
+    const int indice = ComboBox1->currentIndex();
+    if (Word_Search->text().isEmpty() || indice < 0)
+        return;
+    const QString bloco = blocoDoCampoPagar(indice);
+    const QString operador = operadoresAplicados_.value(bloco, ComboBox2->currentText());
+    AlternaTrechosSQL(*Q_TituloPagar, {bloco}, true);
+    aplicaOperador(bloco, operador);
+    const QVariant valor = converteConteudo(indice, preparaConteudo(Word_Search->text(), caixaEscolhida(), operador));
+    db::Param& p = Q_TituloPagar->ParamByName(QString::fromLatin1(camposPesquisaPagar()[size_t(indice)].parametro));
+    switch (camposPesquisaPagar()[size_t(indice)].conversao) {
+    case ConversaoPagar::Numero:
+        p.SetAsFloat(valor.toDouble());
+        break;
+    case ConversaoPagar::Data:
+        p.SetAsDate(valor.toDate());
+        break;
+    case ConversaoPagar::Texto:
+        p.SetAsString(valor.toString());
+    }
+}
+
+void TF_Titulo_Pagar::aplicaOperador(const QString& bloco, const QString& operador)
+{
+    if (operadoresAplicados_.contains(bloco))
+        return;
+    operadoresAplicados_.insert(bloco, operador);
+    const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
+    const QString sql = operadorSQLPagar(operador);
+    for (QString& linha : Q_TituloPagar->SQL())
+        if (linha.contains(tag))
+            linha.replace(QStringLiteral("=="), sql);
+}
+
+// ---------------------------------------------------------------- controls
+
+void TF_Titulo_Pagar::ComboBox1Change(QObject*)
+{
+    ComboBox2->clear();
+    ComboBox2->addItems(operadoresDoCampoPagar(ComboBox1->currentIndex()));
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TF_Titulo_Pagar::CheckBox4Click(QObject*)
+{
+    const Situacao s = clicaPagFor({CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(),
+                                    CheckBox4->isChecked()});
+    CheckBox1->setChecked(s.aberto);
+    CheckBox2->setChecked(s.liquidado);
+    CheckBox3->setChecked(s.vencido);
+}
+
+void TF_Titulo_Pagar::CheckBox2Click(QObject*) { CheckBox4->setChecked(false); }
+
+} // namespace kf::payables

@@ -1,0 +1,113 @@
+// The payable-title list ("Título a Pagar"): the titles of the companies the
+// user may see, searched by one field and by situation, in a read-only grid.
+// It owns the title query Q_TituloPagar, whose before-open handler builds the
+// search from the window's state, and the record rules of that query. The
+// goods-return wizard creates the window without showing it, opens
+// Q_TituloPagar (CHAVE 0) and inserts a title through it; the handler and the
+// rules run for it as well (v_origem stays "O" until the window is shown).
+//
+// Decisions a reader might question:
+// - Every search starts from the designed SQL; a field's "==" is replaced
+//   once per designed text, so a company change (which keeps the last SQL)
+//   keeps the last search's operator instead of rewriting it again.
+// - A search content that does not convert is refused before the list is
+//   touched (see pesquisa_titulos_pagar.h): the list stays as it was.
+// - The operator comes only from the fixed list; anything else is refused.
+#pragma once
+
+#include "core/db/query.h"
+#include "core/forms/entry_grid.h"
+#include "payables/pesquisa_titulos_pagar.h"
+
+#include <QHash>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace kf::forms {
+class TCheckBox;
+} // namespace kf::forms
+
+namespace kf::payables {
+
+class RegrasTituloPagar;
+class TF_Titulo_Pagar_Detalhe;
+
+// The designed SQL of Q_TituloPagar.
+QString sqlTituloPagar();
+
+class TF_Titulo_Pagar : public forms::TF_EntryGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar(QWidget* parent = nullptr);
+    ~TF_Titulo_Pagar() override;
+
+    db::Query* Q_TituloPagar = nullptr;
+    db::Query* Q_Empresa = nullptr;
+    QComboBox* Combo_Empresa = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    forms::TCheckBox* CheckBox1 = nullptr; // "Abertos"
+    forms::TCheckBox* CheckBox2 = nullptr; // "Liquidados"
+    forms::TCheckBox* CheckBox3 = nullptr; // "Vencidos"
+    forms::TCheckBox* CheckBox4 = nullptr; // "PagFor"
+    QToolButton* B_Pesquisa = nullptr;
+    QToolButton* B_Recibo = nullptr;
+
+    std::unique_ptr<RegrasTituloPagar> Regras;
+    // The detail window, created with the list and living as long as it.
+    TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
+
+    QString sql_titulo_pagar;
+    QString v_origem = QStringLiteral("O");
+    int utiliza_devolucao = 0;
+    double v_EmpresaDevolucao = 0, v_ClienteDevolucao = 0, v_ValorDevolucao = 0;
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void FormDestroy(QObject* Sender) override;
+    void FormKeyDown(int key);
+
+    // Without the detail window the buttons do the dataset's part: a new
+    // record with its defaults, the current one in edit (or consulted).
+    void B_NovoClick(QObject* Sender) override;
+    void B_AlteraClick(QObject* Sender) override;
+    void B_ExcluiClick(QObject* Sender) override;
+
+    void B_PesquisaClick(QObject* Sender);
+    void Combo_EmpresaCloseUp(QObject* Sender);
+    void ComboBox1Change(QObject* Sender);
+    void CheckBox4Click(QObject* Sender);
+    void CheckBox2Click(QObject* Sender);
+
+    // The current row may be edited: no approval and no "visto", or the
+    // company's ALTERA_TITULO_PAGAR is not 0.
+    bool PodeAlterar();
+    // The descriptions the edit and delete buttons keep in Log_Kepra.
+    QString DescricaoAlteracao();
+    QString DescricaoExclusao();
+
+private:
+    void criaControles();
+    void antesDeAbrir(db::Dataset& ds);
+    void aplicaUsuario();
+    void aplicaSituacaoOuChave();
+    void aplicaTextoPesquisa();
+    void aplicaOperador(const QString& bloco, const QString& operador);
+    void defineParametros();
+    // The company, user and situation boxes into the query's parameters.
+    void parametrosDaJanela();
+    Caixa caixaEscolhida() const;
+    bool SomenteTitulosDoUsuario() const;
+
+    QHash<QString, QString> operadoresAplicados_;
+};
+
+} // namespace kf::payables

@@ -1,0 +1,35 @@
+#include "receivables/janelas_receber.h"
+
+#include "core/forms/data_controls.h"
+#include "receivables/cheque_pre_recebimento.h"
+#include "receivables/nota_promissoria_relatorio.h"
+#include "receivables/recebimento_titulo.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace kf::receivables {
+
+void MostraTituloSomenteLeitura(TF_Titulo_Receber_Novo& lista)
+{
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
+    detalhe.DesligaControles();
+    detalhe.B_Sair->setEnabled(true);
+    detalhe.Novo1->setVisible(false);
+    detalhe.Grava1->setVisible(false);
+    detalhe.b_parcela->setVisible(false);
+    detalhe.AdrockDBRadioGroup1->SetReadOnly(true);
+    lista.B_AlteraClick(lista.B_Altera);
+}
+
+void InstalaJanelasReceber()
+{
+    InstalaDetalheTitulo(MostraTituloSomenteLeitura);
+    InstalaRecebimentosChequeConversao();
+    // "Imprime" of a conversion previews its promissory notes.
+    InstalaImpressaoPromissoria([](TF_Recebimento_Titulo&, qint64 conversao) { ImprimeNotasConversao(conversao); });
+}
+
+} // namespace kf::receivables

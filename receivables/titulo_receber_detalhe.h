@@ -1,0 +1,276 @@
+// The receivable-title detail window ("Detalhes do Título a Receber"): the
+// record window of one title. It never holds a dataset of its own: it edits
+// the current row of the list's Q_Titulo_Receber through the record-form
+// base, and the list's record rules run on posting. One instance lives per
+// list window and is shown again for every title, so a control that no
+// showing step sets keeps the state the previous showing left.
+//
+// Decisions a reader might question:
+// - Showing is a table of named steps run in order; an error ends the table
+//   at its step, the steps before keep their effect.
+// - The edit profiles are a table of controls by profile; the two notes of
+//   the locked profile and the company's replication lock are steps of their
+//   own after the table.
+// - The tabs are pages with a name each (PaginaDocumento, ...). Work that
+//   fills a page registers its steps for it (RegistraPassoPagina); the page
+//   change handler runs the steps of the page shown, in registration order.
+//   Side queries of the pages (write-offs, instructions, ...) register the
+//   same way for the reopening step of showing (RegistraConsultaAba).
+// - Until a write-off table exists, a title "has write-offs" when the title
+//   row says so (DATA_BAIXA set or VALOR_RECEBIDO above 0); Q_Baixa is kept
+//   as a named query whose text the receipt work may replace.
+// - The goods-return wizard is made through CriaAssistente in the
+//   constructor and released with the window; titulo_devolucao is read
+//   through TituloDevolucao() only.
+#pragma once
+
+#include "core/db/query.h"
+#include "core/forms/detail_grid.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace kf::forms {
+class TDataSource;
+class TDBEdit;
+class TDBDateEdit;
+class TcxDBRadioGroup;
+} // namespace kf::forms
+
+namespace kf::receivables {
+
+class TF_Titulo_Receber_Novo;
+class TF_DevolucaoMercadoriaAssistente;
+
+// The edit profiles of a shown title.
+enum class PerfilEdicao { Insercao, Completo, SemDireito, Previsao, Travado };
+
+// The origin items (caption, stored value) by UTILIZA_ACADEMICO.
+QList<QPair<QString, QString>> itensOrigem(bool academico);
+
+class TF_Titulo_Receber_Novo_Detalhe : public forms::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber_Novo& lista);
+    ~TF_Titulo_Receber_Novo_Detalhe() override;
+
+    // ---- window state
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    bool vErroHomologacao = false;
+    bool vMostrouTelaImpressaoBoleto = false;
+    double OldCodBanco = 0, NewCodBanco = 0;
+    double mora = 0, multa = 0;
+    int gerou_parcela = 0;
+    int gerou_abatimento_integral = 0;
+    int plano_contas_unificado = 0;
+    int nUtilizaEmpresaLocal = 0;
+    QString numero;
+
+    // ---- side queries
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_Parametro = nullptr;
+    db::Query* Q_Documento = nullptr;
+    db::Query* Q_Baixa = nullptr;
+    db::Query* Q_Bordero = nullptr;
+    forms::TDataSource* Ds_Titulo = nullptr;
+
+    // ---- header and "Documento" controls
+    forms::TDBEdit* edtChave = nullptr; // CHAVE, read-only
+    forms::TDBEdit* DBEdit1 = nullptr;  // NUMERO_TITULO
+    forms::TDBEdit* DBEdit2 = nullptr;  // CODIGO_CLIENTE
+    forms::TDBEdit* DBEdit3 = nullptr;  // CODIGO_EMPENHO
+    forms::TDBEdit* DBEdit4 = nullptr;  // VALOR
+    forms::TDBEdit* DBEdit5 = nullptr;  // MULTA
+    forms::TDBEdit* DBEdit6 = nullptr;  // MORA_DIARIA
+    forms::TDBEdit* DBEdit7 = nullptr;  // DESCONTO
+    forms::TDBEdit* DBEdit8 = nullptr;  // ID_ESPECIE_COBRANCA
+    forms::TDBEdit* DBEdit9 = nullptr;  // DESPESAS
+    forms::TDBEdit* DBEdit11 = nullptr; // CODIGO_EMPRESA_LOCAL
+    forms::TDBEdit* DBEdit12 = nullptr; // CODIGO_ESPECIE
+    forms::TDBEdit* DBEdit13 = nullptr; // CODIGO_INDICE
+    forms::TDBEdit* DBEdit14 = nullptr; // CODIGO_CLIENTE_EMITENTE
+    forms::TDBEdit* DBEdit15 = nullptr; // CODIGO_OBJETO_CUSTO
+    forms::TDBEdit* DBEdit16 = nullptr; // CODIGO_REPRESENTANTE
+    forms::TDBEdit* DBEdit17 = nullptr; // NUMERO_CONTA
+    forms::TDBEdit* DBEdit27 = nullptr; // CODIGO_BANCO
+    forms::TDBEdit* DBEdit30 = nullptr; // CODIGO_EMPRESA
+    forms::TDBEdit* edtCedente = nullptr; // CODIGO_CEDENTE
+    forms::TDBEdit* edtBancoCorrespondente = nullptr; // BANCO_CORRESPONDENTE
+    forms::TDBEdit* edtContaCorrespondente = nullptr; // NUMERO_CONTA_CORRES
+    forms::TDBEdit* edtNotaSaida = nullptr;   // NOTA_SAIDA
+    forms::TDBEdit* edtEspecieNota = nullptr; // ESPECIE_NOTA
+    forms::TDBEdit* edtSerieNota = nullptr;   // SERIE_NOTA
+    forms::TDBDateEdit* AdrockDBDateTimeEdit1 = nullptr; // DATA_EMISSAO
+    forms::TDBDateEdit* AdrockDBDateTimeEdit2 = nullptr; // DATA_VENCIMENTO_ORIGINAL
+    forms::TDBDateEdit* AdrockDBDateTimeEdit3 = nullptr; // DATA_VENCIMENTO
+    forms::TDBDateEdit* AdrockDBDateTimeEdit4 = nullptr; // DATA_DESCONTO
+    forms::TcxDBRadioGroup* AdrockDBRadioGroup1 = nullptr; // ORIGEM
+    QToolButton *b_cliente = nullptr, *b_empenho = nullptr, *b_representante = nullptr, *b_objeto_custo = nullptr,
+                *B_Especie = nullptr, *b_Especie_Cobranca = nullptr, *b_indice = nullptr, *b_banco = nullptr,
+                *b_empresa = nullptr, *b_Local = nullptr, *b_emitente = nullptr, *btnCedente = nullptr,
+                *b_conta_corrente = nullptr, *b_parcela = nullptr, *B_EnviarAprovacao = nullptr;
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label32 = nullptr, *LabelConta = nullptr, *LabelCotacaoDia = nullptr,
+           *LabelObjetoCusto = nullptr;
+    QWidget* Panel8 = nullptr;               // correspondent bank
+    QWidget* pnlSituacaoAprovacao = nullptr; // approval state
+    QWidget* Pnl_ComissaoConversao = nullptr;
+
+    // ---- pages
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* PaginaDocumento = nullptr;        // "Documento"
+    QWidget* PaginaBaixas = nullptr;           // "Baixas"
+    QWidget* PaginaNegociacao = nullptr;       // "Negociação"
+    QWidget* PaginaObservacoes = nullptr;      // "Observações"
+    QWidget* PaginaComentarios = nullptr;      // "Comentários"
+    QWidget* PaginaInstrucoes = nullptr;       // "Instruções"
+    QWidget* PaginaBoletos = nullptr;          // "Boletos"
+    QWidget* PaginaLucrosPerdas = nullptr;     // "Lucros e Perdas"
+    QWidget* PaginaHistorico = nullptr;        // "Histórico Recebimento"
+
+    using Passo = std::function<void()>;
+    // Work of other pieces run at the end of a named showing step (the
+    // receipt summary, the instruction locks, the boleto list, the approval
+    // display, the supplier restriction...).
+    void EstendePasso(const QString& nomePasso, Passo extra);
+    // Whether the title holds an instruction whose type changes the field
+    // ("T" discount, "L" local company); none until the instruction tab says.
+    std::function<bool(const QString& campo)> PossuiInstrucaoCampo = [](const QString&) { return false; };
+    // A step run each time the page becomes the shown one.
+    void RegistraPassoPagina(QWidget* pagina, Passo passo);
+    // A page query reopened on showing with the title key (parameter CHAVE).
+    void RegistraConsultaAba(db::Query* consulta);
+    // The page change handler: the registered steps of the shown page.
+    void PageControl1Change();
+
+    // The goods-return wizard this window holds, and its flag.
+    TF_DevolucaoMercadoriaAssistente* Assistente() const;
+    bool TituloDevolucao() const;
+
+    // ---- handlers
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, forms::TCloseAction& Action) override;
+    void FormDestroy(QObject* Sender);
+    void B_NovoClick(QObject* Sender) override;
+    void B_SairClick(QObject* Sender) override;
+
+    void DBEdit2Exit();  // client
+    void DBEdit3Exit();  // commitment / accounting account
+    void DBEdit27Enter();
+    void DBEdit27Exit(); // bank
+    void DBEdit30Exit(); // company
+    void DBEdit11Exit(); // local company
+    void DBEdit17Change();
+    void DBEdit17Exit(); // account number
+
+    // ---- routines
+    void FocaPrimeiroCampo();
+    // The control FocaPrimeiroCampo focuses (null when none can take it).
+    QWidget* PrimeiroCampoEditavel() const;
+    void HabilitaDataEmissao();
+    void LimpaContaCorrente();
+    QString BuscaCifraMoeda(const QVariant& codigoMoeda) const;
+    void AtualizaBotaoAprovacao();
+    void AjustaDataDesconto();
+    // The unlocked (insert) profile with true, the locked one with false.
+    void HabilitaCamposTitulo(bool habilita);
+    void AplicaPerfil(PerfilEdicao perfil);
+    PerfilEdicao PerfilDoTitulo() const;
+    void AtualizaTituloReceber();
+    void RecarregaTituloReceber(int);
+
+    // Hooks of the list's record rules.
+    void ReabreParametro();
+    void MostraPainelCorrespondente();
+    void TravaEmpresaReplicada();
+    void OpcoesOrigemNaEdicao();
+
+    // A caller that only shows the title (the payables approval) switches
+    // every control off; showing then changes no control's state until
+    // LigaControles.
+    void DesligaControles();
+    void LigaControles();
+
+    // The names of the showing steps, in order (for tests and traces).
+    QStringList PassosExibicao() const;
+    // Editable: enabled and not read-only (a lookup button: enabled).
+    static bool Editavel(const QWidget* controle);
+
+    TF_Titulo_Receber_Novo& Lista() const { return lista_; }
+
+private:
+    struct PassoNomeado {
+        const char* nome;
+        void (TF_Titulo_Receber_Novo_Detalhe::*passo)();
+    };
+    static const std::vector<PassoNomeado>& passosExibicao();
+
+    void criaControles();
+    void criaPaginas();
+    void ligaEventos();
+
+    // The showing steps.
+    void iniciaEstado();
+    void leConfiguracao();
+    void abreDocumentoEParametros();
+    void focoInicial();
+    void contaContabilDoTitulo();
+    void painelCorrespondente();
+    void reabreAbas();
+    void resumoRecebimento();
+    void cnpjDoCliente();
+    void paginaDocumentoEHandlers();
+    void abaLucrosPerdas();
+    void desconto();
+    void perfil();
+    void bancoDaEspecie();
+    void zeraGeracoes();
+    void numeroDataflex();
+    void emitente();
+    void campoConta();
+    void cotacaoDia();
+    void indiceComBaixas();
+    void rotulosMoeda();
+    void empresaEAdiantamento();
+    void lembraConta();
+    void itensDeOrigem();
+    void empresaLocal();
+    void focoEditavel();
+    void boletosEParametrosVenda();
+    void romaneio();
+    void dataEmissaoEAprovacao();
+    void perfilDeAprovacao();
+    void recolheComissao();
+
+    db::Dataset& titulo() const;
+    bool editando() const;
+    bool inserindo() const;
+    QVariant config(const char* coluna) const;
+    void editavel(QWidget* controle, bool sim, const QColor& corTravado);
+    void habilita(QWidget* controle, bool sim);
+    QList<QWidget*> botoesOrigem() const;
+
+    TF_Titulo_Receber_Novo& lista_;
+    QPointer<TF_DevolucaoMercadoriaAssistente> assistente_;
+    void extensoes(const char* nomePasso);
+    QHash<QWidget*, std::vector<Passo>> passosPagina_;
+    QHash<QString, std::vector<Passo>> extensoes_;
+    std::vector<db::Query*> consultasAba_;
+    bool mostrando_ = false;
+    bool desligado_ = false;
+};
+
+// The detail window of the list created last (null when none lives).
+extern TF_Titulo_Receber_Novo_Detalhe* F_Titulo_Receber_Novo_Detalhe;
+
+} // namespace kf::receivables

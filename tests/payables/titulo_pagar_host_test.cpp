@@ -1,0 +1,88 @@
+// kepra-host titulo-pagar on the demo data, the road a user takes: the list
+// shown and closed in batch mode ("<n> título(s)"), a new title through the
+// supplier's exit and the number normalisation, a blocked supplier and an
+// approved title refused with exit 1 and nothing written, a change and a
+// delete of the pending title, bad usage exit 2. The demo loads twice.
+#include "db_fixture.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TituloPagarHostTest : public kf::test::DatabaseTest {
+protected:
+    struct Saida {
+        int codigo = -1;
+        QString out, err;
+    };
+    Saida roda(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        env.insert("KF_BATCH", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(KF_HOST_PROGRAM, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE codigo_fornecedor > 5000"); }
+};
+
+TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    // "Abertos" only: the overdue pending title is not listed.
+    Saida s = roda({"titulo-pagar", "--empresa", "1"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, QStringLiteral("1 título(s)\n"));
+
+    s = roda({"titulo-pagar", "novo", "--fornecedor", "5001", "--numero", "Título nº 5", "--valor", "123,45",
+              "--vencimento", "10/01/2030", "--favorecido", "5003"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QStringList partes = s.out.trimmed().split(QLatin1Char('\t'));
+    ASSERT_EQ(partes.size(), 2);
+    EXPECT_EQ(partes[1], QStringLiteral("Titulo n. 5"));
+    EXPECT_EQ(scalar("SELECT numero_titulo || '|' || valor || '|' || id_conta_corrente_entidade || '|' || "
+                     "(SELECT codigo_especie FROM kepra_fin.especie_titulo e WHERE e.sequencial_especie_titulo = "
+                     "t.sequencial_especie_titulo) FROM kepra_fin.titulo_pagar t WHERE sequencial_titulo_pagar = " +
+                     partes[0].toStdString()),
+              "Titulo n. 5|123.45|5001|DUP");
+
+    const std::string antes = titulos();
+    const struct {
+        QStringList args;
+        int codigo;
+        const char* mensagem;
+    } recusas[] = {
+        {{"titulo-pagar", "novo", "--fornecedor", "5002", "--numero", "X", "--valor", "1", "--vencimento", "10/01/2030"},
+         1, "Não é possível realizar esta operação com um fornecedor bloqueado"},
+        {{"titulo-pagar", "exclui", "--chave", "5001"}, 1, "Atenção! Não é permitido excluir um título já aprovado!"},
+        {{"titulo-pagar", "altera", "--chave", "5001", "CODIGO_FAVORECIDO="}, 1, "Título 5001 aprovado: somente consulta"},
+        {{"titulo-pagar", "novo", "--fornecedor", "5001"}, 2, "uso: kepra-host titulo-pagar"},
+        {{"titulo-pagar", "exclui", "--chave", "x"}, 2, "uso: kepra-host titulo-pagar"},
+    };
+    for (const auto& r : recusas) {
+        s = roda(r.args);
+        EXPECT_EQ(s.codigo, r.codigo) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
+    }
+    EXPECT_EQ(titulos(), antes);
+
+    s = roda({"titulo-pagar", "altera", "--chave", "5002", "NUMERO_TITULO=FRETE-9", "MULTA="});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT numero_titulo || '|' || multa FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"),
+              "FRETE-9|0.00");
+    // The demo turns the audit on: the change left its row.
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra WHERE observacao LIKE 'Chave: 5002;%'"), "1");
+    s = roda({"titulo-pagar", "exclui", "--chave", "5002"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"), "0");
+}
+
+} // namespace

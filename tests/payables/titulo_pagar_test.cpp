@@ -1,0 +1,489 @@
+// The payable-title list and its record rules on a real database: the
+// situation and search tables through the window (value ">=", "Contendo"
+// upper-cased, an apostrophe matched literally, a bad date refused with the
+// list unchanged), the species default, the emission window, the abatement,
+// the write rules, the delete rules (approval rows, origin from the shown and
+// unshown list), the read-only edit of an approved title, the favoured party
+// of an approved title, the refused party clearing its bank data, the
+// invoice unlink done with the save only, the save inside a caller's
+// transaction and the audit row rolling back with its save.
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/unit_of_work.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "receivables/titulo_receber_regras.h"
+#include "db_fixture.h"
+#include "payables/titulo_pagar_lista.h"
+#include "payables/titulo_pagar_regras.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace kf;
+using namespace kf::payables;
+
+namespace {
+
+class TituloPagarTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          UPDATE kepra.config_kepra SET moeda_nacional = 1;
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$');
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (1, 'Matriz', 1), (2, 'Outra', 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1), (2);
+          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DUP', 'Duplicata'), (2, 'TIT', 'Título'), (3, 'NFE', 'Nota');
+          INSERT INTO kepra_fin.especie_titulo_usuario VALUES (2, upper(current_user)), (3, upper(current_user));
+          INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (100, 'Frigo', 1), (101, 'Banco X', 1);
+          INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, situacao, id_entidade, bloqueado)
+            VALUES (10, 'FRIGORÍFICO D''ÁVILA', 'DAVILA', 'A', 100, 0), (11, 'Bloqueado SA', 'BLOQ', 'A', NULL, 1),
+                   (12, 'Favorecida Ltda', 'FAV', 'A', 101, 0);
+          INSERT INTO kepra_fin.conta_corrente_entidade VALUES (1, 100, 101, 237, '1234', '5', '99887', '6', 'J');
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_pagar)
+            VALUES (1, 'Demo', upper(current_user), 1);
+          SELECT kepra.pkg_kepra__set_empresa(1);
+        )");
+        // 1 open due later (value 50); 2 open overdue (150); 3 settled (100);
+        // 4 open due later (200), supplier 12.
+        titulo(1, "current_date + 5", "NULL", 50, 10);
+        titulo(2, "current_date - 5", "NULL", 150, 10);
+        titulo(3, "current_date - 10", "current_date - 2", 100, 10);
+        titulo(4, "current_date + 2", "NULL", 200, 12);
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        lista_ = forms::CreateForm<TF_Titulo_Pagar>();
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+
+    void titulo(int chave, const char* vencimento, const char* baixa, int valor, int fornecedor)
+    {
+        exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, "
+             "codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento, data_vencimento_original, "
+             "data_baixa, origem, sequencial_especie_titulo, codigo_indice, usuario_criacao, situacao_aprovacao) VALUES (" +
+             std::to_string(chave) + ", 1, 1, " + std::to_string(fornecedor) + ", 'NF" + std::to_string(chave) + "', " +
+             std::to_string(valor) + ", current_date - 20, " + vencimento + ", " + vencimento + ", " + baixa +
+             ", 'D', 2, 1, upper(current_user), 'N')");
+    }
+
+    std::set<int> chaves() const
+    {
+        std::set<int> out;
+        db::Query* q = lista_->Q_TituloPagar;
+        for (q->First(); !q->Eof(); q->Next())
+            out.insert(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
+        return out;
+    }
+
+    std::set<int> pesquisa(bool abertos, bool liquidados, bool vencidos, int campo = 0, const QString& texto = {},
+                           const QString& operador = QStringLiteral("="), QRadioButton* caixa = nullptr)
+    {
+        lista_->CheckBox1->setChecked(abertos);
+        lista_->CheckBox2->setChecked(liquidados);
+        lista_->CheckBox3->setChecked(vencidos);
+        lista_->ComboBox1->setCurrentIndex(campo);
+        lista_->ComboBox1Change(lista_->ComboBox1);
+        lista_->Word_Search->setText(texto);
+        lista_->ComboBox2->setCurrentText(operador);
+        (caixa ? caixa : lista_->RadioMaiuscula)->setChecked(true);
+        lista_->B_PesquisaClick(lista_->B_Pesquisa);
+        return chaves();
+    }
+
+    // A new title as the detail window fills it, posted and saved.
+    void preencheNovo(int fornecedor = 10)
+    {
+        db::Query* q = lista_->Q_TituloPagar;
+        q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(fornecedor);
+        ASSERT_TRUE(lista_->Regras->SaiFornecedor());
+        q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("N1"));
+        q->FieldByName(QStringLiteral("VALOR")).SetValue(10);
+        q->FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(QDate::currentDate().addDays(10));
+    }
+
+    QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    TF_Titulo_Pagar* lista_ = nullptr;
+};
+
+TEST_F(TituloPagarTest, SituacoesDaLista)
+{
+    lista_->show();
+    const struct {
+        bool a, l, v;
+        std::set<int> esperadas;
+    } casos[] = {
+        {true, false, false, {1, 4}}, {true, true, false, {1, 3, 4}}, {true, false, true, {1, 2, 4}},
+        {false, true, false, {3}},    {false, true, true, {2, 3}},    {false, false, true, {2}},
+        {true, true, true, {1, 2, 3, 4}}, {false, false, false, {1, 2, 3, 4}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(pesquisa(c.a, c.l, c.v), c.esperadas) << c.a << c.l << c.v;
+}
+
+TEST_F(TituloPagarTest, PesquisaPorCampo)
+{
+    lista_->show();
+    EXPECT_EQ(pesquisa(true, true, true, 9, QStringLiteral("100"), QStringLiteral(">=")), (std::set<int>{2, 3, 4}));
+    // "Contendo" with "Maiúsculas": the typed content upper-cased; the
+    // apostrophe is part of the bound content, matched literally.
+    EXPECT_EQ(pesquisa(true, true, true, 4, QStringLiteral("d'ávila"), QStringLiteral("Contendo")),
+              (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(pesquisa(true, true, true, 4, QStringLiteral("d'ávila"), QStringLiteral("Contendo"), lista_->RadioIdentico),
+              (std::set<int>{}));
+    EXPECT_EQ(pesquisa(true, true, true, 4, QStringLiteral("x') OR ('1'='1"), QStringLiteral("Contendo")),
+              (std::set<int>{}));
+    EXPECT_EQ(pesquisa(true, true, true, 1, QStringLiteral("4")), (std::set<int>{4}));
+    // A bad date is refused before the list is touched.
+    pesquisa(true, true, true, 9, QStringLiteral("150"), QStringLiteral("="));
+    const std::set<int> antes = chaves();
+    try {
+        pesquisa(true, true, true, 7, QStringLiteral("2026-12-01"));
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Conteúdo inválido para o campo Data_Vencimento!"));
+    }
+    EXPECT_TRUE(lista_->Q_TituloPagar->Active());
+    EXPECT_EQ(chaves(), antes);
+}
+
+TEST_F(TituloPagarTest, PadroesDeUmNovoTitulo)
+{
+    exec("INSERT INTO kepra_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5)");
+    lista_->show();
+    lista_->B_NovoClick(lista_->B_Novo);
+    db::Query* q = lista_->Q_TituloPagar;
+    const auto v = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
+    EXPECT_EQ(v("CODIGO_ESPECIE"), QStringLiteral("TIT"));
+    EXPECT_EQ(v("CODIGO_EMPRESA"), QStringLiteral("1"));
+    EXPECT_EQ(v("ORIGEM"), QStringLiteral("D"));
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO"), QStringLiteral("00"));
+    EXPECT_EQ(v("DESC_TIPO_DESCONTO"), QStringLiteral("%"));
+    EXPECT_EQ(v("CODIGO_INDICE"), QStringLiteral("1"));
+    preencheNovo();
+    // Six days back is outside the five-day window.
+    q->FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(QDate::currentDate().addDays(-6));
+    q->FieldByName(QStringLiteral("ABATIMENTO")).SetValue(10);
+    messages_.shown.clear();
+    EXPECT_THROW(lista_->Regras->Grava(), Abort);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("Atenção"));
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre ")));
+    EXPECT_EQ(q->State(), db::DataSetState::Insert);
+    EXPECT_TRUE(lista_->Regras->EditorEmissaoHabilitado);
+    q->FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(QDate::currentDate());
+    lista_->Regras->Grava();
+    EXPECT_FALSE(lista_->Regras->EditorEmissaoHabilitado);
+    const std::string chave = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString().toStdString();
+    EXPECT_EQ(scalar("SELECT abatimento || '|' || numero_titulo_banco || '|' || multa || '|' || coalesce(valor_documento, -1)"
+                     " || '|' || to_char(data_emissao, 'HH24:MI') FROM kepra_fin.titulo_pagar"
+                     " WHERE sequencial_titulo_pagar = " + chave),
+              "0.00|.|0.00|0.00|00:00");
+}
+
+TEST_F(TituloPagarTest, RecusasAntesDeGravar)
+{
+    lista_->show();
+    const struct {
+        const char* nome;
+        std::function<void(db::Query&)> ajusta;
+        const char* mensagem;
+    } casos[] = {
+        {"sem fornecedor", [](db::Query& q) { q.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).Clear(); },
+         "Fornecedor inexistente ou inativo!"},
+        {"especie sem registro", [](db::Query& q) { q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue("XYZ"); },
+         "Espécie de título não permitida para o usuário! Por favor, verifique!"},
+        {"especie nao permitida", [](db::Query& q) { q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue("DUP"); },
+         "Espécie de título não permitida para o usuário! Por favor, verifique!"},
+        {"matricula nao numerica",
+         [](db::Query& q) {
+             q.FieldByName(QStringLiteral("ORIGEM")).SetValue("C");
+             q.FieldByName(QStringLiteral("DOCUMENTO")).SetValue("A12");
+         },
+         "A matrícula informada não pertence a mesma empresa do título!"},
+        {"contrato ausente", [](db::Query& q) { q.FieldByName(QStringLiteral("ORIGEM")).SetValue("T"); },
+         "É necessário informar o contrato !"},
+        {"desconto sem data", [](db::Query& q) { q.FieldByName(QStringLiteral("DESCONTO")).SetValue(5); },
+         "Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. Por favor, "
+         "verifique!"},
+    };
+    for (const auto& c : casos) {
+        lista_->B_NovoClick(lista_->B_Novo);
+        preencheNovo();
+        c.ajusta(*lista_->Q_TituloPagar);
+        messages_.shown.clear();
+        EXPECT_THROW(lista_->Regras->Grava(), Abort) << c.nome;
+        EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.mensagem)) << c.nome;
+        lista_->Q_TituloPagar->Cancel();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), "4");
+}
+
+TEST_F(TituloPagarTest, SaidaDaEspecie)
+{
+    lista_->show();
+    lista_->B_NovoClick(lista_->B_Novo);
+    db::Query* q = lista_->Q_TituloPagar;
+    const struct {
+        const char* codigo;
+        bool aceita;
+    } casos[] = {{"NFE", true}, {"DUP", false}, {"XYZ", false}, {"", false}, {"TIT", true}};
+    for (const auto& c : casos) {
+        q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QString::fromLatin1(c.codigo));
+        messages_.shown.clear();
+        EXPECT_EQ(lista_->Regras->SaiEspecie(), c.aceita) << c.codigo;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO")).IsNull(), !c.aceita) << c.codigo;
+        EXPECT_EQ(messages_.shown.empty(), c.aceita) << c.codigo;
+        if (!c.aceita)
+            EXPECT_TRUE(q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).IsNull());
+    }
+    q->Cancel();
+}
+
+TEST_F(TituloPagarTest, FornecedorBloqueado)
+{
+    lista_->show();
+    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(11);
+    EXPECT_FALSE(lista_->Regras->SaiFornecedor());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("Fornecedor bloqueado"));
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado"));
+}
+
+TEST_F(TituloPagarTest, RegrasDeExclusao)
+{
+    exec("UPDATE kepra.config_kepra SET aprovacao_pagamento = 1;"
+         "INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_titulo_pagar, tipo)"
+         " VALUES (1, 1, 'R'), (2, 1, 'A');"
+         "UPDATE kepra_fin.titulo_pagar SET origem = 'M' WHERE sequencial_titulo_pagar = 4");
+    // Not shown (the goods-return wizard's use): the origin rule does not apply.
+    db::Query* q = lista_->Q_TituloPagar;
+    q->Open();
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {4}));
+    lista_->B_ExcluiClick(lista_->B_Exclui);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 4"), "0");
+
+    exec("UPDATE kepra_fin.titulo_pagar SET origem = 'M' WHERE sequencial_titulo_pagar = 2");
+    lista_->show();
+    pesquisa(true, true, true);
+    const struct {
+        int chave;
+        const char* mensagem;
+    } casos[] = {
+        {1, "Atenção! Não é permitido excluir um título já aprovado!"},
+        {2, "Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e Conversão "
+            "por suas respectivas Telas!"},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
+        messages_.shown.clear();
+        EXPECT_THROW(lista_->B_ExcluiClick(lista_->B_Exclui), Abort);
+        EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), "3");
+}
+
+TEST_F(TituloPagarTest, TituloAprovadoSoConsulta)
+{
+    exec("INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_titulo_pagar, tipo)"
+         " VALUES (1, 1, 'A'), (2, 2, 'V')");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const struct {
+        int chave, altera;
+        bool edita;
+    } casos[] = {{1, 0, false}, {2, 0, false}, {4, 0, true}, {1, 1, true}};
+    for (const auto& c : casos) {
+        exec("UPDATE kepra_fin.parametros SET altera_titulo_pagar = " + std::to_string(c.altera));
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
+        lista_->B_AlteraClick(lista_->B_Altera);
+        EXPECT_EQ(q->State() == db::DataSetState::Edit, c.edita) << c.chave << " " << c.altera;
+        if (c.edita) {
+            EXPECT_TRUE(lista_->Log_Kepra.startsWith(QStringLiteral("Chave: %1; Emissao: ").arg(c.chave)));
+            q->Cancel();
+        }
+    }
+}
+
+TEST_F(TituloPagarTest, FavorecidoDeTituloAprovado)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET codigo_favorecido = 12, situacao_aprovacao = 'A' WHERE sequencial_titulo_pagar = 1;"
+         "UPDATE kepra_fin.titulo_pagar SET situacao_aprovacao = 'A' WHERE sequencial_titulo_pagar = 2");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const struct {
+        int chave;
+        QVariant favorecido;
+        bool recusa;
+    } casos[] = {{1, QVariant(), true}, {1, 0, true}, {2, 12, true}, {1, 12, false}, {4, 12, false}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
+        lista_->B_AlteraClick(lista_->B_Altera);
+        q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(c.favorecido);
+        messages_.shown.clear();
+        if (c.recusa) {
+            EXPECT_THROW(lista_->Regras->Grava(), Abort) << c.chave;
+            EXPECT_EQ(ultimaMensagem(), QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, "
+                                                       "caso necessário desfaça o processo de aprovação!"));
+            q->Cancel();
+        } else {
+            EXPECT_NO_THROW(lista_->Regras->Grava()) << c.chave;
+        }
+    }
+    // Title 4 (supplier 12) has no favoured account of its own supplier for 12.
+    EXPECT_EQ(scalar("SELECT coalesce(id_conta_corrente_entidade, 0) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 4"), "0");
+    EXPECT_EQ(scalar("SELECT id_conta_corrente_entidade FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "1");
+}
+
+TEST_F(TituloPagarTest, FavorecidoRecusadoLimpaDadosBancarios)
+{
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+    lista_->B_AlteraClick(lista_->B_Altera);
+    q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(12);
+    ASSERT_TRUE(lista_->Regras->SaiFavorecido());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CONTA_FAVORECIDO_CCE")).AsString(), QStringLiteral("99887"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("BANCO_FAV")).AsString().left(4), QStringLiteral("237-"));
+    q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(11);
+    EXPECT_FALSE(lista_->Regras->SaiFavorecido());
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"));
+    for (const char* c : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV",
+                          "CODIGO_BANCO_FAVORECIDO_CCE", "TIPO_PESSOA_FAVORECIDO_CCE", "CONTA_FAVORECIDO_CCE",
+                          "DIGITO_CONTA_FAVORECIDO_CCE", "AGENCIA_FAVORECIDO_CCE", "DIGITO_AGENCIA_CCE"})
+        EXPECT_TRUE(q->FieldByName(QString::fromLatin1(c)).IsNull()) << c;
+}
+
+TEST_F(TituloPagarTest, DesvinculoDasNotasSoComAGravacao)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET origem = 'M', sequencial_nota_entrada = 77 WHERE sequencial_titulo_pagar = 1;"
+         "INSERT INTO kepra_mat.vencimentos_nota (sequencial_vencimento, sequencial_titulo_pagar) VALUES (1, 1)");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const auto vinculos = [this] {
+        return scalar("SELECT coalesce(sequencial_nota_entrada, 0) || '|' || (SELECT count(*) FROM kepra_mat.vencimentos_nota)"
+                      " FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    };
+    // Yes, then closed without saving: the links stay.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+    lista_->B_AlteraClick(lista_->B_Altera);
+    messages_.answers = {mrYes};
+    EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"));
+    q->Cancel();
+    EXPECT_EQ(vinculos(), "77|1");
+    // No puts the origin back.
+    lista_->B_AlteraClick(lista_->B_Altera);
+    messages_.answers = {mrNo};
+    EXPECT_FALSE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("M"));
+    q->Cancel();
+    // Yes and saved: unlinked with the save.
+    lista_->B_AlteraClick(lista_->B_Altera);
+    messages_.answers = {mrYes};
+    lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M"));
+    lista_->Regras->Grava();
+    EXPECT_EQ(vinculos(), "0|0");
+    EXPECT_EQ(scalar("SELECT origem FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "D");
+}
+
+TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
+{
+    exec("UPDATE kepra.config_kepra SET ativa_log_auditoria = 1");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    // The goods-return path: the caller's transaction, rolled back by it.
+    lista_->utiliza_devolucao = 1;
+    {
+        db::UnitOfWork chamador(*database_, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("chamador"));
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+        lista_->B_AlteraClick(lista_->B_Altera);
+        q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("ALTERADO"));
+        lista_->Regras->Gravar();
+        EXPECT_EQ(q->State(), db::DataSetState::Edit);
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra"), "1");
+        q->Cancel();
+        chamador.rollback();
+    }
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "NF1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra"), "0");
+    // A failing audit insert is ignored; the save stays.
+    lista_->utiliza_devolucao = 0;
+    q->Close();
+    q->Open();
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {2}));
+    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->Log_Kepra = QString(5000, QLatin1Char('x'));
+    q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("NOVO2"));
+    lista_->Regras->Grava();
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 2"), "NOVO2");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra"), "0");
+    EXPECT_TRUE(lista_->Log_Kepra.isEmpty());
+}
+
+TEST_F(TituloPagarTest, SaidasDosValores)
+{
+    lista_->show();
+    lista_->B_NovoClick(lista_->B_Novo);
+    db::Query* q = lista_->Q_TituloPagar;
+    RegrasTituloPagar& r = *lista_->Regras;
+    r.Hoje = [] { return QDate(2026, 12, 1); };
+    const auto v = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
+    const auto poe = [q](const char* c, const QVariant& x) { q->FieldByName(QString::fromLatin1(c)).SetValue(x); };
+    poe("VALOR", QStringLiteral("1000.00"));
+    poe("DATA_VENCIMENTO_ORIGINAL", QDate(2026, 11, 28));
+    poe("DATA_VENCIMENTO", QDate(2026, 11, 28));
+    // 2.5 % fine of 1,000.00; 0.0333 % a day is 0.33.
+    poe("JUROS_MULTA", QStringLiteral("2.5"));
+    r.SaiMultaPercentual();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("MULTA")), 2500);
+    poe("VALOR_JUROS", QStringLiteral("7"));
+    poe("JUROS_MORA", QStringLiteral("0.0333"));
+    r.SaiMoraPercentual();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("MORA_DIARIA")), 33);
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("VALOR_JUROS")), 0);
+    // Late three days: 1,000.00 + 25.00 + 3 × 0.33.
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("VALOR_LIQUIDO")), 100000 + 2500 + 99);
+    poe("VALOR_JUROS", QStringLiteral("5"));
+    r.SaiValorJuros();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("MORA_DIARIA")), 0);
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("JUROS_MORA")), 0);
+    poe("DESCONTO", QStringLiteral("10"));
+    poe("DATA_DESCONTO", QDate(2026, 11, 20));
+    poe("DESCONTO_DIARIO", QStringLiteral("1"));
+    r.SaiDescontoDiario();
+    EXPECT_EQ(receivables::centavosMeioParaPar(v("DESCONTO")), 0);
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
+    poe("DATA_DESCONTO", QDate(2026, 11, 30));
+    EXPECT_FALSE(r.SaiDataDesconto());
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de "
+                                               "Vencimento do Título!"));
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
+    q->Cancel();
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+// The receivable-title detail window on a real database, offscreen: the edit
+// profiles as a table (insert, full, no-right, forecast, locked, a manual
+// title out of editing), the origin items by the academic setting, one
+// instance reused with its goods-return wizard, the return road's close
+// without a question, the correspondent panel and the replication lock after
+// a save, and the showing steps in order.
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/control_state.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "receivables/devolucao_mercadoria.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
+#include "receivables/titulo_receber_regras.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace kf;
+using namespace kf::receivables;
+
+namespace {
+
+class DetalheTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz');
+          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Receitas', 'R');
+          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (10, 'Vendas', 1);
+          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DM', 'Duplicata');
+          INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (1, 'Ativa', 1);
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES (1, 'Cliente Ativo', 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber, alterar_titulo)
+            VALUES (1, 'Demo', upper(current_user), 1, '1');
+        )");
+        for (const auto& [chave, origem] : std::vector<std::pair<int, const char*>>{
+                 {1, "D"}, {2, "T"}, {3, "P"}, {4, "F"}, {5, "M"}})
+            exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+                 "codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, "
+                 "data_vencimento, origem, manual) VALUES (" +
+                 std::to_string(chave) + ", 1, 1, 10, 1, 1, 'T" + std::to_string(chave) +
+                 "', 100, current_date, current_date + 30, '" + origem + "', 0)");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        cria();
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    void cria()
+    {
+        if (lista_)
+            lista_->Free();
+        lista_ = forms::CreateForm<TF_Titulo_Receber_Novo>();
+        lista_->CheckBox2->setChecked(true);
+        lista_->B_PesquisaClick(nullptr);
+    }
+    TF_Titulo_Receber_Novo_Detalhe& d() { return *lista_->Detalhe; }
+    db::Query& q() { return *lista_->Q_Titulo_Receber; }
+
+    // Runs the steps once the detail window is up, then closes it.
+    void quandoAberto(std::function<void()> passos)
+    {
+        QTimer::singleShot(0, &d(), [this, passos] {
+            d().activateWindow();
+            (void)QTest::qWaitForWindowActive(&d());
+            passos();
+            if (d().isVisible()) {
+                d().Cancela();
+                d().close();
+            }
+        });
+    }
+    void abre(int chave, std::function<void()> passos)
+    {
+        ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {chave}));
+        quandoAberto(std::move(passos));
+        lista_->B_AlteraClick(lista_->B_Altera);
+    }
+    // The profile's controls that can be edited.
+    std::set<std::string> editaveis()
+    {
+        const std::pair<const char*, QWidget*> controles[] = {
+            {"DBEdit1", d().DBEdit1},   {"DBEdit2", d().DBEdit2},   {"DBEdit3", d().DBEdit3},
+            {"DBEdit16", d().DBEdit16}, {"DBEdit15", d().DBEdit15}, {"DBEdit8", d().DBEdit8},
+            {"DBEdit13", d().DBEdit13}, {"DBEdit4", d().DBEdit4},   {"DBEdit6", d().DBEdit6},
+            {"DBEdit27", d().DBEdit27}, {"DBEdit30", d().DBEdit30}, {"Vencimento", d().AdrockDBDateTimeEdit3},
+            {"b_cliente", d().b_cliente}, {"b_indice", d().b_indice},
+        };
+        std::set<std::string> out;
+        for (const auto& [nome, w] : controles)
+            if (TF_Titulo_Receber_Novo_Detalhe::Editavel(w))
+                out.insert(nome);
+        return out;
+    }
+    std::string origensHabilitadas()
+    {
+        std::string out;
+        const QStringList valores = d().AdrockDBRadioGroup1->Values();
+        const auto botoes = d().AdrockDBRadioGroup1->findChildren<QRadioButton*>();
+        for (int i = 0; i < botoes.size(); ++i)
+            if (botoes[i]->isEnabled())
+                out += valores.value(i).toStdString();
+        return out;
+    }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    TF_Titulo_Receber_Novo* lista_ = nullptr;
+};
+
+const std::set<std::string> kTodos = {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit16", "DBEdit15", "DBEdit8", "DBEdit13",
+                                      "DBEdit4", "DBEdit6", "DBEdit27", "DBEdit30", "Vencimento", "b_cliente", "b_indice"};
+
+TEST_F(DetalheTest, EditProfilesAndOriginItems)
+{
+    const struct {
+        const char* caso;
+        int chave; // 0: a new title
+        const char* sql;
+        std::set<std::string> editaveis;
+        const char* origens;
+    } casos[] = {
+        {"insert", 0, "", kTodos, "DP"},
+        {"full: a contract title, user with the right", 2, "", kTodos, ""},
+        {"no right", 2, "UPDATE kepra_rh.funcionario SET alterar_titulo = '0'", {"DBEdit27", "DBEdit30"}, ""},
+        {"forecast", 3, "",
+         {"DBEdit1", "DBEdit3", "DBEdit16", "DBEdit15", "DBEdit8", "DBEdit13", "DBEdit4", "DBEdit6", "DBEdit27",
+          "DBEdit30", "Vencimento", "b_indice"},
+         ""},
+        // No default charge species: charge species and default interest read-only.
+        {"locked: invoiced", 4, "", {"DBEdit27", "DBEdit30"}, ""},
+        {"locked: monthly fees", 5, "", {"DBEdit27", "DBEdit30"}, ""},
+        {"locked: invoiced, integrated from outside", 4,
+         "UPDATE kepra_fin.titulo_receber SET data_integracao = current_date, numero_recno_dataflex = 7 "
+         "WHERE sequencial_titulo_receber = 4",
+         {"DBEdit2", "b_cliente", "DBEdit16", "DBEdit8", "DBEdit6", "DBEdit27", "DBEdit30"}, ""},
+        {"manual D out of editing: locked despite the right", 1,
+         "UPDATE kepra_fin.titulo_receber SET manual = 1, situacao_aprovacao = 'N' WHERE sequencial_titulo_receber = 1",
+         {"DBEdit27", "DBEdit30"}, ""},
+        {"manual D in editing: the user's right", 1,
+         "UPDATE kepra_fin.titulo_receber SET manual = 1, situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 1",
+         kTodos, ""},
+        {"replicated data: the company read-only", 2, "UPDATE kepra.config_kepra SET utiliza_replicacao_dados = 1",
+         {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit16", "DBEdit15", "DBEdit8", "DBEdit13", "DBEdit4", "DBEdit6",
+          "DBEdit27", "Vencimento", "b_cliente", "b_indice"},
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.sql)
+            exec(c.sql);
+        lista_->B_PesquisaClick(nullptr);
+        std::set<std::string> vistos;
+        std::string origens = "?";
+        const auto olha = [&] {
+            vistos = editaveis();
+            origens = origensHabilitadas();
+        };
+        if (c.chave == 0) {
+            quandoAberto(olha);
+            lista_->B_NovoClick(lista_->B_Novo);
+        } else {
+            abre(c.chave, olha);
+        }
+        EXPECT_EQ(vistos, c.editaveis);
+        EXPECT_EQ(origens, c.origens);
+        // Undo the case's change for the next one.
+        exec("UPDATE kepra_rh.funcionario SET alterar_titulo = '1'");
+        exec("UPDATE kepra.config_kepra SET utiliza_replicacao_dados = 0");
+        exec("UPDATE kepra_fin.titulo_receber SET data_integracao = NULL, numero_recno_dataflex = NULL, manual = 0, "
+             "situacao_aprovacao = NULL");
+    }
+}
+
+TEST_F(DetalheTest, OriginItemsFollowTheAcademicSetting)
+{
+    const auto legendas = [this] { return d().AdrockDBRadioGroup1->Items().join(QLatin1Char(',')).toStdString(); };
+    EXPECT_EQ(legendas(), "Diversos,Previsões,Faturamento,Contrato,Adiantamento,Conversão");
+    exec("UPDATE kepra.config_kepra SET utiliza_academico = 1");
+    cria();
+    EXPECT_EQ(legendas(), "Diversos,Previsões,Faturamento,Contrato,Adiantamento,Mensalidades,Conversão");
+    EXPECT_EQ(d().AdrockDBRadioGroup1->Values().join(QString()).toStdString(), "DPFTAMO");
+    // A new title: only "Diversos" and "Previsões"; "Mensalidades" exists and is disabled.
+    std::string origens;
+    quandoAberto([&] { origens = origensHabilitadas(); });
+    lista_->B_NovoClick(lista_->B_Novo);
+    EXPECT_EQ(origens, "DP");
+}
+
+TEST_F(DetalheTest, OneInstanceWithItsWizardAndTheReturnRoad)
+{
+    TF_Titulo_Receber_Novo_Detalhe* primeiro = lista_->Detalhe;
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe, primeiro);
+    ASSERT_NE(primeiro->Assistente(), nullptr);
+    EXPECT_EQ(F_DevolucaoMercadoriaAssistente, primeiro->Assistente());
+    EXPECT_FALSE(primeiro->TituloDevolucao());
+    EXPECT_EQ(primeiro->PassosExibicao().size(), 31);
+
+    // Without the return: a changed title asks the close question (answered No).
+    messages_.answers = {mrNo};
+    abre(2, [&] {
+        d().DBEdit1->setFocus();
+        d().DBEdit1->SetText(QStringLiteral("MUDOU"));
+        d().SetActiveControl(nullptr);
+        d().close();
+    });
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    EXPECT_EQ(lista_->Detalhe, primeiro) << "the same instance serves every title";
+
+    // The wizard edits the title: closing asks nothing.
+    messages_.shown.clear();
+    primeiro->Assistente()->titulo_devolucao = true;
+    EXPECT_TRUE(primeiro->TituloDevolucao());
+    abre(2, [&] {
+        d().DBEdit1->setFocus();
+        d().DBEdit1->SetText(QStringLiteral("MUDOU"));
+        d().SetActiveControl(nullptr);
+        d().B_SairClick(d().B_Sair);
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 2"), "T2");
+
+    // Freed with the list, the wizard and the globals go too.
+    lista_->Free();
+    lista_ = nullptr;
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe, nullptr);
+    EXPECT_EQ(F_DevolucaoMercadoriaAssistente, nullptr);
+}
+
+TEST_F(DetalheTest, SaveShowsTheCorrespondentPanelAndLocksAReplicatedCompany)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco Um');
+      UPDATE kepra.config_kepra SET utiliza_replicacao_dados = 1;
+    )");
+    bool painel = true, empresaLivre = true;
+    std::string gravado;
+    abre(2, [&] {
+        painel = d().Panel8->isVisibleTo(&d());
+        d().DBEdit4->setFocus();
+        d().DBEdit4->SetText(QStringLiteral("250"));
+        d().SetActiveControl(nullptr);
+        d().Grava();
+        empresaLivre = TF_Titulo_Receber_Novo_Detalhe::Editavel(d().DBEdit30) || d().b_empresa->isEnabled();
+    });
+    EXPECT_FALSE(painel) << "no correspondent account: Panel8 hidden";
+    EXPECT_FALSE(empresaLivre);
+    EXPECT_EQ(scalar("SELECT valor FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 2"), "250.00");
+}
+
+TEST_F(DetalheTest, ShowingFillsTheHeaderAndFocusesTheFirstEditableField)
+{
+    exec("UPDATE kepra_fin.parametros SET codigo_especie_cobranca = 0");
+    exec("UPDATE kepra.config_kepra SET plano_contas_unificado = 0");
+    QString rotulo4, rotulo5, empresa;
+    QWidget* foco = nullptr;
+    abre(2, [&] {
+        rotulo4 = d().Label4->text();
+        rotulo5 = d().Label5->text();
+        empresa = q().FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).AsString();
+        foco = d().PrimeiroCampoEditavel();
+    });
+    EXPECT_EQ(rotulo4, QStringLiteral("Empenho"));
+    EXPECT_EQ(rotulo5, QStringLiteral("Movimento"));
+    EXPECT_EQ(empresa, QStringLiteral("Matriz"));
+    EXPECT_EQ(foco, d().DBEdit11) << "the local company comes first";
+}
+
+TEST_F(DetalheTest, GeradoButtonOpensTheTitlesInconsistencies)
+{
+    exec("INSERT INTO kepra_fin.titulo_receb_inconsistencia (sequencial_titulo_receber, mensagem) VALUES "
+         "(2, 'Sem conta corrente'), (2, 'Sem espécie de cobrança')");
+    lista_->B_PesquisaClick(nullptr);
+    const auto linha = [this](int chave) {
+        for (int i = 0; i < q().RecordCount(); ++i)
+            if (q().valueAt(i, q().FieldByName(QStringLiteral("CHAVE")).Index()).toInt() == chave)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(linha(2), 0);
+    EXPECT_TRUE(lista_->TemBotaoGerado(linha(2)));
+    EXPECT_FALSE(lista_->TemBotaoGerado(linha(3))) << "no inconsistencies, no button";
+    // Without the window installed: the messages, in their order.
+    lista_->GeradoClick(linha(2));
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("Detalhes Inconsistência"));
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Sem conta corrente\nSem espécie de cobrança"));
+    // With it: the window gets the title's key; a row without the button opens nothing.
+    std::vector<qint64> abertos;
+    lista_->AbreInconsistencias = [&](qint64 chave) { abertos.push_back(chave); };
+    lista_->GeradoClick(linha(2));
+    lista_->GeradoClick(linha(3));
+    EXPECT_EQ(abertos, std::vector<qint64>{2});
+}
+
+TEST_F(DetalheTest, EmissionDateEditorAndFirstFieldOfANewTitle)
+{
+    exec("INSERT INTO kepra_fis.parametro_contabil VALUES ('p$dias_emissao_titulo_avulso', 5, NULL)");
+    const auto emissaoEditavel = [this](int chave) {
+        bool editavel = false;
+        QWidget* foco = nullptr;
+        quandoAberto([&] {
+            editavel = TF_Titulo_Receber_Novo_Detalhe::Editavel(d().AdrockDBDateTimeEdit1);
+            foco = d().PrimeiroCampoEditavel();
+        });
+        if (chave == 0)
+            lista_->B_NovoClick(lista_->B_Novo);
+        else
+            lista_->B_AlteraClick(lista_->B_Altera);
+        return std::make_pair(editavel, foco);
+    };
+    const auto [novo, focoNovo] = emissaoEditavel(0);
+    EXPECT_TRUE(novo) << "a new manual title with a window of days";
+    EXPECT_EQ(focoNovo, d().DBEdit11);
+    // The local company locked by an instruction: the company comes first.
+    d().PossuiInstrucaoCampo = [](const QString& campo) { return campo == QLatin1String("L"); };
+    const auto [travado, focoTravado] = emissaoEditavel(0);
+    EXPECT_EQ(focoTravado, d().DBEdit30);
+    d().PossuiInstrucaoCampo = [](const QString&) { return false; };
+    ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {2}));
+    const auto [existente, focoExistente] = emissaoEditavel(2);
+    EXPECT_FALSE(existente) << "a stored title keeps its emission date";
+}
+
+TEST_F(DetalheTest, PayablesApprovalRoadKeepsTheControlsOff)
+{
+    ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {2}));
+    d().DesligaControles();
+    d().B_Sair->setEnabled(true);
+    QStringList editaveis{QStringLiteral("?")};
+    quandoAberto([&] {
+        editaveis.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{d().DBEdit1, d().DBEdit4, d().DBEdit2, d().DBEdit11,
+                                                          d().DBEdit7, d().DBEdit13, d().AdrockDBDateTimeEdit3,
+                                                          d().b_cliente, d().b_banco})
+            if (TF_Titulo_Receber_Novo_Detalhe::Editavel(w))
+                editaveis << w->objectName();
+    });
+    lista_->B_AlteraClick(lista_->B_Altera);
+    EXPECT_EQ(editaveis.join(QLatin1Char(',')).toStdString(), "") << "showing changes no control the caller switched off";
+}
+
+TEST_F(DetalheTest, BankExitProposesItsAccountAndTheCorrespondentPanelShows)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco Um'), (2, 'Banco Dois');
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta, nome)
+        VALUES (50, 1, 1, '123', 'Conta Um');
+      UPDATE kepra_fin.banco SET sequencial_conta_corrente = 50 WHERE codigo_banco = 1;
+      UPDATE kepra_fin.titulo_receber SET codigo_banco = 2, banco_correspondente = 1, seq_conta_correspondente = 50
+       WHERE sequencial_titulo_receber = 3;
+    )");
+    lista_->B_PesquisaClick(nullptr);
+    const auto digitaBanco = [this](const QString& banco) {
+        d().DBEdit27->setFocus();
+        d().DBEdit27Enter();
+        d().DBEdit27->SetText(banco);
+        d().SetActiveControl(nullptr);
+        d().DBEdit27Exit();
+    };
+    QString conta = QStringLiteral("?"), nome;
+    bool painel = false;
+    quandoAberto([&] {
+        digitaBanco(QStringLiteral("1"));
+        conta = q().FieldByName(QStringLiteral("NUMERO_CONTA")).AsString();
+        nome = q().FieldByName(QStringLiteral("NOME_BANCO")).AsString();
+    });
+    lista_->B_NovoClick(lista_->B_Novo);
+    EXPECT_EQ(conta, QStringLiteral("123")) << "a changed bank proposes its default account";
+    EXPECT_EQ(nome, QStringLiteral("Banco Um"));
+    // A title kept on its bank proposes nothing; its correspondent panel shows.
+    abre(3, [&] {
+        painel = d().Panel8->isVisibleTo(&d());
+        digitaBanco(QStringLiteral("2"));
+        conta = q().FieldByName(QStringLiteral("NUMERO_CONTA")).AsString();
+    });
+    EXPECT_TRUE(painel);
+    EXPECT_EQ(conta, QString());
+}
+
+} // namespace
