@@ -4,6 +4,8 @@
 // rendered to a PDF (pages, page size, words, the value that does not fit).
 #include "cheque_conversao_fixture.h"
 #include "pdf_tools.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "receivables/nota_promissoria_relatorio.h"
 
 #include <QFile>
@@ -207,6 +209,43 @@ TEST_F(ConversaoTest, AValueWhoseWordsDoNotFitIsRefused)
     EXPECT_THROW(ImprimeNotasConversao(1, pdf), Abort);
     EXPECT_EQ(ultimaMensagem(), "O valor por extenso do título N900 não cabe na nota promissória!");
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The shipped "Imprime" of the receipt window's second tab previews the
+// notes of the conversion listed there.
+TEST_F(ConversaoTest, ImprimeOfTheListedConversionPreviewsItsNotes)
+{
+    const std::vector<qint64> valores = {60000, 40000};
+    std::size_t n = 0;
+    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
+        d.titulo.valor = valores[n];
+        d.titulo.vencimentoOriginal = QDate(2030, 3, 15);
+        d.AdrockDBDateTimeEdit2Exit();
+        EXPECT_TRUE(d.B_GravaClick());
+    });
+    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
+        for (n = 0; n < valores.size(); ++n)
+            j.b_adicionaClick();
+        EXPECT_TRUE(j.B_OKClick());
+    });
+    TF_Recebimento_Titulo* j = baixa(6, {501, 502});
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("previa.pdf"));
+    int paginas = 0;
+    report::ReportViewer anterior = report::reportViewer();
+    report::reportViewer() = [&](report::Report& r, QWidget*) { paginas = report::renderToPdf(r, pdf); };
+    j->PageControl1->setCurrentIndex(1);
+    j->DateEdit3->SetDate(QDate::currentDate());
+    j->DateEdit4->SetDate(QDate::currentDate());
+    j->SpeedButton1Click(j->SpeedButton1);
+    j->Q_Baixa->First();
+    while (!j->Q_Baixa->Eof() && j->BaixaAtual().tipo() != LinhaBaixa::Tipo::Conversao)
+        j->Q_Baixa->Next();
+    ASSERT_EQ(j->BaixaAtual().tipo(), LinhaBaixa::Tipo::Conversao);
+    j->B_ImprimeClick(j->B_Imprime);
+    report::reportViewer() = anterior;
+    EXPECT_EQ(paginas, 2);
+    EXPECT_TRUE(test::pdfText(pdf, 1).simplified().contains("seiscentos reais"));
 }
 
 } // namespace
