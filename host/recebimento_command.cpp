@@ -251,7 +251,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
     qint64 movimento = 0;
     if (unico) {
         detalhe(primeiro);
-    } else {
+    } else if (j.v_tipo_baixa == QLatin1String("B")) {
+        // Only the bank kind opens the bank window; "C" and "V" play their own.
         aoAbrir<TF_Recebimento_Titulo_Banco>(err, recusado, [&](TF_Recebimento_Titulo_Banco& b) {
             db::Query* linhas = j.Q_Recebimento_Titulo;
             for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
