@@ -17,6 +17,7 @@
 #include "host/banco_command.h"
 #include "host/recebimento_command.h"
 #include "host/instrucoes_command.h"
+#include "host/recebimento_cheque_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -66,6 +67,9 @@ const char* const kUsage =
     "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
     "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n"
+    "         | baixa --tipo-baixa C (--cheque b:a:c:n:valor:venc ... | --cmc7 P) | baixa --tipo-baixa V --destino valor:venc ...\n"
+    "         | nota-promissoria --conversao N --pdf F\n"
+    "  leitor-cheque --porta <dispositivo> [--espera S]\n"
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
 
@@ -286,6 +290,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runRecebimentoCommand(rest, out, err);
     if (cmd == QLatin1String("instrucoes"))
         return runInstrucoesCommand(rest, out, err);
+    if (cmd == QLatin1String("leitor-cheque"))
+        return runLeitorChequeCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -10,6 +10,7 @@
 #include "core/forms/form.h"
 #include "core/routines/database_routines.h"
 #include "host/host_connection.h"
+#include "host/recebimento_cheque_command.h"
 #include "receivables/recebimento_banco.h"
 #include "receivables/janelas_receber.h"
 #include "receivables/recebimento_titulo.h"
@@ -37,6 +38,8 @@ const char* const kUso =
     "       kepra-host recebimento baixa --tipo-baixa T (--titulos k1,k2,... | --cliente C [--mes M] |\n"
     "         --periodo d1 d2) [--data dd/mm/aaaa] [--conta NUM] [--historico H] [--documento D]\n"
     "         [--valores k=bruto:acrescimo:desconto ...]\n"
+    "         [--cheque banco:agencia:conta:numero:valor:vencimento ... | --cmc7 \"<pacote>\"] [--destino valor:vencimento ...]\n"
+    "       kepra-host recebimento nota-promissoria --conversao N --pdf F\n"
     "       kepra-host recebimento cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n";
 
 // Options as name -> values (a flag may take one or two values; --valores many).
@@ -56,8 +59,8 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
         {QStringLiteral("--de"), 1},      {QStringLiteral("--ate"), 1},      {QStringLiteral("--movimento"), 1},
         {QStringLiteral("--titulo"), 1}};
     for (int i = 0; i < args.size();) {
-        const auto it = aridade.find(args[i]);
-        if (it == aridade.end())
+        auto it = aridade.find(args[i]);
+        if (it == aridade.end() && (it = aridadeChequeConversao().find(args[i])) == aridadeChequeConversao().end())
             return false;
         QStringList v;
         int j = i + 1;
@@ -235,6 +238,9 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
         j.SelecionaTitulos(todos);
     }
     bool recusado = false;
+    // The cheque and conversion kinds play their own windows inside "Baixar".
+    bool feito = false;
+    const JogoChequeConversao jogo(o.valores, out, recusado, feito);
     const auto detalhe = [&](qint64 titulo) {
         aoAbrir<TF_Recebimento_Titulo_Banco_Detalhe>(err, recusado, [&, titulo](TF_Recebimento_Titulo_Banco_Detalhe& d) {
             if (valores.contains(titulo))
@@ -245,7 +251,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
     qint64 movimento = 0;
     if (unico) {
         detalhe(primeiro);
-    } else {
+    } else if (j.v_tipo_baixa == QLatin1String("B")) {
+        // Only the bank kind opens the bank window; "C" and "V" play their own.
         aoAbrir<TF_Recebimento_Titulo_Banco>(err, recusado, [&](TF_Recebimento_Titulo_Banco& b) {
             db::Query* linhas = j.Q_Recebimento_Titulo;
             for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
@@ -271,6 +278,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
     j.b_baixarClick(j.b_baixar);
     if (recusado)
         return 1;
+    if (feito)
+        return 0;
     if (movimento) {
         out << "movimento " << movimento << Qt::endl;
         return 0;
@@ -349,6 +358,13 @@ int runRecebimentoCommand(const QStringList& args, QTextStream& out, QTextStream
             return 2;
         }
         return naJanela(o, [&](TF_Recebimento_Titulo& j) { return baixa(j, o, out, err); }, err);
+    }
+    if (sub == QLatin1String("nota-promissoria")) {
+        if (!o.tem("--conversao") || !o.tem("--pdf") || o.valores.size() != 2) {
+            err << kUso;
+            return 2;
+        }
+        return runNotaPromissoria(o.valores, out, err);
     }
     if (sub == QLatin1String("cancela")) {
         if (!o.tem("--de") || !o.tem("--ate") || o.tem("--documento") == o.tem("--movimento") ||

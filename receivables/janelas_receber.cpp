@@ -1,6 +1,8 @@
 #include "receivables/janelas_receber.h"
 
 #include "core/forms/data_controls.h"
+#include "receivables/cheque_pre_recebimento.h"
+#include "receivables/nota_promissoria_relatorio.h"
 #include "receivables/recebimento_titulo.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
@@ -22,6 +24,12 @@ void MostraTituloSomenteLeitura(TF_Titulo_Receber_Novo& lista)
     lista.B_AlteraClick(lista.B_Altera);
 }
 
-void InstalaJanelasReceber() { InstalaDetalheTitulo(MostraTituloSomenteLeitura); }
+void InstalaJanelasReceber()
+{
+    InstalaDetalheTitulo(MostraTituloSomenteLeitura);
+    InstalaRecebimentosChequeConversao();
+    // "Imprime" of a conversion previews its promissory notes.
+    InstalaImpressaoPromissoria([](TF_Recebimento_Titulo&, qint64 conversao) { ImprimeNotasConversao(conversao); });
+}
 
 } // namespace kf::receivables

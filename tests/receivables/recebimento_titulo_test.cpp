@@ -1163,6 +1163,9 @@ TEST_F(RecebimentoTest, DetalhesShowsTheTitleReadOnlyInTheDetailWindow)
     });
     j->b_detalhesClick(j->b_detalhes);
     InstalaDetalheTitulo({});
+    InstalaRecebimentoCheque({});
+    InstalaRecebimentoConversao({});
+    InstalaImpressaoPromissoria({});
     EXPECT_EQ(mostrado, 502);
     EXPECT_FALSE(editavel);
     EXPECT_TRUE(sairHabilitado);

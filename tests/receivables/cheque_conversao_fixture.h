@@ -1,0 +1,109 @@
+// A receipt window on a fresh database, with the cheque and conversion
+// windows installed, for the cheque, conversion and promissory-note tests.
+#pragma once
+
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "receivables/cheque_pre_recebimento.h"
+#include "receivables/conversao_recebimento.h"
+#include "receivables/janelas_receber.h"
+#include "receivables/recebimento_titulo.h"
+
+#include <QComboBox>
+#include <QSet>
+#include <QLineEdit>
+
+#include <memory>
+#include <vector>
+
+namespace kf::test {
+
+class ChequeConversaoTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao) VALUES (1, 'Real');
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice, cnpj, cidade, uf) VALUES
+            (1, 'Matriz Comércio Ltda', 1, '11.222.333/0001-44', 'Curitiba', 'PR'), (2, 'Outra', 1, NULL, NULL, NULL);
+          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Receitas', 'R'), (2, 'Despesas', 'D');
+          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (10, 'Vendas', 1),
+            (20, 'Compras', 2);
+          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DM', 'Duplicata'), (2, 'NPR', 'Nota promissória'),
+            (3, 'CH', 'Cheque');
+          INSERT INTO kepra_fin.especie_cobranca VALUES (1, 'CO', 'Carteira');
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, cgc, inscricao_estadual, endereco, numero,
+            bairro, cidade, uf) VALUES (1, 'Cliente Um', '123.456.789-00', '12.345.678-9', 'Rua das Flores', '10',
+            'Centro', 'Curitiba', 'PR');
+          INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco Um'), (237, 'Bradesco'), (2, 'Banco Dois');
+          INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, numero_conta,
+            nome, ativa) VALUES (5, 1, 1, '1234', 'Movimento', 'S'), (7, 2, 2, '1234', 'Outro banco', 'N');
+          INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, sequencial_conta_corrente,
+            permite_alterar_conta, codigo_historico_bancario, permite_alterar_historico) VALUES
+            (5, 'Cheque', 'C', 1, 5, 0, NULL, 0), (6, 'Conversão', 'V', 1, NULL, 0, NULL, 0);
+          INSERT INTO kepra_fin.parametros (codigo_empresa, sequencial_especie_cheque) VALUES (1, 3);
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, cancelar_liquidacao) VALUES
+            (1, 'Usuário', upper(session_user), 1);
+          INSERT INTO kepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES
+            (10, 1, 10, 'Vendas');
+          SELECT set_config('kepra.empresa', '1', false);
+          INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, codigo_cliente,
+            sequencial_especie_titulo, codigo_empresa, codigo_empresa_local, data_emissao, data_vencimento, valor,
+            numero_titulo, id_especie_cobranca, abatimento) VALUES
+            (501, 10, 1, 1, 1, 1, current_date, current_date + 10, 600.00, 'T1', 1, 0),
+            (502, 10, 1, 1, 1, 1, current_date, current_date + 10, 400.00, 'T2', 1, 0);
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        receivables::InstalaJanelasReceber();
+    }
+    void TearDown() override
+    {
+        receivables::TF_Recebimento_Titulo_Cheque::InstalaInteracao({});
+        receivables::TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao({});
+        receivables::TF_Recebimento_Titulo_Conversao::InstalaInteracao({});
+        receivables::TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao({});
+        receivables::InstalaRecebimentoCheque({});
+        receivables::InstalaRecebimentoConversao({});
+        receivables::InstalaImpressaoPromissoria({});
+        for (auto* j : janelas_)
+            j->Free();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // "Baixar" on the given titles with write-off type `tipo`; the kind's window plays meanwhile.
+    receivables::TF_Recebimento_Titulo* baixa(int tipo, const std::vector<qint64>& titulos)
+    {
+        auto* j = forms::CreateForm<receivables::TF_Recebimento_Titulo>();
+        janelas_.push_back(j);
+        j->FormShow(nullptr);
+        receivables::TF_Recebimento_Titulo::EscolheEmpresa(j->DBLookupComboBox1, 1);
+        receivables::TF_Recebimento_Titulo::EscolheEmpresa(j->DBLookupComboBox3, 0);
+        j->DataBase->SetDate(QDate::currentDate());
+        j->ComboBox1->setCurrentIndex(0);
+        j->ComboBox1Change(j->ComboBox1);
+        QSet<qint64> selecionados;
+        for (qint64 t : titulos) {
+            j->InsereChave(t);
+            selecionados.insert(t);
+        }
+        j->SelecionaTitulos(selecionados);
+        j->Edit3->setText(QString::number(tipo));
+        EXPECT_TRUE(j->Edit3Exit(j->Edit3));
+        j->b_baixarClick(j->b_baixar);
+        return j;
+    }
+    QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    std::vector<receivables::TF_Recebimento_Titulo*> janelas_;
+};
+
+} // namespace kf::test
