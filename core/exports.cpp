@@ -38,6 +38,7 @@
 #include "payment_return/retorno_safra.h"
 #include "payment_return/retorno_unibanco.h"
 #include "receivables/titulo_receber_export.h"
+#include "receivables/boleto_aba.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -46,6 +47,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::InstalaJanelasGlobais();
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
+    kf::receivables::InstalaBoletoReceber();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()

@@ -1,0 +1,168 @@
+// The detail's boleto tab on a real database, offscreen: the enabling rule
+// as a table of titles (collection species, billing origin, neither), a
+// supplier code that leaves only "Visualiza" and "Envia", the invoice-state
+// check in batch and interactive mode, and the inconsistency row the boleto
+// windows record through the installed receivable side.
+#include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "receivables/boleto_aba.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::receivables;
+
+namespace {
+
+TEST(BotoesBoleto, EnabledWhenAnyCaseHolds)
+{
+    struct Caso {
+        EstadoBotoesBoleto estado;
+        bool habilitados;
+    };
+    const Caso casos[] = {
+        {{true, false, "METODO_A", "DE", "D"}, true},  // billing method A, no invoice
+        {{true, true, "METODO_A", "DE", "D"}, false},  // ... but an invoice
+        {{false, false, "METODO_A", "", "D"}, false},  // ... but no charge species
+        {{true, true, "METODO_B", "CO", "D"}, true},   // collection species
+        {{true, true, "", "DE", "F"}, true},           // billing origin
+        {{true, true, "", "DE", "M"}, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(BotoesBoletoHabilitados(c.estado), c.habilitados)
+            << c.estado.calculoFaturamento.toStdString() << "/" << c.estado.tipoEspecie.toStdString() << "/"
+            << c.estado.origem.toStdString();
+}
+
+class AbaBoletoTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz');
+          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Receitas', 'R');
+          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (10, 'Vendas', 1);
+          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DM', 'Duplicata');
+          INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (1, 'Ativa', 1);
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES (1, 'Cliente Ativo', 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
+          INSERT INTO kepra_fin.especie_cobranca (id_especie_cobranca, tipo, descricao) VALUES (1, 'CO', 'Cobrança'),
+            (2, 'DE', 'Depósito');
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber, alterar_titulo)
+            VALUES (1, 'Demo', upper(current_user), 1, '1');
+          UPDATE kepra.config_kepra SET calculo_faturamento = 'METODO_B';
+        )");
+        // key, charge species, origin, supplier code
+        const struct {
+            int chave;
+            const char* especie;
+            const char* origem;
+            const char* supplier;
+        } titulos[] = {{1, "1", "D", "NULL"}, {2, "2", "F", "NULL"}, {3, "2", "D", "NULL"}, {4, "1", "D", "'AUT-9'"}};
+        for (const auto& t : titulos)
+            exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+                 "codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, "
+                 "data_vencimento, origem, manual, id_especie_cobranca, supplier_codigo_autorizacao) VALUES (" +
+                 std::to_string(t.chave) + ", 1, 1, 10, 1, 1, 'T" + std::to_string(t.chave) +
+                 "', 100, current_date, current_date + 30, '" + t.origem + "', 0, " + t.especie + ", " + t.supplier +
+                 ")");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        lista_ = forms::CreateForm<TF_Titulo_Receber_Novo>();
+        lista_->CheckBox2->setChecked(true);
+        lista_->B_PesquisaClick(nullptr);
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        boleto_issuing::InstalaReceberBoleto(nullptr);
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    AbaBoleto& aba() { return *AbaBoletoDe(*lista_->Detalhe); }
+    void nota(int titulo, const char* situacao)
+    {
+        exec("INSERT INTO kepra_nfe.nota_fiscal VALUES (7, '000123', '" + std::string(situacao) + "');"
+             "INSERT INTO kepra_mat.nota_saida (sequencial_nota_saida, nota_saida, id_nota_fiscal) VALUES (7, 123, 7);"
+             "INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida) "
+             "VALUES (" + std::to_string(titulo) + ", 7)");
+    }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    TF_Titulo_Receber_Novo* lista_ = nullptr;
+};
+
+TEST_F(AbaBoletoTest, TheTabsButtonsByTitle)
+{
+    struct Caso {
+        int chave;
+        bool visualiza, envia, atualizar, substituir, complementar;
+    };
+    const Caso casos[] = {
+        {1, true, true, true, true, true},      // collection species
+        {2, true, true, true, true, true},      // billing origin
+        {3, false, false, false, false, false}, // neither
+        {4, true, true, false, false, false},   // a supplier code: view and send only
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {c.chave}));
+        aba().HabilitaBotoes();
+        EXPECT_EQ(aba().btnVisualizaBoleto->isEnabled(), c.visualiza) << c.chave;
+        EXPECT_EQ(aba().btnEnvia->isEnabled(), c.envia) << c.chave;
+        EXPECT_EQ(aba().btnNovoBoleto->isEnabled(), c.atualizar) << c.chave;
+        EXPECT_EQ(aba().btnSubstituirBoleto->isEnabled(), c.substituir) << c.chave;
+        EXPECT_EQ(aba().btnComplementar->isEnabled(), c.complementar) << c.chave;
+    }
+}
+
+TEST_F(AbaBoletoTest, TheInvoiceMessageRaisedInBatchShownOtherwise)
+{
+    VerificaSituacaoNota(1, false); // no invoice: nothing to say
+    EXPECT_TRUE(messages_.shown.empty());
+    nota(1, "P");
+    try {
+        VerificaSituacaoNota(1, true);
+        FAIL() << "no error in batch mode";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal 000123 estiver Autorizada!"));
+    }
+    EXPECT_THROW(VerificaSituacaoNota(1, false), Abort);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text,
+              QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal 000123 estiver Autorizada! Por favor, verifique!"));
+    EXPECT_EQ(messages_.shown[0].type, MsgType::Error);
+    exec("UPDATE kepra_nfe.nota_fiscal SET situacao = 'A'");
+    EXPECT_NO_THROW(VerificaSituacaoNota(1, true));
+}
+
+TEST_F(AbaBoletoTest, TheReceivableSideRecordsInconsistenciesAndKeepsTheApprovalFlagSet)
+{
+    InstalaBoletoReceber();
+    auto* receber = boleto_issuing::receberBoleto();
+    ASSERT_NE(receber, nullptr);
+    receber->InsereInconsistencia(2, QStringLiteral("Não foi informado a Conta Corrente no Título a Receber!"));
+    EXPECT_EQ(scalar("SELECT string_agg(mensagem, '|') FROM kepra_fin.titulo_receb_inconsistencia "
+                     "WHERE sequencial_titulo_receber = 2"),
+              "Não foi informado a Conta Corrente no Título a Receber!");
+    receber->MarcaErroHomologacao(true);
+    receber->MarcaErroHomologacao(false);
+    EXPECT_TRUE(lista_->Detalhe->vErroHomologacao);
+    receber->LembraEscolha({QStringLiteral("I"), QDate(2026, 12, 19), QStringLiteral("lote de boletos"), 1});
+    EXPECT_EQ(receber->EscolhaLembrada().ValorDocumento, 1);
+}
+
+} // namespace
