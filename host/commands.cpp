@@ -19,6 +19,7 @@
 #include "boleto_engine/cli/cobranca_cli.h"
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/report/listagem_command.h"
+#include "host/boleto_lista_command.h"
 #include "core/util/check_digit_cli.h"
 
 #include <QCryptographicHash>
@@ -58,7 +59,8 @@ const char* const kUsage =
     "         [--regerar] [--enviar] [--tela]\n"
     "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
-    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n";
+    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
+    "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -271,6 +273,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloPagarCommand(rest, out, err);
     if (cmd == QLatin1String("banco"))
         return runBancoCommand(rest, out, err);
+    if (cmd == QLatin1String("boleto-lista"))
+        return runBoletoListaCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
