@@ -12,6 +12,7 @@
 #include "core/forms/control_state.h"
 #include "core/forms/form.h"
 #include "core/routines/database_routines.h"
+#include "receivables/aviso_boleto.h"
 #include "receivables/boleto_lote.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
@@ -178,6 +179,7 @@ AbaBoleto::AbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe) : QObject(&detalhe
     detalhe.RegistraConsultaAba(qryTituloReceberBoleto);
 
     connect(btnVisualizaBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnVisualizaBoletoClick(); }); });
+    connect(btnEnvia, &QToolButton::clicked, this, [this] { guarded([&] { AvisoBoleto(detalhe_, *this); }); });
     connect(btnNovoBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnNovoBoletoClick(); }); });
     detalhe.RegistraPassoPagina(pagina, [this] { HabilitaBotoes(); });
     // The restriction also runs when the window is shown.

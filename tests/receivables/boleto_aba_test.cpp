@@ -10,10 +10,15 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "db_fixture.h"
+#include "core/notify/notify_dialog.h"
+#include "receivables/aviso_boleto.h"
 #include "receivables/boleto_aba.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -163,6 +168,53 @@ TEST_F(AbaBoletoTest, TheReceivableSideRecordsInconsistenciesAndKeepsTheApproval
     EXPECT_TRUE(lista_->Detalhe->vErroHomologacao);
     receber->LembraEscolha({QStringLiteral("I"), QDate(2026, 12, 19), QStringLiteral("lote de boletos"), 1});
     EXPECT_EQ(receber->EscolhaLembrada().ValorDocumento, 1);
+}
+
+TEST_F(AbaBoletoTest, TheNoticeAttachesTheNewestBoletoAndTakesOnlyAProcessOneTemplate)
+{
+    QTemporaryDir dir;
+    qputenv("TMPDIR", dir.path().toUtf8());
+    exec(R"(
+      INSERT INTO kepra.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
+        VALUES (1, 'Financeiro', 'cobranca@demo.invalid') ON CONFLICT DO NOTHING;
+      INSERT INTO kepra.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
+        VALUES (2, 'Compras', 'compras@demo.invalid') ON CONFLICT DO NOTHING;
+      INSERT INTO kepra.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem)
+        VALUES (901, 1, 'Boleto <TITULO_DATA_VENCIMENTO>', 'Segue o boleto'), (902, 2, 'Outro', 'Outro');
+      UPDATE kepra_fin.parametros SET enviar_email_boleto = 1, id_auto_texto = 901 WHERE codigo_empresa = 1;
+      INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, boleto_impresso, nome_arquivo, data_criacao,
+                                                   origem, valor_boleto)
+      VALUES (1, 'velho', 'antigo.pdf', now() - interval '2 days', 'M', 100),
+             (1, 'novo', '../../novo.pdf', now(), 'M', 100),
+             (1, 'meio', 'meio.pdf', now() - interval '1 day', 'M', 100);
+    )");
+    struct Caso {
+        int modelo;
+        const char* assunto;
+    };
+    for (const Caso& c : {Caso{901, "Boleto <TITULO_DATA_VENCIMENTO>"}, Caso{902, ""}}) {
+        exec("UPDATE kepra_fin.parametros SET id_auto_texto = " + std::to_string(c.modelo) + " WHERE codigo_empresa = 1");
+        QStringList anexos;
+        QString assunto;
+        exibicaoAvisoBoleto() = [&](TF_Notify& d) {
+            for (const auto& a : d.listaAnexos)
+                anexos << a.objeto->caminhoArquivo.toString();
+            assunto = d.edtAssunto->Text();
+        };
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+        aba().HabilitaBotoes();
+        aba().btnEnvia->click();
+        ASSERT_EQ(anexos.size(), 1) << c.modelo;
+        // The newest boleto, in the private folder, its name without the folder part.
+        EXPECT_TRUE(anexos[0].startsWith(dir.path())) << anexos[0].toStdString();
+        EXPECT_TRUE(anexos[0].endsWith("/novo.pdf")) << anexos[0].toStdString();
+        QFile f(anexos[0]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("novo"));
+        EXPECT_EQ(assunto, QString::fromUtf8(c.assunto));
+    }
+    exibicaoAvisoBoleto() = [](TF_Notify& d) { d.exec(); };
+    qunsetenv("TMPDIR");
 }
 
 } // namespace
