@@ -8,6 +8,8 @@
 // installed by InstalaBoletoReceber at load, and InsereInconsistencia.
 #pragma once
 
+#include "boleto_issuing/emissao_janela.h"
+
 #include <QObject>
 #include <QString>
 
@@ -68,6 +70,14 @@ private:
     void habilitaPainel(bool habilita);
     TF_Titulo_Receber_Novo_Detalhe& detalhe_;
 };
+
+// The PEFIN "Visualiza" of the item: refused while its remittance is open;
+// otherwise the item's boleto is rendered and shown, and nothing of the
+// generated title stays.
+void VisualizaBoletoPefin(TF_Titulo_Receber_Novo_Detalhe& detalhe, double idItem);
+// How the PEFIN boleto is handed to the user (the issuing window's default
+// when empty); tests record.
+boleto_issuing::LancadorArquivo& visualizacaoPefin();
 
 // Mounts the tab on the detail (once, at its creation); owned by the detail.
 AbaBoleto* MontaAbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe);

@@ -7,6 +7,7 @@
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
@@ -159,6 +160,75 @@ TEST_F(BoletoLoteTest, AFailingTitleThenAGoodOneWithANewDialog)
     EXPECT_NE(inconsistencias(41004), "");
     EXPECT_EQ(registros(41005), 1);
     EXPECT_EQ(dialogos_, 1);
+}
+
+class BoletoPefinTest : public BoletoLoteTest {
+protected:
+    void SetUp() override
+    {
+        BoletoLoteTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fin.serasa_pefin (id_serasa_pefin, codigo_empresa, numero_remessa, data_fechamento,
+                                             usuario_fechamento)
+          VALUES (1, 41001, 77, now(), 'DEMO'), (2, 41001, 78, NULL, NULL);
+          INSERT INTO kepra_fin.serasa_pefin_item (id_serasa_pefin_item, id_serasa_pefin, sequencial_titulo_receber,
+            indicador_tipo_comunicado, data_vencimento, data_base, valor_boleto, numero_titulo)
+          VALUES (11, 1, 41002, 'B', current_date + 10, current_date, 95.50, 'PF-11'),
+                 (12, 2, 41002, 'B', current_date + 10, current_date, 95.50, 'PF-12');
+        )");
+        visualizacaoPefin() = [this](const QString& acao, const QString&) {
+            acoes_ << acao;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        visualizacaoPefin() = nullptr;
+        BoletoLoteTest::TearDown();
+    }
+    std::string titulos() { return scalar("SELECT count(*) FROM kepra_fin.titulo_receber"); }
+    QStringList acoes_;
+};
+
+TEST_F(BoletoPefinTest, AClosedRemittancesBoletoIsShownAndNothingOfTheGeneratedTitleStays)
+{
+    const std::string antes = titulos();
+    VisualizaBoletoPefin(*lista_->Detalhe, 11);
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_EQ(scalar("SELECT (sequencial_titulo_gerado IS NULL)::text || ':' || (length(boleto_impresso) > 1000)::text "
+                     "FROM kepra_fin.serasa_pefin_item WHERE id_serasa_pefin_item = 11"),
+              "true:true");
+    EXPECT_EQ(acoes_, QStringList{"open"});
+}
+
+TEST_F(BoletoPefinTest, AnOpenRemittanceIsRefused)
+{
+    const std::string antes = titulos();
+    EXPECT_THROW(VisualizaBoletoPefin(*lista_->Detalhe, 12), kf::Abort);
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.back().text,
+              QStringLiteral("Atenção! Não é possivel visualizar o boleto pois a remessa 78 ainda não foi fechada. "
+                             "Por favor, verifique!"));
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_TRUE(acoes_.isEmpty());
+}
+
+TEST_F(BoletoPefinTest, AFailureAfterTheDatabasesBlockLeavesNothing)
+{
+    // Clearing the item's link fails: the block's title, its link and the
+    // rendered boleto must all be undone.
+    exec(R"(
+      CREATE FUNCTION pg_temp.recusa() RETURNS trigger LANGUAGE plpgsql AS $$
+      BEGIN RAISE EXCEPTION 'falha ao limpar o item'; END $$;
+      CREATE TRIGGER recusa BEFORE UPDATE OF sequencial_titulo_gerado ON kepra_fin.serasa_pefin_item
+        FOR EACH ROW WHEN (NEW.sequencial_titulo_gerado IS NULL) EXECUTE FUNCTION pg_temp.recusa();
+    )");
+    const std::string antes = titulos();
+    EXPECT_ANY_THROW(VisualizaBoletoPefin(*lista_->Detalhe, 11));
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_EQ(scalar("SELECT (sequencial_titulo_gerado IS NULL)::text || ':' || (boleto_impresso IS NULL)::text "
+                     "FROM kepra_fin.serasa_pefin_item WHERE id_serasa_pefin_item = 11"),
+              "true:true");
 }
 
 } // namespace
