@@ -180,6 +180,9 @@ AbaBoleto::AbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe) : QObject(&detalhe
 
     connect(btnVisualizaBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnVisualizaBoletoClick(); }); });
     connect(btnEnvia, &QToolButton::clicked, this, [this] { guarded([&] { AvisoBoleto(detalhe_, *this); }); });
+    connect(btnComplementar, &QToolButton::clicked, this, [this] { guarded([&] { btnComplementarClick(); }); });
+    connect(btnSubstituirBoleto, &QToolButton::clicked, this,
+            [this] { guarded([&] { btnSubstituirBoletoClick(); }); });
     connect(btnNovoBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnNovoBoletoClick(); }); });
     detalhe.RegistraPassoPagina(pagina, [this] { HabilitaBotoes(); });
     // The restriction also runs when the window is shown.
@@ -271,6 +274,118 @@ void AbaBoleto::btnNovoBoletoClick()
         qryTituloReceberBoleto->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(qint64(chave));
         qryTituloReceberBoleto->Open();
     }
+}
+
+namespace {
+
+// What "Complementar" and "Substituir" read of the title.
+struct SituacaoComplemento {
+    bool temBoleto = false;
+    bool originadoPorBoleto = false; // destination of an ORIGEM "B" conversion item
+    bool temRecebimentos = false;
+    int retiradaBanco = 0;
+    double valorAtualizado = 0;
+    QString instrucaoCancelamento;
+};
+
+SituacaoComplemento situacaoComplemento(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM KEPRA_FIN.TITULO_RECEBER_BOLETO B\n"
+        "         WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS BOLETOS,\n"
+        "       (SELECT COUNT(*) FROM KEPRA_FIN.ITEM_CONVERSAO_RECEBER I\n"
+        "         WHERE I.SEQUENCIAL_TITULO_DESTINO = T.SEQUENCIAL_TITULO_RECEBER AND I.ORIGEM = 'B') AS CONVERSOES,\n"
+        "       CASE WHEN T.DATA_BAIXA IS NOT NULL OR NVL(T.VALOR_RECEBIDO, 0) > 0 THEN 1 ELSE 0 END AS RECEBIMENTOS,\n"
+        "       KEPRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(T.SEQUENCIAL_TITULO_RECEBER) AS POSSUI_RETIRADA_BANCO,\n"
+        "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE) AS VALOR_ATUALIZADO,\n"
+        "       (SELECT P.CODIGO_INSTRUCAO_CANCELAMENTO FROM KEPRA_VEN.PARAMETROS P\n"
+        "         WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA) AS CODIGO_INSTRUCAO_CANCELAMENTO\n"
+        "  FROM KEPRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    SituacaoComplemento s;
+    if (q.IsEmpty())
+        return s;
+    s.temBoleto = q.FieldByName(QStringLiteral("BOLETOS")).AsInteger() > 0;
+    s.originadoPorBoleto = q.FieldByName(QStringLiteral("CONVERSOES")).AsInteger() > 0;
+    s.temRecebimentos = q.FieldByName(QStringLiteral("RECEBIMENTOS")).AsInteger() == 1;
+    s.retiradaBanco = int(q.FieldByName(QStringLiteral("POSSUI_RETIRADA_BANCO")).AsInteger());
+    s.valorAtualizado = q.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsFloat();
+    s.instrucaoCancelamento = q.FieldByName(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO")).AsString();
+    return s;
+}
+
+void informa(const QString& texto) { MessageDlg(texto, MsgType::Information, mbOK); }
+
+} // namespace
+
+AbaBoleto::CriaComplemento& AbaBoleto::abreComplemento()
+{
+    static CriaComplemento abre;
+    return abre;
+}
+
+void AbaBoleto::btnComplementarClick()
+{
+    const double chave = titulo();
+    const SituacaoComplemento s = situacaoComplemento(chave);
+    if (!s.temBoleto) {
+        informa(QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!"));
+        return;
+    }
+    VerificaSituacaoNota(chave, false);
+    if (s.originadoPorBoleto) {
+        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto Complementar de um Título que foi originado de um "
+                                  "Boleto Substituto ou Complementar! "),
+                   MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    if (!s.temRecebimentos) {
+        informa(QStringLiteral("Operação não permitida porque o título não possui histórico de recebimento! Por favor "
+                               "utilize a opção Substituir!"));
+        return;
+    }
+    if (s.retiradaBanco == 1 && s.valorAtualizado > 0) {
+        if (abreComplemento())
+            abreComplemento()(detalhe_, QStringLiteral("C"));
+        return;
+    }
+    informa(QStringLiteral("Operação não permitida! O título não possui a instrução (") + s.instrucaoCancelamento +
+            QStringLiteral(") de retirada do banco, ou já está baixado. Por favor verifique!"));
+}
+
+void AbaBoleto::btnSubstituirBoletoClick()
+{
+    const double chave = titulo();
+    const SituacaoComplemento s = situacaoComplemento(chave);
+    if (!s.temBoleto) {
+        informa(QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!"));
+        return;
+    }
+    VerificaSituacaoNota(chave, false);
+    if (s.originadoPorBoleto) {
+        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto Substituto de um Título que foi originado de um "
+                                  "Boleto Substituto ou Complementar! "),
+                   MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    if (s.temRecebimentos) {
+        informa(QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. Por favor "
+                               "utilize a opção Complementar!"));
+        return;
+    }
+    if (s.retiradaBanco == 1 && s.valorAtualizado > 0) {
+        if (abreComplemento())
+            abreComplemento()(detalhe_, QStringLiteral("S"));
+        return;
+    }
+    if (s.retiradaBanco != 0 && s.valorAtualizado == 0) {
+        informa(QStringLiteral("Operação não permitida porque o título já foi baixado. Por favor verifique!"));
+        return;
+    }
+    informa(QStringLiteral("Operação não permitida! O título não possui a instrução (") + s.instrucaoCancelamento +
+            QStringLiteral(") de retirada do banco. Por favor verifique!"));
 }
 
 AbaBoleto* MontaAbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe)

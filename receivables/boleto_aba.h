@@ -11,6 +11,8 @@
 #include "boleto_issuing/emissao_janela.h"
 
 #include <QObject>
+
+#include <functional>
 #include <QString>
 
 class QToolButton;
@@ -64,6 +66,13 @@ public:
 
     void btnVisualizaBoletoClick();
     void btnNovoBoletoClick();
+    void btnComplementarClick();
+    void btnSubstituirBoletoClick();
+
+    // Opens the complementary ("C") or substitute ("S") boleto window for the
+    // title once the checks pass; installed by that window's work.
+    using CriaComplemento = std::function<void(TF_Titulo_Receber_Novo_Detalhe&, const QString& origem)>;
+    static CriaComplemento& abreComplemento();
 
 private:
     double titulo() const;

@@ -82,3 +82,29 @@ BEGIN
    WHERE id_serasa_pefin_item = p_id_serasa_pefin_item;
   RETURN v_chave;
 END $$;
+
+-- Conversion items: a title made by a substitute or complementary boleto is
+-- the destination of an item of ORIGEM "B".
+CREATE TABLE IF NOT EXISTS kepra_fin.item_conversao_receber (
+  sequencial_item_conversao numeric(15) PRIMARY KEY
+);
+ALTER TABLE kepra_fin.item_conversao_receber
+  ADD COLUMN IF NOT EXISTS sequencial_conversao      numeric(15),
+  ADD COLUMN IF NOT EXISTS sequencial_titulo_origem  numeric(10),
+  ADD COLUMN IF NOT EXISTS sequencial_titulo_destino numeric(10),
+  ADD COLUMN IF NOT EXISTS origem                    varchar(1);
+CREATE INDEX IF NOT EXISTS item_conversao_receber_destino ON kepra_fin.item_conversao_receber (sequencial_titulo_destino);
+CREATE INDEX IF NOT EXISTS item_conversao_receber_conversao ON kepra_fin.item_conversao_receber (sequencial_conversao);
+GRANT SELECT ON kepra_fin.item_conversao_receber TO kepra_user;
+
+-- PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(title): 1 when the title holds
+-- the company's withdrawal instruction (CODIGO_INSTRUCAO_CANCELAMENTO).
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__possui_retirada_banco(p_chave numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN EXISTS (
+           SELECT 1 FROM kepra_fin.titulo_receber t
+             JOIN kepra_ven.parametros p ON p.codigo_empresa = t.codigo_empresa
+             JOIN kepra_fin.instrucao_titulo i ON i.sequencial_titulo_receber = t.sequencial_titulo_receber
+                                               AND i.id_instrucao_cobranca = p.codigo_instrucao_cancelamento
+            WHERE t.sequencial_titulo_receber = p_chave) THEN 1 ELSE 0 END
+$$;

@@ -170,6 +170,79 @@ TEST_F(AbaBoletoTest, TheReceivableSideRecordsInconsistenciesAndKeepsTheApproval
     EXPECT_EQ(receber->EscolhaLembrada().ValorDocumento, 1);
 }
 
+TEST_F(AbaBoletoTest, ComplementaryAndSubstituteRefusalsByTitleState)
+{
+    exec(R"(
+      INSERT INTO kepra_ven.parametros (codigo_empresa, codigo_instrucao_cancelamento) VALUES (1, 9);
+      INSERT INTO kepra_fin.instrucao_cobranca (id_instrucao_cobranca) VALUES (9);
+    )");
+    QStringList abertos;
+    AbaBoleto::abreComplemento() = [&](TF_Titulo_Receber_Novo_Detalhe&, const QString& origem) { abertos << origem; };
+    const std::string boleto = "INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, "
+                               "data_criacao, origem) VALUES (1, 'b.pdf', now(), 'M')";
+    const std::string recebido = "UPDATE kepra_fin.titulo_receber SET valor_recebido = 10 WHERE sequencial_titulo_receber = 1";
+    const std::string retirada = "INSERT INTO kepra_fin.instrucao_titulo (id_instrucao_titulo, sequencial_titulo_receber, "
+                                 "id_instrucao_cobranca) VALUES (1, 1, 9)";
+    const std::string convertido = "INSERT INTO kepra_fin.item_conversao_receber (sequencial_item_conversao, "
+                                   "sequencial_titulo_destino, origem) VALUES (1, 1, 'B')";
+    const QString semBoleto =
+        QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!");
+    struct Caso {
+        std::vector<std::string> estado;
+        QString complementar, substituir; // the message, or "C"/"S" when the window opens
+    };
+    const Caso casos[] = {
+        {{}, semBoleto, semBoleto},
+        {{boleto, convertido},
+         "Não é permitido gerar um Boleto Complementar de um Título que foi originado de um Boleto Substituto ou "
+         "Complementar! ",
+         "Não é permitido gerar um Boleto Substituto de um Título que foi originado de um Boleto Substituto ou "
+         "Complementar! "},
+        {{boleto},
+         "Operação não permitida porque o título não possui histórico de recebimento! Por favor utilize a opção "
+         "Substituir!",
+         "Operação não permitida! O título não possui a instrução (9) de retirada do banco. Por favor verifique!"},
+        {{boleto, recebido},
+         "Operação não permitida! O título não possui a instrução (9) de retirada do banco, ou já está baixado. Por "
+         "favor verifique!",
+         "Operação não permitida porque o título já possui histórico de recebimento. Por favor utilize a opção "
+         "Complementar!"},
+        {{boleto, recebido, retirada}, "C",
+         "Operação não permitida porque o título já possui histórico de recebimento. Por favor utilize a opção "
+         "Complementar!"},
+        {{boleto, retirada},
+         "Operação não permitida porque o título não possui histórico de recebimento! Por favor utilize a opção "
+         "Substituir!",
+         "S"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto; DELETE FROM kepra_fin.item_conversao_receber; "
+             "DELETE FROM kepra_fin.instrucao_titulo; "
+             "UPDATE kepra_fin.titulo_receber SET valor_recebido = 0 WHERE sequencial_titulo_receber = 1");
+        for (const std::string& sql : c.estado)
+            exec(sql);
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+        const std::pair<QToolButton*, QString> botoes[] = {{aba().btnComplementar, c.complementar},
+                                                           {aba().btnSubstituirBoleto, c.substituir}};
+        for (const auto& [botao, esperado] : botoes) {
+            messages_.shown.clear();
+            abertos.clear();
+            botao->click();
+            if (esperado.size() == 1) {
+                EXPECT_EQ(abertos, QStringList{esperado}) << n;
+                EXPECT_TRUE(messages_.shown.empty()) << n;
+            } else {
+                EXPECT_TRUE(abertos.isEmpty()) << n;
+                ASSERT_EQ(messages_.shown.size(), 1u) << n;
+                EXPECT_EQ(messages_.shown[0].text, esperado) << n;
+            }
+        }
+        ++n;
+    }
+    AbaBoleto::abreComplemento() = nullptr;
+}
+
 TEST_F(AbaBoletoTest, TheNoticeAttachesTheNewestBoletoAndTakesOnlyAProcessOneTemplate)
 {
     QTemporaryDir dir;
