@@ -162,6 +162,38 @@ TEST_F(BoletoLoteTest, AFailingTitleThenAGoodOneWithANewDialog)
     EXPECT_EQ(dialogos_, 1);
 }
 
+TEST_F(BoletoLoteTest, ADivergentTitleIsRefusedAsItsInconsistencyAndTheReportFollowsTheBatch)
+{
+    // The account in homologation records its key with the first boleto.
+    seleciona({41001});
+    BoletoLista(*lista_);
+    ASSERT_EQ(registros(41001), 1);
+    EXPECT_EQ(relatorios_, 0);
+
+    // Approved, then a setting of the boleto changes: the next title diverges.
+    exec(R"(
+      UPDATE kepra_fin.homologacao_boleto SET homologado = 1 WHERE sequencial_conta_corrente = 41001;
+      UPDATE kepra_fin.carteira SET dias_protesto = 7 WHERE codigo_carteira = 'D41A';
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,
+        codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento,
+        valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao)
+      VALUES (41008, 41001, 41001, 41001, 41001, 41001, '7008/1', DATE '2025-10-01', current_date + 25, 310, 2, 0.1,
+              237, 41001, 41001, 'A');
+    )");
+    lista_->B_PesquisaClick(nullptr);
+    lista_->SetSelecionado(41001, false);
+    seleciona({41008, 41002});
+    BoletoLista(*lista_);
+    EXPECT_EQ(registros(41008), 0);
+    EXPECT_EQ(inconsistencias(41008),
+              "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!");
+    EXPECT_EQ(registros(41002), 1);
+    EXPECT_EQ(relatorios_, 1);
+    EXPECT_EQ(scalar("SELECT string_agg(campo_alterado || '=' || valor_antigo || '>' || valor_novo, ',') "
+                     "FROM kepra_fin.divergencia_homologacao_boleto"),
+              "Dias Protesto=5>7");
+}
+
 class BoletoPefinTest : public BoletoLoteTest {
 protected:
     void SetUp() override
