@@ -99,7 +99,14 @@ int main(int argc, char** argv)
         base += n;
     }
     database.attachHandle(nullptr);
-    host::exec(conn.get(), "DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber >= 5100000; "
-                               "DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber >= 5100000");
+    // The notifications of the seeded titles go too: the demo's reload
+    // replaces the notification process they point to.
+    host::exec(conn.get(),
+               "DELETE FROM kepra.notificacao_anexo WHERE id_notificacao IN (SELECT id_notificacao FROM kepra.notificacao "
+               "WHERE tabela = 'KEPRA_FIN.TITULO_RECEBER' AND length(chave) >= 7 AND chave >= '5100000'); "
+               "DELETE FROM kepra.notificacao WHERE tabela = 'KEPRA_FIN.TITULO_RECEBER' AND length(chave) >= 7 "
+               "AND chave >= '5100000'; "
+               "DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber >= 5100000; "
+               "DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber >= 5100000");
     return 0;
 }
