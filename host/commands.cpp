@@ -23,6 +23,7 @@
 #include "boleto_engine/cli/cobranca_cli.h"
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/report/listagem_command.h"
+#include "host/boleto_lista_command.h"
 #include "core/util/check_digit_cli.h"
 
 #include <QCryptographicHash>
@@ -71,7 +72,8 @@ const char* const kUsage =
     "         | nota-promissoria --conversao N --pdf F\n"
     "  leitor-cheque --porta <dispositivo> [--espera S]\n"
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
-    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
+    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
+    "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -292,6 +294,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runInstrucoesCommand(rest, out, err);
     if (cmd == QLatin1String("leitor-cheque"))
         return runLeitorChequeCommand(rest, out, err);
+    if (cmd == QLatin1String("boleto-lista"))
+        return runBoletoListaCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

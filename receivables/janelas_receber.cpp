@@ -1,6 +1,7 @@
 #include "receivables/janelas_receber.h"
 
 #include "core/forms/data_controls.h"
+#include "receivables/boleto_aba.h"
 #include "receivables/cheque_pre_recebimento.h"
 #include "receivables/nota_promissoria_relatorio.h"
 #include "receivables/recebimento_titulo.h"
@@ -27,6 +28,8 @@ void MostraTituloSomenteLeitura(TF_Titulo_Receber_Novo& lista)
 void InstalaJanelasReceber()
 {
     InstalaDetalheTitulo(MostraTituloSomenteLeitura);
+    // What the boleto windows use of the receivable windows.
+    InstalaBoletoReceber();
     InstalaRecebimentosChequeConversao();
     // "Imprime" of a conversion previews its promissory notes.
     InstalaImpressaoPromissoria([](TF_Recebimento_Titulo&, qint64 conversao) { ImprimeNotasConversao(conversao); });

@@ -6,6 +6,7 @@
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
+#include "receivables/boleto_aba.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
@@ -65,6 +66,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber
     criaControles();
     criaPaginas();
     ligaEventos();
+    MontaAbaBoleto(*this);
     OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
     // The wizard lives as long as this window.
     assistente_ = CriaAssistente(this);

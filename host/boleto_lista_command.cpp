@@ -1,0 +1,153 @@
+// kepra-host boleto-lista (see the header).
+#include "host/boleto_lista_command.h"
+
+#include "boleto_engine/output/blSaidaBoleto.h"
+#include "boleto_issuing/emissao_janela.h"
+#include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/errors.h"
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "core/app/application.h"
+#include "core/routines/station_routines.h"
+#include "host/host_connection.h"
+#include "receivables/boleto_aba.h"
+#include "receivables/boleto_lote.h"
+#include "receivables/titulo_receber_lista.h"
+
+#include <QDate>
+#include <QMap>
+
+namespace kf::host {
+
+namespace {
+
+const char* const kUso = "uso: kepra-host boleto-lista --titulos K1,K2,... (--visualiza | --imprime) "
+                         "[--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n";
+
+struct Opcoes {
+    QList<qint64> titulos;
+    bool visualiza = false;
+    int opcao = 0;
+    QDate data = QDate::currentDate();
+    QString justificativa;
+};
+
+bool leOpcoes(const QStringList& args, Opcoes& o)
+{
+    static const QStringList comValor = {QStringLiteral("titulos"), QStringLiteral("opcao"), QStringLiteral("data"),
+                                         QStringLiteral("justificativa")};
+    QMap<QString, QString> v;
+    int botoes = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString nome = args[i].startsWith(QLatin1String("--")) ? args[i].mid(2) : QString();
+        if (nome == QLatin1String("visualiza") || nome == QLatin1String("imprime")) {
+            o.visualiza = nome == QLatin1String("visualiza");
+            ++botoes;
+        } else if (comValor.contains(nome) && i + 1 < args.size() && !v.contains(nome)) {
+            v.insert(nome, args[++i]);
+        } else {
+            return false;
+        }
+    }
+    for (const QString& t : v.value(QStringLiteral("titulos")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        o.titulos << t.trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+    }
+    bool ok = true;
+    o.opcao = v.value(QStringLiteral("opcao"), QStringLiteral("0")).toInt(&ok);
+    if (v.contains(QStringLiteral("data")))
+        o.data = QDate::fromString(v.value(QStringLiteral("data")), QStringLiteral("dd/MM/yyyy"));
+    o.justificativa = v.value(QStringLiteral("justificativa"));
+    return !o.titulos.isEmpty() && botoes == 1 && ok && o.opcao >= 0 && o.opcao <= 2 && o.data.isValid();
+}
+
+// What the batch left of one title: its new records and its inconsistencies.
+bool relataTitulo(PGconn* conn, qint64 titulo, qint64 antes, QTextStream& out)
+{
+    const std::string registros = scalar(
+        conn,
+        "SELECT coalesce(string_agg(sequencial_titulo_receber || ' boleto ' || id_titulo_receber_boleto || ' ' || "
+        "nome_arquivo, E'\\n' ORDER BY id_titulo_receber_boleto), '') FROM kepra_fin.titulo_receber_boleto "
+        "WHERE sequencial_titulo_receber = $1 AND id_titulo_receber_boleto > $2",
+        {std::to_string(titulo), std::to_string(antes)});
+    const std::string inconsistencias = scalar(
+        conn,
+        "SELECT coalesce(string_agg(sequencial_titulo_receber || ' inconsistencia ' || mensagem, E'\\n' "
+        "ORDER BY id_inconsistencia), '') FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber = $1",
+        {std::to_string(titulo)});
+    if (!registros.empty())
+        out << QString::fromStdString(registros) << Qt::endl;
+    if (!inconsistencias.empty())
+        out << QString::fromStdString(inconsistencias) << Qt::endl;
+    return !registros.empty() && inconsistencias.empty();
+}
+
+} // namespace
+
+int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Opcoes o;
+    if (!leOpcoes(args, o)) {
+        err << kUso;
+        return 2;
+    }
+    qputenv("KF_BATCH", "1");
+    qputenv("KF_BATCH_ANSWERS", "yes");
+    boleto::saida::InstalaSaidaBoletos();
+    receivables::InstalaBoletoReceber();
+    Conn conn = connect("");
+    db::Database database(QStringLiteral("Data_Base"));
+    database.attachHandle(conn.get());
+    const qint64 antes =
+        std::stoll(scalar(conn.get(), "SELECT coalesce(max(id_titulo_receber_boleto), 0) FROM kepra_fin.titulo_receber_boleto"));
+    receivables::exibicaoDialogoBoleto() = [&o](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+        d.Emissao()->lancador = [](const QString& acao, const QString& caminho) {
+            return acao == QLatin1String("open") ? AbreArquivo(caminho) : ImprimeArquivo(caminho);
+        };
+        if (!d.edtDataBase->ReadOnly())
+            d.edtDataBase->SetDate(o.data);
+        d.mmJustificativa->SetText(o.justificativa);
+        if (d.rdgValorDocumento->isEnabled())
+            d.rdgValorDocumento->SetItemIndex(o.opcao);
+        if (o.visualiza)
+            d.ExecutaVisualiza(d.B_Visualiza);
+        else
+            d.ExecutaImprime(d.B_Imprime);
+    };
+    int rc = 0;
+    try {
+        auto* lista = forms::CreateForm<receivables::TF_Titulo_Receber_Novo>();
+        struct Fecha {
+            receivables::TF_Titulo_Receber_Novo* lista;
+            ~Fecha() { lista->Free(); }
+        } fecha{lista};
+        db::Query& q = *lista->Q_Titulo_Receber;
+        q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+        for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+            q.ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
+        q.Open();
+        for (qint64 t : o.titulos) {
+            if (!q.Locate(QStringLiteral("CHAVE"), {t}))
+                throw Error(QStringLiteral("Título %1 não encontrado").arg(t));
+            lista->SetSelecionado(t, true);
+        }
+        receivables::BoletoLista(*lista);
+    } catch (const Abort&) {
+        rc = 1;
+    } catch (const std::exception& e) {
+        err << exceptionText(std::current_exception()) << Qt::endl;
+        rc = 1;
+    }
+    for (qint64 t : o.titulos)
+        if (!relataTitulo(conn.get(), t, antes, out))
+            rc = 1;
+    database.attachHandle(nullptr);
+    return rc;
+}
+
+} // namespace kf::host

@@ -1,0 +1,403 @@
+// The detail's boleto tab and the receivable side of the boleto windows.
+// What a step needs of the title is read from the title's row by its key
+// (the list's current CHAVE), so the tab does not depend on which columns
+// the list's query happens to carry.
+#include "receivables/boleto_aba.h"
+
+#include "boleto_issuing/emissao_janela.h"
+#include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/query.h"
+#include "core/forms/control_state.h"
+#include "core/forms/form.h"
+#include "core/routines/database_routines.h"
+#include "receivables/aviso_boleto.h"
+#include "receivables/boleto_lote.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kf::receivables {
+
+namespace {
+
+const char* const kSqlEstadoTitulo = R"SQL(
+SELECT T.ID_ESPECIE_COBRANCA, T.ORIGEM, T.SUPPLIER_CODIGO_AUTORIZACAO,
+       T.SEQUENCIAL_CONTA_CORRENTE, T.SEQ_CONTA_CORRESPONDENTE, T.DATA_VENCIMENTO_ORIGINAL,
+       EC.TIPO AS TIPO_ESPECIE, CC.NUMERO_CONTA,
+       (SELECT MIN(R.SEQUENCIAL_NOTA_SAIDA) FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R
+         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS SEQUENCIAL_NOTA_SAIDA,
+       (SELECT P.DESCONTO_ABATIMENTO_BOLETO FROM KEPRA_VEN.PARAMETROS P
+         WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA) AS DESCONTO_ABATIMENTO_BOLETO
+  FROM KEPRA_FIN.TITULO_RECEBER T
+  LEFT JOIN KEPRA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
+  LEFT JOIN KEPRA_FIN.CONTA_CORRENTE CC
+    ON CC.SEQUENCIAL_CONTA_CORRENTE = COALESCE(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE)
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO
+)SQL";
+
+// The title's row as the tab reads it (empty when the key finds none).
+std::unique_ptr<db::Query> estadoTitulo(double titulo)
+{
+    auto q = std::make_unique<db::Query>();
+    q->SetSQLText(QString::fromUtf8(kSqlEstadoTitulo));
+    q->ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q->Open();
+    return q;
+}
+
+QString texto(db::Query& q, const char* coluna)
+{
+    return q.IsEmpty() ? QString() : q.FieldByName(QLatin1String(coluna)).AsString();
+}
+
+// The receivable windows' side of the boleto windows: the list's current
+// due date, the batch's remembered choices, the title's inconsistencies, the
+// detail's boleto list and approval flag.
+class BoletoReceber final : public boleto_issuing::ReceberBoleto {
+public:
+    QDate PrimeiroVencimento(double titulo) override
+    {
+        auto q = estadoTitulo(titulo);
+        if (q->IsEmpty() || q->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).IsNull())
+            return {};
+        return q->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).AsDate();
+    }
+    void LembraEscolha(const boleto_issuing::EscolhaBoleto& escolha) override { escolha_ = escolha; }
+    boleto_issuing::EscolhaBoleto EscolhaLembrada() const override { return escolha_; }
+    void InsereInconsistencia(double titulo, const QString& mensagem) override
+    {
+        receivables::InsereInconsistencia(titulo, mensagem);
+    }
+    void ReabreBoletos() override
+    {
+        if (F_Titulo_Receber_Novo_Detalhe)
+            if (AbaBoleto* aba = AbaBoletoDe(*F_Titulo_Receber_Novo_Detalhe)) {
+                aba->qryTituloReceberBoleto->Close();
+                aba->qryTituloReceberBoleto->Open();
+            }
+    }
+    void MarcaErroHomologacao(bool erro) override
+    {
+        if (erro && F_Titulo_Receber_Novo_Detalhe)
+            F_Titulo_Receber_Novo_Detalhe->vErroHomologacao = true;
+    }
+
+private:
+    boleto_issuing::EscolhaBoleto escolha_;
+};
+
+QToolButton* botao(QWidget* painel, const char* nome, const char* legenda)
+{
+    QToolButton* b = forms::FlatButton(painel, QLatin1String(nome), QString::fromUtf8(legenda));
+    painel->layout()->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+bool BotoesBoletoHabilitados(const EstadoBotoesBoleto& e)
+{
+    const bool faturamentoSemNota =
+        e.temEspecieCobranca && !e.temNotaSaida && e.calculoFaturamento == QLatin1String("METODO_A");
+    return faturamentoSemNota || e.tipoEspecie == QLatin1String("CO") || e.origem == QLatin1String("F");
+}
+
+void VerificaSituacaoNota(double titulo, bool lote)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT NF.SITUACAO, NF.NUMERO_DOCUMENTO\n"
+                                "  FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+                                "  JOIN KEPRA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
+                                "  JOIN KEPRA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+                                " WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
+                                " ORDER BY NF.ID_NOTA_FISCAL"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    if (q.IsEmpty() || q.FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("A"))
+        return;
+    const QString texto = QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal ") +
+                          q.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
+                          QStringLiteral(" estiver Autorizada!");
+    if (lote)
+        throw Error(texto);
+    MessageDlg(texto + QStringLiteral(" Por favor, verifique!"), MsgType::Error, mbOK);
+    SilentAbort();
+}
+
+void InsereInconsistencia(double titulo, const QString& mensagem)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("INSERT INTO KEPRA_FIN.TITULO_RECEB_INCONSISTENCIA\n"
+                                "  (ID_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)\n"
+                                "VALUES (KEPRA_FIN.SQ_TITULO_RECEB_INCONSISTENCIA.NEXTVAL, :TITULO, :MENSAGEM)"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.ParamByName(QStringLiteral("MENSAGEM")).SetAsString(mensagem);
+    q.ExecSQL();
+}
+
+void InstalaBoletoReceber()
+{
+    static BoletoReceber receber;
+    boleto_issuing::InstalaReceberBoleto(&receber);
+}
+
+// ---------------------------------------------------------------- the tab
+
+AbaBoleto::AbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe) : QObject(&detalhe), detalhe_(detalhe)
+{
+    setObjectName(QStringLiteral("AbaBoleto"));
+    QWidget* pagina = detalhe.PaginaBoletos;
+    auto* coluna = qobject_cast<QVBoxLayout*>(pagina->layout());
+    if (!coluna)
+        coluna = new QVBoxLayout(pagina);
+    pnlBotoesBoleto = new QWidget(pagina);
+    pnlBotoesBoleto->setObjectName(QStringLiteral("pnlBotoesBoleto"));
+    new QHBoxLayout(pnlBotoesBoleto);
+    btnVisualizaBoleto = botao(pnlBotoesBoleto, "btnVisualizaBoleto", "Visualiza");
+    btnEnvia = botao(pnlBotoesBoleto, "btnEnvia", "Envia");
+    btnNovoBoleto = botao(pnlBotoesBoleto, "btnNovoBoleto", "Atualizar");
+    btnSubstituirBoleto = botao(pnlBotoesBoleto, "btnSubstituirBoleto", "Substituir");
+    btnComplementar = botao(pnlBotoesBoleto, "btnComplementar", "Complementar");
+    coluna->addWidget(pnlBotoesBoleto);
+
+    qryTituloReceberBoleto = detalhe.CreateDataset<db::Query>(QStringLiteral("qryTituloReceberBoleto"));
+    qryTituloReceberBoleto->SetSQLText(QStringLiteral(
+        "/*PRG# 4050*/ SELECT ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, BOLETO_IMPRESSO, NOME_ARQUIVO,\n"
+        "       USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM,\n"
+        "       CASE WHEN ORIGEM = 'A' THEN 'Faturamento' ELSE 'Manual' END AS DESCRICAO_ORIGEM,\n"
+        "       VALOR_BOLETO, JUSTIFICATIVA\n"
+        "  FROM KEPRA_FIN.TITULO_RECEBER_BOLETO\n"
+        " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE\n"
+        " ORDER BY DATA_CRIACAO DESC"));
+    detalhe.RegistraConsultaAba(qryTituloReceberBoleto);
+
+    connect(btnVisualizaBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnVisualizaBoletoClick(); }); });
+    connect(btnEnvia, &QToolButton::clicked, this, [this] { guarded([&] { AvisoBoleto(detalhe_, *this); }); });
+    connect(btnComplementar, &QToolButton::clicked, this, [this] { guarded([&] { btnComplementarClick(); }); });
+    connect(btnSubstituirBoleto, &QToolButton::clicked, this,
+            [this] { guarded([&] { btnSubstituirBoletoClick(); }); });
+    connect(btnNovoBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnNovoBoletoClick(); }); });
+    detalhe.RegistraPassoPagina(pagina, [this] { HabilitaBotoes(); });
+    // The restriction also runs when the window is shown.
+    detalhe.EstendePasso(QStringLiteral("perfilDeAprovacao"), [this] { RestringeBoletoSupplier(); });
+}
+
+double AbaBoleto::titulo() const
+{
+    db::Query* q = detalhe_.Lista().Q_Titulo_Receber;
+    return q->FieldByName(QStringLiteral("CHAVE")).AsFloat();
+}
+
+void AbaBoleto::HabilitaBotoes()
+{
+    auto q = estadoTitulo(titulo());
+    EstadoBotoesBoleto e;
+    e.temEspecieCobranca = !texto(*q, "ID_ESPECIE_COBRANCA").isEmpty();
+    e.temNotaSaida = !texto(*q, "SEQUENCIAL_NOTA_SAIDA").isEmpty();
+    e.calculoFaturamento = ConfigKepra(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+    e.tipoEspecie = texto(*q, "TIPO_ESPECIE");
+    e.origem = texto(*q, "ORIGEM");
+    habilitaPainel(BotoesBoletoHabilitados(e));
+    RestringeBoletoSupplier();
+}
+
+void AbaBoleto::habilitaPainel(bool habilita)
+{
+    for (QToolButton* b : pnlBotoesBoleto->findChildren<QToolButton*>())
+        b->setEnabled(habilita);
+}
+
+void AbaBoleto::RestringeBoletoSupplier()
+{
+    auto q = estadoTitulo(titulo());
+    if (texto(*q, "SUPPLIER_CODIGO_AUTORIZACAO").isEmpty())
+        return;
+    habilitaPainel(false);
+    btnVisualizaBoleto->setEnabled(true);
+    btnEnvia->setEnabled(true);
+}
+
+void AbaBoleto::btnVisualizaBoletoClick()
+{
+    if (!btnVisualizaBoleto->isEnabled())
+        return;
+    detalhe_.ImpressaoBoletoPelaTelaTituloReceber = false;
+    qryTituloReceberBoleto->Close();
+    qryTituloReceberBoleto->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(qint64(titulo()));
+    qryTituloReceberBoleto->Open();
+    if (qryTituloReceberBoleto->IsEmpty()) {
+        if (MessageDlg(QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?"), MsgType::Warning,
+                       mbYes | mbNo) == mrYes)
+            btnNovoBoletoClick();
+        return;
+    }
+    VerificaSituacaoNota(titulo(), false);
+    boleto_issuing::TF_eDocImpressaoBoleto emissao(&detalhe_);
+    emissao.ImpressaoBoletoPelaTelaTituloReceber = false;
+    emissao.ImprimeBoletoGerado(titulo(), true);
+}
+
+void AbaBoleto::btnNovoBoletoClick()
+{
+    if (!btnNovoBoleto->isEnabled())
+        return;
+    if (detalhe_.ImpressaoBoletoPelaTelaTituloReceber) {
+        NovoBoletoLote(detalhe_);
+        return;
+    }
+    const double chave = titulo();
+    VerificaSituacaoNota(chave, false);
+    auto q = estadoTitulo(chave);
+    const double conta = q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).IsNull()
+                             ? q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat()
+                             : q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).AsFloat();
+    if (!BoletoHomologado(texto(*q, "NUMERO_CONTA"), true, q->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat(),
+                          qint64(conta)))
+        return;
+    auto* dialogo = forms::CreateForm<boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto>(&detalhe_);
+    struct Libera {
+        boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto* d;
+        ~Libera() { d->Free(); }
+    } libera{dialogo};
+    dialogo->setSequencialTitulo(chave);
+    dialogo->habilitaOpcaoValorDocumento(texto(*q, "DESCONTO_ABATIMENTO_BOLETO") == QLatin1String("1"));
+    dialogo->exec();
+    if (dialogo->getNovoBoletoGerado()) {
+        qryTituloReceberBoleto->Close();
+        qryTituloReceberBoleto->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(qint64(chave));
+        qryTituloReceberBoleto->Open();
+    }
+}
+
+namespace {
+
+// What "Complementar" and "Substituir" read of the title.
+struct SituacaoComplemento {
+    bool temBoleto = false;
+    bool originadoPorBoleto = false; // destination of an ORIGEM "B" conversion item
+    bool temRecebimentos = false;
+    int retiradaBanco = 0;
+    double valorAtualizado = 0;
+    QString instrucaoCancelamento;
+};
+
+SituacaoComplemento situacaoComplemento(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM KEPRA_FIN.TITULO_RECEBER_BOLETO B\n"
+        "         WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS BOLETOS,\n"
+        "       (SELECT COUNT(*) FROM KEPRA_FIN.ITEM_CONVERSAO_RECEBER I\n"
+        "         WHERE I.SEQUENCIAL_TITULO_DESTINO = T.SEQUENCIAL_TITULO_RECEBER AND I.ORIGEM = 'B') AS CONVERSOES,\n"
+        "       CASE WHEN T.DATA_BAIXA IS NOT NULL OR NVL(T.VALOR_RECEBIDO, 0) > 0 THEN 1 ELSE 0 END AS RECEBIMENTOS,\n"
+        "       KEPRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(T.SEQUENCIAL_TITULO_RECEBER) AS POSSUI_RETIRADA_BANCO,\n"
+        "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE) AS VALOR_ATUALIZADO,\n"
+        "       (SELECT P.CODIGO_INSTRUCAO_CANCELAMENTO FROM KEPRA_VEN.PARAMETROS P\n"
+        "         WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA) AS CODIGO_INSTRUCAO_CANCELAMENTO\n"
+        "  FROM KEPRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    SituacaoComplemento s;
+    if (q.IsEmpty())
+        return s;
+    s.temBoleto = q.FieldByName(QStringLiteral("BOLETOS")).AsInteger() > 0;
+    s.originadoPorBoleto = q.FieldByName(QStringLiteral("CONVERSOES")).AsInteger() > 0;
+    s.temRecebimentos = q.FieldByName(QStringLiteral("RECEBIMENTOS")).AsInteger() == 1;
+    s.retiradaBanco = int(q.FieldByName(QStringLiteral("POSSUI_RETIRADA_BANCO")).AsInteger());
+    s.valorAtualizado = q.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsFloat();
+    s.instrucaoCancelamento = q.FieldByName(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO")).AsString();
+    return s;
+}
+
+void informa(const QString& texto) { MessageDlg(texto, MsgType::Information, mbOK); }
+
+} // namespace
+
+AbaBoleto::CriaComplemento& AbaBoleto::abreComplemento()
+{
+    static CriaComplemento abre;
+    return abre;
+}
+
+void AbaBoleto::btnComplementarClick()
+{
+    const double chave = titulo();
+    const SituacaoComplemento s = situacaoComplemento(chave);
+    if (!s.temBoleto) {
+        informa(QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!"));
+        return;
+    }
+    VerificaSituacaoNota(chave, false);
+    if (s.originadoPorBoleto) {
+        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto Complementar de um Título que foi originado de um "
+                                  "Boleto Substituto ou Complementar! "),
+                   MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    if (!s.temRecebimentos) {
+        informa(QStringLiteral("Operação não permitida porque o título não possui histórico de recebimento! Por favor "
+                               "utilize a opção Substituir!"));
+        return;
+    }
+    if (s.retiradaBanco == 1 && s.valorAtualizado > 0) {
+        if (abreComplemento())
+            abreComplemento()(detalhe_, QStringLiteral("C"));
+        return;
+    }
+    informa(QStringLiteral("Operação não permitida! O título não possui a instrução (") + s.instrucaoCancelamento +
+            QStringLiteral(") de retirada do banco, ou já está baixado. Por favor verifique!"));
+}
+
+void AbaBoleto::btnSubstituirBoletoClick()
+{
+    const double chave = titulo();
+    const SituacaoComplemento s = situacaoComplemento(chave);
+    if (!s.temBoleto) {
+        informa(QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!"));
+        return;
+    }
+    VerificaSituacaoNota(chave, false);
+    if (s.originadoPorBoleto) {
+        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto Substituto de um Título que foi originado de um "
+                                  "Boleto Substituto ou Complementar! "),
+                   MsgType::Error, mbOK);
+        SilentAbort();
+    }
+    if (s.temRecebimentos) {
+        informa(QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. Por favor "
+                               "utilize a opção Complementar!"));
+        return;
+    }
+    if (s.retiradaBanco == 1 && s.valorAtualizado > 0) {
+        if (abreComplemento())
+            abreComplemento()(detalhe_, QStringLiteral("S"));
+        return;
+    }
+    if (s.retiradaBanco != 0 && s.valorAtualizado == 0) {
+        informa(QStringLiteral("Operação não permitida porque o título já foi baixado. Por favor verifique!"));
+        return;
+    }
+    informa(QStringLiteral("Operação não permitida! O título não possui a instrução (") + s.instrucaoCancelamento +
+            QStringLiteral(") de retirada do banco. Por favor verifique!"));
+}
+
+AbaBoleto* MontaAbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe)
+{
+    if (AbaBoleto* aba = AbaBoletoDe(detalhe))
+        return aba;
+    return new AbaBoleto(detalhe);
+}
+
+AbaBoleto* AbaBoletoDe(const TF_Titulo_Receber_Novo_Detalhe& detalhe)
+{
+    return detalhe.findChild<AbaBoleto*>(QStringLiteral("AbaBoleto"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace kf::receivables

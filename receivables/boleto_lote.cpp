@@ -1,0 +1,308 @@
+// The boleto batch of the receivable list: one function per step, each
+// title in a unit of work of its own.
+#include "receivables/boleto_lote.h"
+
+#include "boleto_issuing/emissao_divergencia.h"
+#include "boleto_issuing/emissao_janela.h"
+#include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "core/db/unit_of_work.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "core/routines/database_routines.h"
+#include "receivables/boleto_aba.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace kf::receivables {
+
+namespace {
+
+void boletosDaLista(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe, db::Query& titulos);
+
+using boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto;
+
+int g_boletosNovos = 0;
+
+// Raised to stop the whole batch (receipt history, a value changed).
+struct ParaLote {
+    QString texto;
+};
+
+db::Database& base() { return db::Database::require(QStringLiteral("Data_Base")); }
+
+QString campo(db::Query& q, const char* nome)
+{
+    db::Field* f = q.FindField(QLatin1String(nome));
+    return f ? f->AsString() : QString();
+}
+
+void apagaInconsistencias(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("DELETE FROM KEPRA_FIN.TITULO_RECEB_INCONSISTENCIA WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.ExecSQL();
+}
+
+void esvaziaDivergencias()
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("DELETE FROM KEPRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"));
+    q.ExecSQL();
+}
+
+bool possuiRecebimentos(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
+                                "   AND (DATA_BAIXA IS NOT NULL OR NVL(VALOR_RECEBIDO, 0) > 0)"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    return !q.IsEmpty();
+}
+
+// The account of the title and its number, as the approval check takes them.
+struct ContaTitulo {
+    qint64 conta = 0;
+    QString numero;
+    double especie = 0;
+};
+
+ContaTitulo contaDoTitulo(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT COALESCE(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE, 0) AS CONTA, CC.NUMERO_CONTA,\n"
+        "       T.ID_ESPECIE_COBRANCA\n"
+        "  FROM KEPRA_FIN.TITULO_RECEBER T\n"
+        "  LEFT JOIN KEPRA_FIN.CONTA_CORRENTE CC\n"
+        "    ON CC.SEQUENCIAL_CONTA_CORRENTE = COALESCE(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE)\n"
+        " WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    ContaTitulo c;
+    if (q.IsEmpty())
+        return c;
+    c.conta = q.FieldByName(QStringLiteral("CONTA")).AsInteger();
+    c.numero = q.FieldByName(QStringLiteral("NUMERO_CONTA")).AsString();
+    c.especie = q.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat();
+    return c;
+}
+
+// Checks b and c of a selected title; false when it got an inconsistency.
+bool aceitaTitulo(db::Query& titulos, double chave)
+{
+    if (campo(titulos, "TIPO_COBRANCA") != QLatin1String("CO")) {
+        InsereInconsistencia(
+            chave, QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!"));
+        return false;
+    }
+    if (!campo(titulos, "DATA_BAIXA").isEmpty()) {
+        InsereInconsistencia(chave, QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"));
+        return false;
+    }
+    return true;
+}
+
+// Steps d to g: false when the title failed (its inconsistency recorded).
+bool verificaTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
+{
+    bool falhou = false;
+    try {
+        VerificaSituacaoNota(chave, true);
+    } catch (const Error& e) {
+        InsereInconsistencia(chave, e.message());
+        falhou = true;
+    }
+    if (possuiRecebimentos(chave))
+        throw ParaLote{QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. "
+                                      "Por favor utilize a opção Complementar!")};
+    const ContaTitulo c = contaDoTitulo(chave);
+    if (c.conta <= 0) {
+        InsereInconsistencia(chave, QStringLiteral("Não foi informado a Conta Corrente no Título a Receber!"));
+        return false;
+    }
+    if (!BoletoHomologado(c.numero, false, c.especie, double(c.conta))) {
+        detalhe.vErroHomologacao = true;
+        InsereInconsistencia(
+            chave, QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta \" ") + c.numero +
+                       QStringLiteral(" \", espécie de cobrança ") +
+                       QStringLiteral("%1").arg(qint64(c.especie), 5, 10, QLatin1Char('0')) +
+                       QStringLiteral(" e não será possível a emissão do boleto, por favor, contacte o administrador do "
+                                      "sistema!"));
+        return false;
+    }
+    return !falhou;
+}
+
+// Step h: the first title shows the dialog, the others take its choices.
+void emiteTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, TF_Titulo_Receber_Novo_Detalhe_Boleto& dialogo,
+                     double chave)
+{
+    dialogo.ImpressaoBoletoPelaTelaTituloReceber = true;
+    dialogo.setSequencialTitulo(chave);
+    if (!detalhe.vMostrouTelaImpressaoBoleto) {
+        detalhe.vMostrouTelaImpressaoBoleto = true;
+        dialogo.HabilitaDesabilitaComponentes(g_boletosNovos > 0);
+        exibicaoDialogoBoleto()(dialogo);
+        return;
+    }
+    const boleto_issuing::EscolhaBoleto escolha = boleto_issuing::receberBoleto()
+                                                      ? boleto_issuing::receberBoleto()->EscolhaLembrada()
+                                                      : boleto_issuing::EscolhaBoleto{};
+    dialogo.edtDataBase->SetDate(escolha.DataBase);
+    dialogo.mmJustificativa->SetText(escolha.Justificativa);
+    dialogo.rdgValorDocumento->SetItemIndex(escolha.ValorDocumento);
+    if (escolha.ImprimeVisualiza == QLatin1String("V"))
+        dialogo.ExecutaVisualiza(dialogo.B_Visualiza);
+    else
+        dialogo.ExecutaImprime(dialogo.B_Imprime);
+    dialogo.B_SairClick(dialogo.B_Sair);
+}
+
+} // namespace
+
+ExibeDialogoBoleto& exibicaoDialogoBoleto()
+{
+    static ExibeDialogoBoleto exibe = [](TF_Titulo_Receber_Novo_Detalhe_Boleto& d) { d.exec(); };
+    return exibe;
+}
+
+std::function<void()>& impressaoDivergencias()
+{
+    static std::function<void()> imprime = [] {
+        boleto_issuing::TF_Rel_DivergenciaHomologacao relatorio;
+        relatorio.Pr_ImprimeDivergenciaHomologacao();
+    };
+    return imprime;
+}
+
+int BoletosNovos() { return g_boletosNovos; }
+
+void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe)
+{
+    TF_Titulo_Receber_Novo& lista = detalhe.Lista();
+    db::Query& titulos = *lista.Q_Titulo_Receber;
+    QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto> dialogo;
+    const auto libera = [&dialogo] {
+        if (dialogo)
+            dialogo->Free();
+        dialogo = nullptr;
+    };
+    try {
+        for (titulos.First(); !titulos.Eof(); titulos.Next()) {
+            const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
+            if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() != 0)
+                continue;
+            db::UnitOfWork unidade(base());
+            apagaInconsistencias(chave);
+            if (aceitaTitulo(titulos, chave) && verificaTituloNovo(detalhe, chave)) {
+                if (!dialogo)
+                    dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&detalhe);
+                try {
+                    emiteTituloNovo(detalhe, *dialogo, chave);
+                } catch (const Error& e) {
+                    libera();
+                    InsereInconsistencia(chave, e.message());
+                } catch (const Abort&) {
+                    libera();
+                }
+            }
+            unidade.commit();
+        }
+    } catch (const ParaLote& p) {
+        libera();
+        throw Error(p.texto);
+    }
+    libera();
+}
+
+void BoletoLista(TF_Titulo_Receber_Novo& lista)
+{
+    const int n = lista.QtdeSelecionados();
+    if (n == 0) {
+        MessageDlg(QStringLiteral("Nenhum título foi selecionado."), MsgType::Warning, mbOK);
+        return;
+    }
+    const QString s = n >= 2 ? QStringLiteral("s") : QString();
+    if (MessageDlg(QStringLiteral("Confirma a geração do%1 boleto%1 do%1 Título%1 selecionado%1?").arg(s),
+                   MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
+    db::Query& titulos = *lista.Q_Titulo_Receber;
+    std::exception_ptr falha;
+    try {
+        boletosDaLista(lista, detalhe, titulos);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    // The list is reopened in any case: the grid shows what became of each title.
+    detalhe.ImpressaoBoletoPelaTelaTituloReceber = false;
+    titulos.Close();
+    titulos.Open();
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+namespace {
+
+void boletosDaLista(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe, db::Query& titulos)
+{
+    esvaziaDivergencias();
+    g_boletosNovos = lista.QtdeBoletosNovos();
+    detalhe.vMostrouTelaImpressaoBoleto = false;
+    detalhe.vErroHomologacao = false;
+    if (g_boletosNovos > 0) {
+        detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
+        NovoBoletoLote(detalhe);
+        detalhe.ImpressaoBoletoPelaTelaTituloReceber = false;
+    }
+    for (titulos.First(); !titulos.Eof(); titulos.Next()) {
+        const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
+        if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() == 0)
+            continue;
+        detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
+        db::UnitOfWork unidade(base());
+        apagaInconsistencias(chave);
+        try {
+            if (aceitaTitulo(titulos, chave)) {
+                if (detalhe.vMostrouTelaImpressaoBoleto) {
+                    boleto_issuing::TF_eDocImpressaoBoleto emissao(&lista);
+                    emissao.ImpressaoBoletoPelaTelaTituloReceber = true;
+                    const auto escolha = boleto_issuing::receberBoleto()
+                                             ? boleto_issuing::receberBoleto()->EscolhaLembrada()
+                                             : boleto_issuing::EscolhaBoleto{};
+                    emissao.ImprimeBoletoGerado(chave, escolha.ImprimeVisualiza == QLatin1String("V"));
+                } else {
+                    auto* dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&lista);
+                    struct Libera {
+                        TF_Titulo_Receber_Novo_Detalhe_Boleto* d;
+                        ~Libera() { d->Free(); }
+                    } libera{dialogo};
+                    dialogo->ImpressaoBoletoPelaTelaTituloReceber = true;
+                    dialogo->setSequencialTitulo(chave);
+                    dialogo->HabilitaDesabilitaComponentes(g_boletosNovos > 0);
+                    exibicaoDialogoBoleto()(*dialogo);
+                    detalhe.vMostrouTelaImpressaoBoleto = true;
+                }
+            }
+        } catch (const Error& e) {
+            InsereInconsistencia(chave, e.message());
+        }
+        unidade.commit();
+    }
+    if (detalhe.vErroHomologacao)
+        impressaoDivergencias()();
+}
+
+} // namespace
+
+} // namespace kf::receivables

@@ -1,0 +1,266 @@
+// The list's boleto action over the issuing run's demo titles, offscreen:
+// the plural confirmation, a batch of three new titles issued with the
+// options of one dialog, the non-collection title's inconsistency, the list
+// reopened with the outcome, and a title whose boleto fails inside the
+// dialog followed by a good one that gets a new dialog.
+#include "boleto_engine/output/blSaidaBoleto.h"
+#include "boleto_issuing/emissao_faixa.h"
+#include "boleto_issuing/emissao_janela.h"
+#include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "receivables/boleto_aba.h"
+#include "receivables/boleto_lote.h"
+#include "receivables/titulo_receber_detalhe.h"
+#include "receivables/titulo_receber_lista.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::receivables;
+
+namespace {
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    return f.readAll();
+}
+
+class BoletoLoteTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        exec("CREATE TABLE IF NOT EXISTS kepra.banco_demonstracao (marcado_em timestamp(0) DEFAULT LOCALTIMESTAMP(0))");
+        exec("INSERT INTO kepra.banco_demonstracao DEFAULT VALUES");
+        exec(le(KF_DEMO_EMISSAO_SQL).toStdString());
+        // Two more titles on the approved account and one of a deposit species.
+        exec(R"(
+          INSERT INTO kepra_fin.especie_cobranca (id_especie_cobranca, tipo, descricao) VALUES (41009, 'DE', 'Depósito');
+          INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,
+            codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento,
+            valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao)
+          SELECT k, 41001, 41001, 41001, 41001, 41001, '70' || k, DATE '2025-10-01', DATE '2025-11-14', 100 + k - 41000,
+                 2, 0.30, 341, 41002, e, 'A'
+            FROM (VALUES (41004, 41002), (41005, 41002), (41006, 41009)) v(k, e);
+          UPDATE kepra_fin.titulo_receber SET data_vencimento = current_date + 20, data_vencimento_original = NULL
+           WHERE sequencial_titulo_receber BETWEEN 41001 AND 41999;
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber, alterar_titulo)
+            VALUES (41001, 'Demo', upper(current_user), 1, '1') ON CONFLICT DO NOTHING;
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        qputenv("TMPDIR", dir_.filePath("tmp").toUtf8());
+        QDir().mkpath(dir_.filePath("tmp"));
+        qputenv("KF_CHAVE_CRIPTOGRAFIA", "kepra-chave-de-teste-do-embaralhador-0123456789");
+        kf::boleto::saida::InstalaSaidaBoletos();
+        setMessageService(&mensagens_);
+        boleto_issuing::exibicaoMensagemNossoNumero() = [](const QString&, const QVariant&) {};
+        InstalaBoletoReceber();
+        exibicaoDialogoBoleto() = [this](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+            ++dialogos_;
+            d.Emissao()->lancador = [](const QString&, const QString&) { return true; };
+            d.edtDataBase->SetDate(QDate::currentDate());
+            d.mmJustificativa->SetText(QStringLiteral("lote de boletos"));
+            d.ExecutaImprime(d.B_Imprime);
+        };
+        impressaoDivergencias() = [this] { ++relatorios_; };
+        lista_ = forms::CreateForm<TF_Titulo_Receber_Novo>();
+        lista_->B_PesquisaClick(nullptr);
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        exibicaoDialogoBoleto() = [](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) { d.exec(); };
+        impressaoDivergencias() = nullptr;
+        boleto_issuing::InstalaReceberBoleto(nullptr);
+        setMessageService(nullptr);
+        qunsetenv("TMPDIR");
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    void seleciona(std::initializer_list<int> chaves)
+    {
+        for (int c : chaves)
+            lista_->SetSelecionado(c, true);
+    }
+    int registros(int titulo)
+    {
+        return std::stoi(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = " +
+                                std::to_string(titulo)));
+    }
+    std::string inconsistencias(int titulo)
+    {
+        return scalar("SELECT coalesce(string_agg(mensagem, '|' ORDER BY id_inconsistencia), '') "
+                      "FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber = " +
+                      std::to_string(titulo));
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService mensagens_;
+    TF_Titulo_Receber_Novo* lista_ = nullptr;
+    int dialogos_ = 0;
+    int relatorios_ = 0;
+};
+
+TEST_F(BoletoLoteTest, ThreeNewTitlesWithOneDialogAndTheNonCollectionInconsistency)
+{
+    seleciona({41002, 41004, 41005, 41006});
+    BoletoLista(*lista_);
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.front().text, QStringLiteral("Confirma a geração dos boletos dos Títulos selecionados?"));
+    EXPECT_EQ(BoletosNovos(), 4);
+    EXPECT_EQ(dialogos_, 1);
+    for (int t : {41002, 41004, 41005}) {
+        EXPECT_EQ(registros(t), 1) << t;
+        EXPECT_EQ(inconsistencias(t), "") << t;
+    }
+    EXPECT_EQ(registros(41006), 0);
+    EXPECT_EQ(inconsistencias(41006), "Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!");
+    EXPECT_EQ(relatorios_, 0);
+    // The list was reopened with the outcome.
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {41004}));
+    EXPECT_EQ(lista_->Q_Titulo_Receber->FieldByName(QStringLiteral("GERADO")).AsString(), QStringLiteral("Sim"));
+}
+
+TEST_F(BoletoLoteTest, OneTitleConfirmsInTheSingularAndNothingSelectedWarns)
+{
+    BoletoLista(*lista_);
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("Nenhum título foi selecionado."));
+    seleciona({41002});
+    mensagens_.answers = {kf::mrNo};
+    BoletoLista(*lista_);
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Confirma a geração do boleto do Título selecionado?"));
+    EXPECT_EQ(registros(41002), 0);
+    EXPECT_EQ(dialogos_, 0);
+}
+
+TEST_F(BoletoLoteTest, AFailingTitleThenAGoodOneWithANewDialog)
+{
+    // 41004's account has no approval row: its boleto is refused inside the dialog.
+    exec("UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 41001 WHERE sequencial_titulo_receber = 41004");
+    seleciona({41002, 41004, 41005});
+    BoletoLista(*lista_);
+    EXPECT_EQ(registros(41002), 1);
+    EXPECT_EQ(registros(41004), 0);
+    EXPECT_NE(inconsistencias(41004), "");
+    EXPECT_EQ(registros(41005), 1);
+    EXPECT_EQ(dialogos_, 1);
+}
+
+TEST_F(BoletoLoteTest, ADivergentTitleIsRefusedAsItsInconsistencyAndTheReportFollowsTheBatch)
+{
+    // The account in homologation records its key with the first boleto.
+    seleciona({41001});
+    BoletoLista(*lista_);
+    ASSERT_EQ(registros(41001), 1);
+    EXPECT_EQ(relatorios_, 0);
+
+    // Approved, then a setting of the boleto changes: the next title diverges.
+    exec(R"(
+      UPDATE kepra_fin.homologacao_boleto SET homologado = 1 WHERE sequencial_conta_corrente = 41001;
+      UPDATE kepra_fin.carteira SET dias_protesto = 7 WHERE codigo_carteira = 'D41A';
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,
+        codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento,
+        valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao)
+      VALUES (41008, 41001, 41001, 41001, 41001, 41001, '7008/1', DATE '2025-10-01', current_date + 25, 310, 2, 0.1,
+              237, 41001, 41001, 'A');
+    )");
+    lista_->B_PesquisaClick(nullptr);
+    lista_->SetSelecionado(41001, false);
+    seleciona({41008, 41002});
+    BoletoLista(*lista_);
+    EXPECT_EQ(registros(41008), 0);
+    EXPECT_EQ(inconsistencias(41008),
+              "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!");
+    EXPECT_EQ(registros(41002), 1);
+    EXPECT_EQ(relatorios_, 1);
+    EXPECT_EQ(scalar("SELECT string_agg(campo_alterado || '=' || valor_antigo || '>' || valor_novo, ',') "
+                     "FROM kepra_fin.divergencia_homologacao_boleto"),
+              "Dias Protesto=5>7");
+}
+
+class BoletoPefinTest : public BoletoLoteTest {
+protected:
+    void SetUp() override
+    {
+        BoletoLoteTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fin.serasa_pefin (id_serasa_pefin, codigo_empresa, numero_remessa, data_fechamento,
+                                             usuario_fechamento)
+          VALUES (1, 41001, 77, now(), 'DEMO'), (2, 41001, 78, NULL, NULL);
+          INSERT INTO kepra_fin.serasa_pefin_item (id_serasa_pefin_item, id_serasa_pefin, sequencial_titulo_receber,
+            indicador_tipo_comunicado, data_vencimento, data_base, valor_boleto, numero_titulo)
+          VALUES (11, 1, 41002, 'B', current_date + 10, current_date, 95.50, 'PF-11'),
+                 (12, 2, 41002, 'B', current_date + 10, current_date, 95.50, 'PF-12');
+        )");
+        visualizacaoPefin() = [this](const QString& acao, const QString&) {
+            acoes_ << acao;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        visualizacaoPefin() = nullptr;
+        BoletoLoteTest::TearDown();
+    }
+    std::string titulos() { return scalar("SELECT count(*) FROM kepra_fin.titulo_receber"); }
+    QStringList acoes_;
+};
+
+TEST_F(BoletoPefinTest, AClosedRemittancesBoletoIsShownAndNothingOfTheGeneratedTitleStays)
+{
+    const std::string antes = titulos();
+    VisualizaBoletoPefin(*lista_->Detalhe, 11);
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_EQ(scalar("SELECT (sequencial_titulo_gerado IS NULL)::text || ':' || (length(boleto_impresso) > 1000)::text "
+                     "FROM kepra_fin.serasa_pefin_item WHERE id_serasa_pefin_item = 11"),
+              "true:true");
+    EXPECT_EQ(acoes_, QStringList{"open"});
+}
+
+TEST_F(BoletoPefinTest, AnOpenRemittanceIsRefused)
+{
+    const std::string antes = titulos();
+    EXPECT_THROW(VisualizaBoletoPefin(*lista_->Detalhe, 12), kf::Abort);
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.back().text,
+              QStringLiteral("Atenção! Não é possivel visualizar o boleto pois a remessa 78 ainda não foi fechada. "
+                             "Por favor, verifique!"));
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_TRUE(acoes_.isEmpty());
+}
+
+TEST_F(BoletoPefinTest, AFailureAfterTheDatabasesBlockLeavesNothing)
+{
+    // Clearing the item's link fails: the block's title, its link and the
+    // rendered boleto must all be undone.
+    exec(R"(
+      CREATE FUNCTION pg_temp.recusa() RETURNS trigger LANGUAGE plpgsql AS $$
+      BEGIN RAISE EXCEPTION 'falha ao limpar o item'; END $$;
+      CREATE TRIGGER recusa BEFORE UPDATE OF sequencial_titulo_gerado ON kepra_fin.serasa_pefin_item
+        FOR EACH ROW WHEN (NEW.sequencial_titulo_gerado IS NULL) EXECUTE FUNCTION pg_temp.recusa();
+    )");
+    const std::string antes = titulos();
+    EXPECT_ANY_THROW(VisualizaBoletoPefin(*lista_->Detalhe, 11));
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_EQ(scalar("SELECT (sequencial_titulo_gerado IS NULL)::text || ':' || (boleto_impresso IS NULL)::text "
+                     "FROM kepra_fin.serasa_pefin_item WHERE id_serasa_pefin_item = 11"),
+              "true:true");
+}
+
+} // namespace
