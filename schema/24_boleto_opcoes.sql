@@ -93,6 +93,13 @@ ALTER TABLE kepra_fin.item_conversao_receber
   ADD COLUMN IF NOT EXISTS sequencial_titulo_origem  numeric(10),
   ADD COLUMN IF NOT EXISTS sequencial_titulo_destino numeric(10),
   ADD COLUMN IF NOT EXISTS origem                    varchar(1);
+-- An item of a substitute or complementary boleto belongs to no conversion:
+-- the item's own key identifies it, and a conversion still holds a title once.
+ALTER TABLE kepra_fin.item_conversao_receber DROP CONSTRAINT IF EXISTS item_conversao_receber_pkey;
+ALTER TABLE kepra_fin.item_conversao_receber ALTER COLUMN sequencial_conversao DROP NOT NULL;
+ALTER TABLE kepra_fin.item_conversao_receber ADD PRIMARY KEY (sequencial_item_conversao);
+CREATE UNIQUE INDEX IF NOT EXISTS item_conversao_receber_conversao_titulo
+  ON kepra_fin.item_conversao_receber (sequencial_conversao, sequencial_titulo_receber);
 CREATE INDEX IF NOT EXISTS item_conversao_receber_destino ON kepra_fin.item_conversao_receber (sequencial_titulo_destino);
 CREATE INDEX IF NOT EXISTS item_conversao_receber_conversao ON kepra_fin.item_conversao_receber (sequencial_conversao);
 GRANT SELECT ON kepra_fin.item_conversao_receber TO kepra_user;
