@@ -14,6 +14,7 @@
 #include "host/boleto_titulo_command.h"
 #include "host/titulo_pagar_command.h"
 #include "host/banco_command.h"
+#include "host/cheque_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -58,7 +59,8 @@ const char* const kUsage =
     "         [--regerar] [--enviar] [--tela]\n"
     "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
-    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n";
+    "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
+    "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -271,6 +273,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloPagarCommand(rest, out, err);
     if (cmd == QLatin1String("banco"))
         return runBancoCommand(rest, out, err);
+    if (cmd == QLatin1String("cheque"))
+        return runChequeCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -221,6 +221,28 @@ GeometriaBanco geometriaDoBanco(kf::db::Database&, qint64 codigoBanco)
     return g;
 }
 
+std::vector<TituloPago> titulosDoMovimento(qint64 movimento)
+{
+    auto q = consulta("SELECT TRIM(e.codigo_especie) ESPECIE, TRIM(t.numero_titulo) NUMERO_TITULO,"
+                      " TRIM(t.numero_titulo_banco) NUMERO_TITULO_BANCO,"
+                      " KEPRA_FIN.DESCRICAO_TITULO(t.sequencial_titulo_pagar) DESCRICAO,"
+                      " NVL(p.valor_liquido, p.valor_pago) VALOR_LIQUIDO"
+                      " FROM kepra_fin.pagamento_titulo p"
+                      " JOIN kepra_fin.titulo_pagar t ON t.sequencial_titulo_pagar = p.sequencial_titulo_pagar"
+                      " LEFT JOIN kepra_fin.especie_titulo e ON e.sequencial_especie_titulo = t.sequencial_especie_titulo"
+                      " WHERE p.sequencial_movimento_bancario = :movimento"
+                      " ORDER BY t.numero_titulo, p.id_pagamento_titulo",
+                      {{"movimento", movimento}});
+    std::vector<TituloPago> titulos;
+    for (q->Open(); !q->Eof(); q->Next())
+        titulos.push_back({q->FieldByName(QLatin1String("ESPECIE")).AsString(),
+                           q->FieldByName(QLatin1String("NUMERO_TITULO")).AsString(),
+                           q->FieldByName(QLatin1String("NUMERO_TITULO_BANCO")).AsString(),
+                           q->FieldByName(QLatin1String("DESCRICAO")).AsString(),
+                           q->FieldByName(QLatin1String("VALOR_LIQUIDO")).AsCents()});
+    return titulos;
+}
+
 namespace {
 
 QString cidadeEmpresaAtual()

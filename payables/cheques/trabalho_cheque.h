@@ -81,6 +81,16 @@ qint64 proximoNumeroConta(kf::db::Database& db, qint64 conta);
 // The print geometry of a bank; raises "Banco Inexistente !" when missing.
 GeometriaBanco geometriaDoBanco(kf::db::Database& db, qint64 codigoBanco);
 
+// The titles a movement pays, by title number: for the back and the copy.
+struct TituloPago {
+    QString especie;
+    QString numeroTitulo;
+    QString numeroTituloBanco;
+    QString descricao;
+    qint64 valorLiquido = 0;
+};
+std::vector<TituloPago> titulosDoMovimento(qint64 movimento);
+
 // The faces of a print run: the rows the run takes, refused whole when one
 // cheque's words do not fit, printed through `impressora`, and their
 // movements numbered from `inicial` in a unit that ends after the job was

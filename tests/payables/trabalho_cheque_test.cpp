@@ -89,7 +89,8 @@ TEST_F(TrabalhoChequeTest, PrintedRunNumbersMovementsAfterTheHandOver)
     impressora.confirmaSetup = [] { return true; };
     EXPECT_EQ(imprimeCheques(*database_, trabalho, impressora, 237, 10, 101, 101), 1);
     EXPECT_EQ(impressora.trabalhosFechados(), 1);
-    EXPECT_EQ(documentos(), "-:Fornecedor Um Ltda,101:Fornecedor Dois");
+    // Only the printed cheque gets its number and payee.
+    EXPECT_EQ(documentos(), "-:Fornecedor Um,101:Fornecedor Dois");
     EXPECT_EQ(imprimeCheques(*database_, trabalho, impressora, 237, 10, 102, 105), 2);
     ASSERT_EQ(impressora.trabalho().paginas.size(), 1u);
     EXPECT_EQ(documentos(), "103:Fornecedor Um Ltda,102:Fornecedor Dois");
