@@ -32,3 +32,27 @@ ALTER TABLE kepra_fin.parametros
   ADD COLUMN IF NOT EXISTS imprimir_valor_extenso numeric(1) DEFAULT 0;
 
 GRANT SELECT, UPDATE ON kepra_fin.movimento_bancario TO kepra_user;
+
+-- What a cheque receipt sums per payment, and the configuration that leaves
+-- out titles without a bank.
+ALTER TABLE kepra_fin.pagamento_titulo
+  ADD COLUMN IF NOT EXISTS valor_bruto numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS acrescimo1  numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS acrescimo2  numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto1   numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto2   numeric(15,2) DEFAULT 0;
+ALTER TABLE kepra.config_kepra
+  ADD COLUMN IF NOT EXISTS obrigatorio_banco_pagar numeric(1) DEFAULT 0;
+
+-- The titles a cheque movement pays, as its receipt refers to them:
+-- species + "-" + title number, separated by ", ", in title-number order.
+CREATE OR REPLACE FUNCTION kepra_fin.f_titulos_pagos_cheque(p_movimento numeric) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT string_agg(trim(coalesce(e.codigo_especie, '')) || '-' || trim(t.numero_titulo), ', '
+                    ORDER BY t.numero_titulo, p.id_pagamento_titulo)
+    FROM kepra_fin.pagamento_titulo p
+    JOIN kepra_fin.titulo_pagar t ON t.sequencial_titulo_pagar = p.sequencial_titulo_pagar
+    LEFT JOIN kepra_fin.especie_titulo e ON e.sequencial_especie_titulo = t.sequencial_especie_titulo
+   WHERE p.sequencial_movimento_bancario = p_movimento
+$$;
+GRANT EXECUTE ON FUNCTION kepra_fin.f_titulos_pagos_cheque(numeric) TO kepra_user;

@@ -10,7 +10,9 @@
 #include "core/routines/database_routines.h"
 #include "core/util/conversion_error.h"
 #include "core/util/private_folder.h"
+#include "core/routines/station_routines.h"
 #include "payables/cheques/cheque_layout.h"
+#include "payables/cheques/recibo_cheque.h"
 #include "payables/cheques/trabalho_cheque.h"
 
 #include <QCoreApplication>
@@ -122,7 +124,8 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     b_verso = forms::FlatButton(ClientArea(), QStringLiteral("b_verso"), tr("&Verso"));
     SpeedButton1 = forms::FlatButton(ClientArea(), QStringLiteral("SpeedButton1"), tr("Cóp&ia "), tr("Imprime cópia de cheque"));
     B_selecionar = forms::FlatButton(ClientArea(), QStringLiteral("B_selecionar"), tr("Selecio&nar Todos"));
-    for (QToolButton* b : {b_executa, b_modifica, b_exclui, B_Print, b_verso, SpeedButton1, B_selecionar})
+    SpeedButton2 = forms::FlatButton(ClientArea(), QStringLiteral("SpeedButton2"), tr("Reci&bo"), tr("Imprime recibo"));
+    for (QToolButton* b : {b_executa, b_modifica, b_exclui, B_Print, b_verso, SpeedButton1, SpeedButton2, B_selecionar})
         botoes->addWidget(b);
     botoes->addStretch();
     raiz->addLayout(botoes);
@@ -154,6 +157,7 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     connect(b_verso, &QToolButton::clicked, this, [this] { b_versoClick(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(B_selecionar, &QToolButton::clicked, this, [this] { B_selecionarClick(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
         if (b_modifica->isEnabled())
             b_modificaClick();
@@ -175,7 +179,7 @@ void TF_Impressao_Cheque_Ferolis::FormDestroy(QObject* Sender)
 
 void TF_Impressao_Cheque_Ferolis::habilitaAcoes(bool ligado)
 {
-    for (QToolButton* b : {B_Print, SpeedButton1, b_modifica, b_exclui, b_verso, B_selecionar})
+    for (QToolButton* b : {B_Print, SpeedButton1, b_modifica, b_exclui, SpeedButton2, b_verso, B_selecionar})
         b->setEnabled(ligado);
 }
 
@@ -262,8 +266,10 @@ void TF_Impressao_Cheque_Ferolis::atualizaLista()
         valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DBGrid1->setItem(i, 2, valor);
     }
+    // The first row is current, not selected: the receipts print only the
+    // rows the user selected.
     if (!linhas.empty())
-        DBGrid1->setCurrentCell(0, 0);
+        DBGrid1->selectionModel()->setCurrentIndex(DBGrid1->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     habilitaAcoes(!linhas.empty());
     ValorTotal->setText(formataValor(trabalho_->total(seq_conta)));
 }
@@ -422,6 +428,33 @@ void TF_Impressao_Cheque_Ferolis::imprimeCopias(int primeiraCopia)
     saida.close();
     portaCopia.verifica();
     arquivoCopia = portaCopia.envia(arquivo);
+}
+
+QString TF_Impressao_Cheque_Ferolis::SpeedButton2Click()
+{
+    std::vector<qint64> selecionados;
+    for (const QModelIndex& linha : DBGrid1->selectionModel()->selectedRows())
+        if (QTableWidgetItem* item = DBGrid1->item(linha.row(), 0))
+            selecionados.push_back(item->data(Qt::UserRole).toLongLong());
+    if (selecionados.empty()) {
+        MessageDlg(tr("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"), MsgType::Information, mbOK);
+        return {};
+    }
+    try {
+        trabalho_->seleciona(selecionados);
+        const QString arquivo = QDir(privateFolder()).filePath(QStringLiteral("recibo_cheque.pdf"));
+        if (gravaRecibosCheque(*trabalho_, seq_conta, arquivo) == 0)
+            return {};
+        AbreArquivo(arquivo);
+        return arquivo;
+    } catch (const PrivateFolderError& e) {
+        erro(e.message());
+    } catch (const Error& e) {
+        erro(e.message());
+    } catch (const db::DatabaseError& e) {
+        erro(e.message());
+    }
+    return {};
 }
 
 void MostraImpressaoCheque(bool modal, const FormClocks& clocks)

@@ -56,6 +56,7 @@ public:
     QToolButton* b_verso = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* B_selecionar = nullptr;
+    QToolButton* SpeedButton2 = nullptr; // receipts
 
     // The text printer of faces and backs, and the port of the copy.
     report::TextPrinter RDprint1;
@@ -83,6 +84,9 @@ public:
     void B_PrintClick();
     void b_versoClick();
     void SpeedButton1Click();
+    // The receipts of the selected rows, written to "recibo_cheque.pdf" in
+    // the private folder and opened; answers the file (empty: none).
+    QString SpeedButton2Click();
 
     TrabalhoCheque& Trabalho() { return *trabalho_; }
 

@@ -47,7 +47,8 @@ constexpr const char* kCriaTrabalho =
     " recibo numeric(1),"
     " sequencial_movimento_bancario numeric NOT NULL,"
     " sequencial_conta_corrente numeric NOT NULL,"
-    " data date);"
+    " data date,"
+    " selecionado numeric(1) DEFAULT 0);"
     "CREATE INDEX IF NOT EXISTS ak_work_cheque_documento ON work_cheque (documento)";
 
 // Window numbers of this process; the table is the session's, so they need
@@ -169,6 +170,14 @@ void TrabalhoCheque::adiciona(qint64 movimento)
             " m.valor, 1, m.imprime_recibo, m.data FROM kepra_fin.movimento_bancario m"
             " WHERE m.sequencial_movimento_bancario = :movimento",
             {{"janela", janela_}, {"movimento", movimento}});
+}
+
+void TrabalhoCheque::seleciona(const std::vector<qint64>& movimentos)
+{
+    executa("UPDATE work_cheque SET selecionado = 0 WHERE janela = :janela", {{"janela", janela_}});
+    for (qint64 movimento : movimentos)
+        executa("UPDATE work_cheque SET selecionado = 1 WHERE janela = :janela AND sequencial_movimento_bancario = :movimento",
+                {{"janela", janela_}, {"movimento", movimento}});
 }
 
 void TrabalhoCheque::exclui(qint64 movimento)

@@ -64,6 +64,9 @@ public:
     void retiraDaLista(const std::vector<qint64>& movimentos);
     // Adds a movement to the list: "Este registro já existe !" when listed.
     void adiciona(qint64 movimento);
+    // Marks the rows of those movements as the selection (the receipts'
+    // key list, read by the receipt query through the work table).
+    void seleciona(const std::vector<qint64>& movimentos);
     // Deletes the row of a movement.
     void exclui(qint64 movimento);
     // Changes the payee of a row.

@@ -7,6 +7,8 @@
 #include "core/db/database.h"
 #include "db_fixture.h"
 #include "payables/cheques/impressao_cheque.h"
+#include "payables/cheques/recibo_cheque.h"
+#include "pdf_tools.h"
 #include "payables/cheques/trabalho_cheque.h"
 
 #include <QDir>
@@ -158,6 +160,35 @@ TEST_F(ImpressaoChequeTest, APrintedRunNumbersMovementsAndSpoolsFacesAndTheCopy)
     EXPECT_TRUE(bytes.startsWith(QByteArray(46, ' ') + "Copia: 1/1\r\n"));
     EXPECT_TRUE(bytes.contains("     DUP NF-70      Fornecedor Um"));
     EXPECT_EQ(bytes.count("\r\n"), 34);
+}
+
+TEST_F(ImpressaoChequeTest, ReceiptsOfTheSelectedCheques)
+{
+    escolheConta();
+    EXPECT_TRUE(janela_->SpeedButton2Click().isEmpty());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"));
+    exec("UPDATE kepra_fin.pagamento_titulo SET valor_bruto = 160.25, desconto1 = 10 WHERE id_pagamento_titulo = 1");
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("recibo.pdf"));
+    janela_->Trabalho().seleciona({4, 5});
+    // One receipt a page (the receipt takes more than half of one).
+    ASSERT_EQ(gravaRecibosCheque(janela_->Trabalho(), 10, pdf), 2);
+    const QString texto = kf::test::pdfText(pdf).simplified();
+    EXPECT_EQ(texto.count(QStringLiteral("Recebemos de MATRIZ")), 2) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Recebemos de MATRIZ"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CHAPECÓ, 05 de MARÇO de 2024"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("DUP-NF-70"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("160,25"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CENTO E CINQUENTA REAIS E VINTE E CINCO CENTAVOS"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("OITENTA REAIS"))) << texto.toStdString();
+
+    // Titles without a bank are left out when the configuration asks for one.
+    exec("UPDATE kepra.config_kepra SET obrigatorio_banco_pagar = 1");
+    ASSERT_EQ(gravaRecibosCheque(janela_->Trabalho(), 10, pdf), 1);
+    EXPECT_EQ(kf::test::pdfText(pdf).simplified().count(QStringLiteral("Recebemos de MATRIZ")), 1);
+    EXPECT_FALSE(kf::test::pdfText(pdf).contains(QStringLiteral("NF-70")));
 }
 
 TEST_F(ImpressaoChequeTest, TheModalWindowIsRefusedWhenTheClocksDisagree)
