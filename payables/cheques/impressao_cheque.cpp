@@ -11,6 +11,7 @@
 #include "core/util/conversion_error.h"
 #include "core/util/private_folder.h"
 #include "core/routines/station_routines.h"
+#include "payables/cheques/adiciona_cheque.h"
 #include "payables/cheques/cheque_layout.h"
 #include "payables/cheques/recibo_cheque.h"
 #include "payables/cheques/trabalho_cheque.h"
@@ -118,6 +119,7 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
 
     auto* botoes = new QHBoxLayout;
     b_executa = forms::FlatButton(ClientArea(), QStringLiteral("b_executa"), tr("Executa"), tr("Executa a consulta"));
+    b_adiciona = forms::FlatButton(ClientArea(), QStringLiteral("b_adiciona"), tr("&Adiciona"));
     b_modifica = forms::FlatButton(ClientArea(), QStringLiteral("b_modifica"), tr("&Modifica"));
     b_exclui = forms::FlatButton(ClientArea(), QStringLiteral("b_exclui"), tr("&Exclui"));
     B_Print = forms::FlatButton(ClientArea(), QStringLiteral("B_Print"), tr("&Cheque"), tr("Imprime cheques"));
@@ -125,7 +127,7 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     SpeedButton1 = forms::FlatButton(ClientArea(), QStringLiteral("SpeedButton1"), tr("Cóp&ia "), tr("Imprime cópia de cheque"));
     B_selecionar = forms::FlatButton(ClientArea(), QStringLiteral("B_selecionar"), tr("Selecio&nar Todos"));
     SpeedButton2 = forms::FlatButton(ClientArea(), QStringLiteral("SpeedButton2"), tr("Reci&bo"), tr("Imprime recibo"));
-    for (QToolButton* b : {b_executa, b_modifica, b_exclui, B_Print, b_verso, SpeedButton1, SpeedButton2, B_selecionar})
+    for (QToolButton* b : {b_executa, b_adiciona, b_modifica, b_exclui, B_Print, b_verso, SpeedButton1, SpeedButton2, B_selecionar})
         botoes->addWidget(b);
     botoes->addStretch();
     raiz->addLayout(botoes);
@@ -151,6 +153,7 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
     connect(AdrockSpinEdit2, &QLineEdit::editingFinished, this, [this] { AdrockSpinEdit2Exit(); });
     connect(b_executa, &QToolButton::clicked, this, [this] { b_executaClick(); });
+    connect(b_adiciona, &QToolButton::clicked, this, [this] { b_adicionaClick(); });
     connect(b_modifica, &QToolButton::clicked, this, [this] { b_modificaClick(); });
     connect(b_exclui, &QToolButton::clicked, this, [this] { b_excluiClick(); });
     connect(B_Print, &QToolButton::clicked, this, [this] { B_PrintClick(); });
@@ -286,6 +289,20 @@ void TF_Impressao_Cheque_Ferolis::b_executaClick()
 {
     if (!AdrockSpinEdit2Exit())
         return;
+    atualizaLista();
+}
+
+void TF_Impressao_Cheque_Ferolis::b_adicionaClick()
+{
+    DBGrid1->setFocus();
+    auto* dialogo = forms::CreateForm<TF_Impressao_Cheque_Adiciona_Ferolis>(this, *trabalho_, seq_conta);
+    try {
+        showModal(dialogo);
+    } catch (...) {
+        dialogo->Free();
+        throw;
+    }
+    dialogo->Free();
     atualizaLista();
 }
 

@@ -50,6 +50,7 @@ public:
     QLineEdit* ValorTotal = nullptr;
     QTableWidget* DBGrid1 = nullptr;
     QToolButton* b_executa = nullptr;
+    QToolButton* b_adiciona = nullptr;
     QToolButton* b_modifica = nullptr;
     QToolButton* b_exclui = nullptr;
     QToolButton* B_Print = nullptr;
@@ -78,6 +79,7 @@ public:
     bool Edit1Exit();
     bool AdrockSpinEdit2Exit();
     void b_executaClick();
+    void b_adicionaClick();
     void b_modificaClick();
     void b_excluiClick();
     void B_selecionarClick();

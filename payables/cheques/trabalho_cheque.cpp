@@ -152,6 +152,29 @@ void TrabalhoCheque::retiraDaLista(const std::vector<qint64>& movimentos)
                 {{"janela", janela_}, {"movimento", movimento}});
 }
 
+std::vector<ChequeTrabalho> TrabalhoCheque::disponiveis(qint64 conta, bool impressos, const QDate& de, const QDate& ate) const
+{
+    static constexpr const char* kBase =
+        "SELECT m.documento, m.nominal, m.data, m.valor, m.sequencial_movimento_bancario, m.codigo_empresa"
+        " FROM kepra_fin.movimento_bancario m"
+        " WHERE m.codigo_especie_movimento = 'CHE' AND m.sequencial_conta_corrente = :conta"
+        " AND NOT EXISTS (SELECT 1 FROM work_cheque w WHERE w.janela = :janela AND w.imprime = 1"
+        " AND w.sequencial_movimento_bancario = m.sequencial_movimento_bancario)";
+    const QString sql = QString::fromLatin1(kBase)
+        + (impressos ? QStringLiteral(" AND m.documento <> '-' AND m.data BETWEEN :de AND :ate")
+                     : QStringLiteral(" AND m.documento = '-'"))
+        + QStringLiteral(" ORDER BY m.documento, m.sequencial_movimento_bancario");
+    kf::db::Query q;
+    q.SetSQLText(sql);
+    q.ParamByName(QStringLiteral("conta")).SetValue(conta);
+    q.ParamByName(QStringLiteral("janela")).SetValue(janela_);
+    if (impressos) {
+        q.ParamByName(QStringLiteral("de")).SetAsDate(de);
+        q.ParamByName(QStringLiteral("ate")).SetAsDate(ate);
+    }
+    return leCheques(q, std::numeric_limits<qint64>::max());
+}
+
 void TrabalhoCheque::adiciona(qint64 movimento)
 {
     auto q = consulta("SELECT imprime FROM work_cheque WHERE janela = :janela AND sequencial_movimento_bancario = :movimento",

@@ -62,6 +62,10 @@ public:
     std::vector<qint64> numera(qint64 conta, qint64 inicial, qint64 final);
     // Takes the rows of those movements out of the list (IMPRIME = 0).
     void retiraDaLista(const std::vector<qint64>& movimentos);
+    // The account's "CHE" movements that may be added (none listed with
+    // IMPRIME = 1): the unprinted ones, or the printed ones dated from `de`
+    // to `ate`; by document.
+    std::vector<ChequeTrabalho> disponiveis(qint64 conta, bool impressos, const QDate& de = {}, const QDate& ate = {}) const;
     // Adds a movement to the list: "Este registro já existe !" when listed.
     void adiciona(qint64 movimento);
     // Marks the rows of those movements as the selection (the receipts'

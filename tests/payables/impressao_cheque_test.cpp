@@ -6,6 +6,7 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "db_fixture.h"
+#include "payables/cheques/adiciona_cheque.h"
 #include "payables/cheques/impressao_cheque.h"
 #include "payables/cheques/recibo_cheque.h"
 #include "pdf_tools.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -160,6 +162,60 @@ TEST_F(ImpressaoChequeTest, APrintedRunNumbersMovementsAndSpoolsFacesAndTheCopy)
     EXPECT_TRUE(bytes.startsWith(QByteArray(46, ' ') + "Copia: 1/1\r\n"));
     EXPECT_TRUE(bytes.contains("     DUP NF-70      Fornecedor Um"));
     EXPECT_EQ(bytes.count("\r\n"), 34);
+}
+
+TEST_F(ImpressaoChequeTest, TheAddDialogListsBothKindsAndRefusesAListedCheque)
+{
+    escolheConta();
+    auto* dialogo = forms::CreateForm<TF_Impressao_Cheque_Adiciona_Ferolis>(janela_, janela_->Trabalho(), 10);
+    // Both unprinted cheques are listed in the window already.
+    ASSERT_TRUE(dialogo->b_executaClick());
+    EXPECT_EQ(dialogo->DBGrid1->rowCount(), 0);
+    EXPECT_FALSE(dialogo->AdrockDateTimeEdit1->isEnabled());
+
+    dialogo->Impressos->setChecked(true);
+    EXPECT_TRUE(dialogo->AdrockDateTimeEdit1->isEnabled());
+    struct Periodo {
+        const char* de;
+        const char* ate;
+        const char* mensagem;
+    } periodos[] = {
+        {"", "31/03/2024", "Período inicial e/ou final não pode ficar em branco !"},
+        {"31/03/2024", "01/03/2024", "Período inicial não pode ser maior que o final !"},
+    };
+    for (const Periodo& p : periodos) {
+        messages_.shown.clear();
+        dialogo->AdrockDateTimeEdit1->setText(QString::fromLatin1(p.de));
+        dialogo->AdrockDateTimeEdit2->setText(QString::fromLatin1(p.ate));
+        EXPECT_FALSE(dialogo->b_executaClick());
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(p.mensagem));
+    }
+    dialogo->AdrockDateTimeEdit1->setText(QStringLiteral("01/03/2024"));
+    dialogo->AdrockDateTimeEdit2->setText(QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(dialogo->b_executaClick());
+    ASSERT_EQ(dialogo->DBGrid1->rowCount(), 3);
+    EXPECT_EQ(dialogo->DBGrid1->item(0, 0)->text(), QStringLiteral("100"));
+    // A printed cheque comes back with its old number and leaves the list.
+    EXPECT_TRUE(dialogo->B_AdicionaClick());
+    EXPECT_EQ(dialogo->DBGrid1->rowCount(), 2);
+    dialogo->Free();
+    janela_->b_executaClick();
+    ASSERT_EQ(janela_->DBGrid1->rowCount(), 3);
+    EXPECT_EQ(janela_->DBGrid1->item(2, 0)->text(), QStringLiteral("100"));
+
+    messages_.shown.clear();
+    janela_->Trabalho().exclui(3);
+    auto* outro = forms::CreateForm<TF_Impressao_Cheque_Adiciona_Ferolis>(janela_, janela_->Trabalho(), 10);
+    outro->DBGrid1->setRowCount(1);
+    auto* item = new QTableWidgetItem(QStringLiteral("-"));
+    item->setData(Qt::UserRole, 4);
+    outro->DBGrid1->setItem(0, 0, item);
+    outro->DBGrid1->setCurrentCell(0, 0);
+    EXPECT_FALSE(outro->B_AdicionaClick());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Este registro já existe !"));
+    outro->Free();
 }
 
 TEST_F(ImpressaoChequeTest, ReceiptsOfTheSelectedCheques)
