@@ -9,6 +9,8 @@
 #include "core/db/database.h"
 #include "core/db/errors.h"
 #include "core/forms/form.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "host/host_connection.h"
 #include "host/library_loader.h"
 #include "payables/cheques/impressao_cheque.h"
@@ -29,13 +31,14 @@ namespace {
 const char* const kUso =
     "uso: kepra-host cheque [--modal]\n"
     "       kepra-host cheque imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso]\n"
-    "         [--copia N] [--empresa N]\n";
+    "         [--copia N] [--relacao F.pdf] [--empresa N]\n";
 
 // The answers of a print run, by question; an error is written to standard
 // error and makes the run's result 1.
 class RespostasImpressao : public MessageService {
 public:
-    RespostasImpressao(QTextStream& err, bool verso, const QString& copia) : err_(err), verso_(verso), copia_(copia) {}
+    RespostasImpressao(QTextStream& err, bool verso, const QString& copia, bool relacao)
+        : err_(err), verso_(verso), copia_(copia), relacao_(relacao) {}
     bool falhou = false;
 
     int show(const Message& m) override
@@ -48,7 +51,8 @@ public:
         }
         const bool sim = m.text == QStringLiteral("Deseja imprimir o(s) cheque(s) ?")
             || (verso_ && m.text == QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?"))
-            || (!copia_.isEmpty() && m.text == QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?"));
+            || (!copia_.isEmpty() && m.text == QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?"))
+            || (relacao_ && m.text == QStringLiteral("Deseja imprimir a relação de cheques emitidos ?"));
         return sim ? mrYes : mrNo;
     }
     std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
@@ -58,6 +62,7 @@ private:
     QTextStream& err_;
     bool verso_;
     QString copia_;
+    bool relacao_;
 };
 
 bool leOpcoes(const QStringList& args, const QStringList& valores, const QStringList& marcas,
@@ -115,14 +120,24 @@ int imprimeNaJanela(payables::cheques::TF_Impressao_Cheque_Ferolis& janela, cons
 int imprime(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QHash<QString, QString> o;
-    if (!leOpcoes(args, {"banco", "agencia", "conta", "inicial", "final", "copia", "empresa"}, {"verso"}, o)
+    if (!leOpcoes(args, {"banco", "agencia", "conta", "inicial", "final", "copia", "relacao", "empresa"}, {"verso"}, o)
         || !o.contains(QStringLiteral("banco")) || !o.contains(QStringLiteral("agencia"))
         || !o.contains(QStringLiteral("conta")) || o.contains(QStringLiteral("inicial")) != o.contains(QStringLiteral("final"))) {
         err << kUso;
         return 2;
     }
-    RespostasImpressao respostas(err, o.contains(QStringLiteral("verso")), o.value(QStringLiteral("copia")));
+    RespostasImpressao respostas(err, o.contains(QStringLiteral("verso")), o.value(QStringLiteral("copia")),
+                                 o.contains(QStringLiteral("relacao")));
     setMessageService(&respostas);
+    // The issued-cheque list goes to the PDF named, its path on standard error.
+    const auto visualizador = report::reportViewer();
+    if (o.contains(QStringLiteral("relacao"))) {
+        const QString pdf = o.value(QStringLiteral("relacao"));
+        report::reportViewer() = [pdf, &err](report::Report& r, QWidget*) {
+            report::renderToPdf(r, pdf);
+            err << pdf << Qt::endl;
+        };
+    }
     int codigo = 1;
     try {
         Conn conn = connect("");
@@ -151,6 +166,7 @@ int imprime(const QStringList& args, QTextStream& out, QTextStream& err)
         codigo = 1;
     }
     setMessageService(nullptr);
+    report::reportViewer() = visualizador;
     return codigo;
 }
 

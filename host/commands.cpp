@@ -60,7 +60,7 @@ const char* const kUsage =
     "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
     "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
-    "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N]\n";
+    "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {

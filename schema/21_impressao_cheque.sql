@@ -56,3 +56,7 @@ LANGUAGE sql STABLE AS $$
    WHERE p.sequencial_movimento_bancario = p_movimento
 $$;
 GRANT EXECUTE ON FUNCTION kepra_fin.f_titulos_pagos_cheque(numeric) TO kepra_user;
+
+-- The ledger account the issued-cheque list shows for a supplier or client.
+ALTER TABLE kepra_mat.fornecedor ADD COLUMN IF NOT EXISTS codigo_conta_contabil numeric(10);
+ALTER TABLE kepra_fin.cliente ADD COLUMN IF NOT EXISTS codigo_conta_contabil numeric(10);

@@ -14,6 +14,8 @@
 #include "payables/cheques/adiciona_cheque.h"
 #include "payables/cheques/cheque_layout.h"
 #include "payables/cheques/recibo_cheque.h"
+#include "payables/cheques/relacao_cheques.h"
+#include "core/report/report_preview.h"
 #include "payables/cheques/trabalho_cheque.h"
 
 #include <QCoreApplication>
@@ -127,7 +129,9 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     SpeedButton1 = forms::FlatButton(ClientArea(), QStringLiteral("SpeedButton1"), tr("Cóp&ia "), tr("Imprime cópia de cheque"));
     B_selecionar = forms::FlatButton(ClientArea(), QStringLiteral("B_selecionar"), tr("Selecio&nar Todos"));
     SpeedButton2 = forms::FlatButton(ClientArea(), QStringLiteral("SpeedButton2"), tr("Reci&bo"), tr("Imprime recibo"));
-    for (QToolButton* b : {b_executa, b_adiciona, b_modifica, b_exclui, B_Print, b_verso, SpeedButton1, SpeedButton2, B_selecionar})
+    b_relacao = forms::FlatButton(ClientArea(), QStringLiteral("b_relacao"), tr("&Relação"));
+    for (QToolButton* b :
+         {b_executa, b_adiciona, b_modifica, b_exclui, B_Print, b_verso, SpeedButton1, b_relacao, SpeedButton2, B_selecionar})
         botoes->addWidget(b);
     botoes->addStretch();
     raiz->addLayout(botoes);
@@ -161,6 +165,7 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(B_selecionar, &QToolButton::clicked, this, [this] { B_selecionarClick(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(b_relacao, &QToolButton::clicked, this, [this] { b_relacaoClick(); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
         if (b_modifica->isEnabled())
             b_modificaClick();
@@ -182,7 +187,7 @@ void TF_Impressao_Cheque_Ferolis::FormDestroy(QObject* Sender)
 
 void TF_Impressao_Cheque_Ferolis::habilitaAcoes(bool ligado)
 {
-    for (QToolButton* b : {B_Print, SpeedButton1, b_modifica, b_exclui, SpeedButton2, b_verso, B_selecionar})
+    for (QToolButton* b : {B_Print, SpeedButton1, b_modifica, b_exclui, SpeedButton2, b_verso, b_relacao, B_selecionar})
         b->setEnabled(ligado);
 }
 
@@ -364,6 +369,8 @@ void TF_Impressao_Cheque_Ferolis::B_PrintClick()
             imprimeVersos();
         if (confirma("Deseja imprimir a(s) cópia(s) de cheque(s) ?") && listados)
             imprimeCopias(1);
+        if (confirma("Deseja imprimir a relação de cheques emitidos ?"))
+            mostraRelacao();
         trabalho_->retiraDaLista(clausula_in_movimento);
     } catch (const Error& e) {
         erro(e.message());
@@ -371,6 +378,30 @@ void TF_Impressao_Cheque_Ferolis::B_PrintClick()
         erro(e.message());
     }
     atualizaLista();
+}
+
+void TF_Impressao_Cheque_Ferolis::b_relacaoClick()
+{
+    try {
+        std::vector<qint64> chaves;
+        for (const ChequeTrabalho& c : trabalho_->cheques(seq_conta, AdrockSpinEdit4->value() - AdrockSpinEdit3->value() + 1))
+            chaves.push_back(c.movimento);
+        clausula_in_movimento = chaves;
+        mostraRelacao();
+    } catch (const Error& e) {
+        erro(e.message());
+    } catch (const db::DatabaseError& e) {
+        erro(e.message());
+    }
+}
+
+void TF_Impressao_Cheque_Ferolis::mostraRelacao()
+{
+    if (clausula_in_movimento.empty())
+        return;
+    trabalho_->seleciona(clausula_in_movimento);
+    TF_Rel_Cheque_Emitido relacao(*trabalho_, Edit2->text());
+    report::previewReport(relacao, this);
 }
 
 void TF_Impressao_Cheque_Ferolis::b_versoClick()

@@ -58,6 +58,7 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* B_selecionar = nullptr;
     QToolButton* SpeedButton2 = nullptr; // receipts
+    QToolButton* b_relacao = nullptr;
 
     // The text printer of faces and backs, and the port of the copy.
     report::TextPrinter RDprint1;
@@ -86,6 +87,8 @@ public:
     void B_PrintClick();
     void b_versoClick();
     void SpeedButton1Click();
+    // The issued-cheque list of the rows a print run of the range takes.
+    void b_relacaoClick();
     // The receipts of the selected rows, written to "recibo_cheque.pdf" in
     // the private folder and opened; answers the file (empty: none).
     QString SpeedButton2Click();
@@ -99,6 +102,7 @@ private:
     bool validaFaixa();
     void imprimeVersos();
     void imprimeCopias(int primeiraCopia);
+    void mostraRelacao();
     qint64 movimentoAtual() const;
 
     std::unique_ptr<TrabalhoCheque> trabalho_;

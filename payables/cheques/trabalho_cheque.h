@@ -68,8 +68,8 @@ public:
     std::vector<ChequeTrabalho> disponiveis(qint64 conta, bool impressos, const QDate& de = {}, const QDate& ate = {}) const;
     // Adds a movement to the list: "Este registro já existe !" when listed.
     void adiciona(qint64 movimento);
-    // Marks the rows of those movements as the selection (the receipts'
-    // key list, read by the receipt query through the work table).
+    // Marks the rows of those movements as the key list of the next receipt
+    // or issued-cheque list (read by their queries through the work table).
     void seleciona(const std::vector<qint64>& movimentos);
     // Deletes the row of a movement.
     void exclui(qint64 movimento);

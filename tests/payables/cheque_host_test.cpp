@@ -53,7 +53,9 @@ TEST_F(ChequeHostTest, WindowAndPrintRunOnTheDemo)
         EXPECT_EQ(s.out, QStringLiteral("Impressão dos Cheques\n"));
     }
 
-    s = roda({"cheque", "imprime", "--banco", "237", "--agencia", "3377", "--conta", "52010", "--verso", "--copia", "1"});
+    const QString relacao = pasta_.filePath(QStringLiteral("relacao.pdf"));
+    s = roda({"cheque", "imprime", "--banco", "237", "--agencia", "3377", "--conta", "52010", "--verso", "--copia", "1",
+              "--relacao", relacao});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.startsWith(QStringLiteral("Cheque 101: Aluguel do depósito 3.200,00\n"
                                                 "Cheque 102: Embalagens Oeste SA 845,37\n"
@@ -62,6 +64,8 @@ TEST_F(ChequeHostTest, WindowAndPrintRunOnTheDemo)
     EXPECT_EQ(scalar("SELECT string_agg(documento, ',' ORDER BY sequencial_movimento_bancario) FROM "
                      "kepra_fin.movimento_bancario WHERE sequencial_movimento_bancario BETWEEN 5204 AND 5206"),
               "103,102,101");
+    EXPECT_TRUE(s.err.contains(relacao)) << s.err.toStdString();
+    EXPECT_TRUE(QFile::exists(relacao));
     const QStringList arquivos = QDir(spool()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(arquivos.size(), 3) << arquivos.join(',').toStdString();
     QFile copia(QDir(spool()).filePath(arquivos.last()));

@@ -10,6 +10,8 @@
 #include "payables/cheques/impressao_cheque.h"
 #include "payables/cheques/recibo_cheque.h"
 #include "pdf_tools.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "payables/cheques/trabalho_cheque.h"
 
 #include <QDir>
@@ -130,7 +132,7 @@ TEST_F(ImpressaoChequeTest, RangeRefusals)
 TEST_F(ImpressaoChequeTest, AnsweringNoNumbersTheWorkRowsAndKeepsTheMovements)
 {
     escolheConta();
-    messages_.answers = {mrNo, mrNo, mrNo};
+    messages_.answers = {mrNo, mrNo, mrNo, mrNo};
     janela_->B_PrintClick();
     EXPECT_EQ(janela_->DBGrid1->rowCount(), 0);
     EXPECT_EQ(janela_->clausula_in_movimento, (std::vector<qint64>{5, 4}));
@@ -141,7 +143,7 @@ TEST_F(ImpressaoChequeTest, AnsweringNoNumbersTheWorkRowsAndKeepsTheMovements)
 TEST_F(ImpressaoChequeTest, APrintedRunNumbersMovementsAndSpoolsFacesAndTheCopy)
 {
     escolheConta();
-    messages_.answers = {mrYes, mrNo, mrYes};
+    messages_.answers = {mrYes, mrNo, mrYes, mrNo};
     janela_->B_PrintClick();
     for (const Message& m : messages_.shown)
         EXPECT_EQ(m.type, MsgType::Confirmation) << m.text.toStdString();
@@ -245,6 +247,36 @@ TEST_F(ImpressaoChequeTest, ReceiptsOfTheSelectedCheques)
     ASSERT_EQ(gravaRecibosCheque(janela_->Trabalho(), 10, pdf), 1);
     EXPECT_EQ(kf::test::pdfText(pdf).simplified().count(QStringLiteral("Recebemos de MATRIZ")), 1);
     EXPECT_FALSE(kf::test::pdfText(pdf).contains(QStringLiteral("NF-70")));
+}
+
+TEST_F(ImpressaoChequeTest, IssuedChequeListGroupsPerSupplierWithItsSums)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,
+        sequencial_especie_titulo, numero_titulo_banco, data_vencimento) VALUES (71, 1, 7, 'NF-71', 1, 'B-71', DATE '2024-03-10');
+      UPDATE kepra_fin.pagamento_titulo SET valor_liquido = 100.25 WHERE id_pagamento_titulo = 1;
+      INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, valor_pago, valor_liquido,
+        sequencial_movimento_bancario) VALUES (2, 71, 50, 50, 4);
+    )");
+    escolheConta();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relacao.pdf"));
+    const auto antes = report::reportViewer();
+    report::reportViewer() = [&pdf](report::Report& r, QWidget*) { report::renderToPdf(r, pdf); };
+    janela_->b_relacaoClick();
+    report::reportViewer() = antes;
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(janela_->clausula_in_movimento, (std::vector<qint64>{5, 4}));
+    const QString texto = kf::test::pdfText(pdf).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relação Cheques Emitidos"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Banco: Bradesco"))) << texto.toStdString();
+    // The movement without payments (payee as supplier 0) and supplier 7
+    // with its two titles and their sum; the summary sums both groups.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fornecedor Fornecedor Dois"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fornecedor Fornecedor Um"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NF-71 B-71"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("150,25"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("230,25"))) << texto.toStdString();
 }
 
 TEST_F(ImpressaoChequeTest, TheModalWindowIsRefusedWhenTheClocksDisagree)
