@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace kf::payables::cheques {
