@@ -39,6 +39,7 @@
 #include "payment_return/retorno_unibanco.h"
 #include "receivables/janelas_receber.h"
 #include "receivables/titulo_receber_export.h"
+#include "payables/cheques/impressao_cheque.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -255,6 +256,14 @@ KF_EXPORT void ex_processar_retorno_bradesco(TF_Processar_Retorno** formRetorno)
 KF_EXPORT void ex_processar_retorno_unibanco(TF_Processar_Retorno** formRetorno)
 {
     kf::payment_return::ProcessaRetornoUnibanco(formRetorno);
+}
+
+// The cheque-printing window, shown modally (refused when the server's clock
+// is off by more than three hours) or modeless. The first argument (the
+// host's application) is not read.
+KF_EXPORT void ex_impressao_cheque_ferolis(void* /*ignored*/, bool Modal)
+{
+    kf::payables::cheques::MostraImpressaoCheque(Modal);
 }
 
 } // extern "C"

@@ -18,6 +18,7 @@
 #include "host/recebimento_command.h"
 #include "host/instrucoes_command.h"
 #include "host/recebimento_cheque_command.h"
+#include "host/cheque_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -73,7 +74,8 @@ const char* const kUsage =
     "  leitor-cheque --porta <dispositivo> [--espera S]\n"
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
-    "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n";
+    "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"
+    "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -296,6 +298,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runLeitorChequeCommand(rest, out, err);
     if (cmd == QLatin1String("boleto-lista"))
         return runBoletoListaCommand(rest, out, err);
+    if (cmd == QLatin1String("cheque"))
+        return runChequeCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -80,6 +80,11 @@ DELETE FROM kepra_fis.filial WHERE codigo_empresa_filial = 2;
 DELETE FROM kepra_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso';
 DELETE FROM kepra_rh.funcionario WHERE id_funcionario = 3001;
 
+-- The cheque-printing demo (52_impressao_cheque.sql) has an account on bank 237.
+DELETE FROM kepra_fin.pagamento_titulo WHERE sequencial_movimento_bancario BETWEEN 5201 AND 5299;
+DELETE FROM kepra_fin.movimento_bancario WHERE sequencial_movimento_bancario BETWEEN 5201 AND 5299;
+DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 5201 AND 5299;
+DELETE FROM kepra_fin.agencia WHERE sequencial_agencia BETWEEN 5201 AND 5299;
 -- The boleto issuing demo (41_emissao_boleto.sql) points to banks 237 and 341 too.
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 41000 AND 41999;
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 41000 AND 41999;
