@@ -17,7 +17,12 @@ CREATE TABLE IF NOT EXISTS kepra_fin.movimento_bancario (
   data                          date,
   imprime_recibo                numeric(1) DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS movimento_bancario_conta
+-- The receipt's movements (schema 16) come first: the cheque's columns are
+-- added to them.
+ALTER TABLE kepra_fin.movimento_bancario
+  ADD COLUMN IF NOT EXISTS nominal        varchar(40),
+  ADD COLUMN IF NOT EXISTS imprime_recibo numeric(1) DEFAULT 0;
+CREATE INDEX IF NOT EXISTS movimento_bancario_conta_cheque
   ON kepra_fin.movimento_bancario (sequencial_conta_corrente, codigo_especie_movimento, documento);
 
 ALTER TABLE kepra_fin.pagamento_titulo

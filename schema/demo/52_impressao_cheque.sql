@@ -26,6 +26,9 @@ UPDATE kepra_fin.banco
        sequencial_conta_corrente = 5201
  WHERE codigo_banco = 237;
 
+INSERT INTO kepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo) VALUES ('CHE', 'Cheque', 'D')
+  ON CONFLICT (codigo_especie_movimento) DO NOTHING;
+
 INSERT INTO kepra_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, codigo_empresa,
     codigo_especie_movimento, documento, nominal, valor, data, imprime_recibo) VALUES
   (5201, 5201, 1, 'CHE', '98', 'Transportes Serra Azul Ltda', 310.00, DATE '2024-02-20', 1),

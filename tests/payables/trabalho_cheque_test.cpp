@@ -33,6 +33,7 @@ protected:
           INSERT INTO kepra_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, nome) VALUES (1, 237, '1234', 'Centro');
           INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, sequencial_agencia,
             codigo_agencia, numero_conta, nome) VALUES (10, 1, 237, 1, '1234', '5555', 'Movimento');
+          INSERT INTO kepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo) VALUES ('CHE', 'Cheque', 'D'), ('DEP', 'Depósito', 'C');
           INSERT INTO kepra_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, codigo_empresa,
             codigo_especie_movimento, documento, nominal, valor, data) VALUES
             (1, 10, 1, 'CHE', '98', 'A', 10, DATE '2024-03-01'),

@@ -60,7 +60,9 @@ TEST_F(RecebimentoHostTest, ReceiptsAndCancellationThroughTheHost)
             EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.mensagem))) << s.err.toStdString();
     }
-    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(valor) || ' ' || max(documento) FROM kepra_fin.movimento_bancario"),
+    // The cheque-printing demo keeps movements of its own (keys 5201 to 5299).
+    const std::string daBaixa = " FROM kepra_fin.movimento_bancario WHERE sequencial_movimento_bancario NOT BETWEEN 5201 AND 5299";
+    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(valor) || ' ' || max(documento)" + daBaixa),
               "1 4250.50 LOTE-1");
     EXPECT_EQ(scalar("SELECT valor_bruto || ' ' || valor_liquido || ' ' || desconto1 || ' ' || desconto2 "
                      "FROM kepra_fin.recebimento_fatura"),
@@ -71,7 +73,7 @@ TEST_F(RecebimentoHostTest, ReceiptsAndCancellationThroughTheHost)
               "3");
     const Saida s = roda({"recebimento", "cancela", "--de", hoje, "--ate", hoje, "--documento", "LOTE-1"});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.movimento_bancario"), "0");
+    EXPECT_EQ(scalar("SELECT count(*)" + daBaixa), "0");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber IN (3001, 3002) "
                      "AND data_baixa IS NULL"),
               "2");
@@ -88,7 +90,9 @@ TEST_F(RecebimentoHostTest, DemoLoadsAgainAfterReceiptsOnItsTitles)
         const Saida s = roda({"db", "demo"});
         EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
     }
-    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM kepra_fin.movimento_bancario) || ' ' || "
+    // The cheque-printing demo keeps movements of its own (keys 5201 to 5299).
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM kepra_fin.movimento_bancario "
+                     "WHERE sequencial_movimento_bancario NOT BETWEEN 5201 AND 5299) || ' ' || "
                      "(SELECT count(*) FROM kepra_fin.recebimento_titulo) || ' ' || "
                      "(SELECT count(*) FROM kepra_fin.recebimento_fatura)"),
               "0 0 0");
