@@ -1,6 +1,7 @@
 // The payable-title detail window (see the header for the decisions).
 #include "payables/titulo_pagar_detalhe.h"
 
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
@@ -8,6 +9,7 @@
 #include "payables/titulo_pagar_regras.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -71,6 +73,16 @@ constexpr Editor kEditores[] = {
     {"dbEdtTaxaBoleto", "TAXA_BOLETO", false},
 };
 
+constexpr Editor kEditoresCambio[] = {
+    {"DBDateEdit5", "DATA_FECHAMENTO_CAMBIO", false}, {"DBEdit3", "VALOR_FECHAMENTO_CAMBIO", false}};
+
+// The "Favorecido" tab: the code first, then what its exit shows.
+constexpr Editor kEditoresFavorecido[] = {
+    {"edtFavorecido", "CODIGO_FAVORECIDO", false}, {"DBEdit21", "RAZAO_FAVORECIDO", false},
+    {"DBEdit22", "CGC_FAVORECIDO", false},         {"DBEdit23", "BANCO_FAV", false},
+    {"DBEdit24", "CODIGO_AGENCIA_FAV", false},     {"DBEdit25", "CONTA_CORRENTE_FAV", false},
+};
+
 constexpr const char* kBotoes[] = {"B_Local", "b_Empresa", "B_Especie", "b_Fornecedor", "B_Contrato", "b_Matricula",
                                    "b_indice", "b_Banco", "b_adiciona", "b_modifica", "b_exclui"};
 
@@ -94,6 +106,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     origens_ = origensDoGrupo(ConfigKepra(QStringLiteral("UTILIZA_ACADEMICO")).toInt() == 1);
     criaControles();
     passosPadrao();
+    ligaSaidas();
 }
 
 void TF_Titulo_Pagar_Detalhe::criaControles()
@@ -128,12 +141,19 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
     auto* campos = new QGridLayout(documento);
     auto* fonte = new forms::TDataSource(this);
     fonte->SetDataSet(lista_.Q_TituloPagar);
-    int linha = 0;
-    for (const Editor& e : kEditores) {
-        auto* ed = new forms::TDBEdit(e.cabecalho ? cabecalho : documento);
+    // The field is also the control's "DataField" property, by which the
+    // host's typing road finds it.
+    const auto editorLigado = [fonte](QWidget* pai, const Editor& e) {
+        auto* ed = new forms::TDBEdit(pai);
         ed->setObjectName(QString::fromLatin1(e.nome));
         ed->SetDataSource(fonte);
         ed->SetDataField(QString::fromLatin1(e.campo));
+        ed->setProperty("DataField", QString::fromLatin1(e.campo));
+        return ed;
+    };
+    int linha = 0;
+    for (const Editor& e : kEditores) {
+        auto* ed = editorLigado(e.cabecalho ? cabecalho : documento, e);
         (e.cabecalho ? grade : campos)->addWidget(ed, linha / 3, 1 + linha % 3);
         ++linha;
     }
@@ -146,9 +166,26 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
         memo->setObjectName(QString::fromLatin1(nome));
         memo->SetDataSource(fonte);
         memo->SetDataField(QString::fromLatin1(campo));
+        memo->setProperty("DataField", QString::fromLatin1(campo));
         pgcObservacao->addTab(memo, QString::fromUtf8(legenda));
     }
     campos->addWidget(pgcObservacao, linha / 3 + 1, 0, 1, 4);
+    pnlFechamentoCambio = new QWidget(documento);
+    pnlFechamentoCambio->setObjectName(QStringLiteral("pnlFechamentoCambio"));
+    auto* cambio = new QHBoxLayout(pnlFechamentoCambio);
+    for (const Editor& e : kEditoresCambio)
+        cambio->addWidget(editorLigado(pnlFechamentoCambio, e));
+    campos->addWidget(pnlFechamentoCambio, linha / 3 + 2, 0, 1, 4);
+    QWidget* favorecido = Aba(QStringLiteral("tbFavorecido"));
+    auto* dadosFavorecido = new QGridLayout(favorecido);
+    int f = 0;
+    for (const Editor& e : kEditoresFavorecido) {
+        auto* ed = editorLigado(favorecido, e);
+        // Only the code is typed; the rest shows what its exit found.
+        ed->SetReadOnly(f > 0);
+        dadosFavorecido->addWidget(ed, f++, 1);
+    }
+    forms::FlatButton(favorecido, QStringLiteral("btnFavorecido"), QStringLiteral("..."));
     for (const char* b : kBotoes)
         forms::FlatButton(cabecalho, QString::fromLatin1(b), QStringLiteral("..."));
     b_parcela = forms::FlatButton(this, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"));
@@ -171,8 +208,15 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
     PassosShow = {
         {QStringLiteral("observacao"), [this] { pgcObservacao->setCurrentIndex(0); }},
         {QStringLiteral("documento"), [this] { PageControl1->setCurrentIndex(0); }},
+        {QStringLiteral("origem padrao"), [this] {
+             db::Query* q = lista_.Q_TituloPagar;
+             if (editando() && q->FieldByName(QStringLiteral("ORIGEM")).AsString().isEmpty())
+                 q->FieldByName(QStringLiteral("ORIGEM")).SetValue(QStringLiteral("M"));
+         }},
         {QStringLiteral("pedido de cheque"), [this] { avisoPedidoCheque(); }},
         {QStringLiteral("habilitacao"), [this] { gerou_parcela = 0; AtivaDesativaControle(); }},
+        {QStringLiteral("DefineLocalCobranca"), [this] { DefineLocalCobranca(); }},
+        {QStringLiteral("AjustaFechamentoCambio"), [this] { AjustaFechamentoCambio(); }},
         {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }},
         {QStringLiteral("habilita_origem_previsao"), [this] { habilita_origem_previsao(); }},
     };
@@ -299,6 +343,436 @@ void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
         return;
     habilitaOrigens(origens_.left(7).remove(QLatin1Char('D')), false);
     habilitaOrigens(QStringLiteral("D"), true);
+}
+
+// ---------------------------------------------------------------- saving and closing
+
+bool TF_Titulo_Pagar_Detalhe::editando() const
+{
+    const db::DataSetState e = lista_.Q_TituloPagar->State();
+    return e == db::DataSetState::Edit || e == db::DataSetState::Insert;
+}
+
+void TF_Titulo_Pagar_Detalhe::Grava()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    RecusaSem(NO_Update && q->State() == db::DataSetState::Edit);
+    ExecutaOnExit();
+    if (lista_.utiliza_devolucao != 0)
+        lista_.Regras->Gravar();
+    else
+        lista_.Regras->Grava();
+}
+
+void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject*)
+{
+    ExecutaOnExit();
+    db::Query* q = lista_.Q_TituloPagar;
+    if (q->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString().trimmed().isEmpty())
+        throw Error(QStringLiteral("Numero do Titulo Precisa Ser Preenchido !"));
+    if (q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).AsString().trimmed().isEmpty())
+        throw Error(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"));
+    if (!editando())
+        q->Edit();
+    Grava();
+    Close();
+}
+
+void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, forms::TCloseAction& Action)
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (lista_.utiliza_devolucao != 0) {
+        // The goods-return flow decides its own transaction: Yes or No only.
+        if (TemAlteracoes() &&
+            MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), MsgType::Confirmation, mbYes | mbNo) == mrYes)
+            lista_.Regras->Gravar();
+    } else if (!NO_Update && TemAlteracoes()) {
+        switch (MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), MsgType::Confirmation,
+                           mbYes | mbNo | mbCancel)) {
+        case mrYes: Grava(); break;
+        case mrNo:
+            Cancela();
+            nao_gravou = true;
+            break;
+        default: Action = forms::caNone; return;
+        }
+    }
+    if (AtivaOuDesativa) {
+        if (gerou_parcela == 1) {
+            // Back to the list's first search.
+            q->Close();
+            q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+            lista_.Combo_Empresa->setCurrentIndex(qMax(0, lista_.Combo_Empresa->findData(qint64(0))));
+            lista_.CheckBox1->setChecked(true);
+            lista_.CheckBox2->setChecked(false);
+            lista_.CheckBox3->setChecked(false);
+            lista_.ComboBox1->setCurrentIndex(0);
+            lista_.ComboBox2->setCurrentIndex(0);
+            lista_.Word_Search->clear();
+            lista_.B_PesquisaClick(lista_.B_Pesquisa);
+        }
+        if (prazoMinimoRecusado()) {
+            Action = forms::caNone;
+            return;
+        }
+    }
+    restauraControles();
+    if (editando())
+        q->Cancel();
+}
+
+bool TF_Titulo_Pagar_Detalhe::prazoMinimoRecusado()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active() || q->IsEmpty())
+        return false;
+    db::Query prazo;
+    prazo.SetSQLText(QStringLiteral(
+        "SELECT NVL(P.DIAS_MINIMO_VENCIMENTO, 0) MINIMO,\n"
+        "       TRUNC(:VENCIMENTO) - TRUNC(:EMISSAO) DIAS\n"
+        "  FROM KEPRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :LOCAL"));
+    const auto data = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsDateTime().date(); };
+    prazo.ParamByName(QStringLiteral("VENCIMENTO")).SetAsDate(data("DATA_VENCIMENTO"));
+    prazo.ParamByName(QStringLiteral("EMISSAO")).SetAsDate(data("DATA_EMISSAO"));
+    prazo.ParamByName(QStringLiteral("LOCAL")).SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).Value());
+    prazo.Open();
+    qint64 minimo = prazo.IsEmpty() ? 0 : prazo.FieldByName(QStringLiteral("MINIMO")).AsLargeInt();
+    const qint64 dias = prazo.IsEmpty() ? 0 : prazo.FieldByName(QStringLiteral("DIAS")).AsLargeInt();
+    if (!(q->UpdatesPending() || RegistroAlterado(q)))
+        return false;
+    const QVariant chave = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    db::Query empenho;
+    empenho.SetSQLText(QStringLiteral(
+        "SELECT NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR C\n"
+        " INNER JOIN KEPRA_FIN.PARAMETROS_EMPENHO PE ON PE.CODIGO_EMPENHO = C.CODIGO_EMPENHO\n"
+        "   AND PE.CODIGO_EMPRESA = :EMPRESA\n"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+    empenho.ParamByName(QStringLiteral("EMPRESA")).SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    empenho.ParamByName(QStringLiteral("CHAVE")).SetValue(chave);
+    empenho.Open();
+    if (const qint64 m = empenho.Fields(0).AsLargeInt(); m >= 0)
+        minimo = m;
+    if (minimo <= 0 || dias >= minimo)
+        return false;
+    const bool destinoDeConversao =
+        !BuscaValor(QStringLiteral("KEPRA_FIN.ITEM_CONVERSAO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_DESTINO"),
+                    QStringLiteral("SEQUENCIAL_TITULO_DESTINO"), chave)
+             .isNull();
+    // A change still in the record (not posted) is the user's to finish.
+    if (destinoDeConversao || (editando() && RegistroAlterado(q)))
+        return false;
+    MessageDlg(QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo), MsgType::Information, mbOK);
+    PageControl1->setCurrentIndex(0);
+    if (auto* w = findChild<QWidget*>(QStringLiteral("DBDateEdit2")); w && PodeFocar(w))
+        w->setFocus();
+    return true;
+}
+
+void TF_Titulo_Pagar_Detalhe::restauraControles()
+{
+    for (const Editor& e : kEditores)
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(e.nome)))
+            w->setEnabled(true);
+    for (const char* b : kBotoes)
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(b)))
+            w->setEnabled(true);
+    for (const char* m : {"edmObservacao", "edmObservacaoPagEletronico"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(m)))
+            w->setEnabled(true);
+    RG_Origem->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- local and exchange
+
+void TF_Titulo_Pagar_Detalhe::DefineLocalCobranca()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active() || q->FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("M"))
+        return;
+    db::Query local;
+    local.SetSQLText(QStringLiteral(
+        "SELECT P.CODIGO_EMPRESA_LOCAL, E.RAZAO_SOCIAL FROM KEPRA_FIN.PARAMETRO_LOCAL_COBRANCA P\n"
+        " INNER JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA_LOCAL\n"
+        " WHERE P.CODIGO_EMPRESA = :EMPRESA AND P.USUARIO = UPPER(:USUARIO)"));
+    local.ParamByName(QStringLiteral("EMPRESA")).SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    local.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed());
+    local.Open();
+    const bool achou = !local.IsEmpty();
+    if (achou && (q->State() == db::DataSetState::Insert ||
+                  q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat() == 0)) {
+        if (!editando())
+            q->Edit();
+        q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).SetValue(local.Fields(0).Value());
+        q->FieldByName(QStringLiteral("RAZAO_SOCIAL_LOCAL")).SetValue(local.Fields(1).Value());
+    }
+    for (const char* c : {"DBEdit13", "B_Local"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(c)))
+            w->setEnabled(!achou);
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    bool mostra = false;
+    try {
+        const QVariant nacional = ConfigKepra(QStringLiteral("MOEDA_NACIONAL"));
+        mostra = q->Active() && !nacional.isNull() &&
+                 q->FieldByName(QStringLiteral("CODIGO_INDICE")).AsString() != nacional.toString();
+    } catch (const std::exception&) {
+        mostra = false; // any doubt hides the panel
+    }
+    pnlFechamentoCambio->setVisible(mostra);
+    if (mostra || !q->Active() || (q->IsEmpty() && !editando()))
+        return;
+    db::Field& data = q->FieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO"));
+    db::Field& valor = q->FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO"));
+    if (data.IsNull() && valor.AsFloat() == 0)
+        return; // nothing to clear: no edit started for it
+    if (!editando())
+        q->Edit();
+    data.Clear();
+    valor.SetValue(0);
+}
+
+// ---------------------------------------------------------------- field exits
+
+void TF_Titulo_Pagar_Detalhe::ligaSaidas()
+{
+    RegrasTituloPagar* regras = lista_.Regras.get();
+    const auto recusa = [](bool aceito) {
+        if (!aceito)
+            SilentAbort();
+    };
+    const std::pair<const char*, std::function<void()>> saidas[] = {
+        {"DBEdit20", [this] { SaiEmpresa(); }},
+        {"DBEdit13", [this] { SaiLocal(); }},
+        {"DBEdit15", [regras, recusa] { recusa(regras->SaiEspecie()); }},
+        {"DBEdit1", [this] { SaiNumero(); }},
+        {"DBEdit2", [regras, recusa] { recusa(regras->SaiFornecedor()); }},
+        {"DBEdit18", [this] { SaiContrato(); }},
+        {"DBEdit10", [this] { SaiBanco(); }},
+        {"DBEdit4", [this] { SaiMoeda(); }},
+        {"DBDateEdit2", [this] { SaiVencimentoOriginal(); }},
+        {"DBDateEdit3", [this] { SaiVencimento(); }},
+        {"DBEdit7", [this] { SaiValor(); }},
+        {"DBEdit3", [this] { SaiValor(); }},
+        {"dbMultaPerc", [regras] { regras->SaiMultaPercentual(); }},
+        {"dbMoraPerc", [regras] { regras->SaiMoraPercentual(); }},
+        {"DBEdit12", [regras] { regras->SaiValorJuros(); }},
+        {"DBEdit9", [regras] { regras->Calcula_Valor_Liquido(); }},
+        {"DBEdit16", [regras] { regras->SaiDescontoDiario(); }},
+        {"DBEdit8", [regras, recusa] { recusa(regras->SaiDataDesconto()); }},
+        {"DBDateEdit4", [regras, recusa] { recusa(regras->SaiDataDesconto()); }},
+        {"DBComboBox1", [this] { SaiTipoDesconto(); }},
+        {"dbEdtTaxaBoleto", [this] { SaiTaxaBoleto(); }},
+        {"edtFavorecido", [regras, recusa] { recusa(regras->SaiFavorecido()); }},
+    };
+    for (const auto& [nome, saida] : saidas)
+        if (auto* c = dynamic_cast<forms::TWinControl*>(findChild<QWidget*>(QString::fromLatin1(nome))))
+            c->OnExit = [saida](QObject*) { saida(); };
+}
+
+void TF_Titulo_Pagar_Detalhe::focaERecusa(const char* controle)
+{
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(controle)); w && PodeFocar(w))
+        w->setFocus();
+    SilentAbort();
+}
+
+namespace {
+
+QString textoDe(db::Query* q, const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); }
+
+// "Empresa não permitida!" when the company is not among the user's.
+bool empresaPermitida(const QVariant& codigo)
+{
+    return !BuscaValor(QStringLiteral("KEPRA.EMPRESAS_PERMITIDAS"), QStringLiteral("CODIGO_EMPRESA"),
+                       QStringLiteral("CODIGO_EMPRESA"), codigo)
+                .isNull();
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::SaiEmpresa()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando() || textoDe(q, "CODIGO_EMPRESA").isEmpty())
+        return;
+    if (!empresaPermitida(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value())) {
+        if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit20")); w && PodeFocar(w))
+            w->setFocus();
+        throw Error(QStringLiteral("Empresa não permitida!"));
+    }
+    DefineLocalCobranca();
+    q->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                             QStringLiteral("CODIGO_EMPRESA"), q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiLocal()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando() || textoDe(q, "CODIGO_EMPRESA_LOCAL").isEmpty())
+        return;
+    const QVariant local = q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).Value();
+    if (!empresaPermitida(local)) {
+        if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit13")); w && PodeFocar(w))
+            w->setFocus();
+        throw Error(QStringLiteral("Empresa não permitida!"));
+    }
+    q->FieldByName(QStringLiteral("RAZAO_SOCIAL_LOCAL"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                             QStringLiteral("CODIGO_EMPRESA"), local));
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiNumero()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        return;
+    const QString digitado = textoDe(q, "NUMERO_TITULO");
+    const QString normal = NormalizaNumeroTitulo(digitado);
+    if (normal != digitado)
+        q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(normal);
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiBanco()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando() || textoDe(q, "CODIGO_BANCO").isEmpty())
+        return;
+    q->FieldByName(QStringLiteral("NOME_BANCO"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"),
+                             q->FieldByName(QStringLiteral("CODIGO_BANCO")).Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiMoeda()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (editando()) {
+        if (textoDe(q, "CODIGO_INDICE").isEmpty()) {
+            MessageDlg(QStringLiteral("Moeda Inválida"), MsgType::Warning, mbOK);
+            focaERecusa("DBEdit4");
+        }
+        q->FieldByName(QStringLiteral("DESCRICAO_INDICE"))
+            .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.INDICE"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_INDICE"), q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value()));
+    }
+    AjustaFechamentoCambio();
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiVencimentoOriginal()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    auto* vencimento = findChild<QWidget*>(QStringLiteral("DBDateEdit3"));
+    db::Field& original = q->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    if (!editando() || !vencimento || !PodeFocar(vencimento) || original.IsNull())
+        return;
+    db::Field& devido = q->FieldByName(QStringLiteral("DATA_VENCIMENTO"));
+    if (devido.IsNull())
+        devido.SetValue(original.Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiVencimento()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        return;
+    if (q->FieldByName(QStringLiteral("DATA_VENCIMENTO")).IsNull()) {
+        MessageDlg(QStringLiteral("Atenção! Informe a data de vencimento! "), MsgType::Information, mbOK);
+        focaERecusa("DBDateEdit3");
+    }
+    if (!lista_.Regras->SaiDataDesconto())
+        SilentAbort();
+}
+
+double TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const QVariant& indice)
+{
+    db::Query taxa;
+    taxa.SetSQLText(QStringLiteral("SELECT KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:HOJE)) FROM DUAL"));
+    taxa.ParamByName(QStringLiteral("INDICE")).SetValue(indice);
+    taxa.ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    taxa.Open();
+    return taxa.IsEmpty() || taxa.Fields(0).IsNull() ? 1.0 : taxa.Fields(0).AsFloat();
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiValor()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    lista_.Regras->SaiMultaPercentual();
+    lista_.Regras->SaiMoraPercentual();
+    if (q->State() != db::DataSetState::Insert || textoDe(q, "VALOR").isEmpty())
+        return;
+    // The amounts in the title's currency and in the national one, exact:
+    // the product is the database's numeric, rounded to the cent.
+    db::Query cambio;
+    cambio.SetSQLText(QStringLiteral(
+        "SELECT ROUND(CAST(:VALOR AS NUMERIC) * R.TAXA, 2) CONVERTIDO, R.TAXA,\n"
+        "       CASE WHEN CAST(:ORIGEM AS VARCHAR) = 'T' AND CAST(:CAMBIO AS VARCHAR) IS NOT NULL\n"
+        "            THEN CAST(CAST(:CAMBIO AS VARCHAR) AS NUMERIC) ELSE R.TAXA END VALOR_CAMBIO\n"
+        "  FROM (SELECT NVL(KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:HOJE)), 1) TAXA FROM DUAL) R"));
+    cambio.ParamByName(QStringLiteral("VALOR")).SetAsString(textoDe(q, "VALOR"));
+    cambio.ParamByName(QStringLiteral("INDICE")).SetValue(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
+    cambio.ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    cambio.ParamByName(QStringLiteral("ORIGEM")).SetAsString(textoDe(q, "ORIGEM"));
+    const QString valorCambio = textoDe(q, "VALOR_CAMBIO");
+    if (valorCambio.isEmpty())
+        cambio.ParamByName(QStringLiteral("CAMBIO")).SetValue(QVariant());
+    else
+        cambio.ParamByName(QStringLiteral("CAMBIO")).SetAsString(valorCambio);
+    cambio.Open();
+    const QVariant valor = q->FieldByName(QStringLiteral("VALOR")).Value();
+    const QVariant convertido = cambio.FieldByName(QStringLiteral("CONVERTIDO")).Value();
+    const bool indiceUm = textoDe(q, "CODIGO_INDICE") == QLatin1String("1");
+    q->FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(indiceUm ? convertido : valor);
+    q->FieldByName(QStringLiteral("VALOR_TITULO")).SetValue(indiceUm ? valor : convertido);
+    q->FieldByName(QStringLiteral("VALOR_ATUALIZADO")).SetValue(convertido);
+    q->FieldByName(QStringLiteral("VALOR_ABERTO")).SetValue(valor);
+    q->FieldByName(QStringLiteral("VALOR_CAMBIO")).SetValue(cambio.FieldByName(QStringLiteral("VALOR_CAMBIO")).Value());
+    q->FieldByName(QStringLiteral("COTACAO_HOJE")).SetValue(cambio.FieldByName(QStringLiteral("TAXA")).Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiContrato()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (textoDe(q, "ORIGEM") != QLatin1String("T") || textoDe(q, "ID_CONTRATO").isEmpty())
+        return;
+    db::Query contrato;
+    contrato.SetSQLText(QStringLiteral(
+        "SELECT 1 FROM KEPRA_FIN.CONTRATO C\n"
+        " INNER JOIN KEPRA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO\n"
+        " WHERE C.ID_CONTRATO = :CONTRATO AND TC.TIPO IN ('FO', 'DP', 'CG')\n"
+        "   AND (C.CODIGO_FORNECEDOR = :FORNECEDOR OR C.CODIGO_FORNECEDOR IS NULL)"));
+    contrato.ParamByName(QStringLiteral("CONTRATO")).SetValue(q->FieldByName(QStringLiteral("ID_CONTRATO")).Value());
+    contrato.ParamByName(QStringLiteral("FORNECEDOR")).SetValue(q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value());
+    contrato.Open();
+    if (contrato.IsEmpty()) {
+        MessageDlg(QStringLiteral("Este contrato não pertence a este fornecedor !"), MsgType::Warning, mbOK);
+        focaERecusa("DBEdit18");
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiTipoDesconto()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        return;
+    auto* data = findChild<QWidget*>(QStringLiteral("DBDateEdit4"));
+    if (q->FieldByName(QStringLiteral("DESCONTO")).AsFloat() != 0) {
+        data->setEnabled(true);
+        if (q->FieldByName(QStringLiteral("DESCONTO_DIARIO")).AsFloat() != 0)
+            q->FieldByName(QStringLiteral("DESCONTO_DIARIO")).SetValue(0);
+    } else {
+        q->FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
+        data->setEnabled(false);
+    }
+    lista_.Regras->Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiTaxaBoleto()
+{
+    if (editando() && lista_.Q_TituloPagar->FieldByName(QStringLiteral("TAXA_BOLETO")).AsFloat() != 0)
+        lista_.Regras->Calcula_Valor_Liquido();
 }
 
 } // namespace kf::payables

@@ -17,6 +17,8 @@
 #include "core/forms/detail_grid.h"
 #include "payables/habilitacao_detalhe.h"
 
+#include <QDate>
+
 #include <functional>
 #include <vector>
 
@@ -73,12 +75,54 @@ public:
     // The item's own state (the group as a whole may be disabled).
     bool OrigemHabilitada(const QString& valor) const;
 
+    // True after the user answered No to saving on close.
+    bool nao_gravou = false;
+    QWidget* pnlFechamentoCambio = nullptr;
+
+    // Saving the title: the goods-return path posts and applies and keeps
+    // editing (Gravar of the rules), any other the rules' save in its unit of
+    // work. Refused without the update right for an edited title.
+    void Grava() override;
+    // Number and species required, then the save and the close.
+    void B_GravaClick(QObject* Sender) override;
+    // The pending-changes question (Yes/No only in the goods-return path),
+    // the minimum due term, then the restore of the controls.
+    void FormClose(QObject* Sender, forms::TCloseAction& Action) override;
+
+    // The default payment local of the user for entry-invoice titles.
+    void DefineLocalCobranca();
+    // The exchange-closing panel: shown for a title in a foreign currency;
+    // hidden, its date and value cleared.
+    void AjustaFechamentoCambio();
+
+    // Field exits that belong to the window (the amount exits are the
+    // rules'). Each refusal shows its message and stops (Abort).
+    void SaiEmpresa();
+    void SaiLocal();
+    void SaiNumero();
+    void SaiBanco();
+    void SaiMoeda();
+    void SaiVencimentoOriginal();
+    void SaiVencimento();
+    void SaiValor();
+    void SaiContrato();
+    void SaiTipoDesconto();
+    void SaiTaxaBoleto();
+
+    // The rate of an index at the server's date (1 without a row).
+    static double ValorIndiceHoje(const QVariant& indice);
+
 private:
     void criaControles();
     void passosPadrao();
     void avisoPedidoCheque();
     void aplicaHabilitacao();
     void habilitaOrigens(const QString& valores, bool ligado);
+    void ligaSaidas();
+    void focaERecusa(const char* controle);
+    bool editando() const;
+    bool prazoMinimoRecusado();
+    void restauraControles();
 
     TF_Titulo_Pagar& lista_;
     QString origens_;

@@ -197,10 +197,14 @@ void TF_Titulo_Pagar::FormKeyDown(int key)
 
 // ---------------------------------------------------------------- buttons
 
+void TF_Titulo_Pagar::NovoTitulo() { Q_TituloPagar->Append(); }
+
 void TF_Titulo_Pagar::B_NovoClick(QObject* Sender)
 {
     TF_EntryGrid2::B_NovoClick(Sender);
-    Q_TituloPagar->Append();
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
+    F_Titulo_Pagar_Detalhe->NovoRegistro(MainTable);
 }
 
 bool TF_Titulo_Pagar::PodeAlterar()
@@ -235,15 +239,31 @@ QString TF_Titulo_Pagar::DescricaoExclusao()
            dataFormatada(f("DATA_BAIXA")) + QStringLiteral("; Valor Pago: ") + valorFormatado(f("VALOR_PAGO"));
 }
 
+bool TF_Titulo_Pagar::AlteraTitulo()
+{
+    if (Q_TituloPagar->IsEmpty() || !PodeAlterar())
+        return false; // consulted only: no edit starts
+    Log_Kepra = DescricaoAlteracao();
+    Regras->Altera();
+    return true;
+}
+
 void TF_Titulo_Pagar::B_AlteraClick(QObject* Sender)
 {
     if (Q_TituloPagar->IsEmpty())
         return;
-    if (!PodeAlterar())
-        return; // consulted only: no edit starts
-    Log_Kepra = DescricaoAlteracao();
     TF_EntryGrid2::B_AlteraClick(Sender);
-    Regras->Altera();
+    TF_Titulo_Pagar_Detalhe& detalhe = *F_Titulo_Pagar_Detalhe;
+    if (AlteraTitulo()) {
+        detalhe.AtivaOuDesativa = true;
+        detalhe.b_parcela->setEnabled(false);
+        // Already in edit with the rules' after-edit steps.
+        detalhe.AlteraRegistro(MainTable);
+        return;
+    }
+    detalhe.AtivaOuDesativa = false;
+    detalhe.MainTable = Q_TituloPagar;
+    detalhe.exec();
 }
 
 void TF_Titulo_Pagar::B_ExcluiClick(QObject* Sender)

@@ -75,8 +75,8 @@ public:
     void FormDestroy(QObject* Sender) override;
     void FormKeyDown(int key);
 
-    // Without the detail window the buttons do the dataset's part: a new
-    // record with its defaults, the current one in edit (or consulted).
+    // The buttons open the detail window modally: a new title, the current
+    // one in edit, or (PodeAlterar false) the current one consulted.
     void B_NovoClick(QObject* Sender) override;
     void B_AlteraClick(QObject* Sender) override;
     void B_ExcluiClick(QObject* Sender) override;
@@ -90,6 +90,12 @@ public:
     // The current row may be edited: no approval and no "visto", or the
     // company's ALTERA_TITULO_PAGAR is not 0.
     bool PodeAlterar();
+    // The dataset's part of the buttons, for callers without the window
+    // (the goods-return wizard): a new record with its defaults; the current
+    // one in edit with its audit text, false (nothing started) when it may
+    // only be consulted.
+    void NovoTitulo();
+    bool AlteraTitulo();
     // The descriptions the edit and delete buttons keep in Log_Kepra.
     QString DescricaoAlteracao();
     QString DescricaoExclusao();

@@ -169,7 +169,7 @@ TEST_F(TituloPagarTest, PadroesDeUmNovoTitulo)
 {
     exec("INSERT INTO kepra_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5)");
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     db::Query* q = lista_->Q_TituloPagar;
     const auto v = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
     EXPECT_EQ(v("CODIGO_ESPECIE"), QStringLiteral("TIT"));
@@ -226,7 +226,7 @@ TEST_F(TituloPagarTest, RecusasAntesDeGravar)
          "verifique!"},
     };
     for (const auto& c : casos) {
-        lista_->B_NovoClick(lista_->B_Novo);
+        lista_->NovoTitulo();
         preencheNovo();
         c.ajusta(*lista_->Q_TituloPagar);
         messages_.shown.clear();
@@ -240,7 +240,7 @@ TEST_F(TituloPagarTest, RecusasAntesDeGravar)
 TEST_F(TituloPagarTest, SaidaDaEspecie)
 {
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     db::Query* q = lista_->Q_TituloPagar;
     const struct {
         const char* codigo;
@@ -261,7 +261,7 @@ TEST_F(TituloPagarTest, SaidaDaEspecie)
 TEST_F(TituloPagarTest, FornecedorBloqueado)
 {
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     lista_->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(11);
     EXPECT_FALSE(lista_->Regras->SaiFornecedor());
     ASSERT_EQ(messages_.shown.size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(TituloPagarTest, TituloAprovadoSoConsulta)
     for (const auto& c : casos) {
         exec("UPDATE kepra_fin.parametros SET altera_titulo_pagar = " + std::to_string(c.altera));
         ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
-        lista_->B_AlteraClick(lista_->B_Altera);
+        lista_->AlteraTitulo();
         EXPECT_EQ(q->State() == db::DataSetState::Edit, c.edita) << c.chave << " " << c.altera;
         if (c.edita) {
             EXPECT_TRUE(lista_->Log_Kepra.startsWith(QStringLiteral("Chave: %1; Emissao: ").arg(c.chave)));
@@ -339,7 +339,7 @@ TEST_F(TituloPagarTest, FavorecidoDeTituloAprovado)
     } casos[] = {{1, QVariant(), true}, {1, 0, true}, {2, 12, true}, {1, 12, false}, {4, 12, false}};
     for (const auto& c : casos) {
         ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
-        lista_->B_AlteraClick(lista_->B_Altera);
+        lista_->AlteraTitulo();
         q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(c.favorecido);
         messages_.shown.clear();
         if (c.recusa) {
@@ -362,7 +362,7 @@ TEST_F(TituloPagarTest, FavorecidoRecusadoLimpaDadosBancarios)
     pesquisa(true, true, true);
     db::Query* q = lista_->Q_TituloPagar;
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(12);
     ASSERT_TRUE(lista_->Regras->SaiFavorecido());
     EXPECT_EQ(q->FieldByName(QStringLiteral("CONTA_FAVORECIDO_CCE")).AsString(), QStringLiteral("99887"));
@@ -389,20 +389,20 @@ TEST_F(TituloPagarTest, DesvinculoDasNotasSoComAGravacao)
     };
     // Yes, then closed without saving: the links stay.
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     messages_.answers = {mrYes};
     EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"));
     q->Cancel();
     EXPECT_EQ(vinculos(), "77|1");
     // No puts the origin back.
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     messages_.answers = {mrNo};
     EXPECT_FALSE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
     EXPECT_EQ(q->FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("M"));
     q->Cancel();
     // Yes and saved: unlinked with the save.
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     messages_.answers = {mrYes};
     lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M"));
     lista_->Regras->Grava();
@@ -421,7 +421,7 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
     {
         db::UnitOfWork chamador(*database_, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("chamador"));
         ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
-        lista_->B_AlteraClick(lista_->B_Altera);
+        lista_->AlteraTitulo();
         q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("ALTERADO"));
         lista_->Regras->Gravar();
         EXPECT_EQ(q->State(), db::DataSetState::Edit);
@@ -436,7 +436,7 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
     q->Close();
     q->Open();
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {2}));
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     lista_->Log_Kepra = QString(5000, QLatin1Char('x'));
     q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("NOVO2"));
     lista_->Regras->Grava();
@@ -448,7 +448,7 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
 TEST_F(TituloPagarTest, SaidasDosValores)
 {
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     db::Query* q = lista_->Q_TituloPagar;
     RegrasTituloPagar& r = *lista_->Regras;
     r.Hoje = [] { return QDate(2026, 12, 1); };
