@@ -19,7 +19,11 @@
 #include "core/forms/entry_grid.h"
 #include "payables/pesquisa_titulos_pagar.h"
 
+#include <QDate>
 #include <QHash>
+#include <QStyledItemDelegate>
+
+#include <functional>
 
 #include <memory>
 
@@ -38,6 +42,31 @@ class TF_Titulo_Pagar_Detalhe;
 
 // The designed SQL of Q_TituloPagar.
 QString sqlTituloPagar();
+
+// The font colour of a grid cell: white when selected in the focused grid,
+// red for an unsettled title past due, blue for an unsettled one, invalid
+// (the grid's own) for a settled one.
+QColor corDaCelula(bool selecionada, bool liquidado, const QDate& vencimento, const QDate& hoje);
+
+// The "PagFor" cell's icon: Image2 while the title awaits the bank's return
+// (RETORNO not 0), else Image1.
+QString iconePagFor(const QVariant& retorno);
+
+// Paints DBGrid1 by those two rules; the "PagFor" column shows the icon,
+// its text centred.
+class PinturaDaGrade : public QStyledItemDelegate {
+public:
+    PinturaDaGrade(db::Dataset* dados, QObject* parent);
+    // The option a cell is drawn with (for the row as the grid shows it).
+    QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index, bool selecionada) const;
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    db::Dataset* dados_;
+};
 
 class TF_Titulo_Pagar : public forms::TF_EntryGrid2 {
     Q_OBJECT
@@ -60,6 +89,9 @@ public:
     forms::TCheckBox* CheckBox4 = nullptr; // "PagFor"
     QToolButton* B_Pesquisa = nullptr;
     QToolButton* B_Recibo = nullptr;
+    PinturaDaGrade* Pintura = nullptr;
+    // The two 16-pixel icons of the "PagFor" column.
+    QIcon Image1, Image2;
 
     std::unique_ptr<RegrasTituloPagar> Regras;
     // The detail window, created with the list and living as long as it.

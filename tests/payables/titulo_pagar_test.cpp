@@ -13,6 +13,7 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
 #include "receivables/titulo_receber_regras.h"
 #include "db_fixture.h"
 #include "payables/titulo_pagar_lista.h"
@@ -484,6 +485,51 @@ TEST_F(TituloPagarTest, SaidasDosValores)
                                                "Vencimento do Título!"));
     EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
     q->Cancel();
+}
+
+// The grid's font colour by selection, settlement and due date, and the
+// "PagFor" icon by RETORNO, as the real grid paints its cells.
+TEST_F(TituloPagarTest, CoresDaGradeEIconesPagFor)
+{
+    const QDate hoje(2030, 5, 10);
+    struct Caso {
+        bool selecionada, liquidado;
+        QDate vencimento;
+        QColor cor;
+    };
+    for (const Caso& c : {Caso{true, false, hoje.addDays(-1), Qt::white}, Caso{false, false, hoje.addDays(-1), Qt::red},
+                          Caso{false, false, hoje, Qt::blue}, Caso{false, true, hoje.addDays(-1), QColor()}})
+        EXPECT_EQ(corDaCelula(c.selecionada, c.liquidado, c.vencimento, hoje), c.cor) << c.selecionada << c.liquidado;
+    EXPECT_EQ(iconePagFor(1), QStringLiteral("Image2"));
+    EXPECT_EQ(iconePagFor(0), QStringLiteral("Image1"));
+    EXPECT_EQ(iconePagFor(QVariant()), QStringLiteral("Image1"));
+
+    lista_->show();
+    pesquisa(true, true, true);
+    QAbstractItemModel* modelo = lista_->Grid->model();
+    int colunaPagFor = -1, linhaVencida = -1, linhaLiquidada = -1;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString() == QStringLiteral("PagFor"))
+            colunaPagFor = c;
+    ASSERT_GE(colunaPagFor, 0);
+    db::Query* q = lista_->Q_TituloPagar;
+    int r = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++r) {
+        const int chave = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+        if (chave == 2)
+            linhaVencida = r;
+        if (chave == 3)
+            linhaLiquidada = r;
+    }
+    ASSERT_GE(linhaVencida, 0);
+    ASSERT_GE(linhaLiquidada, 0);
+    const QStyleOptionViewItem vencida = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaVencida, 0), false);
+    EXPECT_EQ(vencida.palette.color(QPalette::Text), QColor(Qt::red));
+    const QStyleOptionViewItem selecionada = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaVencida, 0), true);
+    EXPECT_EQ(selecionada.palette.color(QPalette::HighlightedText), QColor(Qt::white));
+    const QStyleOptionViewItem pagFor = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaLiquidada, colunaPagFor), false);
+    EXPECT_EQ(pagFor.displayAlignment, Qt::AlignCenter);
+    EXPECT_EQ(pagFor.icon.cacheKey(), lista_->Image1.cacheKey());
 }
 
 } // namespace
