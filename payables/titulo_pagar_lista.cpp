@@ -6,6 +6,7 @@
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_listagem.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QApplication>
@@ -228,6 +229,7 @@ void TF_Titulo_Pagar::FormCreate(QObject* Sender)
     v_origem = QStringLiteral("O");
     sql_titulo_pagar = Q_TituloPagar->SQLText();
     F_Titulo_Pagar_Detalhe = forms::CreateForm<TF_Titulo_Pagar_Detalhe>(*this, this);
+    B_Print->setEnabled(true);
 }
 
 void TF_Titulo_Pagar::FormShow(QObject* Sender)
@@ -332,6 +334,8 @@ void TF_Titulo_Pagar::B_AlteraClick(QObject* Sender)
     detalhe.MainTable = Q_TituloPagar;
     detalhe.exec();
 }
+
+void TF_Titulo_Pagar::B_PrintClick(QObject*) { ImprimeListagem(*this); }
 
 void TF_Titulo_Pagar::B_ExcluiClick(QObject* Sender)
 {

@@ -112,6 +112,8 @@ public:
     void B_NovoClick(QObject* Sender) override;
     void B_AlteraClick(QObject* Sender) override;
     void B_ExcluiClick(QObject* Sender) override;
+    // "Listagem de Títulos a Pagar" of the titles shown.
+    void B_PrintClick(QObject* Sender) override;
 
     void B_PesquisaClick(QObject* Sender);
     void Combo_EmpresaCloseUp(QObject* Sender);

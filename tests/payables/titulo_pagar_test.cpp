@@ -14,12 +14,17 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "receivables/titulo_receber_regras.h"
 #include "db_fixture.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -530,6 +535,35 @@ TEST_F(TituloPagarTest, CoresDaGradeEIconesPagFor)
     const QStyleOptionViewItem pagFor = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaLiquidada, colunaPagFor), false);
     EXPECT_EQ(pagFor.displayAlignment, Qt::AlignCenter);
     EXPECT_EQ(pagFor.icon.cacheKey(), lista_->Image1.cacheKey());
+}
+
+// "Imprime" of the list: the listing of the titles shown, with the boxes,
+// the company, the four amounts and their totals to the cent.
+TEST_F(TituloPagarTest, ListagemDosTitulosMostrados)
+{
+    lista_->show();
+    pesquisa(true, false, true);
+    QTemporaryDir pasta;
+    QString texto;
+    const report::ReportViewer antes = report::reportViewer();
+    report::reportViewer() = [&](report::Report& r, QWidget*) {
+        r.clock = [] { return QDateTime(QDate(2030, 3, 5), QTime(14, 7, 9)); };
+        const QString caminho = pasta.filePath(QStringLiteral("l.pdf"));
+        report::renderToPdf(r, caminho);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
+        p.waitForFinished();
+        texto = QString::fromUtf8(p.readAllStandardOutput());
+    };
+    ASSERT_TRUE(lista_->B_Print->isEnabled());
+    lista_->B_PrintClick(lista_->B_Print);
+    report::reportViewer() = antes;
+    // Titles 1, 2 and 4 (open): 50 + 150 + 200.
+    for (const char* esperado : {"Listagem de Títulos a Pagar", "[X] Abertos", "[ ] Liquidados", "[X] Vencidos",
+                                 "[ ] PagFor", "Empresa: <Todas>", "Vr. Original", "Vr. Aberto", "Vr. Atualizado",
+                                 "Vr.Pago", "NF2", "NF4", "Total", "400,00", "Emissão: 05/03/2030 14:07:09"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("NF3")));
 }
 
 } // namespace
