@@ -107,6 +107,13 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     criaControles();
     passosPadrao();
     ligaSaidas();
+    // After a save of the list's title (the rules keep their own handlers).
+    std::function<void(db::Dataset&)> anterior = lista_.Q_TituloPagar->AfterPost;
+    lista_.Q_TituloPagar->AfterPost = [this, anterior](db::Dataset& ds) {
+        if (anterior)
+            anterior(ds);
+        DepoisDeGravar();
+    };
 }
 
 void TF_Titulo_Pagar_Detalhe::criaControles()
@@ -318,6 +325,34 @@ bool TF_Titulo_Pagar_Detalhe::OrigemHabilitada(const QString& valor) const
     auto* r = RG_Origem->findChild<QRadioButton*>(QStringLiteral("RG_Origem_") + valor);
     // The item's own state, whatever the group's.
     return r && r->isEnabledTo(RG_Origem);
+}
+
+void TF_Titulo_Pagar_Detalhe::OpcoesDeOrigem()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool academico = origens_.contains(QLatin1Char('C'));
+    if (q->FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("O"))
+        habilitaOrigens(academico ? QStringLiteral("O") : QStringLiteral("C"), false);
+    else
+        RG_Origem->setEnabled(false);
+    habilitaOrigens(academico ? QStringLiteral("L") : QStringLiteral("O"), false);
+    habilitaOrigens(QStringLiteral("A"), false);
+    desabilita_origem_avulso();
+}
+
+void TF_Titulo_Pagar_Detalhe::DepoisDeGravar()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (ConfigKepra(QStringLiteral("UTILIZA_REPLICACAO_DADOS")).toInt() == 1 &&
+        !q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).IsNull()) {
+        if (auto* empresa = findChild<forms::TDBEdit*>(QStringLiteral("DBEdit20"))) {
+            empresa->SetReadOnly(true);
+            empresa->SetColor(palette().color(QPalette::Button));
+        }
+        if (auto* botao = findChild<QWidget*>(QStringLiteral("b_Empresa")))
+            botao->setEnabled(false);
+    }
+    OpcoesDeOrigem();
 }
 
 void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()

@@ -72,6 +72,14 @@ public:
     // title while the list is on screen (the eighth item keeps its state).
     void desabilita_origem_avulso();
     void habilita_origem_previsao();
+    // The origin options after a save or when an edit starts: "Conversão"
+    // (or, with the academic module, the item after it) off unless the title
+    // is a conversion, which disables the whole group; "Adiantamento" off;
+    // then desabilita_origem_avulso.
+    void OpcoesDeOrigem();
+    // The list's after-post steps that concern this window: the company
+    // locked by replication, the origin options.
+    void DepoisDeGravar();
     // The item's own state (the group as a whole may be disabled).
     bool OrigemHabilitada(const QString& valor) const;
 

@@ -397,4 +397,46 @@ TEST_F(DetalheTest, SaidasDoVencimentoEDoContrato)
     q->Cancel();
 }
 
+// The origin options when an edit starts and after a save, with and
+// without the academic module; a conversion title locks the whole group.
+TEST_F(DetalheTest, OpcoesDeOrigemAoEditarEAposGravar)
+{
+    struct Caso {
+        bool academico;
+        const char* origem;
+        const char* ligadas;
+        bool grupo;
+    };
+    const Caso casos[] = {
+        {false, "M", "MTDPL", true},
+        {true, "M", "MTDPC", true},
+        {false, "O", "MTDPL", false},
+    };
+    for (const Caso& c : casos) {
+        exec(std::string("UPDATE kepra.config_kepra SET utiliza_academico = ") + (c.academico ? "1" : "0"));
+        exec(std::string("UPDATE kepra_fin.titulo_pagar SET origem = '") + c.origem + "'");
+        for (bool depoisDeGravar : {false, true}) {
+            TF_Titulo_Pagar_Detalhe& d = cria();
+            lista_->show();
+            titulo(1);
+            lista_->AlteraTitulo();
+            if (depoisDeGravar) {
+                d.RG_Origem->setEnabled(true);
+                for (QRadioButton* r : d.RG_Origem->findChildren<QRadioButton*>())
+                    r->setEnabled(true);
+                lista_->Q_TituloPagar->Post();
+            }
+            QString ligadas;
+            for (QChar o : origensDoGrupo(c.academico))
+                if (d.OrigemHabilitada(o))
+                    ligadas += o;
+            EXPECT_EQ(ligadas, QString::fromLatin1(c.ligadas)) << c.academico << c.origem << depoisDeGravar;
+            EXPECT_EQ(d.RG_Origem->isEnabled(), c.grupo) << c.academico << c.origem << depoisDeGravar;
+            lista_->Q_TituloPagar->CancelUpdates();
+            lista_->Free();
+            lista_ = nullptr;
+        }
+    }
+}
+
 } // namespace
