@@ -4,6 +4,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
@@ -12,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -107,6 +110,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     criaControles();
     passosPadrao();
     ligaSaidas();
+    ligaPesquisas();
     // After a save of the list's title (the rules keep their own handlers).
     std::function<void(db::Dataset&)> anterior = lista_.Q_TituloPagar->AfterPost;
     lista_.Q_TituloPagar->AfterPost = [this, anterior](db::Dataset& ds) {
@@ -605,6 +609,96 @@ void TF_Titulo_Pagar_Detalhe::ligaSaidas()
     for (const auto& [nome, saida] : saidas)
         if (auto* c = dynamic_cast<forms::TWinControl*>(findChild<QWidget*>(QString::fromLatin1(nome))))
             c->OnExit = [saida](QObject*) { saida(); };
+}
+
+// ---------------------------------------------------------------- lookups
+
+const std::vector<TF_Titulo_Pagar_Detalhe::Pesquisa>& TF_Titulo_Pagar_Detalhe::Pesquisas()
+{
+    static const QString empresas = QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA \"Código Empresa\", E.RAZAO_SOCIAL \"Razão Social\" FROM KEPRA_FIS.EMPRESA E\n"
+        " WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KEPRA.EMPRESAS_PERMITIDAS P)");
+    static const std::vector<Pesquisa> tabela = {
+        {QStringLiteral("b_Empresa"), QStringLiteral("DBEdit20"), QStringLiteral("CODIGO_EMPRESA"), true, empresas, 1, 2, 1, true},
+        {QStringLiteral("B_Local"), QStringLiteral("DBEdit13"), QStringLiteral("CODIGO_EMPRESA_LOCAL"), true, empresas, 1, 2, 1, true},
+        {QStringLiteral("B_Especie"), QStringLiteral("DBEdit15"), QStringLiteral("CODIGO_ESPECIE"), false,
+         QStringLiteral("SELECT E.DESCRICAO \"Descrição\", E.CODIGO_ESPECIE \"Código\" FROM KEPRA_FIN.ESPECIE_TITULO E\n"
+                        " WHERE EXISTS (SELECT 1 FROM KEPRA_FIN.ESPECIE_TITULO_USUARIO U\n"
+                        "                WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO\n"
+                        "                  AND U.USUARIO = UPPER(TRIM(:USUARIO)))\n"
+                        " ORDER BY E.DESCRICAO"),
+         2, 0, 0, false},
+        {QStringLiteral("b_Fornecedor"), QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_FORNECEDOR"), true,
+         QStringLiteral("SELECT F.RAZAO_SOCIAL \"Nome\", F.CODIGO_FORNECEDOR \"Código\", F.CGC \"CNPJ\",\n"
+                        "       F.NOME_FANTASIA \"Nome Fantasia\"\n"
+                        "  FROM KEPRA_MAT.FORNECEDOR F\n"
+                        " INNER JOIN KEPRA_VEN.V_ENTIDADE V ON V.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                        " WHERE F.SITUACAO = 'A'"),
+         2, 1, 1, true},
+        {QStringLiteral("b_Banco"), QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_BANCO"), false,
+         QStringLiteral("SELECT B.NOME \"Banco\", B.CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO B\n"
+                        " WHERE UPPER(B.NOME) LIKE UPPER(:WordSearch) ORDER BY B.NOME"),
+         2, 0, 0, true},
+        {QStringLiteral("b_indice"), QStringLiteral("DBEdit4"), QStringLiteral("CODIGO_INDICE"), false,
+         QStringLiteral("SELECT I.DESCRICAO \"Descricao\", I.CODIGO_INDICE \"Código\" FROM KEPRA_FIN.INDICE I"), 2, 0, 0, false},
+    };
+    return tabela;
+}
+
+QVariant TF_Titulo_Pagar_Detalhe::perguntaAoDialogo(const Pesquisa& p)
+{
+    if (!F_PesquisaGlobal5 || !F_PesquisaGlobal)
+        throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
+    if (p.global5)
+        return F_PesquisaGlobal5->Open(p.sql, p.campoResultado, p.campoPadrao, p.operadorPadrao, pgWordSearch, QString());
+    TF_PesquisaGlobal& dialogo = *F_PesquisaGlobal;
+    dialogo.Query->Close();
+    dialogo.Query->SetSQLText(p.sql);
+    if (p.sql.contains(QLatin1String(":USUARIO")))
+        dialogo.Query->ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
+    dialogo.ResultField = p.campoResultado;
+    dialogo.WordSearch = p.palavra;
+    QVariant escolha;
+    dialogo.Open(escolha);
+    return escolha;
+}
+
+void TF_Titulo_Pagar_Detalhe::ligaPesquisas()
+{
+    PerguntaPesquisa = [this](const Pesquisa& p) { return perguntaAoDialogo(p); };
+    for (const Pesquisa& p : Pesquisas()) {
+        const QString botao = p.botao;
+        if (auto* b = findChild<QToolButton*>(botao))
+            QObject::connect(b, &QToolButton::clicked, this, [this, botao] { guarded([this, botao] { Pesquisar(botao); }); });
+        if (auto* campo = findChild<QWidget*>(p.controle)) {
+            auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo, nullptr, nullptr, Qt::WidgetShortcut);
+            QObject::connect(f3, &QShortcut::activated, this, [this, botao] {
+                auto* b = findChild<QToolButton*>(botao);
+                if (b && b->isEnabled())
+                    guarded([this, botao] { Pesquisar(botao); });
+            });
+        }
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::Pesquisar(const QString& botao)
+{
+    const auto& tabela = Pesquisas();
+    const auto it = std::find_if(tabela.begin(), tabela.end(), [&](const Pesquisa& p) { return p.botao == botao; });
+    if (it == tabela.end())
+        return;
+    QWidget* campo = findChild<QWidget*>(it->controle);
+    if (campo && PodeFocar(campo))
+        campo->setFocus();
+    const QVariant escolha = PerguntaPesquisa(*it);
+    if (escolha.isNull())
+        return;
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        q->Edit();
+    q->FieldByName(it->campo).SetValue(escolha);
+    if (auto* c = dynamic_cast<forms::TWinControl*>(campo); c && c->OnExit)
+        c->OnExit(campo);
 }
 
 void TF_Titulo_Pagar_Detalhe::focaERecusa(const char* controle)

@@ -117,6 +117,24 @@ public:
     void SaiTipoDesconto();
     void SaiTaxaBoleto();
 
+    // A lookup of the header or "Documento" fields: its button, the field's
+    // control, the field written and how the dialog is asked.
+    struct Pesquisa {
+        QString botao, controle, campo;
+        bool global5;        // TF_PesquisaGlobal5 (SQL text), else TF_PesquisaGlobal
+        QString sql;
+        int campoResultado;  // 1-based
+        int campoPadrao, operadorPadrao;
+        bool palavra;        // word search
+    };
+    static const std::vector<Pesquisa>& Pesquisas();
+    // Asks the dialog (the global lookup dialogs; a test may replace it);
+    // a null answer is a cancelled lookup.
+    std::function<QVariant(const Pesquisa&)> PerguntaPesquisa;
+    // The button's click (F3 in its field): focus the field, ask, write the
+    // choice and run the field's exit. A cancelled lookup changes nothing.
+    void Pesquisar(const QString& botao);
+
     // The rate of an index at the server's date (1 without a row).
     static double ValorIndiceHoje(const QVariant& indice);
 
@@ -127,6 +145,8 @@ private:
     void aplicaHabilitacao();
     void habilitaOrigens(const QString& valores, bool ligado);
     void ligaSaidas();
+    void ligaPesquisas();
+    QVariant perguntaAoDialogo(const Pesquisa& p);
     void focaERecusa(const char* controle);
     bool editando() const;
     bool prazoMinimoRecusado();

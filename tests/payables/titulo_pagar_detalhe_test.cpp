@@ -14,6 +14,7 @@
 
 #include <QGroupBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -437,6 +438,40 @@ TEST_F(DetalheTest, OpcoesDeOrigemAoEditarEAposGravar)
             lista_ = nullptr;
         }
     }
+}
+
+// A lookup button writes the chosen code and runs its field's exit; a
+// cancelled lookup changes nothing. Species are asked among the user's.
+TEST_F(DetalheTest, PesquisasDosCamposEscrevemERodamASaida)
+{
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    lista_->NovoTitulo();
+    QStringList pedidas;
+    QVariant resposta;
+    d.PerguntaPesquisa = [&](const TF_Titulo_Pagar_Detalhe::Pesquisa& p) {
+        pedidas << p.botao;
+        if (p.botao == QLatin1String("B_Especie"))
+            EXPECT_TRUE(p.sql.contains(QStringLiteral("ESPECIE_TITULO_USUARIO")));
+        return resposta;
+    };
+    resposta = QVariant();
+    d.findChild<QToolButton*>(QStringLiteral("b_Fornecedor"))->click();
+    EXPECT_EQ(campo("CODIGO_FORNECEDOR"), QString());
+    resposta = 10;
+    d.findChild<QToolButton*>(QStringLiteral("b_Fornecedor"))->click();
+    EXPECT_EQ(campo("CODIGO_FORNECEDOR"), QStringLiteral("10"));
+    EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR"), QStringLiteral("FORNECEDOR"));
+    // A species outside the user's is refused by the exit and cleared.
+    resposta = QStringLiteral("XYZ");
+    messages_.shown.clear();
+    d.findChild<QToolButton*>(QStringLiteral("B_Especie"))->click();
+    EXPECT_EQ(campo("CODIGO_ESPECIE"), QString());
+    ASSERT_FALSE(messages_.shown.empty());
+    EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
+    EXPECT_EQ(pedidas, (QStringList{QStringLiteral("b_Fornecedor"), QStringLiteral("b_Fornecedor"), QStringLiteral("B_Especie")}));
+    EXPECT_EQ(TF_Titulo_Pagar_Detalhe::Pesquisas().size(), 6u);
+    lista_->Q_TituloPagar->Cancel();
 }
 
 } // namespace
