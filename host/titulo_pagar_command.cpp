@@ -10,12 +10,16 @@
 #include "core/util/conversion_error.h"
 #include "core/forms/form.h"
 #include "host/host_connection.h"
+#include "core/forms/data_controls.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -140,52 +144,100 @@ void localiza(payables::TF_Titulo_Pagar& lista, qint64 chave)
         throw Error(QStringLiteral("Título %1 não encontrado").arg(chave));
 }
 
-void novo(payables::TF_Titulo_Pagar& lista, const QHash<QString, QString>& o)
+void imprimeTitulo(db::Query& q, QTextStream& out)
 {
-    lista.show();
-    QApplication::processEvents();
-    db::Query& q = *lista.Q_TituloPagar;
-    lista.B_NovoClick(lista.B_Novo);
-    payables::RegrasTituloPagar& regras = *lista.Regras;
-    q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(numero(o.value(QStringLiteral("fornecedor"))));
-    exige(regras.SaiFornecedor());
-    q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(payables::NormalizaNumeroTitulo(o.value(QStringLiteral("numero"))));
-    q.FieldByName(QStringLiteral("VALOR")).SetValue(numero(o.value(QStringLiteral("valor"))));
-    const QDate vencimento = data(o.value(QStringLiteral("vencimento")));
-    q.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).SetValue(vencimento);
-    q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(vencimento);
-    if (o.contains(QStringLiteral("especie"))) {
-        q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(o.value(QStringLiteral("especie")));
-        exige(regras.SaiEspecie());
-    }
-    if (o.contains(QStringLiteral("origem")))
-        exige(regras.MudaOrigem(o.value(QStringLiteral("origem")), q.FieldByName(QStringLiteral("ORIGEM")).AsString()));
-    if (o.contains(QStringLiteral("favorecido"))) {
-        q.FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(numero(o.value(QStringLiteral("favorecido"))));
-        exige(regras.SaiFavorecido());
-    }
-    regras.Grava();
+    out << q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString() << '\t'
+        << q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString() << Qt::endl;
 }
 
-// CAMPO=valor pairs into the edited record by the field's type.
-void preenche(db::Query& q, const QStringList& pares)
+// The detail window's control bound to a field (its "DataField" property).
+QWidget* controleDoCampo(QWidget& janela, const QString& campo)
 {
-    for (const QString& par : pares) {
-        const qsizetype igual = par.indexOf(QLatin1Char('='));
-        db::Field* f = q.FindField(par.left(igual));
-        if (!f)
-            throw Error(QStringLiteral("Campo desconhecido: %1").arg(par.left(igual)));
-        const QString valor = par.mid(igual + 1);
-        if (valor.isEmpty())
-            f->Clear();
-        else if (f->DataType() == db::FieldType::Date || f->DataType() == db::FieldType::DateTime)
-            f->SetValue(data(valor));
-        else if (f->DataType() == db::FieldType::Float || f->DataType() == db::FieldType::Integer ||
-                 f->DataType() == db::FieldType::LargeInt || f->DataType() == db::FieldType::Currency)
-            f->SetValue(numero(valor));
-        else
-            f->SetValue(valor);
-    }
+    for (QWidget* w : janela.findChildren<QWidget*>())
+        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+// Types a value into the control bound to the field and leaves it, as the
+// user would: its tab comes to the front, the control writes its field and
+// its exit runs; a refused exit (its message shown) stops the command.
+void digita(payables::TF_Titulo_Pagar_Detalhe& janela, const QString& campo, const QString& valor)
+{
+    QWidget* w = controleDoCampo(janela, campo);
+    auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+    if (!edit)
+        throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(campo));
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (janela.PageControl1->indexOf(p) >= 0)
+            janela.PageControl1->setCurrentWidget(p);
+    if (!w->isEnabled() || edit->ReadOnly() || !w->isVisibleTo(&janela))
+        throw Error(QStringLiteral("Campo não editável na janela: %1").arg(campo));
+    edit->SetText(valor);
+    if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+        dados->UpdateRecord();
+    if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+        c->OnExit(w);
+}
+
+// The origin group's click on the item of `origem`.
+void escolheOrigem(payables::TF_Titulo_Pagar& lista, const QString& origem)
+{
+    payables::TF_Titulo_Pagar_Detalhe& detalhe = *lista.F_Titulo_Pagar_Detalhe;
+    if (!detalhe.RG_Origem->isEnabled() || !detalhe.OrigemHabilitada(origem))
+        throw Error(QStringLiteral("Campo não editável na janela: ORIGEM"));
+    db::Query& q = *lista.Q_TituloPagar;
+    exige(lista.Regras->MudaOrigem(origem, q.FieldByName(QStringLiteral("ORIGEM")).AsString()));
+}
+
+// Opens the detail window (a new title or the current one) by the list's
+// button and, once it is up, types the values, clicks "&Grava" and prints
+// the key and number. A refusal cancels and closes the window: exit 1.
+int pelaJanelaDeDetalhe(payables::TF_Titulo_Pagar& lista, bool novo, const QList<QPair<QString, QString>>& valores,
+                        const QString& origem, QTextStream& out, QTextStream& err)
+{
+    payables::TF_Titulo_Pagar_Detalhe& detalhe = *lista.F_Titulo_Pagar_Detalhe;
+    int codigo = 1;
+    bool aberto = false;
+    QString falha;
+    QTimer::singleShot(0, &detalhe, [&] {
+        aberto = true;
+        try {
+            if (!origem.isEmpty())
+                escolheOrigem(lista, origem);
+            for (const auto& [campo, valor] : valores)
+                digita(detalhe, campo, valor);
+            detalhe.B_GravaClick(detalhe.B_Grava);
+            codigo = 0;
+        } catch (const Abort&) {
+            // The refusal's message is on standard error.
+        } catch (const db::DatabaseError& e) {
+            falha = e.message();
+        } catch (const Error& e) {
+            falha = e.message();
+        } catch (const ConversionError& e) {
+            falha = e.message();
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what()).trimmed();
+        }
+        if (codigo != 0)
+            detalhe.Cancela();
+        if (detalhe.isVisible())
+            detalhe.close();
+        if (detalhe.isVisible())
+            detalhe.reject();
+    });
+    if (novo)
+        lista.B_NovoClick(lista.B_Novo);
+    else
+        lista.B_AlteraClick(lista.B_Altera);
+    if (!falha.isEmpty())
+        err << falha << Qt::endl;
+    if (!aberto)
+        throw Error(QStringLiteral("Janela do título não mostrada"));
+    if (codigo == 0)
+        imprimeTitulo(*lista.Q_TituloPagar, out);
+    return codigo;
 }
 
 bool leChave(const QHash<QString, QString>& o, qint64& chave)
@@ -193,12 +245,6 @@ bool leChave(const QHash<QString, QString>& o, qint64& chave)
     bool ok = false;
     chave = o.value(QStringLiteral("chave")).toLongLong(&ok);
     return ok && chave > 0;
-}
-
-void imprimeTitulo(db::Query& q, QTextStream& out)
-{
-    out << q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString() << '\t'
-        << q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString() << Qt::endl;
 }
 
 } // namespace
@@ -241,9 +287,22 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
         return noProcesso(
             o.value(QStringLiteral("empresa"), QStringLiteral("1")).toLongLong(),
             [&](payables::TF_Titulo_Pagar& lista) {
-                novo(lista, o);
-                imprimeTitulo(*lista.Q_TituloPagar, out);
-                return 0;
+                lista.show();
+                QApplication::processEvents();
+                // The supplier first (its exit fills the name), the due date
+                // after the original one.
+                QList<QPair<QString, QString>> valores;
+                const std::pair<const char*, const char*> campos[] = {
+                    {"especie", "CODIGO_ESPECIE"},  {"fornecedor", "CODIGO_FORNECEDOR"},
+                    {"numero", "NUMERO_TITULO"},   {"valor", "VALOR"},
+                    {"vencimento", "DATA_VENCIMENTO_ORIGINAL"}, {"vencimento", "DATA_VENCIMENTO"},
+                    {"favorecido", "CODIGO_FAVORECIDO"}};
+                for (const auto& [opcao, campo] : campos)
+                    if (o.contains(QString::fromLatin1(opcao)))
+                        valores.append({QString::fromLatin1(campo), o.value(QString::fromLatin1(opcao))});
+                data(o.value(QStringLiteral("vencimento")));
+                numero(o.value(QStringLiteral("valor")));
+                return pelaJanelaDeDetalhe(lista, true, valores, o.value(QStringLiteral("origem")), out, err);
             },
             err);
     }
@@ -266,11 +325,12 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
             }
             if (!lista.PodeAlterar())
                 throw Error(QStringLiteral("Título %1 aprovado: somente consulta").arg(chave));
-            lista.B_AlteraClick(lista.B_Altera);
-            preenche(q, pares);
-            lista.Regras->Grava();
-            imprimeTitulo(q, out);
-            return 0;
+            QList<QPair<QString, QString>> valores;
+            for (const QString& par : pares) {
+                const qsizetype igual = par.indexOf(QLatin1Char('='));
+                valores.append({par.left(igual), par.mid(igual + 1)});
+            }
+            return pelaJanelaDeDetalhe(lista, false, valores, {}, out, err);
         },
         err);
 }

@@ -1,15 +1,20 @@
 // The payable-title detail window (see the header for the decisions).
 #include "payables/titulo_pagar_detalhe.h"
 
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +76,16 @@ constexpr Editor kEditores[] = {
     {"dbEdtTaxaBoleto", "TAXA_BOLETO", false},
 };
 
+constexpr Editor kEditoresCambio[] = {
+    {"DBDateEdit5", "DATA_FECHAMENTO_CAMBIO", false}, {"DBEdit3", "VALOR_FECHAMENTO_CAMBIO", false}};
+
+// The "Favorecido" tab: the code first, then what its exit shows.
+constexpr Editor kEditoresFavorecido[] = {
+    {"edtFavorecido", "CODIGO_FAVORECIDO", false}, {"DBEdit21", "RAZAO_FAVORECIDO", false},
+    {"DBEdit22", "CGC_FAVORECIDO", false},         {"DBEdit23", "BANCO_FAV", false},
+    {"DBEdit24", "CODIGO_AGENCIA_FAV", false},     {"DBEdit25", "CONTA_CORRENTE_FAV", false},
+};
+
 constexpr const char* kBotoes[] = {"B_Local", "b_Empresa", "B_Especie", "b_Fornecedor", "B_Contrato", "b_Matricula",
                                    "b_indice", "b_Banco", "b_adiciona", "b_modifica", "b_exclui"};
 
@@ -94,6 +109,15 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     origens_ = origensDoGrupo(ConfigKepra(QStringLiteral("UTILIZA_ACADEMICO")).toInt() == 1);
     criaControles();
     passosPadrao();
+    ligaSaidas();
+    ligaPesquisas();
+    // After a save of the list's title (the rules keep their own handlers).
+    std::function<void(db::Dataset&)> anterior = lista_.Q_TituloPagar->AfterPost;
+    lista_.Q_TituloPagar->AfterPost = [this, anterior](db::Dataset& ds) {
+        if (anterior)
+            anterior(ds);
+        DepoisDeGravar();
+    };
 }
 
 void TF_Titulo_Pagar_Detalhe::criaControles()
@@ -128,12 +152,19 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
     auto* campos = new QGridLayout(documento);
     auto* fonte = new forms::TDataSource(this);
     fonte->SetDataSet(lista_.Q_TituloPagar);
-    int linha = 0;
-    for (const Editor& e : kEditores) {
-        auto* ed = new forms::TDBEdit(e.cabecalho ? cabecalho : documento);
+    // The field is also the control's "DataField" property, by which the
+    // host's typing road finds it.
+    const auto editorLigado = [fonte](QWidget* pai, const Editor& e) {
+        auto* ed = new forms::TDBEdit(pai);
         ed->setObjectName(QString::fromLatin1(e.nome));
         ed->SetDataSource(fonte);
         ed->SetDataField(QString::fromLatin1(e.campo));
+        ed->setProperty("DataField", QString::fromLatin1(e.campo));
+        return ed;
+    };
+    int linha = 0;
+    for (const Editor& e : kEditores) {
+        auto* ed = editorLigado(e.cabecalho ? cabecalho : documento, e);
         (e.cabecalho ? grade : campos)->addWidget(ed, linha / 3, 1 + linha % 3);
         ++linha;
     }
@@ -146,9 +177,26 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
         memo->setObjectName(QString::fromLatin1(nome));
         memo->SetDataSource(fonte);
         memo->SetDataField(QString::fromLatin1(campo));
+        memo->setProperty("DataField", QString::fromLatin1(campo));
         pgcObservacao->addTab(memo, QString::fromUtf8(legenda));
     }
     campos->addWidget(pgcObservacao, linha / 3 + 1, 0, 1, 4);
+    pnlFechamentoCambio = new QWidget(documento);
+    pnlFechamentoCambio->setObjectName(QStringLiteral("pnlFechamentoCambio"));
+    auto* cambio = new QHBoxLayout(pnlFechamentoCambio);
+    for (const Editor& e : kEditoresCambio)
+        cambio->addWidget(editorLigado(pnlFechamentoCambio, e));
+    campos->addWidget(pnlFechamentoCambio, linha / 3 + 2, 0, 1, 4);
+    QWidget* favorecido = Aba(QStringLiteral("tbFavorecido"));
+    auto* dadosFavorecido = new QGridLayout(favorecido);
+    int f = 0;
+    for (const Editor& e : kEditoresFavorecido) {
+        auto* ed = editorLigado(favorecido, e);
+        // Only the code is typed; the rest shows what its exit found.
+        ed->SetReadOnly(f > 0);
+        dadosFavorecido->addWidget(ed, f++, 1);
+    }
+    forms::FlatButton(favorecido, QStringLiteral("btnFavorecido"), QStringLiteral("..."));
     for (const char* b : kBotoes)
         forms::FlatButton(cabecalho, QString::fromLatin1(b), QStringLiteral("..."));
     b_parcela = forms::FlatButton(this, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"));
@@ -171,8 +219,15 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
     PassosShow = {
         {QStringLiteral("observacao"), [this] { pgcObservacao->setCurrentIndex(0); }},
         {QStringLiteral("documento"), [this] { PageControl1->setCurrentIndex(0); }},
+        {QStringLiteral("origem padrao"), [this] {
+             db::Query* q = lista_.Q_TituloPagar;
+             if (editando() && q->FieldByName(QStringLiteral("ORIGEM")).AsString().isEmpty())
+                 q->FieldByName(QStringLiteral("ORIGEM")).SetValue(QStringLiteral("M"));
+         }},
         {QStringLiteral("pedido de cheque"), [this] { avisoPedidoCheque(); }},
         {QStringLiteral("habilitacao"), [this] { gerou_parcela = 0; AtivaDesativaControle(); }},
+        {QStringLiteral("DefineLocalCobranca"), [this] { DefineLocalCobranca(); }},
+        {QStringLiteral("AjustaFechamentoCambio"), [this] { AjustaFechamentoCambio(); }},
         {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }},
         {QStringLiteral("habilita_origem_previsao"), [this] { habilita_origem_previsao(); }},
     };
@@ -276,6 +331,34 @@ bool TF_Titulo_Pagar_Detalhe::OrigemHabilitada(const QString& valor) const
     return r && r->isEnabledTo(RG_Origem);
 }
 
+void TF_Titulo_Pagar_Detalhe::OpcoesDeOrigem()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool academico = origens_.contains(QLatin1Char('C'));
+    if (q->FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("O"))
+        habilitaOrigens(academico ? QStringLiteral("O") : QStringLiteral("C"), false);
+    else
+        RG_Origem->setEnabled(false);
+    habilitaOrigens(academico ? QStringLiteral("L") : QStringLiteral("O"), false);
+    habilitaOrigens(QStringLiteral("A"), false);
+    desabilita_origem_avulso();
+}
+
+void TF_Titulo_Pagar_Detalhe::DepoisDeGravar()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (ConfigKepra(QStringLiteral("UTILIZA_REPLICACAO_DADOS")).toInt() == 1 &&
+        !q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).IsNull()) {
+        if (auto* empresa = findChild<forms::TDBEdit*>(QStringLiteral("DBEdit20"))) {
+            empresa->SetReadOnly(true);
+            empresa->SetColor(palette().color(QPalette::Button));
+        }
+        if (auto* botao = findChild<QWidget*>(QStringLiteral("b_Empresa")))
+            botao->setEnabled(false);
+    }
+    OpcoesDeOrigem();
+}
+
 void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
 {
     db::Query* q = lista_.Q_TituloPagar;
@@ -299,6 +382,526 @@ void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
         return;
     habilitaOrigens(origens_.left(7).remove(QLatin1Char('D')), false);
     habilitaOrigens(QStringLiteral("D"), true);
+}
+
+// ---------------------------------------------------------------- saving and closing
+
+bool TF_Titulo_Pagar_Detalhe::editando() const
+{
+    const db::DataSetState e = lista_.Q_TituloPagar->State();
+    return e == db::DataSetState::Edit || e == db::DataSetState::Insert;
+}
+
+void TF_Titulo_Pagar_Detalhe::Grava()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    RecusaSem(NO_Update && q->State() == db::DataSetState::Edit);
+    ExecutaOnExit();
+    if (lista_.utiliza_devolucao != 0)
+        lista_.Regras->Gravar();
+    else
+        lista_.Regras->Grava();
+}
+
+void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject*)
+{
+    ExecutaOnExit();
+    db::Query* q = lista_.Q_TituloPagar;
+    if (q->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString().trimmed().isEmpty())
+        throw Error(QStringLiteral("Numero do Titulo Precisa Ser Preenchido !"));
+    if (q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).AsString().trimmed().isEmpty())
+        throw Error(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"));
+    if (!editando())
+        q->Edit();
+    Grava();
+    Close();
+}
+
+void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, forms::TCloseAction& Action)
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (lista_.utiliza_devolucao != 0) {
+        // The goods-return flow decides its own transaction: Yes or No only.
+        if (TemAlteracoes() &&
+            MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), MsgType::Confirmation, mbYes | mbNo) == mrYes)
+            lista_.Regras->Gravar();
+    } else if (!NO_Update && TemAlteracoes()) {
+        switch (MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), MsgType::Confirmation,
+                           mbYes | mbNo | mbCancel)) {
+        case mrYes: Grava(); break;
+        case mrNo:
+            Cancela();
+            nao_gravou = true;
+            break;
+        default: Action = forms::caNone; return;
+        }
+    }
+    if (AtivaOuDesativa) {
+        if (gerou_parcela == 1) {
+            // Back to the list's first search.
+            q->Close();
+            q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+            lista_.Combo_Empresa->setCurrentIndex(qMax(0, lista_.Combo_Empresa->findData(qint64(0))));
+            lista_.CheckBox1->setChecked(true);
+            lista_.CheckBox2->setChecked(false);
+            lista_.CheckBox3->setChecked(false);
+            lista_.ComboBox1->setCurrentIndex(0);
+            lista_.ComboBox2->setCurrentIndex(0);
+            lista_.Word_Search->clear();
+            lista_.B_PesquisaClick(lista_.B_Pesquisa);
+        }
+        if (prazoMinimoRecusado()) {
+            Action = forms::caNone;
+            return;
+        }
+    }
+    restauraControles();
+    if (editando())
+        q->Cancel();
+}
+
+bool TF_Titulo_Pagar_Detalhe::prazoMinimoRecusado()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active() || q->IsEmpty())
+        return false;
+    db::Query prazo;
+    prazo.SetSQLText(QStringLiteral(
+        "SELECT NVL(P.DIAS_MINIMO_VENCIMENTO, 0) MINIMO,\n"
+        "       TRUNC(:VENCIMENTO) - TRUNC(:EMISSAO) DIAS\n"
+        "  FROM KEPRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :LOCAL"));
+    const auto data = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsDateTime().date(); };
+    prazo.ParamByName(QStringLiteral("VENCIMENTO")).SetAsDate(data("DATA_VENCIMENTO"));
+    prazo.ParamByName(QStringLiteral("EMISSAO")).SetAsDate(data("DATA_EMISSAO"));
+    prazo.ParamByName(QStringLiteral("LOCAL")).SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).Value());
+    prazo.Open();
+    qint64 minimo = prazo.IsEmpty() ? 0 : prazo.FieldByName(QStringLiteral("MINIMO")).AsLargeInt();
+    const qint64 dias = prazo.IsEmpty() ? 0 : prazo.FieldByName(QStringLiteral("DIAS")).AsLargeInt();
+    if (!(q->UpdatesPending() || RegistroAlterado(q)))
+        return false;
+    const QVariant chave = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    db::Query empenho;
+    empenho.SetSQLText(QStringLiteral(
+        "SELECT NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR C\n"
+        " INNER JOIN KEPRA_FIN.PARAMETROS_EMPENHO PE ON PE.CODIGO_EMPENHO = C.CODIGO_EMPENHO\n"
+        "   AND PE.CODIGO_EMPRESA = :EMPRESA\n"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+    empenho.ParamByName(QStringLiteral("EMPRESA")).SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    empenho.ParamByName(QStringLiteral("CHAVE")).SetValue(chave);
+    empenho.Open();
+    if (const qint64 m = empenho.Fields(0).AsLargeInt(); m >= 0)
+        minimo = m;
+    if (minimo <= 0 || dias >= minimo)
+        return false;
+    const bool destinoDeConversao =
+        !BuscaValor(QStringLiteral("KEPRA_FIN.ITEM_CONVERSAO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_DESTINO"),
+                    QStringLiteral("SEQUENCIAL_TITULO_DESTINO"), chave)
+             .isNull();
+    // A change still in the record (not posted) is the user's to finish.
+    if (destinoDeConversao || (editando() && RegistroAlterado(q)))
+        return false;
+    MessageDlg(QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(minimo), MsgType::Information, mbOK);
+    PageControl1->setCurrentIndex(0);
+    if (auto* w = findChild<QWidget*>(QStringLiteral("DBDateEdit2")); w && PodeFocar(w))
+        w->setFocus();
+    return true;
+}
+
+void TF_Titulo_Pagar_Detalhe::restauraControles()
+{
+    for (const Editor& e : kEditores)
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(e.nome)))
+            w->setEnabled(true);
+    for (const char* b : kBotoes)
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(b)))
+            w->setEnabled(true);
+    for (const char* m : {"edmObservacao", "edmObservacaoPagEletronico"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(m)))
+            w->setEnabled(true);
+    RG_Origem->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- local and exchange
+
+void TF_Titulo_Pagar_Detalhe::DefineLocalCobranca()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active() || q->FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("M"))
+        return;
+    db::Query local;
+    local.SetSQLText(QStringLiteral(
+        "SELECT P.CODIGO_EMPRESA_LOCAL, E.RAZAO_SOCIAL FROM KEPRA_FIN.PARAMETRO_LOCAL_COBRANCA P\n"
+        " INNER JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA_LOCAL\n"
+        " WHERE P.CODIGO_EMPRESA = :EMPRESA AND P.USUARIO = UPPER(:USUARIO)"));
+    local.ParamByName(QStringLiteral("EMPRESA")).SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    local.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed());
+    local.Open();
+    const bool achou = !local.IsEmpty();
+    if (achou && (q->State() == db::DataSetState::Insert ||
+                  q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat() == 0)) {
+        if (!editando())
+            q->Edit();
+        q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).SetValue(local.Fields(0).Value());
+        q->FieldByName(QStringLiteral("RAZAO_SOCIAL_LOCAL")).SetValue(local.Fields(1).Value());
+    }
+    for (const char* c : {"DBEdit13", "B_Local"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(c)))
+            w->setEnabled(!achou);
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    bool mostra = false;
+    try {
+        const QVariant nacional = ConfigKepra(QStringLiteral("MOEDA_NACIONAL"));
+        mostra = q->Active() && !nacional.isNull() &&
+                 q->FieldByName(QStringLiteral("CODIGO_INDICE")).AsString() != nacional.toString();
+    } catch (const std::exception&) {
+        mostra = false; // any doubt hides the panel
+    }
+    pnlFechamentoCambio->setVisible(mostra);
+    if (mostra || !q->Active() || (q->IsEmpty() && !editando()))
+        return;
+    db::Field& data = q->FieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO"));
+    db::Field& valor = q->FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO"));
+    if (data.IsNull() && valor.AsFloat() == 0)
+        return; // nothing to clear: no edit started for it
+    if (!editando())
+        q->Edit();
+    data.Clear();
+    valor.SetValue(0);
+}
+
+// ---------------------------------------------------------------- field exits
+
+void TF_Titulo_Pagar_Detalhe::ligaSaidas()
+{
+    RegrasTituloPagar* regras = lista_.Regras.get();
+    const auto recusa = [](bool aceito) {
+        if (!aceito)
+            SilentAbort();
+    };
+    const std::pair<const char*, std::function<void()>> saidas[] = {
+        {"DBEdit20", [this] { SaiEmpresa(); }},
+        {"DBEdit13", [this] { SaiLocal(); }},
+        {"DBEdit15", [regras, recusa] { recusa(regras->SaiEspecie()); }},
+        {"DBEdit1", [this] { SaiNumero(); }},
+        {"DBEdit2", [regras, recusa] { recusa(regras->SaiFornecedor()); }},
+        {"DBEdit18", [this] { SaiContrato(); }},
+        {"DBEdit10", [this] { SaiBanco(); }},
+        {"DBEdit4", [this] { SaiMoeda(); }},
+        {"DBDateEdit2", [this] { SaiVencimentoOriginal(); }},
+        {"DBDateEdit3", [this] { SaiVencimento(); }},
+        {"DBEdit7", [this] { SaiValor(); }},
+        {"DBEdit3", [this] { SaiValor(); }},
+        {"dbMultaPerc", [regras] { regras->SaiMultaPercentual(); }},
+        {"dbMoraPerc", [regras] { regras->SaiMoraPercentual(); }},
+        {"DBEdit12", [regras] { regras->SaiValorJuros(); }},
+        {"DBEdit9", [regras] { regras->Calcula_Valor_Liquido(); }},
+        {"DBEdit16", [regras] { regras->SaiDescontoDiario(); }},
+        {"DBEdit8", [regras, recusa] { recusa(regras->SaiDataDesconto()); }},
+        {"DBDateEdit4", [regras, recusa] { recusa(regras->SaiDataDesconto()); }},
+        {"DBComboBox1", [this] { SaiTipoDesconto(); }},
+        {"dbEdtTaxaBoleto", [this] { SaiTaxaBoleto(); }},
+        {"edtFavorecido", [regras, recusa] { recusa(regras->SaiFavorecido()); }},
+    };
+    for (const auto& [nome, saida] : saidas)
+        if (auto* c = dynamic_cast<forms::TWinControl*>(findChild<QWidget*>(QString::fromLatin1(nome))))
+            c->OnExit = [saida](QObject*) { saida(); };
+}
+
+// ---------------------------------------------------------------- lookups
+
+const std::vector<TF_Titulo_Pagar_Detalhe::Pesquisa>& TF_Titulo_Pagar_Detalhe::Pesquisas()
+{
+    static const QString empresas = QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA \"Código Empresa\", E.RAZAO_SOCIAL \"Razão Social\" FROM KEPRA_FIS.EMPRESA E\n"
+        " WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KEPRA.EMPRESAS_PERMITIDAS P)");
+    static const std::vector<Pesquisa> tabela = {
+        {QStringLiteral("b_Empresa"), QStringLiteral("DBEdit20"), QStringLiteral("CODIGO_EMPRESA"), true, empresas, 1, 2, 1, true},
+        {QStringLiteral("B_Local"), QStringLiteral("DBEdit13"), QStringLiteral("CODIGO_EMPRESA_LOCAL"), true, empresas, 1, 2, 1, true},
+        {QStringLiteral("B_Especie"), QStringLiteral("DBEdit15"), QStringLiteral("CODIGO_ESPECIE"), false,
+         QStringLiteral("SELECT E.DESCRICAO \"Descrição\", E.CODIGO_ESPECIE \"Código\" FROM KEPRA_FIN.ESPECIE_TITULO E\n"
+                        " WHERE EXISTS (SELECT 1 FROM KEPRA_FIN.ESPECIE_TITULO_USUARIO U\n"
+                        "                WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO\n"
+                        "                  AND U.USUARIO = UPPER(TRIM(:USUARIO)))\n"
+                        " ORDER BY E.DESCRICAO"),
+         2, 0, 0, false},
+        {QStringLiteral("b_Fornecedor"), QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_FORNECEDOR"), true,
+         QStringLiteral("SELECT F.RAZAO_SOCIAL \"Nome\", F.CODIGO_FORNECEDOR \"Código\", F.CGC \"CNPJ\",\n"
+                        "       F.NOME_FANTASIA \"Nome Fantasia\"\n"
+                        "  FROM KEPRA_MAT.FORNECEDOR F\n"
+                        " INNER JOIN KEPRA_VEN.V_ENTIDADE V ON V.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                        " WHERE F.SITUACAO = 'A'"),
+         2, 1, 1, true},
+        {QStringLiteral("b_Banco"), QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_BANCO"), false,
+         QStringLiteral("SELECT B.NOME \"Banco\", B.CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO B\n"
+                        " WHERE UPPER(B.NOME) LIKE UPPER(:WordSearch) ORDER BY B.NOME"),
+         2, 0, 0, true},
+        {QStringLiteral("b_indice"), QStringLiteral("DBEdit4"), QStringLiteral("CODIGO_INDICE"), false,
+         QStringLiteral("SELECT I.DESCRICAO \"Descricao\", I.CODIGO_INDICE \"Código\" FROM KEPRA_FIN.INDICE I"), 2, 0, 0, false},
+    };
+    return tabela;
+}
+
+QVariant TF_Titulo_Pagar_Detalhe::perguntaAoDialogo(const Pesquisa& p)
+{
+    if (!F_PesquisaGlobal5 || !F_PesquisaGlobal)
+        throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
+    if (p.global5)
+        return F_PesquisaGlobal5->Open(p.sql, p.campoResultado, p.campoPadrao, p.operadorPadrao, pgWordSearch, QString());
+    TF_PesquisaGlobal& dialogo = *F_PesquisaGlobal;
+    dialogo.Query->Close();
+    dialogo.Query->SetSQLText(p.sql);
+    if (p.sql.contains(QLatin1String(":USUARIO")))
+        dialogo.Query->ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
+    dialogo.ResultField = p.campoResultado;
+    dialogo.WordSearch = p.palavra;
+    QVariant escolha;
+    dialogo.Open(escolha);
+    return escolha;
+}
+
+void TF_Titulo_Pagar_Detalhe::ligaPesquisas()
+{
+    PerguntaPesquisa = [this](const Pesquisa& p) { return perguntaAoDialogo(p); };
+    for (const Pesquisa& p : Pesquisas()) {
+        const QString botao = p.botao;
+        if (auto* b = findChild<QToolButton*>(botao))
+            QObject::connect(b, &QToolButton::clicked, this, [this, botao] { guarded([this, botao] { Pesquisar(botao); }); });
+        if (auto* campo = findChild<QWidget*>(p.controle)) {
+            auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo, nullptr, nullptr, Qt::WidgetShortcut);
+            QObject::connect(f3, &QShortcut::activated, this, [this, botao] {
+                auto* b = findChild<QToolButton*>(botao);
+                if (b && b->isEnabled())
+                    guarded([this, botao] { Pesquisar(botao); });
+            });
+        }
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::Pesquisar(const QString& botao)
+{
+    const auto& tabela = Pesquisas();
+    const auto it = std::find_if(tabela.begin(), tabela.end(), [&](const Pesquisa& p) { return p.botao == botao; });
+    if (it == tabela.end())
+        return;
+    QWidget* campo = findChild<QWidget*>(it->controle);
+    if (campo && PodeFocar(campo))
+        campo->setFocus();
+    const QVariant escolha = PerguntaPesquisa(*it);
+    if (escolha.isNull())
+        return;
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        q->Edit();
+    q->FieldByName(it->campo).SetValue(escolha);
+    if (auto* c = dynamic_cast<forms::TWinControl*>(campo); c && c->OnExit)
+        c->OnExit(campo);
+}
+
+void TF_Titulo_Pagar_Detalhe::focaERecusa(const char* controle)
+{
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(controle)); w && PodeFocar(w))
+        w->setFocus();
+    SilentAbort();
+}
+
+namespace {
+
+QString textoDe(db::Query* q, const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); }
+
+// "Empresa não permitida!" when the company is not among the user's.
+bool empresaPermitida(const QVariant& codigo)
+{
+    return !BuscaValor(QStringLiteral("KEPRA.EMPRESAS_PERMITIDAS"), QStringLiteral("CODIGO_EMPRESA"),
+                       QStringLiteral("CODIGO_EMPRESA"), codigo)
+                .isNull();
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::SaiEmpresa()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando() || textoDe(q, "CODIGO_EMPRESA").isEmpty())
+        return;
+    if (!empresaPermitida(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value())) {
+        if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit20")); w && PodeFocar(w))
+            w->setFocus();
+        throw Error(QStringLiteral("Empresa não permitida!"));
+    }
+    DefineLocalCobranca();
+    q->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                             QStringLiteral("CODIGO_EMPRESA"), q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiLocal()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando() || textoDe(q, "CODIGO_EMPRESA_LOCAL").isEmpty())
+        return;
+    const QVariant local = q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).Value();
+    if (!empresaPermitida(local)) {
+        if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit13")); w && PodeFocar(w))
+            w->setFocus();
+        throw Error(QStringLiteral("Empresa não permitida!"));
+    }
+    q->FieldByName(QStringLiteral("RAZAO_SOCIAL_LOCAL"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                             QStringLiteral("CODIGO_EMPRESA"), local));
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiNumero()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        return;
+    const QString digitado = textoDe(q, "NUMERO_TITULO");
+    const QString normal = NormalizaNumeroTitulo(digitado);
+    if (normal != digitado)
+        q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(normal);
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiBanco()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando() || textoDe(q, "CODIGO_BANCO").isEmpty())
+        return;
+    q->FieldByName(QStringLiteral("NOME_BANCO"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"),
+                             q->FieldByName(QStringLiteral("CODIGO_BANCO")).Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiMoeda()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (editando()) {
+        if (textoDe(q, "CODIGO_INDICE").isEmpty()) {
+            MessageDlg(QStringLiteral("Moeda Inválida"), MsgType::Warning, mbOK);
+            focaERecusa("DBEdit4");
+        }
+        q->FieldByName(QStringLiteral("DESCRICAO_INDICE"))
+            .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.INDICE"), QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("CODIGO_INDICE"), q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value()));
+    }
+    AjustaFechamentoCambio();
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiVencimentoOriginal()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    auto* vencimento = findChild<QWidget*>(QStringLiteral("DBDateEdit3"));
+    db::Field& original = q->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    if (!editando() || !vencimento || !PodeFocar(vencimento) || original.IsNull())
+        return;
+    db::Field& devido = q->FieldByName(QStringLiteral("DATA_VENCIMENTO"));
+    if (devido.IsNull())
+        devido.SetValue(original.Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiVencimento()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        return;
+    if (q->FieldByName(QStringLiteral("DATA_VENCIMENTO")).IsNull()) {
+        MessageDlg(QStringLiteral("Atenção! Informe a data de vencimento! "), MsgType::Information, mbOK);
+        focaERecusa("DBDateEdit3");
+    }
+    if (!lista_.Regras->SaiDataDesconto())
+        SilentAbort();
+}
+
+double TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const QVariant& indice)
+{
+    db::Query taxa;
+    taxa.SetSQLText(QStringLiteral("SELECT KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:HOJE)) FROM DUAL"));
+    taxa.ParamByName(QStringLiteral("INDICE")).SetValue(indice);
+    taxa.ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    taxa.Open();
+    return taxa.IsEmpty() || taxa.Fields(0).IsNull() ? 1.0 : taxa.Fields(0).AsFloat();
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiValor()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    lista_.Regras->SaiMultaPercentual();
+    lista_.Regras->SaiMoraPercentual();
+    if (q->State() != db::DataSetState::Insert || textoDe(q, "VALOR").isEmpty())
+        return;
+    // The amounts in the title's currency and in the national one, exact:
+    // the product is the database's numeric, rounded to the cent.
+    db::Query cambio;
+    cambio.SetSQLText(QStringLiteral(
+        "SELECT ROUND(CAST(:VALOR AS NUMERIC) * R.TAXA, 2) CONVERTIDO, R.TAXA,\n"
+        "       CASE WHEN CAST(:ORIGEM AS VARCHAR) = 'T' AND CAST(:CAMBIO AS VARCHAR) IS NOT NULL\n"
+        "            THEN CAST(CAST(:CAMBIO AS VARCHAR) AS NUMERIC) ELSE R.TAXA END VALOR_CAMBIO\n"
+        "  FROM (SELECT NVL(KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:HOJE)), 1) TAXA FROM DUAL) R"));
+    cambio.ParamByName(QStringLiteral("VALOR")).SetAsString(textoDe(q, "VALOR"));
+    cambio.ParamByName(QStringLiteral("INDICE")).SetValue(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
+    cambio.ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    cambio.ParamByName(QStringLiteral("ORIGEM")).SetAsString(textoDe(q, "ORIGEM"));
+    const QString valorCambio = textoDe(q, "VALOR_CAMBIO");
+    if (valorCambio.isEmpty())
+        cambio.ParamByName(QStringLiteral("CAMBIO")).SetValue(QVariant());
+    else
+        cambio.ParamByName(QStringLiteral("CAMBIO")).SetAsString(valorCambio);
+    cambio.Open();
+    const QVariant valor = q->FieldByName(QStringLiteral("VALOR")).Value();
+    const QVariant convertido = cambio.FieldByName(QStringLiteral("CONVERTIDO")).Value();
+    const bool indiceUm = textoDe(q, "CODIGO_INDICE") == QLatin1String("1");
+    q->FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(indiceUm ? convertido : valor);
+    q->FieldByName(QStringLiteral("VALOR_TITULO")).SetValue(indiceUm ? valor : convertido);
+    q->FieldByName(QStringLiteral("VALOR_ATUALIZADO")).SetValue(convertido);
+    q->FieldByName(QStringLiteral("VALOR_ABERTO")).SetValue(valor);
+    q->FieldByName(QStringLiteral("VALOR_CAMBIO")).SetValue(cambio.FieldByName(QStringLiteral("VALOR_CAMBIO")).Value());
+    q->FieldByName(QStringLiteral("COTACAO_HOJE")).SetValue(cambio.FieldByName(QStringLiteral("TAXA")).Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiContrato()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (textoDe(q, "ORIGEM") != QLatin1String("T") || textoDe(q, "ID_CONTRATO").isEmpty())
+        return;
+    db::Query contrato;
+    contrato.SetSQLText(QStringLiteral(
+        "SELECT 1 FROM KEPRA_FIN.CONTRATO C\n"
+        " INNER JOIN KEPRA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO\n"
+        " WHERE C.ID_CONTRATO = :CONTRATO AND TC.TIPO IN ('FO', 'DP', 'CG')\n"
+        "   AND (C.CODIGO_FORNECEDOR = :FORNECEDOR OR C.CODIGO_FORNECEDOR IS NULL)"));
+    contrato.ParamByName(QStringLiteral("CONTRATO")).SetValue(q->FieldByName(QStringLiteral("ID_CONTRATO")).Value());
+    contrato.ParamByName(QStringLiteral("FORNECEDOR")).SetValue(q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value());
+    contrato.Open();
+    if (contrato.IsEmpty()) {
+        MessageDlg(QStringLiteral("Este contrato não pertence a este fornecedor !"), MsgType::Warning, mbOK);
+        focaERecusa("DBEdit18");
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiTipoDesconto()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        return;
+    auto* data = findChild<QWidget*>(QStringLiteral("DBDateEdit4"));
+    if (q->FieldByName(QStringLiteral("DESCONTO")).AsFloat() != 0) {
+        data->setEnabled(true);
+        if (q->FieldByName(QStringLiteral("DESCONTO_DIARIO")).AsFloat() != 0)
+            q->FieldByName(QStringLiteral("DESCONTO_DIARIO")).SetValue(0);
+    } else {
+        q->FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
+        data->setEnabled(false);
+    }
+    lista_.Regras->Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::SaiTaxaBoleto()
+{
+    if (editando() && lista_.Q_TituloPagar->FieldByName(QStringLiteral("TAXA_BOLETO")).AsFloat() != 0)
+        lista_.Regras->Calcula_Valor_Liquido();
 }
 
 } // namespace kf::payables

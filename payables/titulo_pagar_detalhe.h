@@ -17,6 +17,8 @@
 #include "core/forms/detail_grid.h"
 #include "payables/habilitacao_detalhe.h"
 
+#include <QDate>
+
 #include <functional>
 #include <vector>
 
@@ -70,8 +72,71 @@ public:
     // title while the list is on screen (the eighth item keeps its state).
     void desabilita_origem_avulso();
     void habilita_origem_previsao();
+    // The origin options after a save or when an edit starts: "Conversão"
+    // (or, with the academic module, the item after it) off unless the title
+    // is a conversion, which disables the whole group; "Adiantamento" off;
+    // then desabilita_origem_avulso.
+    void OpcoesDeOrigem();
+    // The list's after-post steps that concern this window: the company
+    // locked by replication, the origin options.
+    void DepoisDeGravar();
     // The item's own state (the group as a whole may be disabled).
     bool OrigemHabilitada(const QString& valor) const;
+
+    // True after the user answered No to saving on close.
+    bool nao_gravou = false;
+    QWidget* pnlFechamentoCambio = nullptr;
+
+    // Saving the title: the goods-return path posts and applies and keeps
+    // editing (Gravar of the rules), any other the rules' save in its unit of
+    // work. Refused without the update right for an edited title.
+    void Grava() override;
+    // Number and species required, then the save and the close.
+    void B_GravaClick(QObject* Sender) override;
+    // The pending-changes question (Yes/No only in the goods-return path),
+    // the minimum due term, then the restore of the controls.
+    void FormClose(QObject* Sender, forms::TCloseAction& Action) override;
+
+    // The default payment local of the user for entry-invoice titles.
+    void DefineLocalCobranca();
+    // The exchange-closing panel: shown for a title in a foreign currency;
+    // hidden, its date and value cleared.
+    void AjustaFechamentoCambio();
+
+    // Field exits that belong to the window (the amount exits are the
+    // rules'). Each refusal shows its message and stops (Abort).
+    void SaiEmpresa();
+    void SaiLocal();
+    void SaiNumero();
+    void SaiBanco();
+    void SaiMoeda();
+    void SaiVencimentoOriginal();
+    void SaiVencimento();
+    void SaiValor();
+    void SaiContrato();
+    void SaiTipoDesconto();
+    void SaiTaxaBoleto();
+
+    // A lookup of the header or "Documento" fields: its button, the field's
+    // control, the field written and how the dialog is asked.
+    struct Pesquisa {
+        QString botao, controle, campo;
+        bool global5;        // TF_PesquisaGlobal5 (SQL text), else TF_PesquisaGlobal
+        QString sql;
+        int campoResultado;  // 1-based
+        int campoPadrao, operadorPadrao;
+        bool palavra;        // word search
+    };
+    static const std::vector<Pesquisa>& Pesquisas();
+    // Asks the dialog (the global lookup dialogs; a test may replace it);
+    // a null answer is a cancelled lookup.
+    std::function<QVariant(const Pesquisa&)> PerguntaPesquisa;
+    // The button's click (F3 in its field): focus the field, ask, write the
+    // choice and run the field's exit. A cancelled lookup changes nothing.
+    void Pesquisar(const QString& botao);
+
+    // The rate of an index at the server's date (1 without a row).
+    static double ValorIndiceHoje(const QVariant& indice);
 
 private:
     void criaControles();
@@ -79,6 +144,13 @@ private:
     void avisoPedidoCheque();
     void aplicaHabilitacao();
     void habilitaOrigens(const QString& valores, bool ligado);
+    void ligaSaidas();
+    void ligaPesquisas();
+    QVariant perguntaAoDialogo(const Pesquisa& p);
+    void focaERecusa(const char* controle);
+    bool editando() const;
+    bool prazoMinimoRecusado();
+    void restauraControles();
 
     TF_Titulo_Pagar& lista_;
     QString origens_;

@@ -6,9 +6,12 @@
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_listagem.h"
 #include "payables/titulo_pagar_regras.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,6 +53,8 @@ constexpr ColunaGrade kColunas[] = {
 };
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const QString kColunaPagFor = QStringLiteral("RETORNO");
 
 QString valorFormatado(const db::Field& f)
 {
@@ -151,7 +156,70 @@ void TF_Titulo_Pagar::criaControles()
     for (const ColunaGrade& c : kColunas)
         grade->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), u8(c.legenda));
     grade->SetDataSet(Q_TituloPagar);
+    Pintura = new PinturaDaGrade(Q_TituloPagar, grade);
+    grade->setItemDelegate(Pintura);
+    Image1 = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+    Image2 = QApplication::style()->standardIcon(QStyle::SP_BrowserReload);
+    QObject::connect(grade, &QAbstractItemView::doubleClicked, this,
+                     [this] { guarded([this] { B_AlteraClick(B_Altera); }); });
     coluna->addWidget(grade, 1);
+}
+
+// ---------------------------------------------------------------- grid painting
+
+QColor corDaCelula(bool selecionada, bool liquidado, const QDate& vencimento, const QDate& hoje)
+{
+    if (selecionada)
+        return QColor(Qt::white);
+    if (liquidado)
+        return {};
+    return vencimento.isValid() && vencimento < hoje ? QColor(Qt::red) : QColor(Qt::blue);
+}
+
+QString iconePagFor(const QVariant& retorno)
+{
+    return retorno.toInt() != 0 ? QStringLiteral("Image2") : QStringLiteral("Image1");
+}
+
+PinturaDaGrade::PinturaDaGrade(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), dados_(dados) {}
+
+QStyleOptionViewItem PinturaDaGrade::OpcaoDaCelula(const QModelIndex& index, bool selecionada) const
+{
+    QStyleOptionViewItem opcao;
+    if (selecionada)
+        opcao.state |= QStyle::State_Selected | QStyle::State_HasFocus;
+    initStyleOption(&opcao, index);
+    return opcao;
+}
+
+void PinturaDaGrade::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!dados_->Active() || index.row() >= dados_->FetchedCount())
+        return;
+    const auto valor = [this, &index](const QString& campo) {
+        const db::Field* f = dados_->FindField(campo);
+        return f ? dados_->valueAt(index.row(), f->Index()) : QVariant();
+    };
+    const QColor cor = corDaCelula(option->state.testFlag(QStyle::State_Selected),
+                                   !valor(QStringLiteral("DATA_BAIXA")).isNull(),
+                                   valor(QStringLiteral("DATA_VENCIMENTO")).toDate(), Hoje());
+    if (cor.isValid()) {
+        option->palette.setColor(QPalette::Text, cor);
+        option->palette.setColor(QPalette::HighlightedText, cor);
+    }
+    auto* grade = qobject_cast<forms::TDBGrid*>(parent());
+    const auto* lista = grade ? qobject_cast<const TF_Titulo_Pagar*>(grade->window()) : nullptr;
+    const QVariant cabecalho = index.model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole);
+    if (cabecalho.toString() != QStringLiteral("PagFor"))
+        return;
+    const QVariant retorno = valor(kColunaPagFor);
+    option->displayAlignment = Qt::AlignCenter;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = QSize(16, 16);
+    if (lista)
+        option->icon = iconePagFor(retorno) == QLatin1String("Image2") ? lista->Image2 : lista->Image1;
+    option->text = retorno.toString();
 }
 
 void TF_Titulo_Pagar::FormCreate(QObject* Sender)
@@ -161,6 +229,7 @@ void TF_Titulo_Pagar::FormCreate(QObject* Sender)
     v_origem = QStringLiteral("O");
     sql_titulo_pagar = Q_TituloPagar->SQLText();
     F_Titulo_Pagar_Detalhe = forms::CreateForm<TF_Titulo_Pagar_Detalhe>(*this, this);
+    B_Print->setEnabled(true);
 }
 
 void TF_Titulo_Pagar::FormShow(QObject* Sender)
@@ -197,10 +266,14 @@ void TF_Titulo_Pagar::FormKeyDown(int key)
 
 // ---------------------------------------------------------------- buttons
 
+void TF_Titulo_Pagar::NovoTitulo() { Q_TituloPagar->Append(); }
+
 void TF_Titulo_Pagar::B_NovoClick(QObject* Sender)
 {
     TF_EntryGrid2::B_NovoClick(Sender);
-    Q_TituloPagar->Append();
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
+    F_Titulo_Pagar_Detalhe->NovoRegistro(MainTable);
 }
 
 bool TF_Titulo_Pagar::PodeAlterar()
@@ -235,16 +308,34 @@ QString TF_Titulo_Pagar::DescricaoExclusao()
            dataFormatada(f("DATA_BAIXA")) + QStringLiteral("; Valor Pago: ") + valorFormatado(f("VALOR_PAGO"));
 }
 
+bool TF_Titulo_Pagar::AlteraTitulo()
+{
+    if (Q_TituloPagar->IsEmpty() || !PodeAlterar())
+        return false; // consulted only: no edit starts
+    Log_Kepra = DescricaoAlteracao();
+    Regras->Altera();
+    return true;
+}
+
 void TF_Titulo_Pagar::B_AlteraClick(QObject* Sender)
 {
     if (Q_TituloPagar->IsEmpty())
         return;
-    if (!PodeAlterar())
-        return; // consulted only: no edit starts
-    Log_Kepra = DescricaoAlteracao();
     TF_EntryGrid2::B_AlteraClick(Sender);
-    Regras->Altera();
+    TF_Titulo_Pagar_Detalhe& detalhe = *F_Titulo_Pagar_Detalhe;
+    if (AlteraTitulo()) {
+        detalhe.AtivaOuDesativa = true;
+        detalhe.b_parcela->setEnabled(false);
+        // Already in edit with the rules' after-edit steps.
+        detalhe.AlteraRegistro(MainTable);
+        return;
+    }
+    detalhe.AtivaOuDesativa = false;
+    detalhe.MainTable = Q_TituloPagar;
+    detalhe.exec();
 }
+
+void TF_Titulo_Pagar::B_PrintClick(QObject*) { ImprimeListagem(*this); }
 
 void TF_Titulo_Pagar::B_ExcluiClick(QObject* Sender)
 {

@@ -19,7 +19,11 @@
 #include "core/forms/entry_grid.h"
 #include "payables/pesquisa_titulos_pagar.h"
 
+#include <QDate>
 #include <QHash>
+#include <QStyledItemDelegate>
+
+#include <functional>
 
 #include <memory>
 
@@ -38,6 +42,31 @@ class TF_Titulo_Pagar_Detalhe;
 
 // The designed SQL of Q_TituloPagar.
 QString sqlTituloPagar();
+
+// The font colour of a grid cell: white when selected in the focused grid,
+// red for an unsettled title past due, blue for an unsettled one, invalid
+// (the grid's own) for a settled one.
+QColor corDaCelula(bool selecionada, bool liquidado, const QDate& vencimento, const QDate& hoje);
+
+// The "PagFor" cell's icon: Image2 while the title awaits the bank's return
+// (RETORNO not 0), else Image1.
+QString iconePagFor(const QVariant& retorno);
+
+// Paints DBGrid1 by those two rules; the "PagFor" column shows the icon,
+// its text centred.
+class PinturaDaGrade : public QStyledItemDelegate {
+public:
+    PinturaDaGrade(db::Dataset* dados, QObject* parent);
+    // The option a cell is drawn with (for the row as the grid shows it).
+    QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index, bool selecionada) const;
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    db::Dataset* dados_;
+};
 
 class TF_Titulo_Pagar : public forms::TF_EntryGrid2 {
     Q_OBJECT
@@ -60,6 +89,9 @@ public:
     forms::TCheckBox* CheckBox4 = nullptr; // "PagFor"
     QToolButton* B_Pesquisa = nullptr;
     QToolButton* B_Recibo = nullptr;
+    PinturaDaGrade* Pintura = nullptr;
+    // The two 16-pixel icons of the "PagFor" column.
+    QIcon Image1, Image2;
 
     std::unique_ptr<RegrasTituloPagar> Regras;
     // The detail window, created with the list and living as long as it.
@@ -75,11 +107,13 @@ public:
     void FormDestroy(QObject* Sender) override;
     void FormKeyDown(int key);
 
-    // Without the detail window the buttons do the dataset's part: a new
-    // record with its defaults, the current one in edit (or consulted).
+    // The buttons open the detail window modally: a new title, the current
+    // one in edit, or (PodeAlterar false) the current one consulted.
     void B_NovoClick(QObject* Sender) override;
     void B_AlteraClick(QObject* Sender) override;
     void B_ExcluiClick(QObject* Sender) override;
+    // "Listagem de Títulos a Pagar" of the titles shown.
+    void B_PrintClick(QObject* Sender) override;
 
     void B_PesquisaClick(QObject* Sender);
     void Combo_EmpresaCloseUp(QObject* Sender);
@@ -90,6 +124,12 @@ public:
     // The current row may be edited: no approval and no "visto", or the
     // company's ALTERA_TITULO_PAGAR is not 0.
     bool PodeAlterar();
+    // The dataset's part of the buttons, for callers without the window
+    // (the goods-return wizard): a new record with its defaults; the current
+    // one in edit with its audit text, false (nothing started) when it may
+    // only be consulted.
+    void NovoTitulo();
+    bool AlteraTitulo();
     // The descriptions the edit and delete buttons keep in Log_Kepra.
     QString DescricaoAlteracao();
     QString DescricaoExclusao();

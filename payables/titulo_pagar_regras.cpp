@@ -7,6 +7,7 @@
 #include "core/db/unit_of_work.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_colunas.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
@@ -494,6 +495,8 @@ void RegrasTituloPagar::Altera()
     q->Edit();
     favorecidoCarregado_ = campo(*q, "CODIGO_FAVORECIDO").Value();
     desvincularNotas_ = false;
+    if (lista_.F_Titulo_Pagar_Detalhe)
+        lista_.F_Titulo_Pagar_Detalhe->OpcoesDeOrigem();
     db::Query atual;
     atual.SetSQLText(QStringLiteral(
         "SELECT SITUACAO_APROVACAO,\n"

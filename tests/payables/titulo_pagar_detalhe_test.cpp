@@ -9,7 +9,12 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
+#include "core/forms/data_controls.h"
+#include "payables/titulo_pagar_regras.h"
+
 #include <QGroupBox>
+#include <QTimer>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -56,6 +61,36 @@ protected:
     {
         lista_ = forms::CreateForm<TF_Titulo_Pagar>();
         return *lista_->F_Titulo_Pagar_Detalhe;
+    }
+
+    // Types into the control bound to `campo` and leaves it: the field is
+    // written and the control's exit runs (a refusal throws).
+    static void digita(TF_Titulo_Pagar_Detalhe& d, const QString& campo, const QString& valor)
+    {
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (w->property("DataField").toString() == campo) {
+                auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+                ASSERT_NE(edit, nullptr) << campo.toStdString();
+                ASSERT_TRUE(w->isEnabled() && !edit->ReadOnly()) << campo.toStdString();
+                edit->SetText(valor);
+                dynamic_cast<forms::TDataControl*>(w)->UpdateRecord();
+                if (auto* c = dynamic_cast<forms::TWinControl*>(w); c->OnExit)
+                    c->OnExit(w);
+                return;
+            }
+        ADD_FAILURE() << "no control for " << campo.toStdString();
+    }
+    db::Query& titulo(qint64 chave)
+    {
+        db::Query* q = lista_->Q_TituloPagar;
+        q->Close();
+        q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+        q->Open();
+        return *q;
+    }
+    QString campo(const char* nome) const
+    {
+        return lista_->Q_TituloPagar->FieldByName(QString::fromLatin1(nome)).AsString();
     }
 
     std::unique_ptr<db::Database> database_;
@@ -110,6 +145,333 @@ TEST_F(DetalheTest, PassosDoShowEDaMudancaDePagina)
     d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet4")));
     EXPECT_EQ(ordem.back(), QStringLiteral("modalidades"));
     q->Cancel();
+}
+
+// "&Novo" of the shown list opens the window modally; the values typed into
+// its controls run their exits, and "&Grava" saves and closes.
+TEST_F(DetalheTest, NovoPeloBotaoDaListaDigitandoNosControles)
+{
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    bool modal = false;
+    QString razao;
+    QTimer::singleShot(0, &d, [&] {
+        modal = d.isVisible() && d.isModal();
+        digita(d, QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("10"));
+        razao = campo("RAZAO_SOCIAL_FORNECEDOR");
+        digita(d, QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título nº 7"));
+        digita(d, QStringLiteral("VALOR"), QStringLiteral("80"));
+        digita(d, QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), QDate::currentDate().addDays(20).toString(QStringLiteral("dd/MM/yyyy")));
+        digita(d, QStringLiteral("DATA_VENCIMENTO"), QDate::currentDate().addDays(20).toString(QStringLiteral("dd/MM/yyyy")));
+        try {
+            d.B_GravaClick(d.B_Grava);
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.message().toStdString();
+            d.Cancela();
+            d.reject();
+        }
+    });
+    lista_->B_NovoClick(lista_->B_Novo);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(razao, QStringLiteral("FORNECEDOR"));
+    EXPECT_EQ(scalar("SELECT numero_titulo || '|' || valor || '|' || codigo_fornecedor FROM kepra_fin.titulo_pagar"
+                     " WHERE sequencial_titulo_pagar <> 1"),
+              "Titulo n. 7|80.00|10");
+}
+
+// An approved title whose company allows no change opens consulted: no
+// edit starts, and the window shows it locked.
+TEST_F(DetalheTest, TituloAprovadoAbreSomenteParaConsulta)
+{
+    exec("INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_titulo_pagar, tipo) VALUES (1, 1, 'A')");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    titulo(1);
+    db::DataSetState estado = db::DataSetState::Insert;
+    bool valorLigado = true;
+    QTimer::singleShot(0, &d, [&] {
+        estado = lista_->Q_TituloPagar->State();
+        valorLigado = d.findChild<QWidget*>(QStringLiteral("DBEdit7"))->isEnabled();
+        d.close();
+    });
+    lista_->B_AlteraClick(lista_->B_Altera);
+    EXPECT_FALSE(d.AtivaOuDesativa);
+    EXPECT_EQ(estado, db::DataSetState::Browse);
+    EXPECT_FALSE(valorLigado);
+}
+
+// The close question: Yes/No/Cancel on the list's road, Yes/No only in the
+// goods-return one, where a Yes inside the caller's transaction commits
+// nothing of its own.
+TEST_F(DetalheTest, PerguntaAoFecharConformeOCaminho)
+{
+    struct Caso {
+        int devolucao;
+        int resposta;
+        unsigned botoes;
+        bool fica;
+    };
+    const Caso casos[] = {
+        {0, mrCancel, mbYes | mbNo | mbCancel, true},
+        {0, mrNo, mbYes | mbNo | mbCancel, false},
+        {1, mrNo, mbYes | mbNo, false},
+    };
+    for (const Caso& c : casos) {
+        TF_Titulo_Pagar_Detalhe& d = cria();
+        lista_->show();
+        titulo(1);
+        lista_->utiliza_devolucao = c.devolucao;
+        lista_->AlteraTitulo();
+        d.MainTable = lista_->Q_TituloPagar;
+        lista_->Q_TituloPagar->FieldByName(QStringLiteral("DOCUMENTO")).SetValue(QStringLiteral("DOC-1"));
+        messages_.shown.clear();
+        messages_.answers = {c.resposta};
+        forms::TCloseAction acao = forms::caHide;
+        d.FormClose(&d, acao);
+        ASSERT_EQ(messages_.shown.size(), 1u) << c.devolucao << c.resposta;
+        EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        EXPECT_EQ(messages_.shown[0].buttons, c.botoes) << c.devolucao << c.resposta;
+        EXPECT_EQ(acao == forms::caNone, c.fica) << c.devolucao << c.resposta;
+        lista_->Free();
+        lista_ = nullptr;
+    }
+    // Yes on the goods-return road, inside the caller's transaction.
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    titulo(1);
+    lista_->utiliza_devolucao = 1;
+    lista_->AlteraTitulo();
+    d.MainTable = lista_->Q_TituloPagar;
+    lista_->Q_TituloPagar->FieldByName(QStringLiteral("DOCUMENTO")).SetValue(QStringLiteral("DOC-2"));
+    exec("BEGIN");
+    messages_.answers = {mrYes};
+    forms::TCloseAction acao = forms::caHide;
+    d.FormClose(&d, acao);
+    EXPECT_EQ(scalar("SELECT documento FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "DOC-2");
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT coalesce(documento, '-') FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "-");
+}
+
+// The minimum due term of the local's company, replaced by the smallest one
+// of the title's commitments, refuses the close of a posted, unsaved title
+// due too soon (emitted today, due in five days).
+TEST_F(DetalheTest, PrazoMinimoDeVencimentoAoFechar)
+{
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar VALUES (1, 1, 77)");
+    struct Caso {
+        int empresa;
+        const char* empenho; // NULL: no commitment parameters
+        bool recusa;
+    };
+    const Caso casos[] = {{10, nullptr, true}, {10, "3", false}, {0, nullptr, false}, {3, "10", true}, {5, nullptr, false}};
+    for (const Caso& c : casos) {
+        exec("UPDATE kepra_fin.parametros SET dias_minimo_vencimento = " + std::to_string(c.empresa));
+        exec("DELETE FROM kepra_fin.parametros_empenho");
+        if (c.empenho)
+            exec(std::string("INSERT INTO kepra_fin.parametros_empenho VALUES (1, 77, ") + c.empenho + ")");
+        TF_Titulo_Pagar_Detalhe& d = cria();
+        lista_->show();
+        titulo(1);
+        lista_->utiliza_devolucao = 1;
+        lista_->AlteraTitulo();
+        d.MainTable = lista_->Q_TituloPagar;
+        lista_->Q_TituloPagar->FieldByName(QStringLiteral("DOCUMENTO")).SetValue(QStringLiteral("DOC"));
+        lista_->Q_TituloPagar->Post();
+        messages_.shown.clear();
+        messages_.answers = {mrNo};
+        forms::TCloseAction acao = forms::caHide;
+        d.FormClose(&d, acao);
+        const QString ultima = messages_.shown.empty() ? QString() : messages_.shown.back().text;
+        EXPECT_EQ(acao == forms::caNone, c.recusa) << c.empresa;
+        if (c.recusa)
+            EXPECT_EQ(ultima, QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!")
+                                  .arg(c.empenho ? QString::fromLatin1(c.empenho) : QString::number(c.empresa)));
+        lista_->Free();
+        lista_ = nullptr;
+    }
+}
+
+// The user's default local for entry-invoice titles: taken by a new title
+// and the local locked; without it the local stays open.
+TEST_F(DetalheTest, LocalDeCobrancaPadraoDoUsuario)
+{
+    exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (2, 'Filial', 1)");
+    for (bool comLocal : {true, false}) {
+        exec("DELETE FROM kepra_fin.parametro_local_cobranca");
+        if (comLocal)
+            exec("INSERT INTO kepra_fin.parametro_local_cobranca VALUES (1, upper(current_user), 2)");
+        TF_Titulo_Pagar_Detalhe& d = cria();
+        lista_->show();
+        lista_->NovoTitulo();
+        lista_->Q_TituloPagar->FieldByName(QStringLiteral("ORIGEM")).SetValue(QStringLiteral("M"));
+        d.DefineLocalCobranca();
+        EXPECT_EQ(campo("CODIGO_EMPRESA_LOCAL"), comLocal ? QStringLiteral("2") : QStringLiteral("1")) << comLocal;
+        EXPECT_EQ(d.findChild<QWidget*>(QStringLiteral("DBEdit13"))->isEnabled(), !comLocal);
+        if (comLocal)
+            EXPECT_EQ(campo("RAZAO_SOCIAL_LOCAL"), QStringLiteral("Filial"));
+        lista_->Q_TituloPagar->Cancel();
+        lista_->Free();
+        lista_ = nullptr;
+    }
+}
+
+// The value's exit of a new title: a foreign index keeps the typed amount as
+// the total and converts the title's value; index 1 swaps them. Exact to the
+// cent. The exchange-closing panel shows for a foreign currency only.
+TEST_F(DetalheTest, SaidaDoValorNasDuasMoedasEPainelDeCambio)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_nacional = 9;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (9, 'Nacional', 'N$');
+      INSERT INTO kepra_fin.cotacao_indice VALUES (1, current_date, 2.5), (2, current_date, 5.253);
+    )");
+    struct Caso {
+        int indice;
+        const char* total;
+        const char* valorTitulo;
+        bool painel;
+    };
+    const Caso casos[] = {{2, "100.10", "525.83", true}, {1, "250.25", "100.10", true}, {9, "100.10", "100.10", false}};
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    for (const Caso& c : casos) {
+        lista_->NovoTitulo();
+        db::Query* q = lista_->Q_TituloPagar;
+        q->FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(c.indice);
+        q->FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).SetValue(3);
+        d.SaiMoeda();
+        EXPECT_EQ(d.pnlFechamentoCambio->isVisibleTo(&d), c.painel) << c.indice;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).AsFloat() == 0, !c.painel) << c.indice;
+        q->FieldByName(QStringLiteral("VALOR")).SetValue(QStringLiteral("100.10"));
+        d.SaiValor();
+        const auto centavos = [q](const char* f) {
+            return QString::number(q->FieldByName(QString::fromLatin1(f)).AsFloat(), 'f', 2);
+        };
+        EXPECT_EQ(centavos("VALOR_TOTAL"), QString::fromLatin1(c.total)) << c.indice;
+        EXPECT_EQ(centavos("VALOR_TITULO"), QString::fromLatin1(c.valorTitulo)) << c.indice;
+        EXPECT_EQ(centavos("VALOR_ABERTO"), QStringLiteral("100.10")) << c.indice;
+        q->Cancel();
+    }
+}
+
+// The due date's exit: empty refused with its message; the contract's exit
+// refuses a contract of another supplier for an origin "T" title only.
+TEST_F(DetalheTest, SaidasDoVencimentoEDoContrato)
+{
+    exec(R"(
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao) VALUES (11, 'OUTRO', 'A');
+      INSERT INTO kepra_fin.tipo_contrato (id_tipo_contrato, tipo) VALUES (1, 'FO'), (2, 'XX');
+      INSERT INTO kepra_fin.contrato (id_contrato, codigo_fornecedor, id_tipo_contrato)
+        VALUES (1, 10, 1), (2, 11, 1), (3, NULL, 1), (4, 10, 2);
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    titulo(1);
+    lista_->AlteraTitulo();
+    db::Query* q = lista_->Q_TituloPagar;
+    q->FieldByName(QStringLiteral("DATA_VENCIMENTO")).Clear();
+    messages_.shown.clear();
+    EXPECT_THROW(d.SaiVencimento(), Abort);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Atenção! Informe a data de vencimento! "));
+    struct Caso {
+        const char* origem;
+        int contrato;
+        bool aceito;
+    };
+    for (const Caso& c : {Caso{"T", 1, true}, Caso{"T", 2, false}, Caso{"T", 3, true}, Caso{"T", 4, false},
+                          Caso{"D", 2, true}}) {
+        q->FieldByName(QStringLiteral("ORIGEM")).SetValue(QString::fromLatin1(c.origem));
+        q->FieldByName(QStringLiteral("ID_CONTRATO")).SetValue(c.contrato);
+        messages_.shown.clear();
+        bool aceito = true;
+        try {
+            d.SaiContrato();
+        } catch (const Abort&) {
+            aceito = false;
+        }
+        EXPECT_EQ(aceito, c.aceito) << c.origem << c.contrato;
+        if (!c.aceito)
+            EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Este contrato não pertence a este fornecedor !"));
+    }
+    q->Cancel();
+}
+
+// The origin options when an edit starts and after a save, with and
+// without the academic module; a conversion title locks the whole group.
+TEST_F(DetalheTest, OpcoesDeOrigemAoEditarEAposGravar)
+{
+    struct Caso {
+        bool academico;
+        const char* origem;
+        const char* ligadas;
+        bool grupo;
+    };
+    const Caso casos[] = {
+        {false, "M", "MTDPL", true},
+        {true, "M", "MTDPC", true},
+        {false, "O", "MTDPL", false},
+    };
+    for (const Caso& c : casos) {
+        exec(std::string("UPDATE kepra.config_kepra SET utiliza_academico = ") + (c.academico ? "1" : "0"));
+        exec(std::string("UPDATE kepra_fin.titulo_pagar SET origem = '") + c.origem + "'");
+        for (bool depoisDeGravar : {false, true}) {
+            TF_Titulo_Pagar_Detalhe& d = cria();
+            lista_->show();
+            titulo(1);
+            lista_->AlteraTitulo();
+            if (depoisDeGravar) {
+                d.RG_Origem->setEnabled(true);
+                for (QRadioButton* r : d.RG_Origem->findChildren<QRadioButton*>())
+                    r->setEnabled(true);
+                lista_->Q_TituloPagar->Post();
+            }
+            QString ligadas;
+            for (QChar o : origensDoGrupo(c.academico))
+                if (d.OrigemHabilitada(o))
+                    ligadas += o;
+            EXPECT_EQ(ligadas, QString::fromLatin1(c.ligadas)) << c.academico << c.origem << depoisDeGravar;
+            EXPECT_EQ(d.RG_Origem->isEnabled(), c.grupo) << c.academico << c.origem << depoisDeGravar;
+            lista_->Q_TituloPagar->CancelUpdates();
+            lista_->Free();
+            lista_ = nullptr;
+        }
+    }
+}
+
+// A lookup button writes the chosen code and runs its field's exit; a
+// cancelled lookup changes nothing. Species are asked among the user's.
+TEST_F(DetalheTest, PesquisasDosCamposEscrevemERodamASaida)
+{
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    lista_->NovoTitulo();
+    QStringList pedidas;
+    QVariant resposta;
+    d.PerguntaPesquisa = [&](const TF_Titulo_Pagar_Detalhe::Pesquisa& p) {
+        pedidas << p.botao;
+        if (p.botao == QLatin1String("B_Especie"))
+            EXPECT_TRUE(p.sql.contains(QStringLiteral("ESPECIE_TITULO_USUARIO")));
+        return resposta;
+    };
+    resposta = QVariant();
+    d.findChild<QToolButton*>(QStringLiteral("b_Fornecedor"))->click();
+    EXPECT_EQ(campo("CODIGO_FORNECEDOR"), QString());
+    resposta = 10;
+    d.findChild<QToolButton*>(QStringLiteral("b_Fornecedor"))->click();
+    EXPECT_EQ(campo("CODIGO_FORNECEDOR"), QStringLiteral("10"));
+    EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR"), QStringLiteral("FORNECEDOR"));
+    // A species outside the user's is refused by the exit and cleared.
+    resposta = QStringLiteral("XYZ");
+    messages_.shown.clear();
+    d.findChild<QToolButton*>(QStringLiteral("B_Especie"))->click();
+    EXPECT_EQ(campo("CODIGO_ESPECIE"), QString());
+    ASSERT_FALSE(messages_.shown.empty());
+    EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
+    EXPECT_EQ(pedidas, (QStringList{QStringLiteral("b_Fornecedor"), QStringLiteral("b_Fornecedor"), QStringLiteral("B_Especie")}));
+    EXPECT_EQ(TF_Titulo_Pagar_Detalhe::Pesquisas().size(), 6u);
+    lista_->Q_TituloPagar->Cancel();
 }
 
 } // namespace

@@ -64,6 +64,8 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
          1, "Não é possível realizar esta operação com um fornecedor bloqueado"},
         {{"titulo-pagar", "exclui", "--chave", "5001"}, 1, "Atenção! Não é permitido excluir um título já aprovado!"},
         {{"titulo-pagar", "altera", "--chave", "5001", "CODIGO_FAVORECIDO="}, 1, "Título 5001 aprovado: somente consulta"},
+        // The detail window locks the number of a title edited from the shown list.
+        {{"titulo-pagar", "altera", "--chave", "5002", "NUMERO_TITULO=FRETE-9"}, 1, "Campo não editável na janela: NUMERO_TITULO"},
         {{"titulo-pagar", "novo", "--fornecedor", "5001"}, 2, "uso: kepra-host titulo-pagar"},
         {{"titulo-pagar", "exclui", "--chave", "x"}, 2, "uso: kepra-host titulo-pagar"},
     };
@@ -74,10 +76,10 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
     }
     EXPECT_EQ(titulos(), antes);
 
-    s = roda({"titulo-pagar", "altera", "--chave", "5002", "NUMERO_TITULO=FRETE-9", "MULTA="});
+    s = roda({"titulo-pagar", "altera", "--chave", "5002", "DESPESAS=2,50", "MULTA="});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_EQ(scalar("SELECT numero_titulo || '|' || multa FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"),
-              "FRETE-9|0.00");
+    EXPECT_EQ(scalar("SELECT despesas || '|' || multa FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"),
+              "2.50|0.00");
     // The demo turns the audit on: the change left its row.
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra WHERE observacao LIKE 'Chave: 5002;%'"), "1");
     s = roda({"titulo-pagar", "exclui", "--chave", "5002"});

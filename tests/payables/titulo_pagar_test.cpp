@@ -13,12 +13,18 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "receivables/titulo_receber_regras.h"
 #include "db_fixture.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -169,7 +175,7 @@ TEST_F(TituloPagarTest, PadroesDeUmNovoTitulo)
 {
     exec("INSERT INTO kepra_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5)");
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     db::Query* q = lista_->Q_TituloPagar;
     const auto v = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
     EXPECT_EQ(v("CODIGO_ESPECIE"), QStringLiteral("TIT"));
@@ -226,7 +232,7 @@ TEST_F(TituloPagarTest, RecusasAntesDeGravar)
          "verifique!"},
     };
     for (const auto& c : casos) {
-        lista_->B_NovoClick(lista_->B_Novo);
+        lista_->NovoTitulo();
         preencheNovo();
         c.ajusta(*lista_->Q_TituloPagar);
         messages_.shown.clear();
@@ -240,7 +246,7 @@ TEST_F(TituloPagarTest, RecusasAntesDeGravar)
 TEST_F(TituloPagarTest, SaidaDaEspecie)
 {
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     db::Query* q = lista_->Q_TituloPagar;
     const struct {
         const char* codigo;
@@ -261,7 +267,7 @@ TEST_F(TituloPagarTest, SaidaDaEspecie)
 TEST_F(TituloPagarTest, FornecedorBloqueado)
 {
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     lista_->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(11);
     EXPECT_FALSE(lista_->Regras->SaiFornecedor());
     ASSERT_EQ(messages_.shown.size(), 1u);
@@ -316,7 +322,7 @@ TEST_F(TituloPagarTest, TituloAprovadoSoConsulta)
     for (const auto& c : casos) {
         exec("UPDATE kepra_fin.parametros SET altera_titulo_pagar = " + std::to_string(c.altera));
         ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
-        lista_->B_AlteraClick(lista_->B_Altera);
+        lista_->AlteraTitulo();
         EXPECT_EQ(q->State() == db::DataSetState::Edit, c.edita) << c.chave << " " << c.altera;
         if (c.edita) {
             EXPECT_TRUE(lista_->Log_Kepra.startsWith(QStringLiteral("Chave: %1; Emissao: ").arg(c.chave)));
@@ -339,7 +345,7 @@ TEST_F(TituloPagarTest, FavorecidoDeTituloAprovado)
     } casos[] = {{1, QVariant(), true}, {1, 0, true}, {2, 12, true}, {1, 12, false}, {4, 12, false}};
     for (const auto& c : casos) {
         ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
-        lista_->B_AlteraClick(lista_->B_Altera);
+        lista_->AlteraTitulo();
         q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(c.favorecido);
         messages_.shown.clear();
         if (c.recusa) {
@@ -362,7 +368,7 @@ TEST_F(TituloPagarTest, FavorecidoRecusadoLimpaDadosBancarios)
     pesquisa(true, true, true);
     db::Query* q = lista_->Q_TituloPagar;
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(12);
     ASSERT_TRUE(lista_->Regras->SaiFavorecido());
     EXPECT_EQ(q->FieldByName(QStringLiteral("CONTA_FAVORECIDO_CCE")).AsString(), QStringLiteral("99887"));
@@ -389,20 +395,20 @@ TEST_F(TituloPagarTest, DesvinculoDasNotasSoComAGravacao)
     };
     // Yes, then closed without saving: the links stay.
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     messages_.answers = {mrYes};
     EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"));
     q->Cancel();
     EXPECT_EQ(vinculos(), "77|1");
     // No puts the origin back.
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     messages_.answers = {mrNo};
     EXPECT_FALSE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
     EXPECT_EQ(q->FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("M"));
     q->Cancel();
     // Yes and saved: unlinked with the save.
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     messages_.answers = {mrYes};
     lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M"));
     lista_->Regras->Grava();
@@ -421,7 +427,7 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
     {
         db::UnitOfWork chamador(*database_, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("chamador"));
         ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
-        lista_->B_AlteraClick(lista_->B_Altera);
+        lista_->AlteraTitulo();
         q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("ALTERADO"));
         lista_->Regras->Gravar();
         EXPECT_EQ(q->State(), db::DataSetState::Edit);
@@ -436,7 +442,7 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
     q->Close();
     q->Open();
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {2}));
-    lista_->B_AlteraClick(lista_->B_Altera);
+    lista_->AlteraTitulo();
     lista_->Log_Kepra = QString(5000, QLatin1Char('x'));
     q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("NOVO2"));
     lista_->Regras->Grava();
@@ -448,7 +454,7 @@ TEST_F(TituloPagarTest, GravacaoDentroDaTransacaoDoChamadorEAuditoria)
 TEST_F(TituloPagarTest, SaidasDosValores)
 {
     lista_->show();
-    lista_->B_NovoClick(lista_->B_Novo);
+    lista_->NovoTitulo();
     db::Query* q = lista_->Q_TituloPagar;
     RegrasTituloPagar& r = *lista_->Regras;
     r.Hoje = [] { return QDate(2026, 12, 1); };
@@ -484,6 +490,80 @@ TEST_F(TituloPagarTest, SaidasDosValores)
                                                "Vencimento do Título!"));
     EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
     q->Cancel();
+}
+
+// The grid's font colour by selection, settlement and due date, and the
+// "PagFor" icon by RETORNO, as the real grid paints its cells.
+TEST_F(TituloPagarTest, CoresDaGradeEIconesPagFor)
+{
+    const QDate hoje(2030, 5, 10);
+    struct Caso {
+        bool selecionada, liquidado;
+        QDate vencimento;
+        QColor cor;
+    };
+    for (const Caso& c : {Caso{true, false, hoje.addDays(-1), Qt::white}, Caso{false, false, hoje.addDays(-1), Qt::red},
+                          Caso{false, false, hoje, Qt::blue}, Caso{false, true, hoje.addDays(-1), QColor()}})
+        EXPECT_EQ(corDaCelula(c.selecionada, c.liquidado, c.vencimento, hoje), c.cor) << c.selecionada << c.liquidado;
+    EXPECT_EQ(iconePagFor(1), QStringLiteral("Image2"));
+    EXPECT_EQ(iconePagFor(0), QStringLiteral("Image1"));
+    EXPECT_EQ(iconePagFor(QVariant()), QStringLiteral("Image1"));
+
+    lista_->show();
+    pesquisa(true, true, true);
+    QAbstractItemModel* modelo = lista_->Grid->model();
+    int colunaPagFor = -1, linhaVencida = -1, linhaLiquidada = -1;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString() == QStringLiteral("PagFor"))
+            colunaPagFor = c;
+    ASSERT_GE(colunaPagFor, 0);
+    db::Query* q = lista_->Q_TituloPagar;
+    int r = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++r) {
+        const int chave = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
+        if (chave == 2)
+            linhaVencida = r;
+        if (chave == 3)
+            linhaLiquidada = r;
+    }
+    ASSERT_GE(linhaVencida, 0);
+    ASSERT_GE(linhaLiquidada, 0);
+    const QStyleOptionViewItem vencida = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaVencida, 0), false);
+    EXPECT_EQ(vencida.palette.color(QPalette::Text), QColor(Qt::red));
+    const QStyleOptionViewItem selecionada = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaVencida, 0), true);
+    EXPECT_EQ(selecionada.palette.color(QPalette::HighlightedText), QColor(Qt::white));
+    const QStyleOptionViewItem pagFor = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaLiquidada, colunaPagFor), false);
+    EXPECT_EQ(pagFor.displayAlignment, Qt::AlignCenter);
+    EXPECT_EQ(pagFor.icon.cacheKey(), lista_->Image1.cacheKey());
+}
+
+// "Imprime" of the list: the listing of the titles shown, with the boxes,
+// the company, the four amounts and their totals to the cent.
+TEST_F(TituloPagarTest, ListagemDosTitulosMostrados)
+{
+    lista_->show();
+    pesquisa(true, false, true);
+    QTemporaryDir pasta;
+    QString texto;
+    const report::ReportViewer antes = report::reportViewer();
+    report::reportViewer() = [&](report::Report& r, QWidget*) {
+        r.clock = [] { return QDateTime(QDate(2030, 3, 5), QTime(14, 7, 9)); };
+        const QString caminho = pasta.filePath(QStringLiteral("l.pdf"));
+        report::renderToPdf(r, caminho);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
+        p.waitForFinished();
+        texto = QString::fromUtf8(p.readAllStandardOutput());
+    };
+    ASSERT_TRUE(lista_->B_Print->isEnabled());
+    lista_->B_PrintClick(lista_->B_Print);
+    report::reportViewer() = antes;
+    // Titles 1, 2 and 4 (open): 50 + 150 + 200.
+    for (const char* esperado : {"Listagem de Títulos a Pagar", "[X] Abertos", "[ ] Liquidados", "[X] Vencidos",
+                                 "[ ] PagFor", "Empresa: <Todas>", "Vr. Original", "Vr. Aberto", "Vr. Atualizado",
+                                 "Vr.Pago", "NF2", "NF4", "Total", "400,00", "Emissão: 05/03/2030 14:07:09"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("NF3")));
 }
 
 } // namespace
