@@ -32,4 +32,4 @@ INSERT INTO kepra_fin.comentario_titulo_receber
    WHERE EXISTS (SELECT 1 FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 3001)
   ON CONFLICT (id_comentario_titulo_receber) DO NOTHING;
 SELECT setval('kepra_fin.sq_comentario_titulo_receber',
-              greatest((SELECT max(id_comentario_titulo_receber) FROM kepra_fin.comentario_titulo_receber), 1));
+              greatest((SELECT max(id_comentario_titulo_receber) FROM kepra_fin.comentario_titulo_receber), 1)::bigint);

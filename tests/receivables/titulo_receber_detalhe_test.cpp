@@ -633,4 +633,58 @@ TEST_F(DetalheTest, EveryShowingMakesAFollowUpWindowOnTheComments)
     EXPECT_FALSE(d().F_Acompanhamento.isNull());
 }
 
+
+TEST_F(DetalheTest, EntityExitsRefuseInactiveAndUnknownCodes)
+{
+    exec(R"(
+      INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (2, 'Inativa', 0);
+      INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES (2, 'Cliente Inativo', 2);
+      INSERT INTO kepra_fin.representante (codigo_representante, razao_social, id_entidade) VALUES (1, 'Agente Inativo', 2);
+    )");
+    using Saida = void (TF_Titulo_Receber_Novo_Detalhe::*)();
+    const struct {
+        const char* caso;
+        const char* campo;
+        int codigo;
+        Saida saida;
+        const char* mensagem; // empty: accepted
+    } casos[] = {
+        {"unknown client", "CODIGO_CLIENTE", 99, &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit,
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"active client", "CODIGO_CLIENTE", 1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit, ""},
+        {"unknown cedente", "CODIGO_CEDENTE", 99, &TF_Titulo_Receber_Novo_Detalhe::edtCedenteExit,
+         "Atenção! Esse Cedente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"inactive agent", "CODIGO_REPRESENTANTE", 1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit,
+         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"unknown agent: no name, no message", "CODIGO_REPRESENTANTE", 99, &TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit, ""},
+        {"inactive issuing client", "CODIGO_CLIENTE_EMITENTE", 2, &TF_Titulo_Receber_Novo_Detalhe::DBEdit14Exit,
+         "Atenção! Esse Emitente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        messages_.shown.clear();
+        bool recusado = false;
+        QString cedente;
+        abre(1, [&] {
+            q().FieldByName(QStringLiteral("CODIGO_CEDENTE")).Clear();
+            q().FieldByName(QString::fromLatin1(c.campo)).SetValue(c.codigo);
+            try {
+                (d().*c.saida)();
+            } catch (const kf::Abort&) {
+                recusado = true;
+            }
+            cedente = q().FieldByName(QStringLiteral("CODIGO_CEDENTE")).AsString();
+        });
+        EXPECT_EQ(recusado, *c.mensagem != 0);
+        if (*c.mensagem) {
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(c.mensagem));
+        } else {
+            EXPECT_TRUE(messages_.shown.empty());
+        }
+        if (c.saida == &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit && !recusado)
+            EXPECT_EQ(cedente, QStringLiteral("1")) << "a client without cedente becomes its own";
+    }
+}
+
 } // namespace
