@@ -10,6 +10,7 @@
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
 #include "db_fixture.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/inconsistencia_titulo.h"
@@ -685,6 +686,64 @@ TEST_F(DetalheTest, EntityExitsRefuseInactiveAndUnknownCodes)
         if (c.saida == &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit && !recusado)
             EXPECT_EQ(cedente, QStringLiteral("1")) << "a client without cedente becomes its own";
     }
+}
+
+
+// F3 on the representative edit opens its lookup, limited to the client's own
+// agents when FILTRA_AGENTE_TITULO_RECEBER is 1; the pick fills the field and
+// runs its exit.
+TEST_F(DetalheTest, F3OpensTheAgentLookupAndThePickRunsTheExit)
+{
+    // The lookup dialog the library makes at start-up.
+    std::unique_ptr<TF_PesquisaGlobal> dialogo;
+    if (!F_PesquisaGlobal) {
+        dialogo = std::make_unique<TF_PesquisaGlobal>();
+        F_PesquisaGlobal = dialogo.get();
+    }
+    exec(R"(
+      INSERT INTO kepra_fin.representante (codigo_representante, razao_social, id_entidade)
+        VALUES (1, 'Agente do Cliente', 1), (2, 'Outro Agente', 1);
+      INSERT INTO kepra_fin.cliente_representante (codigo_cliente, codigo_representante) VALUES (1, 1);
+    )");
+    for (const int filtra : {0, 1}) {
+        SCOPED_TRACE(filtra);
+        exec("UPDATE kepra.config_kepra SET filtra_agente_titulo_receber = " + std::to_string(filtra));
+        QStringList listados;
+        QVariant codigo, nome;
+        abre(1, [&] {
+            QTimer espera;
+            espera.setInterval(10);
+            QObject::connect(&espera, &QTimer::timeout, [&] {
+                TF_PesquisaGlobal* p = F_PesquisaGlobal;
+                if (!p->isVisible())
+                    return;
+                espera.stop();
+                db::Query& lista = *p->Query;
+                for (lista.First(); !lista.Eof(); lista.Next())
+                    listados << lista.Fields(0).AsString();
+                lista.First();
+                while (!lista.Eof() && lista.Fields(1).AsInteger() != 1)
+                    lista.Next();
+                if (lista.Eof())
+                    p->B_CancelaClick(p->B_Cancela);
+                else
+                    p->B_OKClick(p->B_OK);
+            });
+            espera.start();
+            d().DBEdit16->setFocus();
+            QTest::keyClick(d().DBEdit16, Qt::Key_F3);
+            espera.stop();
+            codigo = q().FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsInteger();
+            nome = q().FieldByName(QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE")).AsString();
+        });
+        const QStringList esperados = filtra ? QStringList{QStringLiteral("Agente do Cliente")}
+                                             : QStringList{QStringLiteral("Agente do Cliente"), QStringLiteral("Outro Agente")};
+        EXPECT_EQ(listados, esperados);
+        EXPECT_EQ(codigo, QVariant(1));
+        EXPECT_EQ(nome, QVariant(QStringLiteral("Agente do Cliente")));
+    }
+    if (dialogo)
+        F_PesquisaGlobal = nullptr;
 }
 
 } // namespace
