@@ -22,6 +22,9 @@
 // - The goods-return wizard is made through CriaAssistente in the
 //   constructor and released with the window; titulo_devolucao is read
 //   through TituloDevolucao() only.
+// - The header fields' lookups and exits live in detalhe_campos.cpp; the
+//   pieces built apart (approval request, instalments, follow-up window,
+//   inconsistency window) are mounted in detalhe_montagem.cpp.
 #pragma once
 
 #include "core/db/query.h"

@@ -746,4 +746,41 @@ TEST_F(DetalheTest, F3OpensTheAgentLookupAndThePickRunsTheExit)
         F_PesquisaGlobal = nullptr;
 }
 
+
+// The index exit: a foreign index gets its description, the day's quotation
+// text built by the database and its currency symbol; the national one hides both.
+TEST_F(DetalheTest, IndexExitShowsTheDaysQuotation)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_nacional = 1;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$'), (2, 'Dólar', 'US$')
+        ON CONFLICT (codigo_indice) DO UPDATE SET descricao = EXCLUDED.descricao, cifra = EXCLUDED.cifra;
+      INSERT INTO kepra_fin.cotacao_indice (codigo_indice, data, valor) VALUES (2, current_date, 5.123456)
+        ON CONFLICT DO NOTHING;
+    )");
+    QString cotacao, descricao, cifra;
+    bool rotulo = false, cifraVisivel = false, rotuloNacional = true, cifraNacional = true;
+    abre(1, [&] {
+        q().FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(2);
+        d().DBEdit13Exit();
+        cotacao = q().FieldByName(QStringLiteral("COTACAO_DIA")).AsString();
+        descricao = q().FieldByName(QStringLiteral("DESCRICAO_INDICE")).AsString();
+        cifra = d().LabelCifra->text();
+        rotulo = d().LabelCotacaoDia->isVisibleTo(&d());
+        cifraVisivel = d().LabelCifra->isVisibleTo(&d());
+        q().FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(1);
+        d().DBEdit13Exit();
+        rotuloNacional = d().LabelCotacaoDia->isVisibleTo(&d());
+        cifraNacional = d().LabelCifra->isVisibleTo(&d());
+    });
+    // 'D' is the session's decimal separator: the comma.
+    EXPECT_EQ(cotacao, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - R$ 5,12346"));
+    EXPECT_EQ(descricao, QStringLiteral("Dólar"));
+    EXPECT_EQ(cifra, QStringLiteral("US$"));
+    EXPECT_TRUE(rotulo);
+    EXPECT_TRUE(cifraVisivel);
+    EXPECT_FALSE(rotuloNacional);
+    EXPECT_FALSE(cifraNacional);
+}
+
 } // namespace
