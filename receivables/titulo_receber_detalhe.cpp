@@ -7,6 +7,7 @@
 #include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
 #include "receivables/boleto_aba.h"
+#include "receivables/detalhe_comum.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
@@ -22,14 +23,10 @@ namespace kf::receivables {
 
 TF_Titulo_Receber_Novo_Detalhe* F_Titulo_Receber_Novo_Detalhe = nullptr;
 
-namespace {
-
-QString s(const char* texto) { return QString::fromUtf8(texto); }
-
-// The button-face colour of read-only controls.
-QColor clBtnFace() { return QPalette().color(QPalette::Button); }
-
-} // namespace
+using detalhe::campo;
+using detalhe::clBtnFace;
+using detalhe::s;
+using detalhe::texto;
 
 QList<QPair<QString, QString>> itensOrigem(bool academico)
 {
@@ -63,9 +60,24 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber
                           "   AND (DATA_BAIXA IS NOT NULL OR NVL(VALOR_RECEBIDO, 0) > 0)"));
     Q_Bordero = CreateDataset<db::Query>(s("Q_Bordero"));
     Q_Bordero->SetSQLText(s("SELECT SEQUENCIAL_BORDERO FROM KEPRA_FIN.BORDERO WHERE SEQUENCIAL_BORDERO = :SEQUENCIAL_BORDERO"));
+    Q_Cotacao = CreateDataset<db::Query>(s("Q_Cotacao"));
+    Q_Cotacao->SetSQLText(s("SELECT CASE WHEN :ORIGEM = 'F' THEN NVL(:VALOR, KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE))\n"
+                            "            ELSE KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END VALOR_CAMBIO,\n"
+                            "       CASE WHEN KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) = 0\n"
+                            "            THEN KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, TRUNC(SYSDATE - 1))\n"
+                            "            ELSE KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE\n"
+                            "  FROM DUAL"));
+    Q_Comentario = CreateDataset<db::Query>(s("Q_Comentario"));
+    Q_Comentario->SetSQLText(s("SELECT DATA_OCORRENCIA, DATA_PROX_OCORRENCIA, SUBSTR(COMENTARIO, 1, 200) COMENTARIO, USUARIO,\n"
+                               "       ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER\n"
+                               "  FROM KEPRA_FIN.COMENTARIO_TITULO_RECEBER\n"
+                               " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE\n"
+                               " ORDER BY DATA_OCORRENCIA DESC"));
     criaControles();
     criaPaginas();
     ligaEventos();
+    ligaCampos();
+    montaPecas();
     MontaAbaBoleto(*this);
     OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
     // The wizard lives as long as this window.
@@ -156,6 +168,9 @@ void TF_Titulo_Receber_Novo_Detalhe::criaControles()
     AdrockDBDateTimeEdit2 = data("AdrockDBDateTimeEdit2", "DATA_VENCIMENTO_ORIGINAL", "Vencimento Original");
     AdrockDBDateTimeEdit3 = data("AdrockDBDateTimeEdit3", "DATA_VENCIMENTO", "Vencimento");
     AdrockDBDateTimeEdit4 = data("AdrockDBDateTimeEdit4", "DATA_DESCONTO", "Data Desconto");
+    LabelCifra = rotulo("LabelCifra", QString());
+    grade->addWidget(LabelCifra, linha++, 1);
+    LabelCifra->hide();
     Label32 = rotulo("Label32", QString());
     grade->addWidget(Label32, linha++, 1);
     LabelCotacaoDia = rotulo("LabelCotacaoDia", s("Cotação Dia"));
@@ -338,11 +353,6 @@ bool TF_Titulo_Receber_Novo_Detalhe::editando() const
 bool TF_Titulo_Receber_Novo_Detalhe::inserindo() const { return titulo().State() == db::DataSetState::Insert; }
 
 QVariant TF_Titulo_Receber_Novo_Detalhe::config(const char* coluna) const { return ConfigKepra(s(coluna)); }
-
-namespace {
-db::Field& campo(db::Dataset& ds, const char* nome) { return ds.FieldByName(QString::fromLatin1(nome)); }
-QString texto(db::Dataset& ds, const char* nome) { return campo(ds, nome).AsString(); }
-} // namespace
 
 // Editable (white) or read-only in the given colour; a lookup button follows
 // as enabled or disabled.
@@ -899,28 +909,6 @@ void TF_Titulo_Receber_Novo_Detalhe::LimpaContaCorrente()
 QString TF_Titulo_Receber_Novo_Detalhe::BuscaCifraMoeda(const QVariant& codigoMoeda) const
 {
     return BuscaValor(s("KEPRA_FIN.INDICE"), s("CIFRA"), s("CODIGO_INDICE"), codigoMoeda).toString();
-}
-
-void TF_Titulo_Receber_Novo_Detalhe::AtualizaBotaoAprovacao()
-{
-    if (!mostrando_)
-        return;
-    const bool obriga = !Q_Parametros->IsEmpty() &&
-                        Q_Parametros->FieldByName(s("OBRIG_APROV_RECEBER_MANUAIS")).AsInteger() == 1;
-    const bool mostra =
-        obriga && campo(titulo(), "MANUAL").AsInteger() == 1 && AdrockDBRadioGroup1->ItemIndex() == 0;
-    B_EnviarAprovacao->setVisible(mostra);
-    pnlSituacaoAprovacao->setVisible(mostra);
-    if (!mostra)
-        return;
-    const QString situacao = texto(titulo(), "SITUACAO_APROVACAO");
-    if (situacao != QLatin1String("P")) {
-        B_EnviarAprovacao->setText(s("Retornar Edição"));
-        B_EnviarAprovacao->setToolTip(s("Retornar Enviar Título Edição"));
-    } else {
-        B_EnviarAprovacao->setText(s("Enviar Aprovação"));
-        B_EnviarAprovacao->setToolTip(s("Enviar Título para Aprovação"));
-    }
 }
 
 // ---------------------------------------------------------------- field handlers

@@ -22,6 +22,9 @@
 // - The goods-return wizard is made through CriaAssistente in the
 //   constructor and released with the window; titulo_devolucao is read
 //   through TituloDevolucao() only.
+// - The header fields' lookups and exits live in detalhe_campos.cpp; the
+//   pieces built apart (approval request, instalments, follow-up window,
+//   inconsistency window) are mounted in detalhe_montagem.cpp.
 #pragma once
 
 #include "core/db/query.h"
@@ -51,6 +54,9 @@ namespace kf::receivables {
 
 class TF_Titulo_Receber_Novo;
 class TF_DevolucaoMercadoriaAssistente;
+class SolicitacaoAprovacao;
+class TF_GerarParcelasContasReceber;
+class TF_Acompanhamento_Titulo_Receber;
 
 // The edit profiles of a shown title.
 enum class PerfilEdicao { Insercao, Completo, SemDireito, Previsao, Travado };
@@ -82,7 +88,19 @@ public:
     db::Query* Q_Documento = nullptr;
     db::Query* Q_Baixa = nullptr;
     db::Query* Q_Bordero = nullptr;
+    // The day's exchange rate and quotation of the title's index (VALOR_CAMBIO,
+    // COTACAO_HOJE), read by the value exit.
+    db::Query* Q_Cotacao = nullptr;
+    // The title's comments, newest first, and the follow-up window made for
+    // them at every showing.
+    db::Query* Q_Comentario = nullptr;
+    forms::TDataSource* Ds_Comentario = nullptr;
     forms::TDataSource* Ds_Titulo = nullptr;
+
+    // ---- pieces mounted on the window
+    SolicitacaoAprovacao* Aprovacao = nullptr;
+    TF_GerarParcelasContasReceber* F_GerarParcelas = nullptr;
+    QPointer<TF_Acompanhamento_Titulo_Receber> F_Acompanhamento;
 
     // ---- header and "Documento" controls
     forms::TDBEdit* edtChave = nullptr; // CHAVE, read-only
@@ -119,6 +137,7 @@ public:
                 *B_Especie = nullptr, *b_Especie_Cobranca = nullptr, *b_indice = nullptr, *b_banco = nullptr,
                 *b_empresa = nullptr, *b_Local = nullptr, *b_emitente = nullptr, *btnCedente = nullptr,
                 *b_conta_corrente = nullptr, *b_parcela = nullptr, *B_EnviarAprovacao = nullptr;
+    QLabel* LabelCifra = nullptr; // the index's currency symbol beside the values
     QLabel *Label4 = nullptr, *Label5 = nullptr, *Label32 = nullptr, *LabelConta = nullptr, *LabelCotacaoDia = nullptr,
            *LabelObjetoCusto = nullptr;
     QWidget* Panel8 = nullptr;               // correspondent bank
@@ -172,6 +191,21 @@ public:
     void DBEdit11Exit(); // local company
     void DBEdit17Change();
     void DBEdit17Exit(); // account number
+    void edtCedenteExit();
+    void DBEdit16Exit(); // representative
+    void DBEdit12Exit(); // title species
+    void DBEdit8Exit();  // charge species
+    void DBEdit13Exit(); // currency index
+    void DBEdit4Exit();  // value
+    void DBEdit7Enter();
+    void DBEdit7Exit();  // discount
+    void AdrockDBDateTimeEdit2Exit(); // due date as issued
+    void DBEdit14Exit(); // issuing client
+    void DBLookupComboBox3Exit(); // profit/loss index
+    void AdrockDBRadioGroup1Change();
+    // The lookup of a field's button: the pick list, then the field's exit.
+    void ConsultaDoBotao(QToolButton* botao);
+    void b_parcelaClick();
 
     // ---- routines
     void FocaPrimeiroCampo();
@@ -181,6 +215,10 @@ public:
     void LimpaContaCorrente();
     QString BuscaCifraMoeda(const QVariant& codigoMoeda) const;
     void AtualizaBotaoAprovacao();
+    void PintaSituacaoAprovacao();
+    // The index's quotation today (1 without a row).
+    double BuscaCotacaoIndice(const QVariant& indice) const;
+    void MostraPaineisMoeda(bool visivel);
     void AjustaDataDesconto();
     // The unlocked (insert) profile with true, the locked one with false.
     void HabilitaCamposTitulo(bool habilita);
@@ -218,6 +256,14 @@ private:
     void criaControles();
     void criaPaginas();
     void ligaEventos();
+    // The header fields' handlers, lookups and F3 keys (detalhe_campos.cpp).
+    void ligaCampos();
+    // The approval request, the instalments, the follow-up and the
+    // inconsistency window (detalhe_montagem.cpp).
+    void montaPecas();
+    void criaAcompanhamento();
+    void reabreCotacao();
+    QString itemOrigem() const;
 
     // The showing steps.
     void iniciaEstado();

@@ -10,8 +10,11 @@
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
 #include "db_fixture.h"
 #include "receivables/devolucao_mercadoria.h"
+#include "receivables/inconsistencia_titulo.h"
+#include "receivables/parcelas_titulo.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
@@ -303,7 +306,22 @@ TEST_F(DetalheTest, GeradoButtonOpensTheTitlesInconsistencies)
     ASSERT_GE(linha(2), 0);
     EXPECT_TRUE(lista_->TemBotaoGerado(linha(2)));
     EXPECT_FALSE(lista_->TemBotaoGerado(linha(3))) << "no inconsistencies, no button";
-    // Without the window installed: the messages, in their order.
+    // The detail window mounts the inconsistency window: a new one for the
+    // clicked title, released once closed.
+    QStringList vistas;
+    QTimer::singleShot(0, [&] {
+        TF_Titulo_Receber_Inconsistencias* j = F_Titulo_Receber_Inconsistencias;
+        ASSERT_NE(j, nullptr);
+        for (j->Q_Inconsistencias->First(); !j->Q_Inconsistencias->Eof(); j->Q_Inconsistencias->Next())
+            vistas << j->Q_Inconsistencias->FieldByName(QStringLiteral("MENSAGEM")).AsString();
+        j->close();
+    });
+    lista_->GeradoClick(linha(2));
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("Sem conta corrente"), QStringLiteral("Sem espécie de cobrança")}));
+    EXPECT_EQ(F_Titulo_Receber_Inconsistencias, nullptr);
+    EXPECT_TRUE(messages_.shown.empty());
+    // Without a window installed: the messages, in their order.
+    lista_->AbreInconsistencias = nullptr;
     lista_->GeradoClick(linha(2));
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("Detalhes Inconsistência"));
@@ -399,6 +417,370 @@ TEST_F(DetalheTest, BankExitProposesItsAccountAndTheCorrespondentPanelShows)
     });
     EXPECT_TRUE(painel);
     EXPECT_EQ(conta, QString());
+}
+
+
+// ---------------------------------------------------------------- header fields
+
+TEST_F(DetalheTest, ChargeSpeciesAndValueExitsSetTheRates)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (7, 'Banco Sete');
+      INSERT INTO kepra_fin.especie_cobranca (id_especie_cobranca, tipo, descricao, percentual_mora_diaria, multa, codigo_banco)
+        VALUES (5, 'CO', 'Cobrança', 2, 10, 7), (6, 'CA', 'Carteira', 2, 10, NULL);
+    )");
+    const struct {
+        const char* caso;
+        int chave;        // 1 "Diversos", 2 "Contrato"
+        const char* metodo; // CALCULO_MORA and CALCULO_MULTA
+        int especie;
+        QVariant mora, multa;     // MORA_DIARIA and MULTA after the value exit
+        bool taxasLivres;         // default-interest and fine fields enabled
+        QVariant banco;
+        bool bancoLivre;
+    } casos[] = {
+        {"CO, settings empty: 2 % of the value, the fine as given", 1, nullptr, 5, 5.0, 10.0, false, 7, false},
+        {"CO, settings METODO_C: the rate, 10 % of the value", 1, "metodo_c", 5, 2.0, 25.0, false, 7, false},
+        // Rates zero: the typed default interest and fine stay.
+        {"another type: rates zero, fields and bank free", 1, nullptr, 6, 1.5, 3.0, true, QVariant(), true},
+        {"not Diversos: only the description, all free", 2, nullptr, 5, 1.5, 3.0, true, QVariant(), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(std::string("UPDATE kepra.config_kepra SET calculo_mora = ") + (c.metodo ? "'metodo_c'" : "NULL") +
+             ", calculo_multa = " + (c.metodo ? "'metodo_c'" : "NULL"));
+        lista_->B_PesquisaClick(nullptr);
+        QVariant mora = QStringLiteral("?"), multa, banco, descricao;
+        bool taxasLivres = false, bancoLivre = false, semConta = false;
+        abre(c.chave, [&] {
+            q().FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).SetValue(99);
+            q().FieldByName(QStringLiteral("VALOR")).SetValue(250);
+            q().FieldByName(QStringLiteral("MORA_DIARIA")).SetValue(1.5);
+            q().FieldByName(QStringLiteral("MULTA")).SetValue(3);
+            q().FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).SetValue(c.especie);
+            d().DBEdit8Exit();
+            d().DBEdit4Exit();
+            const auto valor = [this](const char* f) {
+                const db::Field& campo = q().FieldByName(QString::fromLatin1(f));
+                return campo.IsNull() ? QVariant() : QVariant(campo.AsFloat());
+            };
+            mora = valor("MORA_DIARIA");
+            multa = valor("MULTA");
+            banco = q().FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()
+                        ? QVariant()
+                        : QVariant(q().FieldByName(QStringLiteral("CODIGO_BANCO")).AsInteger());
+            descricao = q().FieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")).Value();
+            taxasLivres = d().DBEdit6->isEnabled() && d().DBEdit5->isEnabled();
+            bancoLivre = d().DBEdit27->isEnabled() && d().b_banco->isEnabled();
+            semConta = q().FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).IsNull();
+        });
+        EXPECT_EQ(mora.toString().toStdString(), c.mora.toString().toStdString());
+        EXPECT_EQ(multa.toString().toStdString(), c.multa.toString().toStdString());
+        EXPECT_EQ(taxasLivres, c.taxasLivres);
+        EXPECT_EQ(banco.toString().toStdString(), c.banco.toString().toStdString());
+        EXPECT_EQ(bancoLivre, c.bancoLivre);
+        EXPECT_EQ(semConta, c.chave == 1) << "the account is cleared on Diversos only";
+        EXPECT_EQ(descricao.toString(), c.especie == 5 ? QStringLiteral("Cobrança") : QStringLiteral("Carteira"));
+    }
+}
+
+TEST_F(DetalheTest, DiscountExitAndOriginChange)
+{
+    bool travadaVazio = false, travadaCinco = true, clienteVazio = false, emitenteLivre = true;
+    QVariant desconto, data;
+    abre(1, [&] {
+        q().FieldByName(QStringLiteral("DESCONTO")).Clear();
+        d().DBEdit7Enter();
+        d().DBEdit7Exit();
+        desconto = q().FieldByName(QStringLiteral("DESCONTO")).AsFloat();
+        travadaVazio = d().AdrockDBDateTimeEdit4->ReadOnly();
+        q().FieldByName(QStringLiteral("DESCONTO")).SetValue(5);
+        q().FieldByName(QStringLiteral("DATA_DESCONTO")).SetValue(QDate(2025, 1, 5));
+        d().DBEdit7Enter();
+        d().DBEdit7Exit();
+        travadaCinco = d().AdrockDBDateTimeEdit4->ReadOnly();
+        data = q().FieldByName(QStringLiteral("DATA_DESCONTO")).AsDate();
+        // "Previsões" empties the client; "Contrato" leaves the emitter to its setting (off).
+        d().AdrockDBRadioGroup1->SetItemIndex(1);
+        d().AdrockDBRadioGroup1Change();
+        clienteVazio = q().FieldByName(QStringLiteral("CODIGO_CLIENTE")).IsNull();
+        d().AdrockDBRadioGroup1->SetItemIndex(3);
+        d().AdrockDBRadioGroup1Change();
+        emitenteLivre = d().DBEdit14->isEnabled();
+    });
+    EXPECT_EQ(desconto, QVariant(0.0)) << "an empty discount stores 0";
+    EXPECT_TRUE(travadaVazio) << "and locks its date";
+    EXPECT_FALSE(travadaCinco) << "a discount of 5 keeps the date editable";
+    EXPECT_EQ(data, QVariant(QDate(2025, 1, 5)));
+    EXPECT_TRUE(clienteVazio);
+    EXPECT_FALSE(emitenteLivre);
+}
+
+TEST_F(DetalheTest, ApprovalButtonAndStatePanel)
+{
+    exec("UPDATE kepra_fin.parametros SET obrig_aprov_receber_manuais = 1 WHERE codigo_empresa = 1");
+    const QColor azul(43, 120, 228);
+    const struct {
+        const char* situacao; // SQL literal
+        const char* botao;
+        const char* legenda;
+        QColor fundo, letra;
+    } casos[] = {
+        {"NULL", "Retornar Edição", "Aprovação", azul, Qt::white},
+        {"'P'", "Enviar Aprovação", "Aprovação", azul, Qt::white},
+        {"'N'", "Retornar Edição", "Aprovação", Qt::yellow, Qt::black},
+        {"'A'", "Retornar Edição", "Aprovação", QColor(0, 158, 15), Qt::white},
+        {"'R'", "Retornar Edição", "Reprovação", Qt::red, Qt::white},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        exec(std::string("UPDATE kepra_fin.titulo_receber SET manual = 1, situacao_aprovacao = ") + c.situacao +
+             " WHERE sequencial_titulo_receber = 1");
+        lista_->B_PesquisaClick(nullptr);
+        bool visivel = false, ocultoForaDeDiversos = false;
+        QString botao, legenda;
+        QColor fundo, letra;
+        abre(1, [&] {
+            visivel = d().B_EnviarAprovacao->isVisibleTo(&d()) && d().pnlSituacaoAprovacao->isVisibleTo(&d());
+            botao = d().B_EnviarAprovacao->text();
+            auto* painel = static_cast<QLabel*>(d().pnlSituacaoAprovacao);
+            legenda = painel->text();
+            fundo = painel->palette().color(QPalette::Window);
+            letra = painel->palette().color(QPalette::WindowText);
+            d().AdrockDBRadioGroup1->SetItemIndex(3);
+            d().AdrockDBRadioGroup1Change();
+            ocultoForaDeDiversos = !d().B_EnviarAprovacao->isVisibleTo(&d());
+        });
+        EXPECT_TRUE(visivel);
+        EXPECT_EQ(botao, QString::fromUtf8(c.botao));
+        EXPECT_EQ(legenda, QString::fromUtf8(c.legenda));
+        EXPECT_EQ(fundo, c.fundo);
+        EXPECT_EQ(letra, c.letra);
+        EXPECT_TRUE(ocultoForaDeDiversos);
+    }
+}
+
+TEST_F(DetalheTest, GerarParcelasLeavesTheLastInstalmentAndReSearchesThePrefix)
+{
+    exec(R"(
+      UPDATE kepra_fin.parametros SET separador_sufixo_parcela = '-' WHERE codigo_empresa = 1;
+      UPDATE kepra_fin.titulo_receber SET numero_titulo = '1234-1', data_vencimento_original = current_date + 10
+       WHERE sequencial_titulo_receber = 1;
+    )");
+    lista_->B_PesquisaClick(nullptr);
+    QString numero;
+    qint64 chave = 0;
+    int linhas = 0, gerou = 0;
+    bool editando = false, documento = false;
+    abre(1, [&] {
+        // Fills the instalment window once it is up (saving the title first
+        // may run the event loop before it shows).
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            TF_GerarParcelasContasReceber* p = d().F_GerarParcelas;
+            if (!p->isVisible())
+                return;
+            espera.stop();
+            p->Edit1->setText(QStringLiteral("3"));
+            p->Edit2->setText(QStringLiteral("30"));
+            p->B_OKClick(p->B_OK);
+            p->close();
+        });
+        espera.start();
+        d().b_parcelaClick();
+        numero = d().numero;
+        chave = q().FieldByName(QStringLiteral("CHAVE")).AsLargeInt();
+        linhas = q().RecordCount();
+        editando = q().State() == db::DataSetState::Edit;
+        documento = d().PageControl1->currentWidget() == d().PaginaDocumento;
+        gerou = d().gerou_parcela;
+    });
+    EXPECT_EQ(numero, QStringLiteral("1234"));
+    EXPECT_EQ(linhas, 1) << "only the last instalment";
+    EXPECT_EQ(chave, std::stoll(scalar("SELECT max(sequencial_titulo_receber) FROM kepra_fin.titulo_receber")));
+    EXPECT_TRUE(editando);
+    EXPECT_TRUE(documento);
+    EXPECT_EQ(gerou, 1);
+    // Closing re-searched the prefix among the open titles: the title and its
+    // three instalments, all due ahead.
+    EXPECT_EQ(q().RecordCount(), 4);
+}
+
+TEST_F(DetalheTest, GerarParcelasNeedsAValue)
+{
+    abre(1, [&] {
+        q().FieldByName(QStringLiteral("VALOR")).Clear();
+        d().b_parcelaClick();
+    });
+    ASSERT_FALSE(messages_.shown.empty());
+    EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Valor deve ser digitado !"));
+}
+
+TEST_F(DetalheTest, EveryShowingMakesAFollowUpWindowOnTheComments)
+{
+    exec("INSERT INTO kepra_fin.comentario_titulo_receber (sequencial_titulo_receber, comentario, data_prox_ocorrencia) "
+         "VALUES (1, 'ligar', DATE '2025-02-01')");
+    QPointer<TF_Acompanhamento_Titulo_Receber> primeira;
+    int comentarios = -1;
+    abre(1, [&] {
+        primeira = d().F_Acompanhamento;
+        comentarios = d().Q_Comentario->RecordCount();
+    });
+    ASSERT_FALSE(primeira.isNull());
+    EXPECT_EQ(comentarios, 1);
+    abre(1, [&] {});
+    EXPECT_TRUE(primeira.isNull()) << "the previous showing's window is released";
+    EXPECT_FALSE(d().F_Acompanhamento.isNull());
+}
+
+
+TEST_F(DetalheTest, EntityExitsRefuseInactiveAndUnknownCodes)
+{
+    exec(R"(
+      INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (2, 'Inativa', 0);
+      INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES (2, 'Cliente Inativo', 2);
+      INSERT INTO kepra_fin.representante (codigo_representante, razao_social, id_entidade) VALUES (1, 'Agente Inativo', 2);
+    )");
+    using Saida = void (TF_Titulo_Receber_Novo_Detalhe::*)();
+    const struct {
+        const char* caso;
+        const char* campo;
+        int codigo;
+        Saida saida;
+        const char* mensagem; // empty: accepted
+    } casos[] = {
+        {"unknown client", "CODIGO_CLIENTE", 99, &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit,
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"active client", "CODIGO_CLIENTE", 1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit, ""},
+        {"unknown cedente", "CODIGO_CEDENTE", 99, &TF_Titulo_Receber_Novo_Detalhe::edtCedenteExit,
+         "Atenção! Esse Cedente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"inactive agent", "CODIGO_REPRESENTANTE", 1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit,
+         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"unknown agent: no name, no message", "CODIGO_REPRESENTANTE", 99, &TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit, ""},
+        {"inactive issuing client", "CODIGO_CLIENTE_EMITENTE", 2, &TF_Titulo_Receber_Novo_Detalhe::DBEdit14Exit,
+         "Atenção! Esse Emitente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        messages_.shown.clear();
+        bool recusado = false;
+        QString cedente;
+        abre(1, [&] {
+            q().FieldByName(QStringLiteral("CODIGO_CEDENTE")).Clear();
+            q().FieldByName(QString::fromLatin1(c.campo)).SetValue(c.codigo);
+            try {
+                (d().*c.saida)();
+            } catch (const kf::Abort&) {
+                recusado = true;
+            }
+            cedente = q().FieldByName(QStringLiteral("CODIGO_CEDENTE")).AsString();
+        });
+        EXPECT_EQ(recusado, *c.mensagem != 0);
+        if (*c.mensagem) {
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(c.mensagem));
+        } else {
+            EXPECT_TRUE(messages_.shown.empty());
+        }
+        if (c.saida == &TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit && !recusado)
+            EXPECT_EQ(cedente, QStringLiteral("1")) << "a client without cedente becomes its own";
+    }
+}
+
+
+// F3 on the representative edit opens its lookup, limited to the client's own
+// agents when FILTRA_AGENTE_TITULO_RECEBER is 1; the pick fills the field and
+// runs its exit.
+TEST_F(DetalheTest, F3OpensTheAgentLookupAndThePickRunsTheExit)
+{
+    // The lookup dialog the library makes at start-up.
+    std::unique_ptr<TF_PesquisaGlobal> dialogo;
+    if (!F_PesquisaGlobal) {
+        dialogo = std::make_unique<TF_PesquisaGlobal>();
+        F_PesquisaGlobal = dialogo.get();
+    }
+    exec(R"(
+      INSERT INTO kepra_fin.representante (codigo_representante, razao_social, id_entidade)
+        VALUES (1, 'Agente do Cliente', 1), (2, 'Outro Agente', 1);
+      INSERT INTO kepra_fin.cliente_representante (codigo_cliente, codigo_representante) VALUES (1, 1);
+    )");
+    for (const int filtra : {0, 1}) {
+        SCOPED_TRACE(filtra);
+        exec("UPDATE kepra.config_kepra SET filtra_agente_titulo_receber = " + std::to_string(filtra));
+        QStringList listados;
+        QVariant codigo, nome;
+        abre(1, [&] {
+            QTimer espera;
+            espera.setInterval(10);
+            QObject::connect(&espera, &QTimer::timeout, [&] {
+                TF_PesquisaGlobal* p = F_PesquisaGlobal;
+                if (!p->isVisible())
+                    return;
+                espera.stop();
+                db::Query& lista = *p->Query;
+                for (lista.First(); !lista.Eof(); lista.Next())
+                    listados << lista.Fields(0).AsString();
+                lista.First();
+                while (!lista.Eof() && lista.Fields(1).AsInteger() != 1)
+                    lista.Next();
+                if (lista.Eof())
+                    p->B_CancelaClick(p->B_Cancela);
+                else
+                    p->B_OKClick(p->B_OK);
+            });
+            espera.start();
+            d().DBEdit16->setFocus();
+            QTest::keyClick(d().DBEdit16, Qt::Key_F3);
+            espera.stop();
+            codigo = q().FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsInteger();
+            nome = q().FieldByName(QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE")).AsString();
+        });
+        const QStringList esperados = filtra ? QStringList{QStringLiteral("Agente do Cliente")}
+                                             : QStringList{QStringLiteral("Agente do Cliente"), QStringLiteral("Outro Agente")};
+        EXPECT_EQ(listados, esperados);
+        EXPECT_EQ(codigo, QVariant(1));
+        EXPECT_EQ(nome, QVariant(QStringLiteral("Agente do Cliente")));
+    }
+    if (dialogo)
+        F_PesquisaGlobal = nullptr;
+}
+
+
+// The index exit: a foreign index gets its description, the day's quotation
+// text built by the database and its currency symbol; the national one hides both.
+TEST_F(DetalheTest, IndexExitShowsTheDaysQuotation)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_nacional = 1;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$'), (2, 'Dólar', 'US$')
+        ON CONFLICT (codigo_indice) DO UPDATE SET descricao = EXCLUDED.descricao, cifra = EXCLUDED.cifra;
+      INSERT INTO kepra_fin.cotacao_indice (codigo_indice, data, valor) VALUES (2, current_date, 5.123456)
+        ON CONFLICT DO NOTHING;
+    )");
+    QString cotacao, descricao, cifra;
+    bool rotulo = false, cifraVisivel = false, rotuloNacional = true, cifraNacional = true;
+    abre(1, [&] {
+        q().FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(2);
+        d().DBEdit13Exit();
+        cotacao = q().FieldByName(QStringLiteral("COTACAO_DIA")).AsString();
+        descricao = q().FieldByName(QStringLiteral("DESCRICAO_INDICE")).AsString();
+        cifra = d().LabelCifra->text();
+        rotulo = d().LabelCotacaoDia->isVisibleTo(&d());
+        cifraVisivel = d().LabelCifra->isVisibleTo(&d());
+        q().FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(1);
+        d().DBEdit13Exit();
+        rotuloNacional = d().LabelCotacaoDia->isVisibleTo(&d());
+        cifraNacional = d().LabelCifra->isVisibleTo(&d());
+    });
+    // 'D' is the session's decimal separator: the comma.
+    EXPECT_EQ(cotacao, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - R$ 5,12346"));
+    EXPECT_EQ(descricao, QStringLiteral("Dólar"));
+    EXPECT_EQ(cifra, QStringLiteral("US$"));
+    EXPECT_TRUE(rotulo);
+    EXPECT_TRUE(cifraVisivel);
+    EXPECT_FALSE(rotuloNacional);
+    EXPECT_FALSE(cifraNacional);
 }
 
 } // namespace

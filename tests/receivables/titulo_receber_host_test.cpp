@@ -150,4 +150,21 @@ TEST_F(TituloReceberHostTest, NewTitleThroughTheLibraryAnswersTheCloseQuestion)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'X2'"), "0");
 }
 
+
+// Typing a collection charge species and the value into the detail window of
+// the loaded library runs their exits: the species forces its bank and the
+// value gets the species' 2 % daily interest and its fine of 10.
+TEST_F(TituloReceberHostTest, TypedChargeSpeciesAndValueSetBankAndRates)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida salvo = roda({"titulo-receber", "novo", "--exportacao", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001",
+                              "NUMERO_TITULO=CO1", "ID_ESPECIE_COBRANCA=3501", "VALOR=250,00",
+                              "DATA_VENCIMENTO=06/01/2031", "CODIGO_CLIENTE=3001"},
+                             {{"KF_BATCH_ANSWERS", "yes"}});
+    ASSERT_EQ(salvo.codigo, 0) << salvo.err.toStdString();
+    EXPECT_EQ(scalar("SELECT valor || ' ' || mora_diaria || ' ' || multa || ' ' || codigo_banco "
+                     "FROM kepra_fin.titulo_receber WHERE numero_titulo = 'CO1'"),
+              "250.00 5.0000 10.00 237");
+}
+
 } // namespace
