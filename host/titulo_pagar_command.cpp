@@ -10,6 +10,7 @@
 #include "core/util/conversion_error.h"
 #include "core/forms/form.h"
 #include "host/host_connection.h"
+#include "host/titulo_pagar_abas_command.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -247,6 +248,8 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
             },
             err);
     }
+    if (const auto aba = runTituloPagarAbaCommand(sub, resto, out, err))
+        return *aba;
     qint64 chave = 0;
     const bool altera = sub == QLatin1String("altera");
     if ((!altera && sub != QLatin1String("exclui")) ||

@@ -1,0 +1,98 @@
+// Stored attachments of payable titles and entry invoices (see the header).
+#include "payables/anexos_pagar.h"
+
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/query.h"
+#include "core/routines/station_routines.h"
+#include "core/util/private_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace kf::payables {
+
+namespace {
+
+QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Anexos", texto); }
+
+struct TabelaAnexo {
+    const char* tabela;
+    const char* chave;
+};
+
+TabelaAnexo tabelaDe(OrigemAnexo origem)
+{
+    if (origem == OrigemAnexo::NotaEntrada)
+        return {"KEPRA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS"};
+    return {"KEPRA_FIN.TITULO_PAGAR_ANEXOS", "ID_TITULO_PAGAR_ANEXOS"};
+}
+
+} // namespace
+
+OrigemAnexo OrigemDoTipo(const QString& tipo)
+{
+    return tipo == QLatin1String("N") ? OrigemAnexo::NotaEntrada : OrigemAnexo::TituloPagar;
+}
+
+QString NomeSeguroDoAnexo(const QString& nome)
+{
+    QString limpo;
+    for (const QChar c : nome)
+        if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            limpo += c;
+    limpo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    limpo = limpo.section(QLatin1Char('/'), -1);
+    while (limpo.contains(QLatin1String("..")))
+        limpo.replace(QLatin1String(".."), QLatin1String("."));
+    while (limpo.startsWith(QLatin1Char('.')) || limpo.startsWith(QLatin1Char(' ')))
+        limpo.remove(0, 1);
+    return limpo.isEmpty() ? QStringLiteral("anexo") : limpo;
+}
+
+void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    const QByteArray bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    db::Query q;
+    q.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :arquivo "
+                                "WHERE ID_TITULO_PAGAR_ANEXOS = :id"));
+    q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(bytes);
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+    q.ExecSQL();
+}
+
+QString AbreAnexo(OrigemAnexo origem, qint64 idAnexo, const QString& pastaBase,
+                  const std::function<bool(const QString&)>& abre)
+{
+    const TabelaAnexo t = tabelaDe(origem);
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT NOME_ARQUIVO, ARQUIVO FROM %1 WHERE %2 = :id")
+                     .arg(QLatin1String(t.tabela), QLatin1String(t.chave)));
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+    q.Open();
+    if (q.IsEmpty())
+        throw Error(tr("Anexo %1 não encontrado!").arg(idAnexo));
+    const QString nome = NomeSeguroDoAnexo(q.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString());
+    const QString caminho = QDir(privateFolder(pastaBase)).filePath(nome);
+    {
+        QSaveFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::WriteOnly) ||
+            arquivo.write(q.FieldByName(QStringLiteral("ARQUIVO")).AsBytes()) < 0 || !arquivo.commit())
+            throw Error(tr("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    }
+    q.Close();
+    QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool aberto = abre ? abre(caminho) : AbreArquivo(caminho);
+    if (!aberto)
+        MessageDlg(tr("Não foi possível abrir o arquivo %1!").arg(nome), MsgType::Error, mbOK);
+    return caminho;
+}
+
+} // namespace kf::payables

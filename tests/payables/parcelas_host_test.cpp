@@ -1,0 +1,91 @@
+// kepra-host titulo-pagar parcelas on the demo data, the road a user takes:
+// instalments of a title every 30 days and of an entry-invoice title by the
+// fixed day (the last taking the invoice's remainder, its lines adjusted),
+// the same run again refused with exit 1 and nothing written, bad usage
+// exit 2. The demo loads twice.
+#include "db_fixture.h"
+
+#include <QDate>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ParcelasHostTest : public kf::test::DatabaseTest {
+protected:
+    struct Saida {
+        int codigo = -1;
+        QString out, err;
+    };
+    Saida roda(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        env.insert("KF_BATCH", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(KF_HOST_PROGRAM, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    // "number date amount" of the rows after the output's keys, as written.
+    static QStringList semChaves(const QString& out)
+    {
+        QStringList linhas;
+        for (const QString& l : out.trimmed().split(QLatin1Char('\n')))
+            linhas << l.section(QLatin1Char('\t'), 1);
+        return linhas;
+    }
+    std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"); }
+};
+
+TEST_F(ParcelasHostTest, GeraRecusaEUso)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QDate vence = QDate::fromString(QString::fromStdString(scalar(
+        "SELECT to_char(data_vencimento_original, 'DD/MM/YYYY') FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5102")),
+        QStringLiteral("dd/MM/yyyy"));
+
+    Saida s = roda({"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "2", "--dias", "30"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(semChaves(s.out),
+              (QStringList{"MANUT-2\t" + vence.addDays(30).toString(QStringLiteral("dd/MM/yyyy")) + "\t450,00",
+                           "MANUT-3\t" + vence.addDays(60).toString(QStringLiteral("dd/MM/yyyy")) + "\t450,00"}));
+    EXPECT_EQ(scalar("SELECT string_agg(c.valor::text, ' ' ORDER BY t.numero_titulo) FROM kepra_fin.custo_titulo_pagar c "
+                     "JOIN kepra_fin.titulo_pagar t USING (sequencial_titulo_pagar) WHERE t.numero_titulo LIKE 'MANUT-%'"),
+              "450.00 450.00 450.00");
+
+    s = roda({"titulo-pagar", "parcelas", "--chave", "5101", "--quantidade", "2", "--dia-fixo", "--inicio", "31/01/2024"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(semChaves(s.out), (QStringList{"NE-2/3\t29/02/2024\t1.000,00", "NE-3/3\t31/03/2024\t800,00"}));
+    EXPECT_EQ(scalar("SELECT string_agg(c.valor::text, ' ' ORDER BY c.id_custo_titulo_pagar) FROM kepra_fin.custo_titulo_pagar c "
+                     "JOIN kepra_fin.titulo_pagar t USING (sequencial_titulo_pagar) WHERE t.numero_titulo = 'NE-3/3'"),
+              "600.00 200.00");
+
+    const std::string antes = titulos();
+    const struct {
+        QStringList args;
+        int codigo;
+        const char* mensagem;
+    } recusas[] = {
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "3"}, 1,
+         "Operação não permitida! Já existe um título a pagar com este mesmo número, fornecedor, espécie e empresa!"},
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "dois"}, 1, "Digite a quantidade de parcelas !"},
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "1", "--previsao", "1"}, 1,
+         "É necessário informar data de Emissão!  "},
+        {{"titulo-pagar", "parcelas", "--chave", "5102"}, 2, "uso:"},
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "1", "--dias", "5", "--dia-fixo"}, 2, "uso:"},
+    };
+    for (const auto& r : recusas) {
+        s = roda(r.args);
+        EXPECT_EQ(s.codigo, r.codigo) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
+    }
+    EXPECT_EQ(titulos(), antes);
+}
+
+} // namespace
