@@ -18,6 +18,9 @@ namespace {
 
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Anexos", texto); }
 
+// A stored file is read back in parts of this size.
+constexpr qint64 kParte = 4 * 1024 * 1024;
+
 struct TabelaAnexo {
     const char* tabela;
     const char* chave;
@@ -57,13 +60,13 @@ void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho)
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
-    const QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
     db::Query q;
     q.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :arquivo "
                                 "WHERE ID_TITULO_PAGAR_ANEXOS = :id"));
-    q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(bytes);
+    q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(arquivo.readAll());
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    arquivo.close();
     q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
     q.ExecSQL();
 }
@@ -73,21 +76,37 @@ QString AbreAnexo(OrigemAnexo origem, qint64 idAnexo, const QString& pastaBase,
 {
     const TabelaAnexo t = tabelaDe(origem);
     db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT NOME_ARQUIVO, ARQUIVO FROM %1 WHERE %2 = :id")
+    q.SetSQLText(QStringLiteral("SELECT NOME_ARQUIVO, NVL(LENGTH(ARQUIVO), 0) TAMANHO FROM %1 WHERE %2 = :id")
                      .arg(QLatin1String(t.tabela), QLatin1String(t.chave)));
     q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
     q.Open();
     if (q.IsEmpty())
         throw Error(tr("Anexo %1 não encontrado!").arg(idAnexo));
     const QString nome = NomeSeguroDoAnexo(q.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString());
+    const qint64 tamanho = q.FieldByName(QStringLiteral("TAMANHO")).AsLargeInt();
     const QString caminho = QDir(privateFolder(pastaBase)).filePath(nome);
-    {
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly) ||
-            arquivo.write(q.FieldByName(QStringLiteral("ARQUIVO")).AsBytes()) < 0 || !arquivo.commit())
-            throw Error(tr("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    QSaveFile arquivo(caminho);
+    const auto falha = [&] {
+        return Error(tr("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    };
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw falha();
+    // Read part by part, so the client never holds the whole file.
+    db::Query parte;
+    parte.SetSQLText(QStringLiteral("SELECT SUBSTR(ARQUIVO, :inicio, :tamanho) PARTE FROM %1 WHERE %2 = :id")
+                         .arg(QLatin1String(t.tabela), QLatin1String(t.chave)));
+    for (qint64 inicio = 1; inicio <= tamanho; inicio += kParte) {
+        parte.Close();
+        parte.ParamByName(QStringLiteral("inicio")).SetAsInteger(inicio);
+        parte.ParamByName(QStringLiteral("tamanho")).SetAsInteger(kParte);
+        parte.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+        parte.Open();
+        if (arquivo.write(parte.FieldByName(QStringLiteral("PARTE")).AsBytes()) < 0)
+            throw falha();
     }
-    q.Close();
+    parte.Close();
+    if (!arquivo.commit())
+        throw falha();
     QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool aberto = abre ? abre(caminho) : AbreArquivo(caminho);
     if (!aberto)

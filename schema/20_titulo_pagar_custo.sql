@@ -116,6 +116,8 @@ CREATE TABLE IF NOT EXISTS kepra_fin.titulo_pagar_anexos (
   nome_arquivo            varchar(255) NOT NULL,
   arquivo                 bytea
 );
+-- Uncompressed out of line, so a part of a file is read without the whole.
+ALTER TABLE kepra_fin.titulo_pagar_anexos ALTER COLUMN arquivo SET STORAGE EXTERNAL;
 CREATE INDEX IF NOT EXISTS titulo_pagar_anexos_titulo ON kepra_fin.titulo_pagar_anexos (sequencial_titulo_pagar);
 
 CREATE TABLE IF NOT EXISTS kepra_mat.nota_entrada_anexos (
@@ -125,6 +127,7 @@ CREATE TABLE IF NOT EXISTS kepra_mat.nota_entrada_anexos (
   nome_arquivo            varchar(255),
   arquivo                 bytea
 );
+ALTER TABLE kepra_mat.nota_entrada_anexos ALTER COLUMN arquivo SET STORAGE EXTERNAL;
 CREATE INDEX IF NOT EXISTS nota_entrada_anexos_nota ON kepra_mat.nota_entrada_anexos (sequencial_nota_entrada);
 
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.titulo_pagar_anexos TO kepra_user;
