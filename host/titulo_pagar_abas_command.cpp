@@ -12,9 +12,11 @@
 #include "core/util/conversion_error.h"
 #include "core/util/extenso.h"
 #include "host/host_connection.h"
+#include "payables/anexos_pagar.h"
 #include "payables/parcelas_pagar.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QSet>
@@ -25,7 +27,8 @@ namespace kf::host {
 
 const char* const kUsoAbasTituloPagar =
     "       kepra-host titulo-pagar parcelas --chave K --quantidade n [--dias d | --dia-fixo | --data-fixa]\n"
-    "         [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]\n";
+    "         [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]\n"
+    "       kepra-host titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)\n";
 
 namespace {
 
@@ -149,6 +152,44 @@ int parcelas(const QStringList& args, QTextStream& out, QTextStream& err)
         err);
 }
 
+int anexo(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QHash<QString, QString> o;
+    QSet<QString> ligadas;
+    bool ok = false;
+    const bool valido = leArgumentos(args, {"chave", "arquivo", "descricao", "abre"}, {}, o, ligadas);
+    const qint64 chave = o.value(QStringLiteral("chave")).toLongLong(&ok);
+    const bool abre = o.contains(QStringLiteral("abre"));
+    const bool anexa = o.contains(QStringLiteral("arquivo"));
+    if (!valido || !ok || chave <= 0 || abre == anexa) {
+        err << "uso:" << kUsoAbasTituloPagar;
+        return 2;
+    }
+    return naSessao(
+        [&] {
+            if (anexa) {
+                const qint64 id = payables::AnexaArquivo(chave, o.value(QStringLiteral("arquivo")),
+                                                         o.value(QStringLiteral("descricao")));
+                out << id << '\t' << QFileInfo(o.value(QStringLiteral("arquivo"))).fileName() << Qt::endl;
+                return 0;
+            }
+            bool numero = false;
+            const qint64 id = o.value(QStringLiteral("abre")).toLongLong(&numero);
+            // Only an attachment of this title.
+            db::Query q;
+            q.SetSQLText(QStringLiteral("SELECT COUNT(*) QTDE FROM KEPRA_FIN.TITULO_PAGAR_ANEXOS "
+                                        "WHERE ID_TITULO_PAGAR_ANEXOS = :id AND SEQUENCIAL_TITULO_PAGAR = :chave"));
+            q.ParamByName(QStringLiteral("id")).SetAsInteger(numero ? id : 0);
+            q.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
+            q.Open();
+            if (!numero || q.FieldByName(QStringLiteral("QTDE")).AsInteger() == 0)
+                throw Error(QStringLiteral("Anexo %1 não encontrado!").arg(o.value(QStringLiteral("abre"))));
+            out << payables::AbreAnexo(payables::OrigemAnexo::TituloPagar, id) << Qt::endl;
+            return 0;
+        },
+        err);
+}
+
 } // namespace
 
 std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringList& args, QTextStream& out,
@@ -156,6 +197,8 @@ std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringLis
 {
     if (sub == QLatin1String("parcelas"))
         return parcelas(args, out, err);
+    if (sub == QLatin1String("anexo"))
+        return anexo(args, out, err);
     return std::nullopt;
 }
 

@@ -4,6 +4,10 @@
 //       [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]
 //       "G&erar Parcelas": the window with those choices, "&OK" confirmed;
 //       prints "<key>\t<number>\t<due date>\t<amount>" per instalment.
+//   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
+//       attaches a file (prints "<id>\t<name>") or writes one of the
+//       title's stored files into the private folder and opens it (prints
+//       its path; batch mode launches nothing).
 // Exit codes as titulo-pagar's: 0 done, 1 refused (the message on standard
 // error, nothing written), 2 bad usage.
 #pragma once

@@ -2,11 +2,16 @@
 // instalments of a title every 30 days and of an entry-invoice title by the
 // fixed day (the last taking the invoice's remainder, its lines adjusted),
 // the same run again refused with exit 1 and nothing written, bad usage
-// exit 2. The demo loads twice.
+// exit 2; a file attached and opened from the private folder. The demo
+// loads twice.
 #include "db_fixture.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +30,8 @@ protected:
         env.insert("PGDATABASE", QString::fromStdString(db_->name()));
         env.insert("KF_BATCH", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!tmpdir_.isEmpty())
+            env.insert("TMPDIR", tmpdir_);
         p.setProcessEnvironment(env);
         p.start(KF_HOST_PROGRAM, args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -40,6 +47,7 @@ protected:
         return linhas;
     }
     std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"); }
+    QString tmpdir_; // the child's temporary folder when set
 };
 
 TEST_F(ParcelasHostTest, GeraRecusaEUso)
@@ -86,6 +94,57 @@ TEST_F(ParcelasHostTest, GeraRecusaEUso)
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
     }
     EXPECT_EQ(titulos(), antes);
+}
+
+TEST_F(ParcelasHostTest, AnexaEAbreNaPastaPrivada)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    QTemporaryDir pasta;
+    tmpdir_ = pasta.path();
+    const QString origem = QDir(pasta.path()).filePath(QStringLiteral("recibo.pdf"));
+    {
+        QFile f(origem);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("%PDF-1.4 recibo\x00\x01", 17));
+    }
+    Saida s = roda({"titulo-pagar", "anexo", "--chave", "5102", "--arquivo", origem, "--descricao", "Recibo"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QString id = s.out.section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(s.out.section(QLatin1Char('\t'), 1).trimmed(), QStringLiteral("recibo.pdf"));
+    EXPECT_EQ(scalar("SELECT descricao || ' ' || nome_arquivo || ' ' || length(arquivo) FROM kepra_fin.titulo_pagar_anexos "
+                     "WHERE id_titulo_pagar_anexos = " + id.toStdString()),
+              "Recibo recibo.pdf 17");
+    // A stored name with a folder opens inside the private folder.
+    exec("UPDATE kepra_fin.titulo_pagar_anexos SET nome_arquivo = '../../recibo.pdf' WHERE id_titulo_pagar_anexos = " +
+         id.toStdString());
+    s = roda({"titulo-pagar", "anexo", "--chave", "5102", "--abre", id});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QString aberto = s.out.trimmed();
+    EXPECT_TRUE(aberto.endsWith(QStringLiteral("/recibo.pdf"))) << aberto.toStdString();
+    EXPECT_TRUE(QFileInfo(aberto).dir().dirName().startsWith(QStringLiteral("keprafin-"))) << aberto.toStdString();
+    EXPECT_EQ(QFileInfo(QFileInfo(aberto).dir().absolutePath()).dir().absolutePath(), QDir(pasta.path()).absolutePath());
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Abrir arquivo: ") + aberto)) << s.err.toStdString();
+    QFile lido(aberto);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(), QByteArray("%PDF-1.4 recibo\x00\x01", 17));
+
+    const std::string antes = scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos");
+    const struct {
+        QStringList args;
+        int codigo;
+        const char* mensagem;
+    } recusas[] = {
+        {{"titulo-pagar", "anexo", "--chave", "5102", "--arquivo", origem, "--descricao", " "}, 1,
+         "OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."},
+        {{"titulo-pagar", "anexo", "--chave", "5101", "--abre", id}, 1, "não encontrado"},
+        {{"titulo-pagar", "anexo", "--chave", "5102"}, 2, "uso:"},
+    };
+    for (const auto& r : recusas) {
+        s = roda(r.args);
+        EXPECT_EQ(s.codigo, r.codigo) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos"), antes);
 }
 
 } // namespace
