@@ -14,6 +14,7 @@
 #include "host/host_connection.h"
 #include "payables/anexos_pagar.h"
 #include "payables/parcelas_pagar.h"
+#include "payables/rateio_regras.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -28,6 +29,7 @@ namespace kf::host {
 const char* const kUsoAbasTituloPagar =
     "       kepra-host titulo-pagar parcelas --chave K --quantidade n [--dias d | --dia-fixo | --data-fixa]\n"
     "         [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]\n"
+    "       kepra-host titulo-pagar rateio --chave K --tabela T\n"
     "       kepra-host titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)\n";
 
 namespace {
@@ -190,6 +192,45 @@ int anexo(const QStringList& args, QTextStream& out, QTextStream& err)
         err);
 }
 
+int rateio(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QHash<QString, QString> o;
+    QSet<QString> ligadas;
+    bool ok = false;
+    const bool valido = leArgumentos(args, {"chave", "tabela"}, {}, o, ligadas);
+    const qint64 chave = o.value(QStringLiteral("chave")).toLongLong(&ok);
+    if (!valido || !ok || chave <= 0 || !o.contains(QStringLiteral("tabela"))) {
+        err << "uso:" << kUsoAbasTituloPagar;
+        return 2;
+    }
+    return naSessao(
+        [&] {
+            db::Query titulo;
+            titulo.SetSQLText(QStringLiteral("SELECT SITUACAO_APROVACAO, ORIGEM FROM KEPRA_FIN.TITULO_PAGAR "
+                                             "WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
+            titulo.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
+            titulo.Open();
+            if (titulo.IsEmpty())
+                throw Error(QStringLiteral("Título a pagar %1 não encontrado!").arg(chave));
+            if (!payables::AplicaTabelaRateio(chave, o.value(QStringLiteral("tabela")),
+                                              titulo.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(),
+                                              titulo.FieldByName(QStringLiteral("ORIGEM")).AsString()))
+                return 1;
+            db::Query linhas;
+            linhas.SetSQLText(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM "
+                                             "KEPRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave "
+                                             "ORDER BY ID_CUSTO_TITULO_PAGAR"));
+            linhas.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
+            linhas.Open();
+            for (linhas.First(); !linhas.Eof(); linhas.Next())
+                out << linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString() << ':'
+                    << linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsString() << ':'
+                    << FormataCentavos(linhas.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
+            return 0;
+        },
+        err);
+}
+
 } // namespace
 
 std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringList& args, QTextStream& out,
@@ -197,6 +238,8 @@ std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringLis
 {
     if (sub == QLatin1String("parcelas"))
         return parcelas(args, out, err);
+    if (sub == QLatin1String("rateio"))
+        return rateio(args, out, err);
     if (sub == QLatin1String("anexo"))
         return anexo(args, out, err);
     return std::nullopt;

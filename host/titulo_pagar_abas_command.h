@@ -4,6 +4,10 @@
 //       [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]
 //       "G&erar Parcelas": the window with those choices, "&OK" confirmed;
 //       prints "<key>\t<number>\t<due date>\t<amount>" per instalment.
+//   titulo-pagar rateio --chave K --tabela T
+//       the apportionment table applied (the right to add lines checked
+//       first, the question answered yes); prints the title's lines
+//       "<commitment>:<cost object>:<amount>".
 //   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
 //       attaches a file (prints "<id>\t<name>") or writes one of the
 //       title's stored files into the private folder and opens it (prints

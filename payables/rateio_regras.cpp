@@ -3,7 +3,9 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/db/database.h"
 #include "core/db/query.h"
+#include "core/db/unit_of_work.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
 
@@ -66,6 +68,35 @@ void PermissaoDistribuicao(OperacaoDistribuicao operacao, const QString& situaca
         MessageDlg(*recusa, MsgType::Information, mbOK);
         SilentAbort();
     }
+}
+
+bool AplicaTabelaRateio(qint64 chaveTitulo, const QString& idTabela, const QString& situacaoAprovacao,
+                        const QString& origem)
+{
+    if (idTabela.trimmed().isEmpty())
+        return false;
+    bool numero = false;
+    const qint64 tabela = idTabela.trimmed().toLongLong(&numero);
+    if (!numero)
+        throw Error(tr("'%1' não é um valor inteiro válido").arg(idTabela));
+    PermissaoDistribuicao(OperacaoDistribuicao::Adicionar, situacaoAprovacao, origem);
+    const QString descricao = BuscaValor(QStringLiteral("KEPRA_GER.TABELA_RATEIO"), QStringLiteral("DESCRICAO"),
+                                         QStringLiteral("ID_TABELA_RATEIO"), tabela)
+                                  .toString();
+    if (MessageDlg(tr("Deseja incluir a Distribuição Financeira com base na Tabela %1?").arg(descricao),
+                   MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return false;
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_tabela_rateio"));
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT KEPRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(:tabela, :titulo) "
+                                "FROM DUAL"));
+    q.ParamByName(QStringLiteral("tabela")).SetAsInteger(tabela);
+    q.ParamByName(QStringLiteral("titulo")).SetAsInteger(chaveTitulo);
+    q.Open();
+    q.Close();
+    unidade.commit();
+    return true;
 }
 
 QString MensagemRateio(qint64 somaCentavos, qint64 valorCentavos)

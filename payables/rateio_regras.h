@@ -37,6 +37,13 @@ std::optional<QString> RecusaDistribuicao(OperacaoDistribuicao operacao, const D
 // information and stops silently (kf::Abort).
 void PermissaoDistribuicao(OperacaoDistribuicao operacao, const QString& situacaoAprovacao, const QString& origem);
 
+// "SpeedButton5": the user's right to add lines is checked first, then the
+// question naming the table; Yes adds the table's shares as the title's lines
+// in one unit of work (a savepoint inside an open transaction, no commit of
+// its own). Answers whether lines were added; an empty table id does nothing.
+bool AplicaTabelaRateio(qint64 chaveTitulo, const QString& idTabela, const QString& situacaoAprovacao,
+                        const QString& origem);
+
 // What the allocation check reads of the title.
 struct TituloRateio {
     qint64 chave = 0;

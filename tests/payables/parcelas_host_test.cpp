@@ -96,6 +96,29 @@ TEST_F(ParcelasHostTest, GeraRecusaEUso)
     EXPECT_EQ(titulos(), antes);
 }
 
+TEST_F(ParcelasHostTest, TabelaDeRateioConsultaODireito)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    exec("DELETE FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102");
+    // Without the right to add lines: refused before the question, nothing written.
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 0 WHERE username = upper(session_user)");
+    Saida s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Usuário não possui permissão para adicionar a Distribuição Financeira !")))
+        << s.err.toStdString();
+    EXPECT_FALSE(s.err.contains(QStringLiteral("Deseja incluir"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "0");
+
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1 WHERE username = upper(session_user)");
+    s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela "
+                                              "Fretes: CD 60% e loja 40%?")))
+        << s.err.toStdString();
+    EXPECT_EQ(s.out, QStringLiteral("5101:5101:270,00\n5101:5102:180,00\n"));
+    EXPECT_EQ(roda({"titulo-pagar", "rateio", "--chave", "5102"}).codigo, 2);
+}
+
 TEST_F(ParcelasHostTest, AnexaEAbreNaPastaPrivada)
 {
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
