@@ -12,6 +12,7 @@
 #include "host/host_connection.h"
 #include "core/forms/data_controls.h"
 #include "payables/titulo_pagar_detalhe.h"
+#include "host/titulo_pagar_abas_command.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -306,6 +307,8 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
             },
             err);
     }
+    if (const auto aba = runTituloPagarAbaCommand(sub, resto, out, err))
+        return *aba;
     qint64 chave = 0;
     const bool altera = sub == QLatin1String("altera");
     if ((!altera && sub != QLatin1String("exclui")) ||

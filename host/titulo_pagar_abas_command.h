@@ -1,0 +1,33 @@
+// The tabs of the payable-title detail window driven from kepra-host
+// titulo-pagar, as a user drives them:
+//   titulo-pagar parcelas --chave K --quantidade n [--dias d | --dia-fixo | --data-fixa]
+//       [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]
+//       "G&erar Parcelas": the window with those choices, "&OK" confirmed;
+//       prints "<key>\t<number>\t<due date>\t<amount>" per instalment.
+//   titulo-pagar rateio --chave K --tabela T
+//       the apportionment table applied (the right to add lines checked
+//       first, the question answered yes); prints the title's lines
+//       "<commitment>:<cost object>:<amount>".
+//   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
+//       attaches a file (prints "<id>\t<name>") or writes one of the
+//       title's stored files into the private folder and opens it (prints
+//       its path; batch mode launches nothing).
+// Exit codes as titulo-pagar's: 0 done, 1 refused (the message on standard
+// error, nothing written), 2 bad usage.
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+namespace kf::host {
+
+// The sub-command's exit code, or nothing when `sub` is not a tab's.
+std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringList& args, QTextStream& out,
+                                            QTextStream& err);
+
+// The usage lines of the tabs' sub-commands.
+extern const char* const kUsoAbasTituloPagar;
+
+} // namespace kf::host

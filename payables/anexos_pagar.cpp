@@ -1,0 +1,144 @@
+// Stored attachments of payable titles and entry invoices (see the header).
+#include "payables/anexos_pagar.h"
+
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "core/db/unit_of_work.h"
+#include "core/routines/database_routines.h"
+#include "core/routines/station_routines.h"
+#include "core/util/private_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kf::payables {
+
+namespace {
+
+QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Anexos", texto); }
+
+// A stored file is read back in parts of this size.
+constexpr qint64 kParte = 4 * 1024 * 1024;
+
+struct TabelaAnexo {
+    const char* tabela;
+    const char* chave;
+};
+
+TabelaAnexo tabelaDe(OrigemAnexo origem)
+{
+    if (origem == OrigemAnexo::NotaEntrada)
+        return {"KEPRA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS"};
+    return {"KEPRA_FIN.TITULO_PAGAR_ANEXOS", "ID_TITULO_PAGAR_ANEXOS"};
+}
+
+} // namespace
+
+OrigemAnexo OrigemDoTipo(const QString& tipo)
+{
+    return tipo == QLatin1String("N") ? OrigemAnexo::NotaEntrada : OrigemAnexo::TituloPagar;
+}
+
+QString NomeSeguroDoAnexo(const QString& nome)
+{
+    QString limpo;
+    for (const QChar c : nome)
+        if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            limpo += c;
+    limpo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    limpo = limpo.section(QLatin1Char('/'), -1);
+    while (limpo.contains(QLatin1String("..")))
+        limpo.replace(QLatin1String(".."), QLatin1String("."));
+    while (limpo.startsWith(QLatin1Char('.')) || limpo.startsWith(QLatin1Char(' ')))
+        limpo.remove(0, 1);
+    return limpo.isEmpty() ? QStringLiteral("anexo") : limpo;
+}
+
+void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    db::Query q;
+    q.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :arquivo "
+                                "WHERE ID_TITULO_PAGAR_ANEXOS = :id"));
+    q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(arquivo.readAll());
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    arquivo.close();
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+    q.ExecSQL();
+}
+
+qint64 AnexaArquivo(qint64 chaveTitulo, const QString& caminho, const QString& descricao)
+{
+    const QString nome = QFileInfo(caminho).fileName();
+    if (nome.isEmpty())
+        throw Error(tr("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique."));
+    if (descricao.trimmed().isEmpty())
+        throw Error(tr("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."));
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_anexo_titulo_pagar"));
+    const qint64 id = ProximoSequencial(QStringLiteral("KEPRA_FIN.SQ_TITULO_PAGAR_ANEXOS"));
+    db::Query q;
+    q.SetSQLText(QStringLiteral("INSERT INTO KEPRA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, "
+                                "SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO) VALUES (:id, :titulo, :descricao, :nome)"));
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+    q.ParamByName(QStringLiteral("titulo")).SetAsInteger(chaveTitulo);
+    q.ParamByName(QStringLiteral("descricao")).SetAsString(descricao);
+    q.ParamByName(QStringLiteral("nome")).SetAsString(nome);
+    q.ExecSQL();
+    GravaArquivoDoAnexo(id, caminho);
+    unidade.commit();
+    return id;
+}
+
+QString AbreAnexo(OrigemAnexo origem, qint64 idAnexo, const QString& pastaBase,
+                  const std::function<bool(const QString&)>& abre)
+{
+    const TabelaAnexo t = tabelaDe(origem);
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT NOME_ARQUIVO, NVL(LENGTH(ARQUIVO), 0) TAMANHO FROM %1 WHERE %2 = :id")
+                     .arg(QLatin1String(t.tabela), QLatin1String(t.chave)));
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+    q.Open();
+    if (q.IsEmpty())
+        throw Error(tr("Anexo %1 não encontrado!").arg(idAnexo));
+    const QString nome = NomeSeguroDoAnexo(q.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString());
+    const qint64 tamanho = q.FieldByName(QStringLiteral("TAMANHO")).AsLargeInt();
+    const QString caminho = QDir(privateFolder(pastaBase)).filePath(nome);
+    QSaveFile arquivo(caminho);
+    const auto falha = [&] {
+        return Error(tr("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    };
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw falha();
+    // Read part by part, so the client never holds the whole file.
+    db::Query parte;
+    parte.SetSQLText(QStringLiteral("SELECT SUBSTR(ARQUIVO, :inicio, :tamanho) PARTE FROM %1 WHERE %2 = :id")
+                         .arg(QLatin1String(t.tabela), QLatin1String(t.chave)));
+    for (qint64 inicio = 1; inicio <= tamanho; inicio += kParte) {
+        parte.Close();
+        parte.ParamByName(QStringLiteral("inicio")).SetAsInteger(inicio);
+        parte.ParamByName(QStringLiteral("tamanho")).SetAsInteger(kParte);
+        parte.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+        parte.Open();
+        if (arquivo.write(parte.FieldByName(QStringLiteral("PARTE")).AsBytes()) < 0)
+            throw falha();
+    }
+    parte.Close();
+    if (!arquivo.commit())
+        throw falha();
+    QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool aberto = abre ? abre(caminho) : AbreArquivo(caminho);
+    if (!aberto)
+        MessageDlg(tr("Não foi possível abrir o arquivo %1!").arg(nome), MsgType::Error, mbOK);
+    return caminho;
+}
+
+} // namespace kf::payables

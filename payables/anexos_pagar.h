@@ -1,0 +1,53 @@
+// Files attached to a payable title (KEPRA_FIN.TITULO_PAGAR_ANEXOS) and to an
+// entry invoice (KEPRA_MAT.NOTA_ENTRADA_ANEXOS): storing a file's bytes in
+// its row and opening a stored file.
+//
+// Decisions a reader might question:
+// - A stored file is opened from the per-user private folder, never from the
+//   shared temporary folder, under its stored name made safe (no folder
+//   separator, "..", leading dot or control character): a name chosen by
+//   whoever attached the file cannot write outside that folder or plant a
+//   hidden file. A file of the same name is overwritten, as before. The file
+//   is written without any execute bit.
+// - The bytes are written by their own update after the row is posted, in
+//   the caller's unit of work, so a row and its file stay or go together.
+// - A stored file is read back in parts of a few megabytes (the column is
+//   stored uncompressed, so a part is read without the whole), so opening a
+//   large file holds only a part in memory.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace kf::payables {
+
+// The table a stored file is read from: "N" the invoice's, any other kind
+// the payable title's.
+enum class OrigemAnexo { TituloPagar, NotaEntrada };
+OrigemAnexo OrigemDoTipo(const QString& tipo);
+
+// The stored name made safe for the private folder: its last path part,
+// without control characters, ".." or leading dots; "anexo" when nothing is
+// left.
+QString NomeSeguroDoAnexo(const QString& nome);
+
+// Writes the bytes of the file at `caminho` into the row's ARQUIVO. Raises
+// kf::Error when the file cannot be read.
+void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho);
+
+// Attaches the file at `caminho` to the title with its description, in one
+// unit of work: the row (its name without folder), then its bytes. Raises
+// kf::Error with the dialog's texts when the file or the description is
+// missing. Answers the new row's key.
+qint64 AnexaArquivo(qint64 chaveTitulo, const QString& caminho, const QString& descricao);
+
+// Writes the stored file into the private folder of `pastaBase` (empty: the
+// system's temporary folder) and hands it to `abre` (by default the
+// station's AbreArquivo). A launch that answers false shows "Não foi
+// possível abrir o arquivo <nome>!". Answers the written path.
+QString AbreAnexo(OrigemAnexo origem, qint64 idAnexo, const QString& pastaBase = {},
+                  const std::function<bool(const QString&)>& abre = {});
+
+} // namespace kf::payables

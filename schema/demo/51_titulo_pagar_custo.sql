@@ -1,0 +1,59 @@
+-- Demo data of a payable title's cost lines and instalments: two
+-- commitments and two cost objects linked to the demo company and user, an
+-- apportionment table of two shares, an entry invoice of 2.800,00 with a
+-- title of 1.000,00 whose lines came from the invoice, and a title whose
+-- species requires the allocation with lines adding up to its value. It
+-- loads after the payable-title file (the company, supplier 5001 and the
+-- species are its) and can load again: it removes its own rows first (keys
+-- 5101 to 5199).
+DELETE FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 5101 AND 5199
+   OR id_custo_titulo_pagar BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 5101 AND 5199
+   OR sequencial_nota_entrada BETWEEN 5101 AND 5199;
+DELETE FROM kepra_mat.nota_entrada WHERE sequencial_nota_entrada BETWEEN 5101 AND 5199;
+DELETE FROM kepra_ger.tabela_rateio_item WHERE id_tabela_rateio BETWEEN 5101 AND 5199;
+DELETE FROM kepra_ger.tabela_rateio WHERE id_tabela_rateio BETWEEN 5101 AND 5199;
+DELETE FROM kepra_ger.objeto_custo WHERE codigo_objeto_custo BETWEEN 5101 AND 5199;
+DELETE FROM kepra_ger.empenho WHERE codigo_empenho BETWEEN 5101 AND 5199;
+DELETE FROM kepra_ger.grupo_empenho WHERE codigo_grupo_empenho BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fin.especie_titulo WHERE sequencial_especie_titulo BETWEEN 5101 AND 5199;
+
+UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1, alterar_distribuicao = 1
+ WHERE username = upper(session_user);
+
+INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (5101, 'Despesas operacionais', 'D');
+INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES
+  (5101, 'Fretes sobre compras', 5101), (5102, 'Manutenção de frota', 5101);
+INSERT INTO kepra_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES
+  (5101, 'Centro de distribuição', 1), (5102, 'Loja centro', 1);
+INSERT INTO kepra_ger.empenho_conta (codigo_empenho, codigo_empresa, codigo_objeto_custo)
+  SELECT e, 1, o FROM (VALUES (5101), (5102)) AS a(e), (VALUES (5101), (5102)) AS b(o);
+INSERT INTO kepra_ger.objeto_custo_funcionario (codigo_objeto_custo, codigo_funcionario)
+  SELECT o, f.id_funcionario FROM (VALUES (5101), (5102)) AS b(o), kepra_rh.funcionario f
+   WHERE f.username = upper(session_user)
+  ON CONFLICT DO NOTHING;
+
+INSERT INTO kepra_ger.tabela_rateio (id_tabela_rateio, descricao) VALUES (5101, 'Fretes: CD 60% e loja 40%');
+INSERT INTO kepra_ger.tabela_rateio_item (id_tabela_rateio_item, id_tabela_rateio, codigo_empenho, codigo_objeto_custo,
+    percentual) VALUES (5101, 5101, 5101, 5101, 60), (5102, 5101, 5101, 5102, 40);
+
+INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao, obrigatorio_rateio_custo_pagar)
+  VALUES (5101, 'RAT', 'Título com rateio obrigatório', 1);
+
+INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, data_entrada, valor_total)
+  VALUES (5101, 'M', current_date - 12, 2800.00);
+
+INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,
+    numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, origem, sequencial_especie_titulo,
+    codigo_indice, usuario_criacao, situacao_aprovacao, sequencial_nota_entrada)
+VALUES
+  (5101, 1, 1, 5001, 'NE-1/3', 1000.00, current_date - 12, current_date + 18, current_date + 18, 'M', 5101, 1,
+   upper(session_user), 'N', 5101),
+  (5102, 1, 1, 5001, 'MANUT-1', 450.00, current_date - 2, current_date + 28, current_date + 28, 'D', 5101, 1,
+   upper(session_user), 'N', NULL);
+
+INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,
+    codigo_objeto_custo, valor, origem, observacao) VALUES
+  (5101, 5101, 5101, 5101, 600.00, 'A', 'Da nota de entrada'),
+  (5102, 5101, 5101, 5102, 400.00, 'A', 'Da nota de entrada'),
+  (5103, 5102, 5102, 5102, 450.00, NULL, 'Revisão do caminhão');

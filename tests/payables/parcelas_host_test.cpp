@@ -1,0 +1,173 @@
+// kepra-host titulo-pagar parcelas on the demo data, the road a user takes:
+// instalments of a title every 30 days and of an entry-invoice title by the
+// fixed day (the last taking the invoice's remainder, its lines adjusted),
+// the same run again refused with exit 1 and nothing written, bad usage
+// exit 2; a file attached and opened from the private folder. The demo
+// loads twice.
+#include "db_fixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ParcelasHostTest : public kf::test::DatabaseTest {
+protected:
+    struct Saida {
+        int codigo = -1;
+        QString out, err;
+    };
+    Saida roda(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        env.insert("KF_BATCH", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!tmpdir_.isEmpty())
+            env.insert("TMPDIR", tmpdir_);
+        p.setProcessEnvironment(env);
+        p.start(KF_HOST_PROGRAM, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    // "number date amount" of the rows after the output's keys, as written.
+    static QStringList semChaves(const QString& out)
+    {
+        QStringList linhas;
+        for (const QString& l : out.trimmed().split(QLatin1Char('\n')))
+            linhas << l.section(QLatin1Char('\t'), 1);
+        return linhas;
+    }
+    std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"); }
+    QString tmpdir_; // the child's temporary folder when set
+};
+
+TEST_F(ParcelasHostTest, GeraRecusaEUso)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QDate vence = QDate::fromString(QString::fromStdString(scalar(
+        "SELECT to_char(data_vencimento_original, 'DD/MM/YYYY') FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5102")),
+        QStringLiteral("dd/MM/yyyy"));
+
+    Saida s = roda({"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "2", "--dias", "30"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(semChaves(s.out),
+              (QStringList{"MANUT-2\t" + vence.addDays(30).toString(QStringLiteral("dd/MM/yyyy")) + "\t450,00",
+                           "MANUT-3\t" + vence.addDays(60).toString(QStringLiteral("dd/MM/yyyy")) + "\t450,00"}));
+    EXPECT_EQ(scalar("SELECT string_agg(c.valor::text, ' ' ORDER BY t.numero_titulo) FROM kepra_fin.custo_titulo_pagar c "
+                     "JOIN kepra_fin.titulo_pagar t USING (sequencial_titulo_pagar) WHERE t.numero_titulo LIKE 'MANUT-%'"),
+              "450.00 450.00 450.00");
+
+    s = roda({"titulo-pagar", "parcelas", "--chave", "5101", "--quantidade", "2", "--dia-fixo", "--inicio", "31/01/2024"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(semChaves(s.out), (QStringList{"NE-2/3\t29/02/2024\t1.000,00", "NE-3/3\t31/03/2024\t800,00"}));
+    EXPECT_EQ(scalar("SELECT string_agg(c.valor::text, ' ' ORDER BY c.id_custo_titulo_pagar) FROM kepra_fin.custo_titulo_pagar c "
+                     "JOIN kepra_fin.titulo_pagar t USING (sequencial_titulo_pagar) WHERE t.numero_titulo = 'NE-3/3'"),
+              "600.00 200.00");
+
+    const std::string antes = titulos();
+    const struct {
+        QStringList args;
+        int codigo;
+        const char* mensagem;
+    } recusas[] = {
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "3"}, 1,
+         "Operação não permitida! Já existe um título a pagar com este mesmo número, fornecedor, espécie e empresa!"},
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "dois"}, 1, "Digite a quantidade de parcelas !"},
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "1", "--previsao", "1"}, 1,
+         "É necessário informar data de Emissão!  "},
+        {{"titulo-pagar", "parcelas", "--chave", "5102"}, 2, "uso:"},
+        {{"titulo-pagar", "parcelas", "--chave", "5102", "--quantidade", "1", "--dias", "5", "--dia-fixo"}, 2, "uso:"},
+    };
+    for (const auto& r : recusas) {
+        s = roda(r.args);
+        EXPECT_EQ(s.codigo, r.codigo) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
+    }
+    EXPECT_EQ(titulos(), antes);
+}
+
+TEST_F(ParcelasHostTest, TabelaDeRateioConsultaODireito)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    exec("DELETE FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102");
+    // Without the right to add lines: refused before the question, nothing written.
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 0 WHERE username = upper(session_user)");
+    Saida s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Usuário não possui permissão para adicionar a Distribuição Financeira !")))
+        << s.err.toStdString();
+    EXPECT_FALSE(s.err.contains(QStringLiteral("Deseja incluir"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "0");
+
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1 WHERE username = upper(session_user)");
+    s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela "
+                                              "Fretes: CD 60% e loja 40%?")))
+        << s.err.toStdString();
+    EXPECT_EQ(s.out, QStringLiteral("5101:5101:270,00\n5101:5102:180,00\n"));
+    EXPECT_EQ(roda({"titulo-pagar", "rateio", "--chave", "5102"}).codigo, 2);
+}
+
+TEST_F(ParcelasHostTest, AnexaEAbreNaPastaPrivada)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    QTemporaryDir pasta;
+    tmpdir_ = pasta.path();
+    const QString origem = QDir(pasta.path()).filePath(QStringLiteral("recibo.pdf"));
+    {
+        QFile f(origem);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("%PDF-1.4 recibo\x00\x01", 17));
+    }
+    Saida s = roda({"titulo-pagar", "anexo", "--chave", "5102", "--arquivo", origem, "--descricao", "Recibo"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QString id = s.out.section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(s.out.section(QLatin1Char('\t'), 1).trimmed(), QStringLiteral("recibo.pdf"));
+    EXPECT_EQ(scalar("SELECT descricao || ' ' || nome_arquivo || ' ' || length(arquivo) FROM kepra_fin.titulo_pagar_anexos "
+                     "WHERE id_titulo_pagar_anexos = " + id.toStdString()),
+              "Recibo recibo.pdf 17");
+    // A stored name with a folder opens inside the private folder.
+    exec("UPDATE kepra_fin.titulo_pagar_anexos SET nome_arquivo = '../../recibo.pdf' WHERE id_titulo_pagar_anexos = " +
+         id.toStdString());
+    s = roda({"titulo-pagar", "anexo", "--chave", "5102", "--abre", id});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QString aberto = s.out.trimmed();
+    EXPECT_TRUE(aberto.endsWith(QStringLiteral("/recibo.pdf"))) << aberto.toStdString();
+    EXPECT_TRUE(QFileInfo(aberto).dir().dirName().startsWith(QStringLiteral("keprafin-"))) << aberto.toStdString();
+    EXPECT_EQ(QFileInfo(QFileInfo(aberto).dir().absolutePath()).dir().absolutePath(), QDir(pasta.path()).absolutePath());
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Abrir arquivo: ") + aberto)) << s.err.toStdString();
+    QFile lido(aberto);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(), QByteArray("%PDF-1.4 recibo\x00\x01", 17));
+
+    const std::string antes = scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos");
+    const struct {
+        QStringList args;
+        int codigo;
+        const char* mensagem;
+    } recusas[] = {
+        {{"titulo-pagar", "anexo", "--chave", "5102", "--arquivo", origem, "--descricao", " "}, 1,
+         "OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."},
+        {{"titulo-pagar", "anexo", "--chave", "5101", "--abre", id}, 1, "não encontrado"},
+        {{"titulo-pagar", "anexo", "--chave", "5102"}, 2, "uso:"},
+    };
+    for (const auto& r : recusas) {
+        s = roda(r.args);
+        EXPECT_EQ(s.codigo, r.codigo) << r.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos"), antes);
+}
+
+} // namespace
