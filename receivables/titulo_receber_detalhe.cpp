@@ -9,6 +9,7 @@
 #include "receivables/boleto_aba.h"
 #include "receivables/detalhe_comum.h"
 #include "receivables/devolucao_mercadoria.h"
+#include "receivables/instrucao_aba.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
@@ -78,6 +79,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber
     ligaEventos();
     ligaCampos();
     montaPecas();
+    montaInstrucoes();
     MontaAbaBoleto(*this);
     OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
     // The wizard lives as long as this window.
@@ -87,6 +89,9 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber
 
 TF_Titulo_Receber_Novo_Detalhe::~TF_Titulo_Receber_Novo_Detalhe()
 {
+    // The tab reads the window through detalheInstrucoes_, released before
+    // the window's children.
+    delete AbaInstrucoes;
     if (F_Titulo_Receber_Novo_Detalhe == this)
         F_Titulo_Receber_Novo_Detalhe = nullptr;
 }

@@ -27,6 +27,8 @@
 //   inconsistency window) are mounted in detalhe_montagem.cpp.
 #pragma once
 
+#include <memory>
+
 #include "core/db/query.h"
 #include "core/forms/detail_grid.h"
 
@@ -57,6 +59,8 @@ class TF_DevolucaoMercadoriaAssistente;
 class SolicitacaoAprovacao;
 class TF_GerarParcelasContasReceber;
 class TF_Acompanhamento_Titulo_Receber;
+class TF_Instrucao_Titulo_Aba;
+class DetalheDoTitulo;
 
 // The edit profiles of a shown title.
 enum class PerfilEdicao { Insercao, Completo, SemDireito, Previsao, Travado };
@@ -100,6 +104,7 @@ public:
     // ---- pieces mounted on the window
     SolicitacaoAprovacao* Aprovacao = nullptr;
     TF_GerarParcelasContasReceber* F_GerarParcelas = nullptr;
+    TF_Instrucao_Titulo_Aba* AbaInstrucoes = nullptr;
     QPointer<TF_Acompanhamento_Titulo_Receber> F_Acompanhamento;
 
     // ---- header and "Documento" controls
@@ -261,6 +266,8 @@ private:
     // The approval request, the instalments, the follow-up and the
     // inconsistency window (detalhe_montagem.cpp).
     void montaPecas();
+    // The instruction tab on PaginaInstrucoes (detalhe_instrucoes.cpp).
+    void montaInstrucoes();
     void criaAcompanhamento();
     void reabreCotacao();
     QString itemOrigem() const;
@@ -307,6 +314,7 @@ private:
     QList<QWidget*> botoesOrigem() const;
 
     TF_Titulo_Receber_Novo& lista_;
+    std::unique_ptr<DetalheDoTitulo> detalheInstrucoes_;
     QPointer<TF_DevolucaoMercadoriaAssistente> assistente_;
     void extensoes(const char* nomePasso);
     QHash<QWidget*, std::vector<Passo>> passosPagina_;

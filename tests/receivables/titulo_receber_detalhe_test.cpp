@@ -15,6 +15,7 @@
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/inconsistencia_titulo.h"
 #include "receivables/parcelas_titulo.h"
+#include "receivables/instrucao_aba.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
@@ -781,6 +782,32 @@ TEST_F(DetalheTest, IndexExitShowsTheDaysQuotation)
     EXPECT_TRUE(cifraVisivel);
     EXPECT_FALSE(rotuloNacional);
     EXPECT_FALSE(cifraNacional);
+}
+
+// The instruction tab is the detail's page: showing lists the title's
+// instructions and a stored discount instruction locks the discount.
+TEST_F(DetalheTest, InstructionTabListsTheTitlesInstructionsAndLocksTheDiscount)
+{
+    exec("INSERT INTO kepra_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao, complemento, "
+         "tipo_complemento, atualiza_titulo, visivel_titulo_receber, necessita_aprovacao) VALUES "
+         "(5, 'DESCONTO', 'T', 0, NULL, 0, 1, 0)");
+    exec("INSERT INTO kepra_fin.instrucao_titulo (sequencial_instrucao_receber, codigo_instrucao_cobranca, "
+         "sequencial_titulo_receber, complemento, observacao, data_criacao) VALUES (1, 5, 1, '.', 'obs', current_date)");
+    int linhas = -1;
+    bool trava = false, descontoEditavel = true, montada = false;
+    abre(1, [&] {
+        montada = d().AbaInstrucoes && d().AbaInstrucoes->parentWidget() == d().PaginaInstrucoes;
+        linhas = d().AbaInstrucoes->Q_Instrucao.RecordCount();
+        trava = d().PossuiInstrucaoCampo(QStringLiteral("T"));
+        descontoEditavel = TF_Titulo_Receber_Novo_Detalhe::Editavel(d().DBEdit7);
+    });
+    EXPECT_TRUE(montada);
+    EXPECT_EQ(linhas, 1);
+    EXPECT_TRUE(trava);
+    EXPECT_FALSE(descontoEditavel);
+    int outroTitulo = -1;
+    abre(2, [&] { outroTitulo = d().AbaInstrucoes->Q_Instrucao.RecordCount(); });
+    EXPECT_EQ(outroTitulo, 0);
 }
 
 } // namespace
