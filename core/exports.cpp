@@ -39,6 +39,7 @@
 #include "payment_return/retorno_unibanco.h"
 #include "receivables/janelas_receber.h"
 #include "receivables/titulo_receber_export.h"
+#include "goods_returns/devolucao_assistente.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -48,6 +49,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
     kf::receivables::InstalaJanelasReceber();
+    kf::goods_returns::InstalaAssistenteDevolucao();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -66,6 +68,7 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
     kf::receivables::InstalaJanelasReceber();
+    kf::goods_returns::InstalaAssistenteDevolucao();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 

@@ -16,6 +16,7 @@
 #include "host/banco_command.h"
 #include "host/recebimento_command.h"
 #include "host/instrucoes_command.h"
+#include "host/devolucao_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -65,7 +66,9 @@ const char* const kUsage =
     "         --periodo d1 d2) [--data d] [--conta NUM] [--historico H] [--documento D] [--valores k=b:a:d ...]\n"
     "         | cancela --de d1 --ate d2 (--documento D | --movimento M [--titulo K])\n"
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
-    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n";
+    "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
+    "  devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso] [--item prod:qtde[:desc]]...\n"
+    "         [--passos p1,...]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -282,6 +285,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runRecebimentoCommand(rest, out, err);
     if (cmd == QLatin1String("instrucoes"))
         return runInstrucoesCommand(rest, out, err);
+    if (cmd == QLatin1String("devolucao"))
+        return runDevolucaoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }
