@@ -191,7 +191,7 @@ public:
 // company's return parameters, the representative's commission composition,
 // the title queries' SQL, and the button that runs the wizard. The receivable
 // windows and the wizard read its members; the host builds it as a small
-// window (CriaJanela, host_windows.cpp) and a test may fill the members alone.
+// window (CriaJanela, devolucao_tela.cpp) and a test may fill the members alone.
 // The returned items are a cached dataset: removing one writes nothing.
 namespace kf::goods_returns {
 class TF_DevolucaoMercadoriaAssistente;
@@ -228,7 +228,7 @@ public:
     TF_DevolucaoMercadoria(const TF_DevolucaoMercadoria&) = delete;
     TF_DevolucaoMercadoria& operator=(const TF_DevolucaoMercadoria&) = delete;
 
-    // The host's side (host_windows.cpp).
+    // The host's side (devolucao_tela.cpp).
     // Reads the order (its client, representative, invoice and company), the
     // company's parameters and the representative's composition, and opens
     // an empty item list; raises "Pedido <n> não encontrado!" for no order.

@@ -5,6 +5,7 @@
 // global that always holds a live wizard.
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/data_controls.h"
 #include "core/db/transaction.h"
 #include "db_fixture.h"
 #include "goods_returns/devolucao_assistente.h"
@@ -20,6 +21,16 @@ using namespace kf;
 using namespace kf::goods_returns;
 
 namespace {
+
+const char* const kTitulosDevolucao =
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
+    "       T.CODIGO_ESPECIE \"Especie\", T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\",\n"
+    "       T.VALOR \"Valor\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+    "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM KEPRA_FIN.V_TITULO_RECEBER T\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
 class Tela : public TelaDevolucao {
 public:
@@ -64,6 +75,7 @@ protected:
         tela_.sequencial_nota_saida = 900;
         tela_.codigo_cliente = 1;
         tela_.codigo_empresa = 1;
+        tela_.sqlTitulo = QString::fromLatin1(kTitulosDevolucao);
         tela_.parametros.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
         tela_.parametros.Open();
         itens({{101, 2}, {102, 1}});
@@ -230,6 +242,7 @@ TEST_F(AssistenteTest, RoadsOfTheKinds)
         EXPECT_EQ(w.Pagina(), 1);
         EXPECT_FALSE(ligado("SpeedButton3"));
         w.Pressiona(QStringLiteral("B_Instrucao"));
+        EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Processamento Concluído!")) << "no error shown";
         EXPECT_EQ(instrucaoProposta_, QStringLiteral("2"));
         tela_.concluido = false;
         w.Pressiona(QStringLiteral("SpeedButton3"));
@@ -278,6 +291,44 @@ TEST_F(AssistenteTest, GlobalHoldsALiveWizard)
     EXPECT_EQ(receivables::F_DevolucaoMercadoriaAssistente, primeiro.get());
     primeiro.reset();
     EXPECT_EQ(receivables::F_DevolucaoMercadoriaAssistente, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Page 9 (kind 6): one title gives one link row and the button goes off; a
+// detail closed unsaved links nothing and leaves the update button usable.
+TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
+{
+    auto& w = abre(6);
+    motivo("1");
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    w.Pressiona(QStringLiteral("SpeedButton2"));
+    ASSERT_EQ(w.Pagina(), 9);
+    EXPECT_FALSE(ligado("SpeedButton34"));
+
+    qint64 proximo = 0;
+    w.novoTituloPagar = [&] { return proximo; };
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    EXPECT_EQ(w.gerou_titulo, 0);
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido_pagar"), "0");
+    EXPECT_TRUE(ligado("B_GerarPedido"));
+    EXPECT_TRUE(ligado("SpeedButton37"));
+
+    proximo = 4321;
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    EXPECT_EQ(w.gerou_titulo, 4321);
+    EXPECT_EQ(scalar("SELECT count(*) || ':' || max(sequencial_titulo_pagar) || ':' || (max(id_devolucao_pedido) = " +
+                     std::to_string(tela_.ID_DEVOLUCAO_PEDIDO) + ") FROM kepra_ven.devolucao_pedido_pagar"),
+              "1:4321:true");
+    EXPECT_FALSE(ligado("SpeedButton37"));
+    EXPECT_FALSE(ligado("SpeedButton35"));
+    EXPECT_TRUE(ligado("SpeedButton34"));
+    w.Pressiona(QStringLiteral("SpeedButton34"));
+    EXPECT_TRUE(tela_.concluido);
 }
 
 } // namespace
