@@ -7,7 +7,10 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
 #include "receivables/instrucao_titulo.h"
+#include "receivables/titulo_receber_lista.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,6 +135,71 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owne
 {
     criaJanela();
     mostraInstrucao = [](receivables::TF_Instrucao_Titulo& janela) { janela.exec(); };
+    novoTituloReceber = [this]() -> std::optional<qint64> { return TituloReceberPelaLista(); };
+    novoTituloPagar = [this] { return TituloPagarPelaLista(); };
+}
+
+// The receivable list made without showing it, on the first company's open,
+// settled and overdue titles (key 0), and its "new" button pressed.
+std::optional<qint64> TF_DevolucaoMercadoriaAssistente::TituloReceberPelaLista()
+{
+    auto* lista = forms::CreateForm<receivables::TF_Titulo_Receber_Novo>();
+    struct Libera {
+        receivables::TF_Titulo_Receber_Novo* l;
+        ~Libera() { l->Free(); }
+    } libera{lista};
+    lista->Q_Empresa->Open();
+    lista->Q_Empresa->First();
+    lista->Q_Titulo_Receber->Close();
+    lista->Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA"))
+        .SetAsFloat(lista->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
+    lista->Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        lista->Q_Titulo_Receber->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
+    lista->Q_Titulo_Receber->Open();
+    lista->B_NovoClick(lista);
+    return std::nullopt;
+}
+
+// The payable list made without showing it, driven in its goods-return mode:
+// a title inserted through it and its detail shown modally. The key taken is
+// the title the detail saved (a row of the table), 0 when it saved none.
+qint64 TF_DevolucaoMercadoriaAssistente::TituloPagarPelaLista()
+{
+    TelaDevolucao& t = Tela();
+    auto* lista = forms::CreateForm<payables::TF_Titulo_Pagar>();
+    struct Libera {
+        payables::TF_Titulo_Pagar* l;
+        ~Libera() { l->Free(); }
+    } libera{lista};
+    lista->Q_Empresa->Open();
+    lista->Q_Empresa->First();
+    db::Query& titulos = *lista->Q_TituloPagar;
+    titulos.Close();
+    titulos.ParamByName(QStringLiteral("EMPRESA"))
+        .SetAsFloat(lista->Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
+    titulos.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+    titulos.Open();
+    lista->utiliza_devolucao = 1;
+    lista->v_EmpresaDevolucao = double(t.codigo_empresa);
+    lista->v_ClienteDevolucao = double(t.codigo_fornecedor);
+    lista->v_ValorDevolucao = double(t.valor_devolucao) / 100.0;
+    lista->F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    if (lista->F_Titulo_Pagar_Detalhe->b_parcela)
+        lista->F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
+    titulos.Insert();
+    lista->F_Titulo_Pagar_Detalhe->exec();
+    if (titulos.State() == db::DataSetState::Insert || titulos.State() == db::DataSetState::Edit)
+        titulos.Cancel();
+    if (titulos.IsEmpty())
+        return 0;
+    const QVariant chave = titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    if (chave.isNull() || chave.toLongLong() == 0)
+        return 0;
+    const bool gravado = !BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+                                     QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QVariant(chave.toLongLong()))
+                             .isNull();
+    return gravado ? chave.toLongLong() : 0;
 }
 
 TF_DevolucaoMercadoriaAssistente::~TF_DevolucaoMercadoriaAssistente()
@@ -146,10 +214,13 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
     janela_->setWindowTitle(QStringLiteral("Assistente - Devolução Mercadoria"));
     janela_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     janela_->resize(498, 307);
-    auto* layout = new QVBoxLayout(janela_);
     Notebook1 = new QStackedWidget(janela_);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    layout->addWidget(Notebook1);
+    // The form keeps a layout of its own (its toolbar strip); the notebook joins it.
+    if (QLayout* layout = janela_->layout())
+        layout->addWidget(Notebook1);
+    else
+        (new QVBoxLayout(janela_))->addWidget(Notebook1);
     std::vector<QHBoxLayout*> barras;
     std::vector<QVBoxLayout*> conteudos;
     for (int i = 0; i < 12; ++i) {

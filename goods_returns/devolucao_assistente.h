@@ -96,6 +96,10 @@ public:
     std::function<std::optional<qint64>()> novoTituloReceber;
     // The payable-title step's new title: the key the detail saved, 0 when none.
     std::function<qint64()> novoTituloPagar;
+    // The defaults: the receivable list's new title; the payable list and
+    // detail in their goods-return mode.
+    std::optional<qint64> TituloReceberPelaLista();
+    qint64 TituloPagarPelaLista();
 
 private:
     void criaJanela();

@@ -74,6 +74,8 @@ CREATE TABLE IF NOT EXISTS kepra_ven.item_distribuicao_pedido (
   id_distribuicao_pedido numeric(15) NOT NULL REFERENCES kepra_ven.distribuicao_pedido,
   sequencial_pedido      numeric(15) NOT NULL
 );
+CREATE INDEX IF NOT EXISTS item_distribuicao_pedido_distribuicao ON kepra_ven.item_distribuicao_pedido (id_distribuicao_pedido);
+CREATE INDEX IF NOT EXISTS item_distribuicao_pedido_pedido ON kepra_ven.item_distribuicao_pedido (sequencial_pedido);
 
 -- KEPRA_VEN.PKG_DEVOLUCAO_PEDIDO.INCLUI_DEVOLUCAO: the return row; its key out.
 CREATE OR REPLACE PROCEDURE kepra_ven.pkg_devolucao_pedido__inclui_devolucao(
