@@ -40,6 +40,7 @@
 #include "receivables/janelas_receber.h"
 #include "receivables/titulo_receber_export.h"
 #include "payables/cheques/impressao_cheque.h"
+#include "goods_returns/devolucao_assistente.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -49,6 +50,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
     kf::receivables::InstalaJanelasReceber();
+    kf::goods_returns::InstalaAssistenteDevolucao();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -67,6 +69,7 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
     kf::print::InstalaVisualizador();
     kf::boleto::saida::InstalaSaidaBoletos();
     kf::receivables::InstalaJanelasReceber();
+    kf::goods_returns::InstalaAssistenteDevolucao();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 

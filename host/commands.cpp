@@ -19,6 +19,7 @@
 #include "host/instrucoes_command.h"
 #include "host/recebimento_cheque_command.h"
 #include "host/cheque_command.h"
+#include "host/devolucao_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -75,7 +76,9 @@ const char* const kUsage =
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
     "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"
-    "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n";
+    "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n"
+    "  devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso] [--item prod:qtde[:desc]]...\n"
+    "         [--passos p1,...]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -300,6 +303,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runBoletoListaCommand(rest, out, err);
     if (cmd == QLatin1String("cheque"))
         return runChequeCommand(rest, out, err);
+    if (cmd == QLatin1String("devolucao"))
+        return runDevolucaoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

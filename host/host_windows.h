@@ -12,7 +12,12 @@
 #include "core/report/text_printer.h"
 #include "core/util/extenso.h"
 #include "payment_remittance/cpf_cnpj.h"
+#include "goods_returns/tela_devolucao.h"
 #include "receivables/devolucao_mercadoria.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <functional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,13 +186,18 @@ public:
     void AbreNota(qint64 sequencialNotaSaida);
 };
 
-// The goods-return screen as the receivable windows read it in return mode:
-// the return kind and extent, the weight-break box, the returned items'
-// totals, the company's return parameters, the representative's commission
-// composition, the order, the grouped-order indicator, the goods return's key,
-// the title queries' SQL and the client. The host (or a test) builds it and
-// fills the members; the goods-return screen itself completes this class.
-class TF_DevolucaoMercadoria : public kf::receivables::TelaDevolucaoMercadoria {
+// The goods-return screen: the return kind and extent, the weight-break box,
+// the company, the returned order with its invoice, client and items, the
+// company's return parameters, the representative's commission composition,
+// the title queries' SQL, and the button that runs the wizard. The receivable
+// windows and the wizard read its members; the host builds it as a small
+// window (CriaJanela, devolucao_tela.cpp) and a test may fill the members alone.
+// The returned items are a cached dataset: removing one writes nothing.
+namespace kf::goods_returns {
+class TF_DevolucaoMercadoriaAssistente;
+}
+
+class TF_DevolucaoMercadoria : public kf::goods_returns::TelaDevolucao {
 public:
     TF_DevolucaoMercadoria()
     {
@@ -205,8 +215,38 @@ public:
         Q_Parametros = &parametros_;
         Q_Representante = &representante_;
     }
+    ~TF_DevolucaoMercadoria() override
+    {
+        if (janela_) {
+            // The member controls are not the window's to free.
+            tipo_.setParent(nullptr);
+            extensao_.setParent(nullptr);
+            quebraPeso_.setParent(nullptr);
+            delete janela_;
+        }
+    }
     TF_DevolucaoMercadoria(const TF_DevolucaoMercadoria&) = delete;
     TF_DevolucaoMercadoria& operator=(const TF_DevolucaoMercadoria&) = delete;
+
+    // The host's side (devolucao_tela.cpp).
+    // Reads the order (its client, representative, invoice and company), the
+    // company's parameters and the representative's composition, and opens
+    // an empty item list; raises "Pedido <n> não encontrado!" for no order.
+    void CarregaPedido(qint64 empresa, qint64 pedido);
+    // One returned item of the order (price and weight from the order's item);
+    // raises "Produto <p> não pertence ao pedido <n>!" for another product.
+    void AdicionaItem(qint64 produto, double quantidade, double desconto);
+    // The window: kind, extent, "Quebra de Peso", company, order, items,
+    // remove-item, "Assistente".
+    QDialog* CriaJanela();
+    QDialog* Janela() const { return janela_; }
+    QAbstractButton* B_RemoveItem = nullptr;
+    QAbstractButton* B_Assistente = nullptr;
+    // "Assistente": the return as one transaction, committed when the wizard
+    // concludes, else rolled back. The function runs the wizard's steps
+    // (default: shown modally).
+    std::function<void(kf::goods_returns::TF_DevolucaoMercadoriaAssistente&)> executaAssistente;
+    void Assistente();
 
 private:
     kf::forms::TRadioGroup tipo_;
@@ -215,4 +255,5 @@ private:
     kf::db::Query workItemPedido_;
     kf::db::Query parametros_;
     kf::db::Query representante_;
+    QDialog* janela_ = nullptr;
 };

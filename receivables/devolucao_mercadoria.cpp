@@ -15,14 +15,20 @@ FabricaAssistente& fabrica()
 
 TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owner) : QObject(owner)
 {
+    if (F_DevolucaoMercadoriaAssistente) {
+        anterior_ = F_DevolucaoMercadoriaAssistente;
+        anteriorVivo_ = true;
+        QObject::connect(anterior_, &QObject::destroyed, this, [this] { anteriorVivo_ = false; });
+    }
     F_DevolucaoMercadoriaAssistente = this;
 }
 
-// A freed wizard never stays in the global.
+// A freed wizard never stays in the global; the one it replaced returns.
 TF_DevolucaoMercadoriaAssistente::~TF_DevolucaoMercadoriaAssistente()
 {
     if (F_DevolucaoMercadoriaAssistente == this)
-        F_DevolucaoMercadoriaAssistente = nullptr;
+        F_DevolucaoMercadoriaAssistente =
+            anteriorVivo_ ? static_cast<TF_DevolucaoMercadoriaAssistente*>(anterior_) : nullptr;
 }
 
 void InstalaFabricaAssistente(FabricaAssistente f) { fabrica() = std::move(f); }

@@ -71,6 +71,12 @@ public:
     // True while the wizard edits a receivable title through the detail
     // window and commits on its own.
     bool titulo_devolucao = false;
+
+private:
+    // The wizard this one replaced in F_DevolucaoMercadoriaAssistente; it is
+    // put back when this one goes, so the global always holds a live wizard.
+    QObject* anterior_ = nullptr;
+    bool anteriorVivo_ = false;
 };
 
 // The wizard of the detail window created last (null when none lives).

@@ -1,0 +1,32 @@
+// The goods-return screen as the wizard and the windows of its steps use it:
+// the members the receivable windows read, plus what the wizard reads and
+// writes back (the invoice, the supplier, the value, the company, the
+// conclusion flags) and the remove-item action. The host's screen derives from
+// it; a test may fill one of its own.
+#pragma once
+
+#include "core/db/dataset.h"
+#include "core/db/query.h"
+#include "receivables/devolucao_mercadoria.h"
+
+namespace kf::goods_returns {
+
+class TelaDevolucao : public receivables::TelaDevolucaoMercadoria {
+public:
+    std::int64_t sequencial_nota_saida = 0;
+    std::int64_t codigo_fornecedor = 0;
+    std::int64_t valor_devolucao = 0; // cents
+    std::int64_t codigo_empresa = 0;  // key value of the company box (DBLookupComboBox1)
+    bool concluido = false;
+    int assistente_ativo = 0;
+
+    // Takes the current row out of the returned items. The items are a cached
+    // dataset: the row leaves the list and nothing is written.
+    virtual void RemoveItem()
+    {
+        if (Q_WorkItemPedido && Q_WorkItemPedido->Active() && !Q_WorkItemPedido->IsEmpty())
+            Q_WorkItemPedido->Delete();
+    }
+};
+
+} // namespace kf::goods_returns

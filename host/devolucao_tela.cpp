@@ -1,0 +1,151 @@
+// The host's side of the goods-return screen (TF_DevolucaoMercadoria,
+// host_windows.h): the order read, the returned items, the window and the
+// return run as one transaction. Kept apart from host_windows.cpp, which the
+// bank-file tests compile without the goods-return library.
+#include "host/host_windows.h"
+
+#include "core/app/errors.h"
+#include "core/db/database.h"
+#include "core/db/transaction.h"
+#include "core/forms/grid.h"
+#include "goods_returns/devolucao_assistente.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kTitulosAbertosPedido =
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
+    "       T.CODIGO_ESPECIE \"Especie\", T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\",\n"
+    "       T.VALOR \"Valor\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+    "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM KEPRA_FIN.V_TITULO_RECEBER T\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
+
+// The returned items: the wizard's columns and the totals the receipt window reads.
+const char* const kItensDevolvidos =
+    "SELECT CAST(I.SEQUENCIAL_PRODUTO AS NUMERIC(10)) SEQUENCIAL_PRODUTO, CAST(0 AS NUMERIC(15,2)) DESCONTO,\n"
+    "       CAST(0 AS NUMERIC(15,3)) QUANTIDADE, CAST(I.VALOR_UNITARIO AS NUMERIC(15,2)) VALOR_UNITARIO,\n"
+    "       CAST(0 AS NUMERIC(15,2)) TOTAL_DESCONTO, CAST(0 AS NUMERIC(15,2)) TOTAL_DESCONTO_2,\n"
+    "       CAST(0 AS NUMERIC(15,2)) TOTAL_VALOR_ICMS_ST, CAST(0 AS NUMERIC(15,2)) TOTAL_GERAL,\n"
+    "       CAST(0 AS NUMERIC(15,4)) DESCONTO_SOBREPRECO\n"
+    "  FROM KEPRA_VEN.ITEM_PEDIDO I WHERE 1 = 0";
+
+qint64 centavos(double valor) { return qint64(valor * 100.0 + (valor < 0 ? -0.5 : 0.5)); }
+
+} // namespace
+
+void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
+{
+    kf::db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT P.CODIGO_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
+        "       (SELECT MIN(N.SEQUENCIAL_NOTA_SAIDA) FROM KEPRA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA,\n"
+        "       (SELECT COUNT(*) FROM KEPRA_VEN.ITEM_DISTRIBUICAO_PEDIDO D WHERE D.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) AGRUPADO\n"
+        "  FROM KEPRA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO"));
+    q.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(pedido);
+    q.Open();
+    if (q.IsEmpty())
+        throw kf::Error(QStringLiteral("Pedido %1 não encontrado!").arg(pedido));
+    SEQUENCIAL_PEDIDO = pedido;
+    codigo_empresa = empresa;
+    codigo_cliente = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsLargeInt();
+    codigo_fornecedor = codigo_cliente;
+    sequencial_nota_saida = q.FieldByName(QStringLiteral("NOTA")).AsLargeInt();
+    pedido_agrupado = q.FieldByName(QStringLiteral("AGRUPADO")).AsLargeInt() > 0 ? 1 : 0;
+    sqlTitulo = QString::fromUtf8(kTitulosAbertosPedido);
+    sqlTitulosAbertos = sqlTitulo;
+    parametros_.Close();
+    parametros_.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"));
+    parametros_.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
+    parametros_.Open();
+    representante_.Close();
+    representante_.SetSQLText(QStringLiteral("SELECT CAST('N' AS VARCHAR(1)) COMPOSICAO FROM DUAL"));
+    representante_.Open();
+    workItemPedido_.Close();
+    workItemPedido_.SetSQLText(QString::fromUtf8(kItensDevolvidos));
+    workItemPedido_.SetCachedUpdates(true);
+    workItemPedido_.Open();
+    valor_devolucao = 0;
+}
+
+void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, double quantidade, double desconto)
+{
+    kf::db::Query item;
+    item.SetSQLText(QStringLiteral("SELECT VALOR_UNITARIO FROM KEPRA_VEN.ITEM_PEDIDO\n"
+                                   " WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND SEQUENCIAL_PRODUTO = :PRODUTO"));
+    item.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(SEQUENCIAL_PEDIDO);
+    item.ParamByName(QStringLiteral("PRODUTO")).SetAsInteger(produto);
+    item.Open();
+    const QVariant preco = item.IsEmpty() ? QVariant() : item.FieldByName(QStringLiteral("VALOR_UNITARIO")).Value();
+    if (preco.isNull())
+        throw kf::Error(QStringLiteral("Produto %1 não pertence ao pedido %2!").arg(produto).arg(SEQUENCIAL_PEDIDO));
+    workItemPedido_.Append();
+    workItemPedido_.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto);
+    workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE")).SetAsFloat(quantidade);
+    workItemPedido_.FieldByName(QStringLiteral("DESCONTO")).SetAsFloat(desconto);
+    workItemPedido_.FieldByName(QStringLiteral("VALOR_UNITARIO")).SetValue(preco);
+    workItemPedido_.Post();
+    valor_devolucao += centavos(quantidade * preco.toDouble()) - centavos(desconto);
+}
+
+QDialog* TF_DevolucaoMercadoria::CriaJanela()
+{
+    if (janela_)
+        return janela_;
+    janela_ = new QDialog();
+    janela_->setObjectName(QStringLiteral("F_DevolucaoMercadoria"));
+    janela_->setWindowTitle(QStringLiteral("Devolução de Mercadoria"));
+    auto* layout = new QVBoxLayout(janela_);
+    layout->addWidget(&tipo_);
+    layout->addWidget(&extensao_);
+    layout->addWidget(&quebraPeso_);
+    auto* empresa = new QComboBox(janela_);
+    empresa->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    empresa->addItem(QString::number(codigo_empresa), QVariant(qlonglong(codigo_empresa)));
+    layout->addWidget(empresa);
+    layout->addWidget(new QLabel(QStringLiteral("Pedido: %1  Nota: %2").arg(SEQUENCIAL_PEDIDO).arg(sequencial_nota_saida),
+                                 janela_));
+    auto* grade = new kf::forms::TDBGrid(janela_);
+    grade->SetDataSet(&workItemPedido_);
+    layout->addWidget(grade);
+    auto* barra = new QHBoxLayout();
+    auto* remove = new QPushButton(QStringLiteral("&Remove Item"), janela_);
+    auto* assistente = new QPushButton(QStringLiteral("Assistente"), janela_);
+    barra->addWidget(remove);
+    barra->addWidget(assistente);
+    layout->addLayout(barra);
+    B_RemoveItem = remove;
+    B_Assistente = assistente;
+    QObject::connect(remove, &QPushButton::clicked, janela_, [this] { kf::guarded([this] { RemoveItem(); }); });
+    QObject::connect(assistente, &QPushButton::clicked, janela_, [this] { kf::guarded([this] { Assistente(); }); });
+    return janela_;
+}
+
+void TF_DevolucaoMercadoria::Assistente()
+{
+    kf::db::Database& db = kf::db::Database::require(QStringLiteral("Data_Base"));
+    kf::db::Transaction transacao(db);
+    concluido = false;
+    kf::receivables::TelaDevolucaoMercadoria* anterior = kf::receivables::F_DevolucaoMercadoria;
+    kf::receivables::F_DevolucaoMercadoria = this;
+    struct Restaura {
+        kf::receivables::TelaDevolucaoMercadoria* anterior;
+        ~Restaura() { kf::receivables::F_DevolucaoMercadoria = anterior; }
+    } restaura{anterior};
+    kf::goods_returns::TF_DevolucaoMercadoriaAssistente assistente(nullptr, this);
+    if (executaAssistente)
+        executaAssistente(assistente);
+    else
+        assistente.Executa();
+    if (concluido)
+        transacao.commit();
+    else
+        transacao.rollback();
+}

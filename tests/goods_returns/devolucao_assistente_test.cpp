@@ -1,0 +1,334 @@
+// The goods-return wizard on a real database, offscreen, over a screen of the
+// test's own and the recording message fake: the roads of the kinds, the
+// reason check, the update step (its type letters, one return row and one
+// item call per item, a failing item that keeps nothing), the cancel, and the
+// global that always holds a live wizard.
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/db/transaction.h"
+#include "db_fixture.h"
+#include "goods_returns/devolucao_assistente.h"
+#include "receivables/instrucao_titulo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::goods_returns;
+
+namespace {
+
+const char* const kTitulosDevolucao =
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
+    "       T.CODIGO_ESPECIE \"Especie\", T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\",\n"
+    "       T.VALOR \"Valor\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+    "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM KEPRA_FIN.V_TITULO_RECEBER T\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
+
+class Tela : public TelaDevolucao {
+public:
+    Tela()
+    {
+        tipo.SetItems({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+        extensao.SetItems({"Parcial", "Integral"});
+        AdrockRadioGroup1 = &tipo;
+        AdrockRadioGroup2 = &extensao;
+        CheckBox1 = &quebra;
+        Q_WorkItemPedido = &itens;
+        Q_Parametros = &parametros;
+        Q_Representante = &representante;
+    }
+    forms::TRadioGroup tipo, extensao;
+    forms::TCheckBox quebra;
+    db::Query itens, parametros, representante;
+};
+
+class AssistenteTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz');
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (1, 'Cliente Um');
+          INSERT INTO kepra_fin.representante (codigo_representante, razao_social) VALUES (1, 'Rep');
+          INSERT INTO kepra_ven.motivo_devolucao_venda VALUES (1, 'Avaria');
+          INSERT INTO kepra_ven.categoria_pedido VALUES (1, 'Venda', 'V'), (2, 'Bonificação', 'B');
+          INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante,
+                                        sequencial_categoria_pedido, situacao) VALUES (500, 1, 1, 1, 1, 'F');
+          INSERT INTO kepra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade)
+            VALUES (1, 500, 101, 10), (2, 500, 102, 5), (3, 500, 103, 20);
+          INSERT INTO kepra_mat.nota_saida (sequencial_nota_saida, nota_saida, sequencial_pedido) VALUES (900, 900, 500);
+          INSERT INTO kepra_fin.parametros (codigo_empresa, codigo_instrucao_parcial) VALUES (1, 2);
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&mensagens_);
+        tela_.SEQUENCIAL_PEDIDO = 500;
+        tela_.sequencial_nota_saida = 900;
+        tela_.codigo_cliente = 1;
+        tela_.codigo_empresa = 1;
+        tela_.sqlTitulo = QString::fromLatin1(kTitulosDevolucao);
+        tela_.parametros.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        tela_.parametros.Open();
+        itens({{101, 2}, {102, 1}});
+    }
+    void TearDown() override
+    {
+        assistente_.reset();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    void itens(const std::vector<std::pair<int, int>>& lista)
+    {
+        tela_.itens.Close();
+        tela_.itens.SetSQLText(QStringLiteral("SELECT CAST(0 AS NUMERIC(10)) SEQUENCIAL_PRODUTO, CAST(0 AS NUMERIC(15,2)) "
+                                              "DESCONTO, CAST(0 AS NUMERIC(15,3)) QUANTIDADE FROM DUAL WHERE 1 = 0"));
+        tela_.itens.SetCachedUpdates(true);
+        tela_.itens.Open();
+        for (const auto& [produto, quantidade] : lista) {
+            tela_.itens.Append();
+            tela_.itens.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto);
+            tela_.itens.FieldByName(QStringLiteral("QUANTIDADE")).SetAsInteger(quantidade);
+            tela_.itens.FieldByName(QStringLiteral("DESCONTO")).SetAsInteger(0);
+            tela_.itens.Post();
+        }
+    }
+    TF_DevolucaoMercadoriaAssistente& abre(int tipo, bool quebra = false)
+    {
+        tela_.tipo.SetItemIndex(tipo);
+        tela_.extensao.SetItemIndex(0);
+        tela_.quebra.setChecked(quebra);
+        assistente_ = std::make_unique<TF_DevolucaoMercadoriaAssistente>(nullptr, &tela_);
+        assistente_->mostraInstrucao = [this](receivables::TF_Instrucao_Titulo& j) {
+            instrucaoProposta_ = j.Edit_Instrucao->text();
+        };
+        assistente_->FormShow();
+        return *assistente_;
+    }
+    void motivo(const char* codigo)
+    {
+        assistente_->CurrencyEdit1->setText(QString::fromLatin1(codigo));
+        assistente_->SaiMotivo();
+    }
+    bool ligado(const char* nome) { return assistente_->Botao(QString::fromLatin1(nome))->isEnabled(); }
+    std::string conta(const std::string& tabela) { return scalar("SELECT count(*) FROM " + tabela); }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService mensagens_;
+    Tela tela_;
+    std::unique_ptr<TF_DevolucaoMercadoriaAssistente> assistente_;
+    QString instrucaoProposta_;
+};
+
+TEST_F(AssistenteTest, UpdateStepTypeLettersOneReturnAndOneCallPerItem)
+{
+    struct Caso {
+        int tipo;
+        bool quebra;
+        const char* letra;
+    };
+    const Caso casos[] = {{0, false, "D"}, {1, false, "R"}, {3, false, "B"}, {4, false, "B"},
+                          {6, false, "D"}, {7, false, "D"}, {0, true, "Q"},  {1, true, "Q"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "tipo " << c.tipo << " quebra " << c.quebra);
+        exec("DELETE FROM kepra_ven.item_devolucao_pedido; DELETE FROM kepra_ven.devolucao_pedido;"
+             "UPDATE kepra_ven.item_pedido SET quantidade_devolvida = 0");
+        auto& w = abre(c.tipo, c.quebra);
+        motivo("1");
+        w.Pressiona(QStringLiteral("SpeedButton14"));
+        ASSERT_EQ(w.Pagina(), 0);
+        mensagens_.answers = {mrYes};
+        w.Pressiona(QStringLiteral("B_GerarPedido"));
+        EXPECT_EQ(w.tipo_devolucao.toStdString(), c.letra);
+        EXPECT_TRUE(w.atualiza_item);
+        EXPECT_FALSE(ligado("B_GerarPedido"));
+        EXPECT_TRUE(ligado("SpeedButton2"));
+        EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Processamento Concluído!"));
+        EXPECT_EQ(conta("kepra_ven.devolucao_pedido WHERE tipo_devolucao = '" + std::string(c.letra) + "'"), "1");
+        EXPECT_EQ(std::to_string(tela_.ID_DEVOLUCAO_PEDIDO),
+                  scalar("SELECT id_devolucao_pedido FROM kepra_ven.devolucao_pedido"));
+        EXPECT_EQ(conta("kepra_ven.item_devolucao_pedido"), "2");
+        EXPECT_EQ(scalar("SELECT string_agg(quantidade_devolvida::int::text, ',' ORDER BY sequencial_produto) "
+                         "FROM kepra_ven.item_pedido"),
+                  "2,1,0");
+        EXPECT_EQ(scalar("SELECT situacao FROM kepra_ven.pedido WHERE sequencial_pedido = 500"), "D");
+        exec("UPDATE kepra_ven.pedido SET situacao = 'F'");
+    }
+}
+
+TEST_F(AssistenteTest, FailingItemIsShownAndTheStepKeepsNothing)
+{
+    itens({{101, 2}, {999, 1}, {103, 1}});
+    auto& w = abre(0);
+    motivo("1");
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.back().type, MsgType::Error);
+    EXPECT_TRUE(mensagens_.shown.back().text.contains(QStringLiteral("Produto 999")));
+    EXPECT_FALSE(w.atualiza_item);
+    EXPECT_TRUE(ligado("B_GerarPedido"));
+    EXPECT_FALSE(ligado("SpeedButton2"));
+    EXPECT_TRUE(ligado("SpeedButton1"));
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido"), "0");
+    EXPECT_EQ(scalar("SELECT sum(quantidade_devolvida)::int FROM kepra_ven.item_pedido"), "0");
+    EXPECT_EQ(tela_.ID_DEVOLUCAO_PEDIDO, 0);
+    // No to the question changes nothing.
+    mensagens_.answers = {mrNo};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido"), "0");
+}
+
+TEST_F(AssistenteTest, ReasonRefusals)
+{
+    auto& w = abre(0);
+    EXPECT_EQ(w.Pagina(), 6);
+    EXPECT_FALSE(ligado("SpeedButton14"));
+    motivo("0");
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("É necessário informar o motivo da Devolução! "));
+    motivo("77");
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Motivo de devolução não cadastrado!"));
+    EXPECT_FALSE(ligado("SpeedButton14"));
+    motivo("1");
+    EXPECT_EQ(w.Label16->text(), QStringLiteral("Avaria"));
+    EXPECT_TRUE(ligado("SpeedButton14"));
+}
+
+TEST_F(AssistenteTest, RoadsOfTheKinds)
+{
+    // Kind 5: Avançar does nothing; only Cancelar leaves, emptying the items.
+    {
+        auto& w = abre(5);
+        motivo("1");
+        w.Pressiona(QStringLiteral("SpeedButton14"));
+        EXPECT_EQ(w.Pagina(), 6);
+        w.Pressiona(QStringLiteral("SpeedButton13"));
+        EXPECT_TRUE(w.Fechado());
+        EXPECT_FALSE(tela_.concluido);
+        EXPECT_TRUE(tela_.itens.IsEmpty());
+    }
+    // Kind 2: page 5, Concluir only after the instruction window.
+    itens({{101, 2}});
+    {
+        auto& w = abre(2);
+        EXPECT_EQ(w.Pagina(), 5);
+        EXPECT_FALSE(ligado("SpeedButton11"));
+        EXPECT_FALSE(ligado("SpeedButton8"));
+        EXPECT_EQ(tela_.assistente_ativo, 1);
+        w.Pressiona(QStringLiteral("SpeedButton4"));
+        EXPECT_TRUE(ligado("SpeedButton8"));
+        EXPECT_TRUE(w.tipo_devolucao.isEmpty());
+        w.Pressiona(QStringLiteral("SpeedButton8"));
+        EXPECT_TRUE(tela_.concluido);
+    }
+    // Kind 0 partial: reason, update, instruction (partial code proposed), conclude.
+    {
+        auto& w = abre(0);
+        motivo("1");
+        w.Pressiona(QStringLiteral("SpeedButton14"));
+        mensagens_.answers = {mrYes};
+        w.Pressiona(QStringLiteral("B_GerarPedido"));
+        w.Pressiona(QStringLiteral("SpeedButton2"));
+        EXPECT_EQ(w.Pagina(), 1);
+        EXPECT_FALSE(ligado("SpeedButton3"));
+        w.Pressiona(QStringLiteral("B_Instrucao"));
+        EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Processamento Concluído!")) << "no error shown";
+        EXPECT_EQ(instrucaoProposta_, QStringLiteral("2"));
+        tela_.concluido = false;
+        w.Pressiona(QStringLiteral("SpeedButton3"));
+        EXPECT_TRUE(tela_.concluido);
+    }
+    // Kind 4 with a bonus category concludes from page 0.
+    exec("UPDATE kepra_ven.pedido SET sequencial_categoria_pedido = 2");
+    {
+        auto& w = abre(4);
+        motivo("1");
+        w.Pressiona(QStringLiteral("SpeedButton14"));
+        mensagens_.answers = {mrYes};
+        w.Pressiona(QStringLiteral("B_GerarPedido"));
+        tela_.concluido = false;
+        w.Pressiona(QStringLiteral("SpeedButton2"));
+        EXPECT_TRUE(w.Fechado());
+        EXPECT_TRUE(tela_.concluido);
+    }
+}
+
+TEST_F(AssistenteTest, CancelAfterTheUpdateLeavesNothingInTheScreensTransaction)
+{
+    db::Transaction transacao(*database_);
+    auto& w = abre(0);
+    motivo("1");
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("SpeedButton25"));
+    EXPECT_EQ(mensagens_.shown.back().text,
+              QStringLiteral("Todo processo já realizado será desfeito! Deseja Continuar o Cancelamento? "));
+    EXPECT_FALSE(tela_.concluido);
+    transacao.rollback();
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido"), "0");
+    EXPECT_EQ(scalar("SELECT situacao FROM kepra_ven.pedido"), "F");
+}
+
+TEST_F(AssistenteTest, GlobalHoldsALiveWizard)
+{
+    auto primeiro = std::make_unique<TF_DevolucaoMercadoriaAssistente>(nullptr, &tela_);
+    {
+        TF_DevolucaoMercadoriaAssistente so_membros(nullptr, &tela_);
+        EXPECT_EQ(receivables::F_DevolucaoMercadoriaAssistente, &so_membros);
+    }
+    EXPECT_EQ(receivables::F_DevolucaoMercadoriaAssistente, primeiro.get());
+    primeiro.reset();
+    EXPECT_EQ(receivables::F_DevolucaoMercadoriaAssistente, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Page 9 (kind 6): one title gives one link row and the button goes off; a
+// detail closed unsaved links nothing and leaves the update button usable.
+TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
+{
+    auto& w = abre(6);
+    motivo("1");
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    w.Pressiona(QStringLiteral("SpeedButton2"));
+    ASSERT_EQ(w.Pagina(), 9);
+    EXPECT_FALSE(ligado("SpeedButton34"));
+
+    qint64 proximo = 0;
+    w.novoTituloPagar = [&] { return proximo; };
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    EXPECT_EQ(w.gerou_titulo, 0);
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido_pagar"), "0");
+    EXPECT_TRUE(ligado("B_GerarPedido"));
+    EXPECT_TRUE(ligado("SpeedButton37"));
+
+    proximo = 4321;
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    EXPECT_EQ(w.gerou_titulo, 4321);
+    EXPECT_EQ(scalar("SELECT count(*) || ':' || max(sequencial_titulo_pagar) || ':' || (max(id_devolucao_pedido) = " +
+                     std::to_string(tela_.ID_DEVOLUCAO_PEDIDO) + ") FROM kepra_ven.devolucao_pedido_pagar"),
+              "1:4321:true");
+    EXPECT_FALSE(ligado("SpeedButton37"));
+    EXPECT_FALSE(ligado("SpeedButton35"));
+    EXPECT_TRUE(ligado("SpeedButton34"));
+    w.Pressiona(QStringLiteral("SpeedButton34"));
+    EXPECT_TRUE(tela_.concluido);
+}
+
+} // namespace

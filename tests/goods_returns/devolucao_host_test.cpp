@@ -1,0 +1,72 @@
+// kepra-host devolucao on the demo data, loaded twice: the screen shown in
+// batch mode; a return of kind 0 run through its steps and concluded (the
+// return row and the item updates committed); the same road cancelled after
+// the update (nothing left); an unregistered reason; bad usage.
+#include "db_fixture.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DevolucaoHostTest : public kf::test::DatabaseTest {
+protected:
+    struct Saida {
+        int codigo = -1;
+        QString out, err;
+    };
+    Saida roda(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KF_BATCH", "1");
+        p.setProcessEnvironment(env);
+        p.start(KF_HOST_PROGRAM, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+TEST_F(DevolucaoHostTest, ReturnConcludedCancelledAndRefused)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QStringList base = {"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "0",
+                              "--item", "101:2", "--item", "102:1:0.50"};
+    Saida s = roda(base);
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out.trimmed(), QStringLiteral("2 item(ns)"));
+
+    // Cancelled after the update: rolled back.
+    s = roda(base + QStringList{"--passos", "motivo=1,avanca,atualiza,cancela"});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("concluido false")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido"), "0");
+    EXPECT_EQ(scalar("SELECT sum(quantidade_devolvida)::int FROM kepra_ven.item_pedido WHERE sequencial_pedido = 6001"), "0");
+
+    // Concluded: committed.
+    s = roda(base + QStringList{"--passos", "motivo=1,avanca,atualiza,avanca,instrucao,conclui"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("concluido true")));
+    EXPECT_EQ(scalar("SELECT count(*) || ':' || max(tipo_devolucao) FROM kepra_ven.devolucao_pedido"), "1:D");
+    EXPECT_TRUE(s.out.contains(QStringLiteral("id_devolucao_pedido ") +
+                               QString::fromStdString(scalar("SELECT max(id_devolucao_pedido) FROM kepra_ven.devolucao_pedido"))));
+    EXPECT_EQ(scalar("SELECT string_agg(quantidade_devolvida::int::text, ',' ORDER BY sequencial_produto) "
+                     "FROM kepra_ven.item_pedido WHERE sequencial_pedido = 6001"),
+              "2,1,0");
+
+    // An unregistered reason keeps Avançar disabled: the road fails, nothing stays.
+    s = roda(base + QStringList{"--passos", "motivo=77,avanca"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Motivo de devolução não cadastrado!"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido"), "1");
+
+    EXPECT_EQ(roda({"devolucao", "--pedido", "6001"}).codigo, 2);
+    EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "9"}).codigo, 2);
+}
+
+} // namespace
