@@ -7,7 +7,7 @@
 //   its table of cases runs without a database; PermissaoDistribuicao reads
 //   the user's row and is what every handler calls before it writes.
 // - The allocation check compares whole cents of the database sum with the
-//   title's value: the Part's text comparison of two formatted amounts is the
+//   title's value: comparing the two amounts as formatted texts is the
 //   same comparison, without a floating-point sum in between.
 #pragma once
 
