@@ -57,7 +57,7 @@ struct TituloRateio {
 // (a title of value 0, a read-only title, a species without the rule).
 std::optional<QString> DivergenciaRateio(const TituloRateio& titulo);
 
-// The Part's message for a sum and a value in cents.
+// The refusal's message for a sum and a value in cents.
 QString MensagemRateio(qint64 somaCentavos, qint64 valorCentavos);
 
 } // namespace kf::payables

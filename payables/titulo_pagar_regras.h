@@ -71,7 +71,7 @@ public:
     void Gravar();
 
     // The origin group's click: an origin above "A" for a title with linked
-    // entry invoices asks the Part's question; Yes unlinks them with the
+    // entry invoices asks whether to unlink them; Yes unlinks them with the
     // save, No puts back `anterior`. Answers whether the new origin stays.
     bool MudaOrigem(const QString& origem, const QString& anterior);
     bool DesvinculaNotasAoGravar() const { return desvincularNotas_; }

@@ -38,7 +38,7 @@ bool soDigitos(const QString& s)
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The Part's checks of modality, bank and boleto data, for payable titles.
+// The checks of modality, bank and boleto data, for payable titles.
 void verificaTitulo(const ItemRemessa& i, const std::function<void(const QString&)>& falha)
 {
     using cnab240::vazio;

@@ -111,7 +111,7 @@ public:
     }
     db::Dataset* FindDataset(const QString& name) const;
 
-    // The Enter rule of the base forms (Part of FormKeyPress of each base).
+    // The Enter rule of the base forms (what FormKeyPress of each base does).
     void EnterKeyNavigation(QChar& Key, EnterRule rule);
 
     // Toolbar strip: Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel
