@@ -200,6 +200,7 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
     for (const char* b : kBotoes)
         forms::FlatButton(cabecalho, QString::fromLatin1(b), QStringLiteral("..."));
     b_parcela = forms::FlatButton(this, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"));
+    QObject::connect(b_parcela, &QToolButton::clicked, this, [this] { guarded([this] { b_parcelaClick(); }); });
     QObject::connect(PageControl1, &QTabWidget::currentChanged, this,
                      [this](int i) { guarded([this, i] { PageControl1Change(i); }); });
 }

@@ -39,6 +39,8 @@ struct PassoDetalhe {
 // academic module is off.
 QString origensDoGrupo(bool academico);
 
+class TF_GerarParcelasContasPagar;
+
 class TF_Titulo_Pagar_Detalhe : public forms::TF_DetailGrid2 {
     Q_OBJECT
 public:
@@ -110,6 +112,9 @@ public:
     void SaiNumero();
     void SaiBanco();
     void SaiMoeda();
+    // "G&erar Parcelas" (detalhe_parcelas_pagar.cpp).
+    void b_parcelaClick();
+    TF_GerarParcelasContasPagar* F_GerarParcelas = nullptr;
     void SaiVencimentoOriginal();
     void SaiVencimento();
     void SaiValor();

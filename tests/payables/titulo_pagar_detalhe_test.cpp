@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/forms/form.h"
 #include "db_fixture.h"
+#include "payables/parcelas_pagar.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -472,6 +475,36 @@ TEST_F(DetalheTest, PesquisasDosCamposEscrevemERodamASaida)
     EXPECT_EQ(pedidas, (QStringList{QStringLiteral("b_Fornecedor"), QStringLiteral("b_Fornecedor"), QStringLiteral("B_Especie")}));
     EXPECT_EQ(TF_Titulo_Pagar_Detalhe::Pesquisas().size(), 6u);
     lista_->Q_TituloPagar->Cancel();
+}
+
+// "G&erar Parcelas": the instalments window shown over the title, then the
+// list reopened on the last instalment made, in edit, on "Documento".
+TEST_F(DetalheTest, GerarParcelasReabreAListaNaUltimaParcela)
+{
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    titulo(1);
+    bool mostrada = false;
+    // Plays the window once it is the modal one.
+    QTimer espera;
+    espera.setInterval(10);
+    QObject::connect(&espera, &QTimer::timeout, &d, [&] {
+        auto* janela = qobject_cast<TF_GerarParcelasContasPagar*>(QApplication::activeModalWidget());
+        if (!janela)
+            return;
+        espera.stop();
+        mostrada = janela->Edit1->text() == QStringLiteral("1");
+        janela->B_OKClick(janela->B_OK);
+        janela->close();
+    });
+    espera.start();
+    d.b_parcelaClick();
+    EXPECT_TRUE(mostrada);
+    const std::string nova = scalar("SELECT max(sequencial_titulo_pagar) FROM kepra_fin.titulo_pagar");
+    EXPECT_NE(nova, "1");
+    EXPECT_EQ(campo("SEQUENCIAL_TITULO_PAGAR").toStdString(), nova);
+    EXPECT_EQ(lista_->Q_TituloPagar->State(), db::DataSetState::Edit);
+    EXPECT_EQ(d.gerou_parcela, 1);
+    EXPECT_EQ(d.PageControl1->currentWidget(), d.Aba(QStringLiteral("TabSheet1")));
 }
 
 } // namespace
