@@ -1,5 +1,6 @@
 #include "db_fixture.h"
 
+#include <QRandomGenerator>
 #include <QtGlobal>
 
 #include <atomic>
@@ -19,7 +20,12 @@ FreshDatabase::FreshDatabase()
     QString tmpl = qEnvironmentVariable("KF_TEST_TEMPLATE");
     if (tmpl.isEmpty() || !qEnvironmentVariableIsSet("PGHOST"))
         throw std::runtime_error("these tests need the private database: run them through scripts/test");
-    name_ = "kf_t_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+    // A process id comes back soon on a busy machine (the kernel reuses them
+    // from a small range), and a test process that died before its teardown
+    // leaves its database behind: a random part keeps a later process with
+    // the same id off that name.
+    static const std::string run = QString::number(QRandomGenerator::system()->generate64(), 16).toStdString();
+    name_ = "kf_t_" + std::to_string(getpid()) + "_" + run + "_" + std::to_string(++serial);
     host::Conn admin = host::connect("dbname=postgres");
     host::exec(admin.get(), "CREATE DATABASE " + ident(name_) + " TEMPLATE " + ident(tmpl.toStdString()));
 }
