@@ -4,6 +4,7 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/app/settings.h"
 
 #include <QColor>
 #include <QEventLoop>
@@ -104,6 +105,34 @@ QByteArray objetoOrdenado(const std::vector<std::pair<QString, QJsonValue>>& cam
 QString nossoNumero(const QVariantMap& linha) { return linha.value(QStringLiteral("NUMERO_TITULO_BANCO")).toString(); }
 
 } // namespace
+
+ConfiguracaoPlugBoleto ConfiguracaoDasDefinicoes()
+{
+    const auto espera = [](const char* nome, int padrao) {
+        bool ok = false;
+        const int ms = setting(QString::fromLatin1(nome)).toInt(&ok);
+        return ok && ms >= 0 ? ms : padrao;
+    };
+    ConfiguracaoPlugBoleto c;
+    c.urlApi = setting(QStringLiteral("plugboleto_url"));
+    c.urlDownload = setting(QStringLiteral("plugboleto_url_download"), c.urlApi);
+    c.cnpjSoftwareHouse = setting(QStringLiteral("plugboleto_cnpj_sh"));
+    c.tokenSoftwareHouse = setting(QStringLiteral("plugboleto_token_sh"));
+    c.cnpjCedente = setting(QStringLiteral("plugboleto_cnpj_cedente"));
+    c.esperaBoletoMs = espera("plugboleto_espera_boleto_ms", 5000);
+    c.esperaLoteMs = espera("plugboleto_espera_lote_ms", 6000);
+    return c;
+}
+
+QString NomeArquivoBoleto(const QDate& hoje, const QString& identificador)
+{
+    QString seguro;
+    for (const QChar c : identificador)
+        if ((c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            seguro += c;
+    return QStringLiteral("pb_") + hoje.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char('_') + seguro
+           + QStringLiteral(".pdf");
+}
 
 QString TrocaEscapesUnicode(const QString& texto)
 {

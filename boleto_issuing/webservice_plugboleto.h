@@ -19,6 +19,7 @@
 #include "core/util/dados_json.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,15 @@ struct ConfiguracaoPlugBoleto {
     int esperaBoletoMs = 5000; // wait before downloading one boleto's print
     int esperaLoteMs = 6000;   // wait before downloading a batch's print
 };
+
+// The client's settings: KF_PLUGBOLETO_URL, ..._URL_DOWNLOAD, ..._CNPJ_SH,
+// ..._TOKEN_SH, ..._CNPJ_CEDENTE and the waits ..._ESPERA_BOLETO_MS and
+// ..._ESPERA_LOTE_MS (or the configuration file's keys of the same names).
+ConfiguracaoPlugBoleto ConfiguracaoDasDefinicoes();
+
+// The stored name of one boleto's PDF: "pb_" + dd-mm-yyyy + "_" + the
+// identifier (only letters, digits, "-" and "_" kept) + ".pdf".
+QString NomeArquivoBoleto(const QDate& hoje, const QString& identificador);
 
 // Replaces every "\u" escape of four hexadecimal digits by the character
 // whose code is the escape's last two digits (the escapes carry Latin-1).

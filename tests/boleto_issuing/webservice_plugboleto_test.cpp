@@ -121,6 +121,29 @@ TEST(PlugBoletoTexto, EscapesMoneyAndAscii)
     EXPECT_EQ(TextoAscii(QStringLiteral("Atenção à multa: ÁÉÍÕÜ")), QStringLiteral("Atencao a multa: AEIOU"));
 }
 
+TEST(PlugBoletoTexto, SettingsAndStoredName)
+{
+    const std::vector<std::pair<const char*, const char*>> env{
+        {"KF_CONFIG", "/nonexistent/keprafin.ini"}, {"KF_PLUGBOLETO_URL", "http://127.0.0.1:1"}, {"KF_PLUGBOLETO_CNPJ_SH", "11222333000181"},
+        {"KF_PLUGBOLETO_TOKEN_SH", "ab"}, {"KF_PLUGBOLETO_CNPJ_CEDENTE", "44555666000172"},
+        {"KF_PLUGBOLETO_ESPERA_BOLETO_MS", "0"}, {"KF_PLUGBOLETO_ESPERA_LOTE_MS", "x"}};
+    for (const auto& [nome, valor] : env)
+        qputenv(nome, valor);
+    const ConfiguracaoPlugBoleto c = ConfiguracaoDasDefinicoes();
+    for (const auto& [nome, valor] : env)
+        qunsetenv(nome);
+    EXPECT_EQ(c.urlApi, QStringLiteral("http://127.0.0.1:1"));
+    EXPECT_EQ(c.urlDownload, c.urlApi);
+    EXPECT_EQ(c.cnpjSoftwareHouse, QStringLiteral("11222333000181"));
+    EXPECT_EQ(c.tokenSoftwareHouse, QStringLiteral("ab"));
+    EXPECT_EQ(c.cnpjCedente, QStringLiteral("44555666000172"));
+    EXPECT_EQ(c.esperaBoletoMs, 0);
+    EXPECT_EQ(c.esperaLoteMs, 6000); // not a number: the default
+
+    EXPECT_EQ(NomeArquivoBoleto(QDate(2027, 1, 9), QStringLiteral("Ab-1_2")), QStringLiteral("pb_09-01-2027_Ab-1_2.pdf"));
+    EXPECT_EQ(NomeArquivoBoleto(QDate(2027, 1, 9), QStringLiteral("../x/é y")), QStringLiteral("pb_09-01-2027_xy.pdf"));
+}
+
 TEST(PlugBoletoTexto, MessageLinesFromTheObservation)
 {
     kf::boleto_issuing::DadosObservacao dados;
