@@ -1,0 +1,458 @@
+// The boleto-registration web-service client (see the header): pure builders
+// and readers first, then the HTTP client, then the registration run.
+#include "boleto_issuing/webservice_plugboleto.h"
+
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/app/settings.h"
+
+#include <QColor>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringConverter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace kf::boleto_issuing {
+
+namespace {
+
+const char* const kCaminhoInclusao = "/api/v1/boletos/lote";
+
+QVariant valorDaColuna(const QVariantMap& linha, const QString& coluna, bool& presente)
+{
+    presente = !coluna.isEmpty() && linha.contains(coluna);
+    return presente ? linha.value(coluna) : QVariant();
+}
+
+bool ehPontoFlutuante(const QVariant& v)
+{
+    const int tipo = v.typeId();
+    return tipo == QMetaType::Double || tipo == QMetaType::Float;
+}
+
+QString textoDoValor(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+// The value of one map entry, or an undefined value when the entry is left out.
+QJsonValue valorJson(const QVariant& v, bool presente, TJSONTipoCampo tipo)
+{
+    using enum TJSONTipoCampo;
+    if (!presente) {
+        switch (tipo) {
+        case tpString: return QString();
+        case tpNumeric: case tpInteger: case tpMoney: return 0;
+        case tpBoolean: return false;
+        case tpDate: case tpDateTime: return QJsonValue::Null;
+        }
+    }
+    switch (tipo) {
+    case tpString: return textoDoValor(v).replace(QChar(0xC1), QLatin1Char('A'));
+    case tpNumeric: return ehPontoFlutuante(v) ? QJsonValue(textoDoValor(v)) : QJsonValue(v.toLongLong());
+    case tpInteger: return v.toLongLong();
+    case tpBoolean: return v.toBool();
+    case tpDate:
+    case tpDateTime: {
+        const QDateTime quando = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        if (v.isNull() || textoDoValor(v).trimmed().isEmpty() || !quando.isValid())
+            return QJsonValue::Null;
+        QString texto = quando.toString(QStringLiteral("dd-MM-yyyy"));
+        if (tipo == tpDateTime)
+            texto += QLatin1Char('T') + quando.toString(QStringLiteral("hh:mm:ss.zzz"));
+        return texto;
+    }
+    case tpMoney: return ehPontoFlutuante(v) ? QJsonValue(FormataMoeda(v.toDouble())) : QJsonValue(QJsonValue::Undefined);
+    }
+    return QJsonValue::Undefined;
+}
+
+QJsonObject dadosDaResposta(const QByteArray& resposta)
+{
+    return QJsonDocument::fromJson(resposta).object().value(QStringLiteral("_dados")).toObject();
+}
+
+// One JSON value as text, written by Qt's writer (escapes included).
+QByteArray textoJson(const QJsonValue& valor)
+{
+    const QByteArray arr = QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact);
+    return arr.mid(1, arr.size() - 2);
+}
+
+// An object whose fields keep the order given (QJsonObject sorts its keys).
+QByteArray objetoOrdenado(const std::vector<std::pair<QString, QJsonValue>>& campos)
+{
+    QByteArray saida("{");
+    for (const auto& [nome, valor] : campos) {
+        if (saida.size() > 1)
+            saida += ',';
+        saida += textoJson(nome) + ':' + textoJson(valor);
+    }
+    return saida + '}';
+}
+
+QString nossoNumero(const QVariantMap& linha) { return linha.value(QStringLiteral("NUMERO_TITULO_BANCO")).toString(); }
+
+} // namespace
+
+ConfiguracaoPlugBoleto ConfiguracaoDasDefinicoes()
+{
+    const auto espera = [](const char* nome, int padrao) {
+        bool ok = false;
+        const int ms = setting(QString::fromLatin1(nome)).toInt(&ok);
+        return ok && ms >= 0 ? ms : padrao;
+    };
+    ConfiguracaoPlugBoleto c;
+    c.urlApi = setting(QStringLiteral("plugboleto_url"));
+    c.urlDownload = setting(QStringLiteral("plugboleto_url_download"), c.urlApi);
+    c.cnpjSoftwareHouse = setting(QStringLiteral("plugboleto_cnpj_sh"));
+    c.tokenSoftwareHouse = setting(QStringLiteral("plugboleto_token_sh"));
+    c.cnpjCedente = setting(QStringLiteral("plugboleto_cnpj_cedente"));
+    c.esperaBoletoMs = espera("plugboleto_espera_boleto_ms", 5000);
+    c.esperaLoteMs = espera("plugboleto_espera_lote_ms", 6000);
+    return c;
+}
+
+QString NomeArquivoBoleto(const QDate& hoje, const QString& identificador)
+{
+    QString seguro;
+    for (const QChar c : identificador)
+        if ((c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            seguro += c;
+    return QStringLiteral("pb_") + hoje.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char('_') + seguro
+           + QStringLiteral(".pdf");
+}
+
+QString TrocaEscapesUnicode(const QString& texto)
+{
+    static const QRegularExpression escape(QStringLiteral("\\\\u[0-9A-Fa-f]{2}([0-9A-Fa-f]{2})"));
+    QString saida;
+    qsizetype desde = 0;
+    for (auto it = escape.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        saida += texto.mid(desde, m.capturedStart() - desde);
+        saida += QChar(m.captured(1).toUShort(nullptr, 16));
+        desde = m.capturedEnd();
+    }
+    return saida + texto.mid(desde);
+}
+
+QString TextoAscii(const QString& texto)
+{
+    QString saida;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.unicode() < 0x80)
+            saida += c;
+    return saida;
+}
+
+QString FormataMoeda(double valor)
+{
+    const qint64 centavos = qRound64(valor * 100);
+    const qint64 absoluto = centavos < 0 ? -centavos : centavos;
+    QString inteiros = QString::number(absoluto / 100);
+    for (qsizetype pos = inteiros.size() - 3; pos > 0; pos -= 3)
+        inteiros.insert(pos, QLatin1Char('.'));
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',')
+           + QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString SubstituiMarcadores(QString observacao, const DadosObservacao& dados)
+{
+    const auto decimais = [](double v) {
+        return QString::number(qRound64(v * 100) / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    observacao.replace(QStringLiteral("<numero nota>"), dados.numeroNota);
+    observacao.replace(QStringLiteral("<numero pedido>"), dados.numeroPedido);
+    observacao.replace(QStringLiteral("<codigo cliente>"), dados.codigoCliente);
+    observacao.replace(QStringLiteral("<codigo agente>"), dados.codigoAgente);
+    observacao.replace(QStringLiteral("<valor abatimento>"),
+                       dados.descontoAbatimento > 0 ? QStringLiteral(" Conceder Abatimento de R$")
+                                                          + decimais(dados.descontoAbatimento)
+                                                          + QStringLiteral(" sobre o Valor do Título")
+                                                    : QString());
+    observacao.replace(QStringLiteral("<valor_multa>"), decimais(dados.valorMulta));
+    observacao.replace(QStringLiteral("<dias protesto>"),
+                       dados.diasProtesto > 0 ? QStringLiteral("Sujeito a Protesto após %1 dias do Vencimento")
+                                                    .arg(dados.diasProtesto)
+                                              : QString());
+    return observacao;
+}
+
+QStringList LinhasMensagem(const QString& observacao)
+{
+    QStringList linhas;
+    if (observacao.trimmed().isEmpty())
+        return linhas;
+    QString resto = observacao;
+    resto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    for (int i = 0; i < 8; ++i) {
+        const qsizetype ponto = resto.indexOf(QLatin1Char('.'));
+        if (ponto < 0)
+            break;
+        linhas << TextoAscii(resto.left(ponto + 1).trimmed().left(70));
+        resto.remove(0, ponto + 1);
+    }
+    return linhas;
+}
+
+QByteArray MontaBoleto(const QVariantMap& linha, const ListaCamposJSON& mapa, const QStringList& mensagens)
+{
+    std::vector<std::pair<QString, QJsonValue>> boleto;
+    for (int i = 0; i < mapa.Count(); ++i) {
+        const TDeDadosParaJSON* entrada = mapa.Objects(i);
+        bool presente = false;
+        const QVariant v = valorDaColuna(linha, entrada->NomeColunaDataSet(), presente);
+        const QJsonValue valor = valorJson(v, presente, entrada->TipoDoCampoJSON());
+        if (!valor.isUndefined())
+            boleto.emplace_back(entrada->NomeColunaAPI(), valor);
+    }
+    for (int i = 0; i < mensagens.size() && i < 8; ++i)
+        if (!mensagens.at(i).isEmpty())
+            boleto.emplace_back(QStringLiteral("TituloMensagem%1").arg(i + 1, 2, 10, QLatin1Char('0')), mensagens.at(i));
+    return objetoOrdenado(boleto);
+}
+
+QByteArray MontaImpressaoLote(const QVariantMap& linha, const ListaCamposJSON& mapaImpressao,
+                              const QStringList& identificadores)
+{
+    QJsonObject corpo;
+    const int i = mapaImpressao.IndexOf(QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO"));
+    const QString campo = i >= 0 ? mapaImpressao.Objects(i)->NomeColunaAPI() : QStringLiteral("TipoImpressao");
+    corpo.insert(campo, linha.contains(QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO"))
+                            ? linha.value(QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO")).toInt()
+                            : 0);
+    corpo.insert(QStringLiteral("Boletos"), QJsonArray::fromStringList(identificadores));
+    return QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+}
+
+bool SituacaoInclusao(const QByteArray& resposta)
+{
+    return !dadosDaResposta(resposta).value(QStringLiteral("_sucesso")).toArray().isEmpty();
+}
+
+QString IdIntegracao(const QByteArray& resposta)
+{
+    const QJsonArray sucesso = dadosDaResposta(resposta).value(QStringLiteral("_sucesso")).toArray();
+    return sucesso.isEmpty() ? QString() : sucesso.at(0).toObject().value(QStringLiteral("idintegracao")).toString();
+}
+
+QString ErroInclusao(const QByteArray& resposta)
+{
+    const QJsonArray falha = dadosDaResposta(resposta).value(QStringLiteral("_falha")).toArray();
+    const QJsonObject erros =
+        falha.at(0).toObject().value(QStringLiteral("_erro")).toObject().value(QStringLiteral("erros")).toObject();
+    QString texto = QString::fromUtf8(QJsonDocument(erros).toJson(QJsonDocument::Compact));
+    return texto.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+}
+
+QString Protocolo(const QByteArray& resposta)
+{
+    return dadosDaResposta(resposta).value(QStringLiteral("protocolo")).toVariant().toString();
+}
+
+void AdicionaLinhaLog(QTextEdit* log, const QString& texto, const QColor& cor)
+{
+    if (!log)
+        return;
+    log->append(QStringLiteral("<b><span style=\"color:%1\">%2</span></b>").arg(cor.name(), texto.toHtmlEscaped()));
+    if (log->isVisible() && log->isEnabled())
+        log->setFocus();
+}
+
+ClientePlugBoleto::ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao)
+    : config_(std::move(configuracao)), rede_(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+ClientePlugBoleto::~ClientePlugBoleto() = default;
+
+RespostaHttp ClientePlugBoleto::Get(const QString& caminho) { return envia("GET", config_.urlApi + caminho, {}); }
+
+RespostaHttp ClientePlugBoleto::GetDownload(const QString& caminho)
+{
+    return envia("GET", config_.urlDownload + caminho, {});
+}
+
+RespostaHttp ClientePlugBoleto::Post(const QString& caminho, const QString& corpo)
+{
+    // The service reads Windows ANSI (Latin-1 for the characters it takes).
+    auto ansi = QStringEncoder(QStringConverter::Latin1);
+    return envia("POST", config_.urlApi + caminho, ansi.encode(TrocaEscapesUnicode(corpo)));
+}
+
+RespostaHttp ClientePlugBoleto::envia(const QByteArray& metodo, const QString& url, const QByteArray& corpo)
+{
+    QNetworkRequest pedido{QUrl(url)};
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    pedido.setRawHeader("cnpj-sh", config_.cnpjSoftwareHouse.toLatin1());
+    pedido.setRawHeader("token-sh", config_.tokenSoftwareHouse.toLatin1());
+    pedido.setRawHeader("cnpj-cedente", config_.cnpjCedente.toLatin1());
+    // Basic authentication always on, with empty user and password.
+    pedido.setRawHeader("Authorization", "Basic " + QByteArrayLiteral(":").toBase64());
+    QNetworkReply* resposta = rede_->sendCustomRequest(pedido, metodo, corpo);
+    QEventLoop espera;
+    QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    if (!resposta->isFinished())
+        espera.exec();
+    RespostaHttp r;
+    r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bruto = resposta->readAll();
+    r.corpo = TrocaEscapesUnicode(QString::fromLatin1(bruto)).toLatin1();
+    if (r.status == 0)
+        r.erroRede = resposta->errorString();
+    resposta->deleteLater();
+    return r;
+}
+
+namespace {
+
+const char* const kCaminhoConsulta = "/api/v1/boletos";
+const char* const kCaminhoImpressao = "/api/v1/boletos/impressao/lote";
+
+// A successful answer's body; any HTTP or network failure is an error.
+QByteArray corpoComSucesso(const RespostaHttp& r)
+{
+    if (r.status == 0)
+        throw Error(QStringLiteral("Falha na comunicação com o serviço de registro de boletos: ") + r.erroRede);
+    if (r.status < 200 || r.status > 299)
+        throw Error(QStringLiteral("O serviço de registro de boletos respondeu com o erro HTTP %1.").arg(r.status));
+    return r.corpo;
+}
+
+QJsonArray dadosDaConsulta(const QByteArray& resposta)
+{
+    return QJsonDocument::fromJson(resposta).object().value(QStringLiteral("_dados")).toArray();
+}
+
+QString consulta(const QString& parametro, const QString& identificador)
+{
+    return QString::fromLatin1(kCaminhoConsulta) + QLatin1Char('?') + parametro + QLatin1Char('=')
+           + QString::fromLatin1(QUrl::toPercentEncoding(identificador));
+}
+
+// The fixed wait that lets the service render the print (0: none).
+void aguarda(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec();
+}
+
+} // namespace
+
+bool SituacaoImprimivel(const QString& situacao)
+{
+    const QString s = situacao.trimmed().toUpper();
+    return s != QLatin1String("FALHA") && s != QLatin1String("REJEITADO");
+}
+
+QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificador)
+{
+    const QJsonArray dados =
+        dadosDaConsulta(corpoComSucesso(cliente.Get(consulta(QStringLiteral("IdIntegracao"), identificador))));
+    if (dados.isEmpty())
+        return {};
+    const QString situacao = dados.at(0).toObject().value(QStringLiteral("situacao")).toString().toUpper();
+    if (!SituacaoImprimivel(situacao)) {
+        MessageDlg(QStringLiteral("O boleto %1 está na situação %2 e não foi impresso.").arg(identificador, situacao),
+                   MsgType::Warning, mbOK);
+        return {};
+    }
+    // The callers' datasets carry no print kind: the print map gives 0.
+    static const ListaCamposJSON semMapa;
+    const QByteArray pedido = MontaImpressaoLote(
+        {}, ListaCamposImpressao() ? *ListaCamposImpressao() : semMapa, {identificador});
+    const QByteArray impressao = corpoComSucesso(cliente.Post(QString::fromLatin1(kCaminhoImpressao), QString::fromUtf8(pedido)));
+    if (impressao.contains("FALHA")) {
+        const QJsonArray falha =
+            dadosDaConsulta(corpoComSucesso(cliente.Get(consulta(QStringLiteral("idIntegracao"), identificador))));
+        MessageDlg(QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."),
+                   MsgType::Warning, mbOK);
+        MessageDlg(falha.at(0).toObject().value(QStringLiteral("motivo")).toString(), MsgType::Error, mbOK);
+        throw Abort();
+    }
+    const QString protocolo = Protocolo(impressao);
+    aguarda(cliente.Configuracao().esperaBoletoMs);
+    const QByteArray pdf = corpoComSucesso(cliente.GetDownload(
+        QString::fromLatin1(kCaminhoImpressao) + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(protocolo))));
+    if (!pdf.startsWith("%PDF-"))
+        throw Error(QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF."));
+    return pdf;
+}
+
+ResultadoInclusao IncluiBoletos(ClientePlugBoleto& cliente, const std::vector<BoletoParaIncluir>& boletos,
+                                const ListaCamposJSON& mapa,
+                                const std::function<void(const QString&, const QVariantMap&)>& grava,
+                                QTextEdit* log)
+{
+    ResultadoInclusao resultado;
+    for (const BoletoParaIncluir& boleto : boletos) {
+        const QString numero = nossoNumero(boleto.linha);
+        const QByteArray objeto = MontaBoleto(boleto.linha, mapa, boleto.mensagens);
+        const RespostaHttp r = cliente.Post(QString::fromLatin1(kCaminhoInclusao), QString::fromUtf8("[" + objeto + "]"));
+        if (r.status == 0)
+            throw Error(QStringLiteral("Falha na comunicação com o serviço de registro de boletos: ") + r.erroRede);
+        if (r.status == 200) {
+            if (SituacaoInclusao(r.corpo)) {
+                const QString id = IdIntegracao(r.corpo);
+                resultado.linhasSucesso << QStringLiteral("Boleto com título nosso número %1 foi incluído.").arg(numero);
+                ++resultado.incluidos;
+                if (grava)
+                    grava(id, boleto.linha);
+            } else {
+                resultado.linhasErro << QStringLiteral("Ocorreu um erro:") + ErroInclusao(r.corpo);
+            }
+        } else if (r.status == 400) {
+            if (log) {
+                resultado.linhasErro << QStringLiteral("Boleto com o título nosso número %1 não foi incluído. ").arg(numero)
+                                     << QStringLiteral("Verifique os campos Cedente Conta Número, Cedente Código Banco e/ou "
+                                                       "Cedente Convenio Número. Campos Obrigatórios. ");
+            } else {
+                MessageDlg(QString::fromLatin1(r.corpo), MsgType::Warning, mbOK);
+            }
+            MessageDlg(QStringLiteral(" Boleto %1 não Gerado, Verifique os campos Cedente Conta Número, "
+                                      "Cedente Código Banco e/ou Cedente Convenio Número. Campos Obrigatórios.")
+                           .arg(numero),
+                       MsgType::Warning, mbOK);
+        } else if (r.status == 403) {
+            if (log)
+                resultado.linhasErro << QStringLiteral("Boleto com título nosso número %1 não foi incluído. ").arg(numero)
+                                     << QStringLiteral("Número do Banco, Conta e/ou Dígito Verificador Inválidos. ");
+            else
+                MessageDlg(QStringLiteral(" Boleto %1 não Gerado, Número do Banco, Conta e/ou Dígito Verificador Inválidos. ")
+                               .arg(numero),
+                           MsgType::Warning, mbOK);
+        } else {
+            // An answer the service is not known to give: this boleto failed.
+            const QString texto =
+                QStringLiteral("Boleto com título nosso número %1 não foi incluído. Resposta inesperada do serviço (HTTP %2).")
+                    .arg(numero)
+                    .arg(r.status);
+            if (log)
+                resultado.linhasErro << texto;
+            else
+                MessageDlg(texto, MsgType::Warning, mbOK);
+        }
+    }
+    for (const QString& l : resultado.linhasErro)
+        AdicionaLinhaLog(log, l, QColor(Qt::red));
+    for (const QString& l : resultado.linhasSucesso)
+        AdicionaLinhaLog(log, l, QColor(Qt::darkGreen));
+    return resultado;
+}
+
+} // namespace kf::boleto_issuing
