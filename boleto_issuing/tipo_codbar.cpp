@@ -133,6 +133,8 @@ TF_TipoCodBar::TF_TipoCodBar(TF_Banco_Detalhe* banco) : TF_DetailGrid2(banco), B
     for (const auto& c : colunas)
         GridCampos->CreateColumn(QStringLiteral("GridCampos") + QString::fromLatin1(c.campo), QString::fromLatin1(c.campo),
                                  t8(c.legenda), c.largura);
+    GridCampos->ColumnByFieldName(QStringLiteral("DESCRICAO_TIPO"))->SetVisible(false);
+    GridCampos->SetGroupByField(QStringLiteral("DESCRICAO_TIPO"));
     GridCampos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(GridCampos, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { ModificaCampoClick(); }); });
     v->addWidget(GridCampos);

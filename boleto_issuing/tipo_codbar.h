@@ -7,8 +7,9 @@
 //   the fields and the layout in one unit of work: a No to the record's own
 //   confirmation rolls the fields back, so a layout never loses its fields
 //   without being deleted itself.
-// - The field grid is ordered by kind and order and shows the kind's
-//   description as its first column: the grid has no grouping.
+// - The field grid groups its rows by the kind's description (the hidden
+//   column "Tipo"), groups always expanded; the list is read ordered by kind
+//   and order, so the groups and their fields come in that order.
 #pragma once
 
 #include "core/db/dataset.h"

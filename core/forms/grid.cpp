@@ -4,6 +4,7 @@
 #include "core/app/data_module.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
+#include "core/forms/grid_grupos.h"
 #include "core/forms/units96.h"
 
 #include <QAbstractTableModel>
@@ -110,13 +111,42 @@ public:
             endResetModel();
             grid_->modelWasReset();
         });
-        // Rows read on demand come at the end, as the view scrolls.
+        // Rows read on demand come at the end, as the view scrolls; in a
+        // grouped grid they may join any group, so the rows are laid anew.
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-        connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+                [this](const QModelIndex&, int first, int last) {
+                    regroupPending_ = Grouped();
+                    if (regroupPending_)
+                        beginResetModel();
+                    else
+                        beginInsertRows({}, first, last);
+                });
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (!regroupPending_) {
+                endInsertRows();
+                return;
+            }
+            regroupPending_ = false;
+            regroup();
+            endResetModel();
+            grid_->modelWasReset();
+        });
+        // An edited value may move its record to another group; the rows are
+        // laid anew only then, so a click in progress keeps its row.
         connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-            if (columnCount() > 0)
+            if (columnCount() == 0)
+                return;
+            if (!Grouped()) {
                 Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
+                return;
+            }
+            if (groupedRows() == rows_) {
+                if (rowCount() > 0)
+                    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+                return;
+            }
+            reset();
+            grid_->modelWasReset();
         });
         remap();
     }
@@ -128,9 +158,23 @@ public:
         endResetModel();
     }
 
+    // Whether the rows are grouped (the grouping field is in the dataset).
+    bool Grouped() const { return groupField_ >= 0; }
+    // The record (0-based) a row shows; -1 for a group row.
+    int RecordOf(int row) const
+    {
+        if (!Grouped())
+            return row;
+        return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].record : -1;
+    }
+    int RowOf(int record) const { return Grouped() ? kf::forms::RowOfRecord(rows_, record) : record; }
+    const std::vector<GroupedRow>& Rows() const { return rows_; }
+
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || !source_ ? 0 : source_->rowCount();
+        if (parent.isValid() || !source_)
+            return 0;
+        return Grouped() ? int(rows_.size()) : source_->rowCount();
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -142,15 +186,18 @@ public:
         if (!index.isValid() || !source_ || index.column() >= int(fieldOf_.size()))
             return {};
         const int field = fieldOf_[size_t(index.column())];
+        const int record = RecordOf(index.row());
+        if (record < 0)
+            return groupData(index.row(), role);
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return field < 0 ? QVariant() : source_->data(source_->index(index.row(), field), role);
+            return field < 0 ? QVariant() : source_->data(source_->index(record, field), role);
         case Qt::TextAlignmentRole:
             return int(grid_->columns_[index.column()]->Alignment() | Qt::AlignVCenter);
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
-            const GridStyle* style = rowStyle(index.row());
+            const GridStyle* style = rowStyle(record);
             if (!style)
                 return {};
             const auto& c = role == Qt::BackgroundRole ? style->color : style->textColor;
@@ -175,8 +222,10 @@ public:
     {
         if (role != Qt::DisplayRole)
             return {};
-        if (orientation == Qt::Vertical)
-            return section + 1;
+        if (orientation == Qt::Vertical) {
+            const int record = RecordOf(section);
+            return record < 0 ? QVariant() : QVariant(record + 1);
+        }
         if (section < 0 || section >= columnCount())
             return {};
         return grid_->columns_[section]->Caption();
@@ -187,17 +236,22 @@ public:
         if (!index.isValid() || !source_ || index.column() >= int(fieldOf_.size()))
             return Qt::NoItemFlags;
         const int field = fieldOf_[size_t(index.column())];
-        return field < 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : source_->flags(source_->index(index.row(), field));
+        const int record = RecordOf(index.row());
+        // A group row is no record: it takes neither the current row nor a click.
+        if (record < 0)
+            return Qt::NoItemFlags;
+        return field < 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : source_->flags(source_->index(record, field));
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
         if (!index.isValid() || !source_ || index.column() >= int(fieldOf_.size())
-            || fieldOf_[size_t(index.column())] < 0)
+            || fieldOf_[size_t(index.column())] < 0 || RecordOf(index.row()) < 0)
             return false;
         bool done = false;
+        const int record = RecordOf(index.row());
         // Posting may fail (a database rule): the error goes to the error dialog.
-        guarded([&] { done = source_->setData(source_->index(index.row(), fieldOf_[size_t(index.column())]), value, role); });
+        guarded([&] { done = source_->setData(source_->index(record, fieldOf_[size_t(index.column())]), value, role); });
         return done;
     }
 
@@ -212,6 +266,26 @@ private:
         return s ? s : sheet->content;
     }
 
+    // A group row: its caption in every cell (the row is one span), the
+    // style sheet's group style.
+    QVariant groupData(int row, int role) const
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+            return rows_[size_t(row)].caption;
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            const GridStyle* style = grid_->styles_ ? grid_->styles_->group : nullptr;
+            if (!style)
+                return role == Qt::ForegroundRole ? QVariant(grid_->palette().color(QPalette::Text)) : QVariant();
+            const auto& c = role == Qt::BackgroundRole ? style->color : style->textColor;
+            return c ? QVariant(*c) : QVariant();
+        }
+        default:
+            return {};
+        }
+    }
+
     void remap()
     {
         fieldOf_.clear();
@@ -220,11 +294,30 @@ private:
             db::Field* f = ds && ds->Active() ? ds->FindField(c->FieldName()) : nullptr;
             fieldOf_.push_back(f ? f->Index() : -1);
         }
+        db::Field* g = ds && ds->Active() && !grid_->groupField_.isEmpty() ? ds->FindField(grid_->groupField_) : nullptr;
+        groupField_ = g ? g->Index() : -1;
+        regroup();
+    }
+
+    // The group rows and record rows from the grouping value of each record.
+    void regroup() { rows_ = groupedRows(); }
+    std::vector<GroupedRow> groupedRows() const
+    {
+        if (!Grouped() || !source_)
+            return {};
+        std::vector<QString> values;
+        values.reserve(size_t(source_->rowCount()));
+        for (int r = 0; r < source_->rowCount(); ++r)
+            values.push_back(source_->data(source_->index(r, groupField_), Qt::DisplayRole).toString());
+        return GroupRows(values);
     }
 
     DataGrid* grid_;
     db::DatasetModel* source_;
     std::vector<int> fieldOf_;
+    int groupField_ = -1;
+    std::vector<GroupedRow> rows_;
+    bool regroupPending_ = false;
 };
 
 // ---------------------------------------------------------------- bands and columns
@@ -437,20 +530,43 @@ void DataGrid::modelWasReset()
         setColumnHidden(i, !columns_[i]->Visible());
         setColumnWidth(i, px96(columns_[i]->Width(), this));
     }
+    clearSpans();
+    if (model_->Grouped() && model_->columnCount() > 1) {
+        const auto& rows = model_->Rows();
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].IsGroup())
+                setSpan(int(row), 0, 1, model_->columnCount());
+    }
     if (dataset_ && dataset_->Active() && dataset_->RecNo() > 0 && model_->columnCount() > 0) {
         const QModelIndex cur = currentIndex();
         const int column = cur.isValid() ? cur.column() : 0;
-        setCurrentIndex(model_->index(dataset_->RecNo() - 1, column));
+        setCurrentIndex(model_->index(model_->RowOf(dataset_->RecNo() - 1), column));
     }
+}
+
+void DataGrid::SetGroupByField(const QString& fieldName)
+{
+    groupField_ = fieldName;
+    RefreshColumns();
+}
+
+int DataGrid::RecordOfRow(int row) const
+{
+    return model_ ? model_->RecordOf(row) : -1;
+}
+
+int DataGrid::RowOfRecord(int record) const
+{
+    return model_ ? model_->RowOf(record) : -1;
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    // The dataset's cursor follows the grid's current row.
-    if (current.isValid() && dataset_ && dataset_->State() == db::DataSetState::Browse
-        && dataset_->RecNo() != current.row() + 1)
-        guarded([&] { dataset_->SetRecNo(current.row() + 1); });
+    // The dataset's cursor follows the grid's current row (a group row is none).
+    const int record = current.isValid() && model_ ? model_->RecordOf(current.row()) : -1;
+    if (record >= 0 && dataset_ && dataset_->State() == db::DataSetState::Browse && dataset_->RecNo() != record + 1)
+        guarded([&] { dataset_->SetRecNo(record + 1); });
 }
 
 std::vector<GridColumnInfo> DataGrid::ColumnInfo() const

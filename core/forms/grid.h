@@ -167,6 +167,15 @@ public:
 
     // Reapplies captions, widths, visibility (after columns change).
     void RefreshColumns();
+
+    // Groups the rows by a dataset field (empty: no grouping): a group row
+    // per value, the value as its caption, its records beneath, always
+    // expanded. A group row is no record: clicking it moves no record.
+    void SetGroupByField(const QString& fieldName);
+    const QString& GroupByField() const { return groupField_; }
+    // The record (0-based) a grid row shows, -1 for a group row; and back.
+    int RecordOfRow(int row) const;
+    int RowOfRecord(int record) const;
 Q_SIGNALS:
     // A click on a column title.
     void TitleClick(kf::forms::GridColumn* column);
@@ -187,6 +196,7 @@ private:
     QList<TcxGridBand*> bands_;
     bool defaultColumns_ = true;
     const GridStyleSheet* styles_ = nullptr;
+    QString groupField_;
 };
 
 // The platform's plain data grid. SelectedIndex is the current column among

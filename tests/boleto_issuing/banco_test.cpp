@@ -426,6 +426,26 @@ TEST_F(BancoTest, NewFieldOrderFollowsTheLayoutsBarCodeFields)
     }
 }
 
+TEST_F(BancoTest, FieldGridGroupsTheFieldsByKind)
+{
+    abre(341);
+    auto* form = detalhe_->F_TipoCodBar;
+    ASSERT_TRUE(detalhe_->Q_TipoCodBar->Locate(QStringLiteral("ID_TIPO_CODBAR"), {100}));
+    form->AbreCampos();
+    forms::TcxGridDBTableView* grid = form->GridCampos;
+    EXPECT_FALSE(grid->ColumnByFieldName(QStringLiteral("DESCRICAO_TIPO"))->Visible());
+    // A group row per kind, its caption the kind's description, then the
+    // kind's fields by order; nothing collapsed.
+    QStringList linhas;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        EXPECT_FALSE(grid->isRowHidden(row)) << row;
+        const int ordem = 1; // "Ordem" is the first visible column
+        linhas << (grid->RecordOfRow(row) < 0 ? QStringLiteral("> ") + grid->model()->index(row, 0).data().toString()
+                                              : grid->model()->index(row, ordem).data().toString());
+    }
+    EXPECT_EQ(linhas, (QStringList{t8("> Código Barra"), "1", "2", "3", "4", t8("> Linha Digitável"), "9"}));
+}
+
 TEST_F(BancoTest, FieldNamesAreColumnsOfTheModalityTableBound)
 {
     const struct {
