@@ -10,6 +10,7 @@
 #include "core/serial/parametros_estacao.h"
 #include "core/serial/porta_serial.h"
 #include "host/host_connection.h"
+#include "host/texto_opcoes.h"
 #include "receivables/cheque_pre_leitura.h"
 #include "receivables/cheque_pre_recebimento.h"
 #include "receivables/conversao_recebimento.h"
@@ -29,28 +30,6 @@ using receivables::TF_Recebimento_Titulo_Cheque;
 using receivables::TF_Recebimento_Titulo_Cheque_Detalhe;
 using receivables::TF_Recebimento_Titulo_Conversao;
 using receivables::TF_Recebimento_Titulo_Conversao_Detalhe;
-
-// "123,45" or "123.45" in cents; refused otherwise.
-qint64 centavos(QString texto)
-{
-    texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QStringList partes = texto.split(QLatin1Char('.'));
-    bool ok1 = false, ok2 = true;
-    const qint64 inteiro = partes.value(0).toLongLong(&ok1);
-    const QString fracao = partes.value(1);
-    const qint64 f = fracao.isEmpty() ? 0 : fracao.leftJustified(2, QLatin1Char('0')).toLongLong(&ok2);
-    if (!ok1 || !ok2 || partes.size() > 2 || fracao.size() > 2 || inteiro < 0)
-        throw Error(QStringLiteral("'%1' não é um valor válido").arg(texto));
-    return inteiro * 100 + f;
-}
-
-QDate data(const QString& texto)
-{
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw Error(QStringLiteral("'%1' não é uma data válida").arg(texto));
-    return d;
-}
 
 // A packet as the port hands it over: between the reader's start and stop
 // strings when it has them, else the line as typed.
@@ -93,8 +72,8 @@ int jogaCheque(TF_Recebimento_Titulo_Cheque& j, const QHash<QString, QStringList
             d.cheque.agencia = p[1];
             d.cheque.conta = p[2];
             d.cheque.numero = p[3];
-            d.cheque.valor = centavos(p[4]);
-            d.cheque.vencimentoOriginal = d.cheque.vencimento = data(p[5]);
+            d.cheque.valor = CentavosDaOpcao(p[4]);
+            d.cheque.vencimentoOriginal = d.cheque.vencimento = DataDaOpcao(p[5]);
         }
         if (!d.B_GravaClick())
             recusado = true;
@@ -125,8 +104,8 @@ int jogaConversao(TF_Recebimento_Titulo_Conversao& j, const QHash<QString, QStri
         const QStringList p = destinos.value(proximo).split(QLatin1Char(':'));
         if (p.size() != 2)
             throw Error(QStringLiteral("Destino inválido: %1").arg(destinos.value(proximo)));
-        d.titulo.valor = centavos(p[0]);
-        d.titulo.vencimentoOriginal = data(p[1]);
+        d.titulo.valor = CentavosDaOpcao(p[0]);
+        d.titulo.vencimentoOriginal = DataDaOpcao(p[1]);
         d.AdrockDBDateTimeEdit2Exit();
         if (!d.B_GravaClick())
             recusado = true;

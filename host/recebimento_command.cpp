@@ -11,6 +11,7 @@
 #include "core/routines/database_routines.h"
 #include "host/host_connection.h"
 #include "host/recebimento_cheque_command.h"
+#include "host/texto_opcoes.h"
 #include "receivables/recebimento_banco.h"
 #include "receivables/janelas_receber.h"
 #include "receivables/recebimento_titulo.h"
@@ -72,32 +73,6 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
         i = j;
     }
     return true;
-}
-
-QDate data(const QString& texto)
-{
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw Error(QStringLiteral("'%1' não é uma data válida").arg(texto));
-    return d;
-}
-
-// "123,45" or "123.45" in cents.
-qint64 centavos(QString texto)
-{
-    texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
-    const QString inteiro = ponto < 0 ? texto : texto.left(ponto);
-    QString fracao = ponto < 0 ? QString() : texto.mid(ponto + 1);
-    bool ok1 = false, ok2 = true;
-    const qint64 i = inteiro.toLongLong(&ok1);
-    if (fracao.size() > 2)
-        ok2 = false;
-    fracao = fracao.leftJustified(2, QLatin1Char('0'));
-    const qint64 f = fracao.toLongLong(&ok2);
-    if (!ok1 || !ok2)
-        throw Error(QStringLiteral("'%1' não é um valor válido").arg(texto));
-    return i * 100 + f;
 }
 
 // Plays the user in the modal window of class T that opens next: `passos`
@@ -181,7 +156,7 @@ void digitaValores(TF_Recebimento_Titulo_Banco_Detalhe& d, const QStringList& va
             c.edit->setText(QString(c.valor).replace(QLatin1Char('.'), QLatin1Char(',')));
             continue;
         }
-        if (centavos(c.valor) != c.edit->Field()->AsCents())
+        if (CentavosDaOpcao(c.valor) != c.edit->Field()->AsCents())
             throw Error(QStringLiteral("O valor de %1 não pode ser alterado nesta empresa!").arg(c.edit->DataField()));
     }
 }
@@ -189,7 +164,7 @@ void digitaValores(TF_Recebimento_Titulo_Banco_Detalhe& d, const QStringList& va
 int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStream& err)
 {
     if (o.tem("--data")) {
-        j.DataBase->SetDate(data(o.um("--data")));
+        j.DataBase->SetDate(DataDaOpcao(o.um("--data")));
         j.DataBaseExit(j.DataBase);
     }
     if (o.tem("--titulos")) {
@@ -207,8 +182,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
     } else {
         const QStringList p = o.valores.value(QStringLiteral("--periodo"));
         j.ComboBox1->setCurrentIndex(3);
-        j.DateEdit1->SetDate(data(p.value(0)));
-        j.DateEdit2->SetDate(data(p.value(1)));
+        j.DateEdit1->SetDate(DataDaOpcao(p.value(0)));
+        j.DateEdit2->SetDate(DataDaOpcao(p.value(1)));
         j.b_executaClick(j.b_executa);
     }
     if (!j.Q_Titulo_Aberto->Active() || j.Q_Titulo_Aberto->IsEmpty())
@@ -220,7 +195,7 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
         if (igual <= 0 || partes.size() != 3)
             throw Error(QStringLiteral("Valores inválidos: %1").arg(v));
         for (const QString& parte : partes)
-            centavos(parte);
+            CentavosDaOpcao(parte);
         valores[v.left(igual).toLongLong()] = partes;
     }
     j.Edit3->setText(o.um("--tipo-baixa"));
@@ -299,8 +274,8 @@ int baixa(TF_Recebimento_Titulo& j, const Opcoes& o, QTextStream& out, QTextStre
 int cancela(TF_Recebimento_Titulo& j, const Opcoes& o)
 {
     j.PageControl1->setCurrentIndex(1);
-    j.DateEdit3->SetDate(data(o.um("--de")));
-    j.DateEdit4->SetDate(data(o.um("--ate")));
+    j.DateEdit3->SetDate(DataDaOpcao(o.um("--de")));
+    j.DateEdit4->SetDate(DataDaOpcao(o.um("--ate")));
     j.SpeedButton1Click(j.SpeedButton1);
     db::Query& baixas = *j.Q_Baixa;
     for (baixas.First(); !baixas.Eof(); baixas.Next()) {

@@ -12,6 +12,7 @@
 #include "core/util/conversion_error.h"
 #include "core/util/extenso.h"
 #include "host/host_connection.h"
+#include "host/texto_opcoes.h"
 #include "payables/anexos_pagar.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_regras.h"
@@ -49,14 +50,6 @@ bool leArgumentos(const QStringList& args, const QStringList& comValor, const QS
         }
     }
     return true;
-}
-
-QDate data(const QString& texto)
-{
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(texto));
-    return d;
 }
 
 // Runs `passos` on the host's session; a refusal (Abort) is exit 1.
@@ -130,7 +123,7 @@ int parcelas(const QStringList& args, QTextStream& out, QTextStream& err)
             janela->AdrockRadioGroup1->SetItemIndex(int(modo));
             janela->AdrockRadioGroup1Click(janela->AdrockRadioGroup1);
             if (o.contains(QStringLiteral("inicio")))
-                janela->cxDateEdit1->setDate(data(o.value(QStringLiteral("inicio"))));
+                janela->cxDateEdit1->setDate(DataDaOpcao(o.value(QStringLiteral("inicio"))));
             if (o.contains(QStringLiteral("dias")))
                 janela->Edit2->setText(o.value(QStringLiteral("dias")));
             if (o.contains(QStringLiteral("previsao"))) {
@@ -139,7 +132,7 @@ int parcelas(const QStringList& args, QTextStream& out, QTextStream& err)
                 janela->cxRadioGroup1Click(janela->cxRadioGroup1);
                 janela->EditEmpresaLocal->setText(partes.value(0));
                 janela->EditEmpresaLocalExit(janela->EditEmpresaLocal);
-                janela->cxDateEdit2->setDate(partes.size() > 1 ? data(partes[1]) : janela->cxDateEdit2->minimumDate());
+                janela->cxDateEdit2->setDate(partes.size() > 1 ? DataDaOpcao(partes[1]) : janela->cxDateEdit2->minimumDate());
             }
             janela->B_OK->click();
             bool inteiro = false;

@@ -13,6 +13,7 @@
 #include "core/forms/data_controls.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "host/titulo_pagar_abas_command.h"
+#include "host/texto_opcoes.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -93,14 +94,6 @@ void exige(bool aceito)
 {
     if (!aceito)
         SilentAbort();
-}
-
-QDate data(const QString& texto)
-{
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(texto));
-    return d;
 }
 
 QString numero(const QString& texto)
@@ -301,7 +294,7 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
                 for (const auto& [opcao, campo] : campos)
                     if (o.contains(QString::fromLatin1(opcao)))
                         valores.append({QString::fromLatin1(campo), o.value(QString::fromLatin1(opcao))});
-                data(o.value(QStringLiteral("vencimento")));
+                DataDaOpcao(o.value(QStringLiteral("vencimento")));
                 numero(o.value(QStringLiteral("valor")));
                 return pelaJanelaDeDetalhe(lista, true, valores, o.value(QStringLiteral("origem")), out, err);
             },
