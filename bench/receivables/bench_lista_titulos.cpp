@@ -21,18 +21,8 @@ namespace {
 
 constexpr int kTitulos = 100000;
 
+using kf::bench::rssKib;
 using kf::bench::seconds;
-
-long rssKib()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 void carrega(PGconn* conn)
 {
