@@ -6,16 +6,20 @@
 // per designed text.
 //
 // Decisions a reader might question:
-// - What is read per title from other tables comes from joins of grouped
-//   rows, not from a routine or a subquery per row: the payments (amount
+// - What is read per title from other tables is one grouped row per title
+//   and table, not a routine per value: the payments (LATERAL: the amount
 //   paid up to :HOJE and the payment bank data, "DIVERSOS"/"DIVERSAS" when
-//   the payments differ: their least and greatest value differ), the
-//   approvals (counts and the latest "visto" and approval by key) and the
-//   sales orders. The amounts paid go into the package's row forms
-//   (VALOR_ABERTO_LINHA ...), the same the key forms use, so the list and
-//   the routines cannot disagree.
-// - The inner view reads each title once; ROWNUM keeps it from being merged
-//   into the outer select, which uses its columns several times.
+//   the payments differ, i.e. their least and greatest value differ), the
+//   approvals (LATERAL: counts and the latest "visto" and approval by key)
+//   and the sales orders (grouped, so their search condition filters). The
+//   amounts paid go into the package's row forms (VALOR_ABERTO_LINHA ...),
+//   bare expressions PostgreSQL inlines and the same the key forms use, so
+//   the list and the routines cannot disagree. The LATERAL reads grow with
+//   the titles listed, not with all payments.
+// - The outer select reuses the inner view's columns; the view is merged
+//   into it (no ROWNUM fence: a numbered view is materialised row by row,
+//   which cost more than the few expressions it saved). Only a foreign
+//   title's index value is computed more than once.
 // - The sales orders are those of the entry invoices of the title's due-date
 //   rows (VENCIMENTOS_NOTA), or of its own entry invoice when it has none,
 //   each column a distinct list cut at 100 characters; the search on them
@@ -55,7 +59,7 @@ QString sqlTituloPagar()
        V.INDICE_HOJE COTACAO_HOJE,
        V.PACOTE_VALOR_ATUALIZADO VALOR_LIQUIDO,
        V.VALOR VALOR_TOTAL
-  FROM (SELECT /*PRG #4043*/ ROWNUM LINHA_VISAO, )") +
+  FROM (SELECT /*PRG #4043*/ )") +
            colunasGravadas() + QStringLiteral(R"(,
        SUBSTR(T.OBSERVACAO, 1, 255) OBSERVACAO,
        T.DATA_BAIXA, T.VALOR_PAGO, T.JUSTIFICATIVA, T.USUARIO_BAIXA, T.CODIGO_CLIENTE, T.PEDIDO_CHEQUE,
@@ -122,8 +126,7 @@ QString sqlTituloPagar()
   LEFT JOIN KEPRA_FIN.CONTRATO_CAMBIO CC ON CC.ID_CONTRATO_CAMBIO = T.ID_CONTRATO_CAMBIO
   LEFT JOIN KEPRA_FIN.CONTA_CORRENTE_ENTIDADE CCE ON CCE.ID_CONTA_CORRENTE_ENTIDADE = T.ID_CONTA_CORRENTE_ENTIDADE
   LEFT JOIN KEPRA_FIN.BANCO BF ON BF.CODIGO_BANCO = NVL(CCE.CODIGO_BANCO, FV.CODIGO_BANCO)
-  LEFT JOIN (SELECT PT.SEQUENCIAL_TITULO_PAGAR,
-                    SUM(CASE WHEN PT.DATA_PAGAMENTO <= :HOJE THEN PT.VALOR_PAGO ELSE 0 END) PAGO_HOJE,
+  LEFT JOIN LATERAL (SELECT SUM(CASE WHEN PT.DATA_PAGAMENTO <= :HOJE THEN PT.VALOR_PAGO ELSE 0 END) PAGO_HOJE,
                     MIN(NVL(CP.CODIGO_BANCO, 0)) BANCO_MIN, MAX(NVL(CP.CODIGO_BANCO, 0)) BANCO_MAX,
                     MIN(NVL(CP.CODIGO_AGENCIA, '0')) AGENCIA_MIN, MAX(NVL(CP.CODIGO_AGENCIA, '0')) AGENCIA_MAX,
                     MIN(NVL(CP.NUMERO_CONTA, '0')) CONTA_MIN, MAX(NVL(CP.NUMERO_CONTA, '0')) CONTA_MAX,
@@ -134,15 +137,13 @@ QString sqlTituloPagar()
                FROM KEPRA_FIN.PAGAMENTO_TITULO PT
                LEFT JOIN KEPRA_FIN.MOVIMENTO_BANCARIO MB ON MB.SEQUENCIAL_MOVIMENTO_BANCARIO = PT.SEQUENCIAL_MOVIMENTO_BANCARIO
                LEFT JOIN KEPRA_FIN.CONTA_CORRENTE CP ON CP.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE
-              GROUP BY PT.SEQUENCIAL_TITULO_PAGAR) PG ON PG.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
-  LEFT JOIN (SELECT A.SEQUENCIAL_TITULO_PAGAR,
-                    SUM(CASE WHEN A.TIPO = 'A' THEN 1 ELSE 0 END) APROVACOES,
+              WHERE PT.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR) PG ON 1 = 1
+  LEFT JOIN LATERAL (SELECT SUM(CASE WHEN A.TIPO = 'A' THEN 1 ELSE 0 END) APROVACOES,
                     SUM(CASE WHEN A.TIPO = 'V' THEN 1 ELSE 0 END) VISTOS,
                     MAX(CASE WHEN A.TIPO = 'A' THEN A.ID_TITULO_PAGAR_APROVACAO END) ULTIMA_APROVACAO,
                     MAX(CASE WHEN A.TIPO = 'V' THEN A.ID_TITULO_PAGAR_APROVACAO END) ULTIMO_VISTO
                FROM KEPRA_FIN.TITULO_PAGAR_APROVACAO A
-              WHERE A.SEQUENCIAL_TITULO_PAGAR IS NOT NULL
-              GROUP BY A.SEQUENCIAL_TITULO_PAGAR) AP ON AP.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
+              WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR) AP ON 1 = 1
   LEFT JOIN KEPRA_FIN.TITULO_PAGAR_APROVACAO AV ON AV.ID_TITULO_PAGAR_APROVACAO = AP.ULTIMO_VISTO
   LEFT JOIN KEPRA_FIN.TITULO_PAGAR_APROVACAO AA ON AA.ID_TITULO_PAGAR_APROVACAO = AP.ULTIMA_APROVACAO
   LEFT JOIN (SELECT X.SEQUENCIAL_TITULO_PAGAR,
