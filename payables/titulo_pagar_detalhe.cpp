@@ -211,6 +211,9 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
         dadosFavorecido->addWidget(ed, f++, 1);
     }
     forms::FlatButton(favorecido, QStringLiteral("btnFavorecido"), QStringLiteral("..."));
+    auto* cnpj = new QLabel(QStringLiteral("CNPJ"), favorecido);
+    cnpj->setObjectName(QStringLiteral("lblCNPJ"));
+    dadosFavorecido->addWidget(cnpj, 2, 0);
     criaResumo();
     for (const char* b : kBotoes)
         forms::FlatButton(cabecalho, QString::fromLatin1(b), QStringLiteral("..."));
@@ -286,7 +289,11 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
         {QStringLiteral("barra de contratos"), [this] { barraDeContratos(); }},
         {QStringLiteral("cores"), [this] { coresDosCampos(); }},
     };
-    PassosPagina = {{QStringLiteral("*"), {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }}}};
+    PassosPagina = {
+        {QStringLiteral("TabSheet3"), {QStringLiteral("paineis de moeda"), [this] { paginaDoHistorico(); }}},
+        {QStringLiteral("tbFavorecido"), {QStringLiteral("CNPJ ou CPF"), [this] { paginaDoFavorecido(); }}},
+        {QStringLiteral("*"), {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }}},
+    };
 }
 
 void TF_Titulo_Pagar_Detalhe::AdicionaPassoShow(const PassoDetalhe& passo, const QString& depoisDe)
@@ -439,6 +446,26 @@ void TF_Titulo_Pagar_Detalhe::MostraMoedasDoResumo()
     rotulo("LbEstrangeira1")->setVisible(r.linha1);
     rotulo("LbEstrangeira2")->setVisible(r.linha2);
     Panel3->setFixedHeight(r.alturaPainel);
+}
+
+void TF_Titulo_Pagar_Detalhe::paginaDoHistorico()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool estrangeira = moedaEstrangeira();
+    AjustaPaineisMoeda(estrangeira);
+    if (estrangeira)
+        Panel3->findChild<QLabel*>(QStringLiteral("lbMoedaEstrangeira"))
+            ->setText(CifraMoeda(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value()));
+    // Nothing open: no quotation to show.
+    if (editando() && q->FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents() == 0)
+        q->FieldByName(QStringLiteral("COTACAO_HOJE")).SetValue(0);
+}
+
+void TF_Titulo_Pagar_Detalhe::paginaDoFavorecido()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool juridica = q->Active() && textoDaLinha(q, "TIPO_PESSOA_FAVORECIDO_CCE") == QLatin1String("J");
+    findChild<QLabel*>(QStringLiteral("lblCNPJ"))->setText(juridica ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
 }
 
 void TF_Titulo_Pagar_Detalhe::cotacaoDoDia()

@@ -168,6 +168,8 @@ private:
     void rotuloEmissao();
     void focaPrimeiroCampo();
     void cotacaoDoDia();
+    void paginaDoHistorico();
+    void paginaDoFavorecido();
     void abaDeAprovacao();
     void valoresDaDevolucao();
     void itensDeOrigem();

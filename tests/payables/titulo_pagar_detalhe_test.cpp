@@ -644,6 +644,36 @@ TEST_F(DetalheTest, PassosDoShowComEfeitoNaTela)
     }
 }
 
+// Entering "Favorecido" captions the document "CNPJ" or "CPF" by the
+// favoured party's kind; entering "Histórico Pagamento" lays the summary
+// out for the title's currency.
+TEST_F(DetalheTest, PaginasDoFavorecidoEDoHistorico)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (3, 'Euro', '€');
+      UPDATE kepra_mat.fornecedor SET tipo_pessoa = 'F' WHERE codigo_fornecedor = 10;
+      UPDATE kepra_fin.titulo_pagar SET codigo_favorecido = 10, codigo_indice = 3 WHERE sequencial_titulo_pagar = 1;
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    const auto rotulo = [&d](const char* nome) { return d.findChild<QLabel*>(QString::fromLatin1(nome))->text(); };
+    for (const auto& [tipo, esperado] : {std::pair{"F", "CPF"}, std::pair{"J", "CNPJ"}}) {
+        exec(std::string("UPDATE kepra_mat.fornecedor SET tipo_pessoa = '") + tipo + "' WHERE codigo_fornecedor = 10");
+        titulo(1);
+        d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));
+        d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("tbFavorecido")));
+        EXPECT_EQ(rotulo("lblCNPJ"), QString::fromLatin1(esperado)) << tipo;
+    }
+    d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet3")));
+    QWidget* estrangeira = d.Panel3->findChild<QWidget*>(QStringLiteral("pMoedaEstrangeira"));
+    EXPECT_TRUE(estrangeira->isVisibleTo(d.Panel3));
+    EXPECT_EQ(rotulo("lbMoedaEstrangeira"), QStringLiteral("€"));
+    exec("UPDATE kepra_fin.titulo_pagar SET codigo_indice = 1 WHERE sequencial_titulo_pagar = 1");
+    titulo(1);
+    d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));
+    d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet3")));
+    EXPECT_FALSE(estrangeira->isVisibleTo(d.Panel3));
+}
+
 // The goods-return flow's title takes the return's company, client, value
 // and today's emission at the show; "Novo" is off.
 TEST_F(DetalheTest, DevolucaoPreencheOTituloAoMostrar)
