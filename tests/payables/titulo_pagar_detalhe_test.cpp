@@ -13,6 +13,7 @@
 #include "payables/titulo_pagar_lista.h"
 
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include <QApplication>
@@ -672,6 +674,60 @@ TEST_F(DetalheTest, PaginasDoFavorecidoEDoHistorico)
     d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));
     d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet3")));
     EXPECT_FALSE(estrangeira->isVisibleTo(d.Panel3));
+}
+
+// F3 in the contract field opens the SQL lookup dialog itself over the
+// supplier's contracts; the row picked with OK is written.
+TEST_F(DetalheTest, F3NoContratoAbreODialogoDePesquisa)
+{
+    std::unique_ptr<TF_PesquisaGlobal> global;
+    std::unique_ptr<TF_PesquisaGlobal5> global5;
+    if (!F_PesquisaGlobal) {
+        global = std::make_unique<TF_PesquisaGlobal>();
+        F_PesquisaGlobal = global.get();
+    }
+    if (!F_PesquisaGlobal5) {
+        global5 = std::make_unique<TF_PesquisaGlobal5>();
+        F_PesquisaGlobal5 = global5.get();
+    }
+    exec(R"(
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao) VALUES (11, 'OUTRO', 'A');
+      INSERT INTO kepra_fin.tipo_contrato (id_tipo_contrato, tipo) VALUES (1, 'FO');
+      INSERT INTO kepra_fin.contrato (id_contrato, id_tipo_contrato, codigo_fornecedor, codigo_empresa, valor)
+        VALUES (100, 1, 10, 1, 500), (101, 1, 11, 1, 1), (102, 1, 10, 1, 7);
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    titulo(1);
+    lista_->Q_TituloPagar->Edit();
+    QStringList listados;
+    QTimer espera;
+    espera.setInterval(10);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        TF_PesquisaGlobal5* p = F_PesquisaGlobal5;
+        if (!p->isVisible())
+            return;
+        espera.stop();
+        db::Query& lista = *p->Query;
+        for (lista.First(); !lista.Eof(); lista.Next())
+            listados << lista.FieldByName(QStringLiteral("Contrato")).AsString();
+        lista.First();
+        while (!lista.Eof() && lista.FieldByName(QStringLiteral("Contrato")).AsInteger() != 102)
+            lista.Next();
+        p->B_OKClick(p->B_OK);
+    });
+    espera.start();
+    QWidget* contrato = d.findChild<QWidget*>(QStringLiteral("DBEdit18"));
+    auto* f3 = contrato->findChild<QShortcut*>();
+    ASSERT_NE(f3, nullptr);
+    f3->activated();
+    espera.stop();
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("100"), QStringLiteral("102")}));
+    EXPECT_EQ(campo("ID_CONTRATO"), QStringLiteral("102"));
+    lista_->Q_TituloPagar->Cancel();
+    if (global)
+        F_PesquisaGlobal = nullptr;
+    if (global5)
+        F_PesquisaGlobal5 = nullptr;
 }
 
 // The goods-return flow's title takes the return's company, client, value
