@@ -271,7 +271,7 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
         {QStringLiteral("documento"), [this] { PageControl1->setCurrentIndex(0); }},
         {QStringLiteral("moedas do resumo"), [this] { MostraMoedasDoResumo(); }},
         {QStringLiteral("cotacao do dia"), [this] { cotacaoDoDia(); }},
-        {QStringLiteral("historico de aprovacao"), [this] { abaDeAprovacao(); }},
+        {QStringLiteral("historicos"), [this] { abaDeAprovacao(); }},
         {QStringLiteral("origem padrao"), [this] {
              db::Query* q = lista_.Q_TituloPagar;
              if (editando() && q->FieldByName(QStringLiteral("ORIGEM")).AsString().isEmpty())
@@ -492,6 +492,12 @@ void TF_Titulo_Pagar_Detalhe::abaDeAprovacao()
     parametros.Open();
     const bool varias = !parametros.IsEmpty() && parametros.Fields(0).AsInteger() > 1;
     PageControl1->setTabVisible(PageControl1->indexOf(Aba(QStringLiteral("tbsHistoricoAprovacao"))), varias);
+    // The remittances of the title's modalities that were cancelled.
+    abaComLinhas("TabSheet7",
+                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H\n"
+                                " INNER JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+                                "    ON M.ID_TITULO_PAGAR_MODALIDADE = H.ID_TITULO_PAGAR_MODALIDADE\n"
+                                " WHERE M.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
 }
 
 void TF_Titulo_Pagar_Detalhe::valoresDaDevolucao()
@@ -531,18 +537,26 @@ void TF_Titulo_Pagar_Detalhe::itensDeOrigem()
     habilitaOrigens(QStringLiteral("A"), false);
 }
 
-void TF_Titulo_Pagar_Detalhe::abaDeConversao()
+void TF_Titulo_Pagar_Detalhe::abaComLinhas(const char* aba, const QString& sql)
 {
-    // The tab shows a conversion this title belongs to that has destinations.
     db::Query* q = lista_.Q_TituloPagar;
     const QVariant chave = q->Active() ? q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value() : QVariant();
-    const bool conversao =
-        !chave.isNull() &&
-        temLinhas(QStringLiteral("SELECT 1 FROM KEPRA_FIN.ITEM_CONVERSAO_PAGAR I\n"
-                                 " WHERE I.SEQUENCIAL_TITULO_DESTINO IS NOT NULL\n"
-                                 "   AND (I.SEQUENCIAL_TITULO_ORIGEM = :CHAVE OR I.SEQUENCIAL_TITULO_DESTINO = :CHAVE)"),
-                  [&](db::Query& c) { c.ParamByName(QStringLiteral("CHAVE")).SetValue(chave); });
-    PageControl1->setTabVisible(PageControl1->indexOf(Aba(QStringLiteral("tbs_Conversao"))), conversao);
+    const bool linhas =
+        !chave.isNull() && temLinhas(sql, [&](db::Query& c) { c.ParamByName(QStringLiteral("CHAVE")).SetValue(chave); });
+    PageControl1->setTabVisible(PageControl1->indexOf(Aba(QString::fromLatin1(aba))), linhas);
+}
+
+void TF_Titulo_Pagar_Detalhe::abaDeConversao()
+{
+    // A conversion this title belongs to that has destinations; the advances
+    // that paid this title.
+    abaComLinhas("tbs_Conversao",
+                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.ITEM_CONVERSAO_PAGAR I\n"
+                                " WHERE I.SEQUENCIAL_TITULO_DESTINO IS NOT NULL\n"
+                                "   AND (I.SEQUENCIAL_TITULO_ORIGEM = :CHAVE OR I.SEQUENCIAL_TITULO_DESTINO = :CHAVE)"));
+    abaComLinhas("tabTitulosAdiantamento",
+                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO A\n"
+                                " WHERE A.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
 }
 
 void TF_Titulo_Pagar_Detalhe::barraDeContratos()

@@ -174,6 +174,8 @@ private:
     void valoresDaDevolucao();
     void itensDeOrigem();
     void abaDeConversao();
+    // The tab visible only when the statement (bound :CHAVE) gives a row.
+    void abaComLinhas(const char* aba, const QString& sql);
     void barraDeContratos();
     void coresDosCampos();
     void criaResumo();

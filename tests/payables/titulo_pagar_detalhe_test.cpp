@@ -593,6 +593,8 @@ TEST_F(DetalheTest, PassosDoShowComEfeitoNaTela)
              EXPECT_EQ(texto("lbEmissao"), QStringLiteral("Emissão"));
              EXPECT_FALSE(abaVisivel("tbsHistoricoAprovacao"));
              EXPECT_FALSE(abaVisivel("tbs_Conversao"));
+             EXPECT_FALSE(abaVisivel("tabTitulosAdiantamento"));
+             EXPECT_FALSE(abaVisivel("TabSheet7"));
              EXPECT_TRUE(d.B_Novo->isVisibleTo(d.B_Novo->parentWidget()));
              EXPECT_FALSE(visivel("lbCotacaoDia"));
              EXPECT_FALSE(visivel("pMoedaEstrangeira"));
@@ -608,6 +610,13 @@ TEST_F(DetalheTest, PassosDoShowComEfeitoNaTela)
          [&] { EXPECT_TRUE(abaVisivel("tbsHistoricoAprovacao")); }},
         {"conversao", "INSERT INTO kepra_fin.item_conversao_pagar VALUES (1, 2, 1)",
          [&] { EXPECT_TRUE(abaVisivel("tbs_Conversao")); }},
+        {"pago com adiantamento", "INSERT INTO kepra_fin.pagamento_tit_com_adiantamento VALUES (1, 1, 2, 5)",
+         [&] { EXPECT_TRUE(abaVisivel("tabTitulosAdiantamento")); }},
+        {"remessa cancelada",
+         "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar) VALUES (1);"
+         "INSERT INTO kepra_fin.historico_cancelamento_pagfor (id_historico_cancelamento_pagfor, id_titulo_pagar_modalidade)"
+         " SELECT 1, id_titulo_pagar_modalidade FROM kepra_fin.titulo_pagar_modalidade",
+         [&] { EXPECT_TRUE(abaVisivel("TabSheet7")); }},
         {"contrato", "UPDATE kepra_fin.titulo_pagar SET origem = 'T' WHERE sequencial_titulo_pagar = 1",
          [&] { EXPECT_FALSE(d.B_Novo->isVisibleTo(d.B_Novo->parentWidget())); EXPECT_FALSE(d.B_Novo->isEnabled()); }},
         {"terceira moeda", "UPDATE kepra_fin.titulo_pagar SET codigo_indice = 3 WHERE sequencial_titulo_pagar = 1", [&] {
@@ -634,6 +643,9 @@ TEST_F(DetalheTest, PassosDoShowComEfeitoNaTela)
           UPDATE kepra.config_kepra SET calculo_faturamento = NULL, conta_moeda_internacional = 0;
           UPDATE kepra_fin.parametros SET qtde_aprovacao_financeira = NULL;
           DELETE FROM kepra_fin.item_conversao_pagar;
+          DELETE FROM kepra_fin.pagamento_tit_com_adiantamento;
+          DELETE FROM kepra_fin.historico_cancelamento_pagfor;
+          DELETE FROM kepra_fin.titulo_pagar_modalidade;
           DELETE FROM kepra_fin.pagamento_titulo;
         )") + c.sql);
         titulo(1);
