@@ -63,7 +63,7 @@ const char* const kUsage =
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico] [--periodo d1 d2]\n"
     "  boleto-titulo --titulos K1,K2,... [--operacao V|I|N] [--opcao 0|1|2] [--data dd/mm/aaaa] [--justificativa T]\n"
     "         [--regerar] [--enviar] [--tela]\n"
-    "  titulo-pagar [--empresa N] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
+    "  titulo-pagar [--empresa N] [--colunas C1,C2...] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
     "  titulo-pagar modalidade --chave K --banco B --modalidade M [--linha X | --codigo-barras X] [CAMPO=valor ...]\n"
     "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"

@@ -30,7 +30,7 @@ namespace kf::host {
 namespace {
 
 const char* const kUso =
-    "uso: kepra-host titulo-pagar [--empresa N]\n"
+    "uso: kepra-host titulo-pagar [--empresa N] [--colunas C1,C2...]\n"
     "       kepra-host titulo-pagar novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa\n"
     "         [--especie E] [--origem O] [--favorecido C] [--empresa N]\n"
     "       kepra-host titulo-pagar altera --chave K [CAMPO=valor ...]\n"
@@ -250,7 +250,7 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
     QStringList pares;
     if (args.isEmpty() || sub.startsWith(QLatin1String("--"))) {
         bool ok = true;
-        if (!leOpcoes(args, {QStringLiteral("empresa")}, o, nullptr) ||
+        if (!leOpcoes(args, {QStringLiteral("empresa"), QStringLiteral("colunas")}, o, nullptr) ||
             (o.contains(QStringLiteral("empresa")) && (o.value(QStringLiteral("empresa")).toLongLong(&ok), !ok))) {
             err << kUso;
             return 2;
@@ -262,6 +262,18 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
                 const int linhas = mostra(lista, empresa);
                 if (qEnvironmentVariable("KF_BATCH") == QLatin1String("1"))
                     out << linhas << " título(s)" << Qt::endl;
+                // The columns asked for, a line per title in the list's order.
+                const QStringList colunas =
+                    o.value(QStringLiteral("colunas")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                if (!colunas.isEmpty()) {
+                    db::Query* q = lista.Q_TituloPagar;
+                    for (q->First(); !q->Eof(); q->Next()) {
+                        QStringList valores;
+                        for (const QString& c : colunas)
+                            valores << q->FieldByName(c.trimmed()).AsString();
+                        out << valores.join(QLatin1Char('\t')) << Qt::endl;
+                    }
+                }
                 return 0;
             },
             err);

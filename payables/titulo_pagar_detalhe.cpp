@@ -6,12 +6,14 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
+#include "payables/titulo_pagar_detalhe_moedas.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -168,6 +170,18 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
         (e.cabecalho ? grade : campos)->addWidget(ed, linha / 3, 1 + linha % 3);
         ++linha;
     }
+    // The emission date's caption ("Movimento" under METODO_C) and the day's
+    // quotation of a third currency.
+    auto* emissao = new QLabel(QStringLiteral("Emissão"), documento);
+    emissao->setObjectName(QStringLiteral("lbEmissao"));
+    campos->addWidget(emissao, 0, 0);
+    auto* cotacao = new QLabel(QStringLiteral("Cotação Dia"), documento);
+    cotacao->setObjectName(QStringLiteral("lbCotacaoDia"));
+    campos->addWidget(cotacao, linha / 3, 0);
+    auto* cotacaoDia = editorLigado(documento, {"dbCotacaoDia", "COTACAO_DIA", false});
+    cotacaoDia->SetReadOnly(true);
+    campos->addWidget(cotacaoDia, linha / 3, 1);
+    ++linha;
     pgcObservacao = new QTabWidget(documento);
     pgcObservacao->setObjectName(QStringLiteral("pgcObservacao"));
     for (const auto& [nome, campo, legenda] :
@@ -197,12 +211,39 @@ void TF_Titulo_Pagar_Detalhe::criaControles()
         dadosFavorecido->addWidget(ed, f++, 1);
     }
     forms::FlatButton(favorecido, QStringLiteral("btnFavorecido"), QStringLiteral("..."));
+    auto* cnpj = new QLabel(QStringLiteral("CNPJ"), favorecido);
+    cnpj->setObjectName(QStringLiteral("lblCNPJ"));
+    dadosFavorecido->addWidget(cnpj, 2, 0);
+    criaResumo();
     for (const char* b : kBotoes)
         forms::FlatButton(cabecalho, QString::fromLatin1(b), QStringLiteral("..."));
     b_parcela = forms::FlatButton(this, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"));
     QObject::connect(b_parcela, &QToolButton::clicked, this, [this] { guarded([this] { b_parcelaClick(); }); });
     QObject::connect(PageControl1, &QTabWidget::currentChanged, this,
                      [this](int i) { guarded([this, i] { PageControl1Change(i); }); });
+}
+
+void TF_Titulo_Pagar_Detalhe::criaResumo()
+{
+    Panel3 = new QWidget(Aba(QStringLiteral("TabSheet3")));
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* paineis = new QHBoxLayout(Panel3);
+    const auto painel = [&](const char* nome, std::initializer_list<std::pair<const char*, const char*>> rotulos) {
+        auto* p = new QWidget(Panel3);
+        p->setObjectName(QString::fromLatin1(nome));
+        auto* coluna = new QVBoxLayout(p);
+        for (const auto& [objeto, texto] : rotulos) {
+            auto* l = new QLabel(QString::fromUtf8(texto), p);
+            l->setObjectName(QString::fromLatin1(objeto));
+            coluna->addWidget(l);
+        }
+        paineis->addWidget(p);
+    };
+    painel("pLegenda", {{"Label40", "Liquidado"}, {"Label41", "Em Aberto"}});
+    painel("pMoedaNacional", {{"lbMoedaNacional", "Moeda Nacional"}, {"LbNacional", "Liquidado"}});
+    painel("pCotacao", {{"lbCotacao", "Cotação"}});
+    painel("pMoedaEstrangeira", {{"lbMoedaEstrangeira", ""}, {"LbEstrangeira1", "Liquidado"},
+                                 {"LbEstrangeira2", "Liquidado"}, {"Label42", "Em Aberto"}});
 }
 
 QWidget* TF_Titulo_Pagar_Detalhe::Aba(const QString& nome) const
@@ -217,9 +258,20 @@ QWidget* TF_Titulo_Pagar_Detalhe::Aba(const QString& nome) const
 
 void TF_Titulo_Pagar_Detalhe::passosPadrao()
 {
+    // In the order of the show; the enabling rules of the state, approval,
+    // AtivaDesativaControle, payments, payroll, advance, edit from the list,
+    // entry-invoice taxes, forecast, entry invoice and emission date are one
+    // table (habilitacao_detalhe.h), applied at "habilitacao". The queries
+    // of the tabs other work fills are opened by the steps it adds.
     PassosShow = {
         {QStringLiteral("observacao"), [this] { pgcObservacao->setCurrentIndex(0); }},
+        {QStringLiteral("nota de entrada ou compensacao"), [this] { legendaNotaEntrada(); }},
+        {QStringLiteral("rotulo da emissao"), [this] { rotuloEmissao(); }},
+        {QStringLiteral("primeiro campo"), [this] { focaPrimeiroCampo(); }},
         {QStringLiteral("documento"), [this] { PageControl1->setCurrentIndex(0); }},
+        {QStringLiteral("moedas do resumo"), [this] { MostraMoedasDoResumo(); }},
+        {QStringLiteral("cotacao do dia"), [this] { cotacaoDoDia(); }},
+        {QStringLiteral("historicos"), [this] { abaDeAprovacao(); }},
         {QStringLiteral("origem padrao"), [this] {
              db::Query* q = lista_.Q_TituloPagar;
              if (editando() && q->FieldByName(QStringLiteral("ORIGEM")).AsString().isEmpty())
@@ -227,12 +279,21 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
          }},
         {QStringLiteral("pedido de cheque"), [this] { avisoPedidoCheque(); }},
         {QStringLiteral("habilitacao"), [this] { gerou_parcela = 0; AtivaDesativaControle(); }},
+        {QStringLiteral("devolucao"), [this] { valoresDaDevolucao(); }},
         {QStringLiteral("DefineLocalCobranca"), [this] { DefineLocalCobranca(); }},
+        {QStringLiteral("itens de origem"), [this] { itensDeOrigem(); }},
         {QStringLiteral("AjustaFechamentoCambio"), [this] { AjustaFechamentoCambio(); }},
         {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }},
         {QStringLiteral("habilita_origem_previsao"), [this] { habilita_origem_previsao(); }},
+        {QStringLiteral("conversao"), [this] { abaDeConversao(); }},
+        {QStringLiteral("barra de contratos"), [this] { barraDeContratos(); }},
+        {QStringLiteral("cores"), [this] { coresDosCampos(); }},
     };
-    PassosPagina = {{QStringLiteral("*"), {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }}}};
+    PassosPagina = {
+        {QStringLiteral("TabSheet3"), {QStringLiteral("paineis de moeda"), [this] { paginaDoHistorico(); }}},
+        {QStringLiteral("tbFavorecido"), {QStringLiteral("CNPJ ou CPF"), [this] { paginaDoFavorecido(); }}},
+        {QStringLiteral("*"), {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }}},
+    };
 }
 
 void TF_Titulo_Pagar_Detalhe::AdicionaPassoShow(const PassoDetalhe& passo, const QString& depoisDe)
@@ -273,6 +334,247 @@ void TF_Titulo_Pagar_Detalhe::avisoPedidoCheque()
     if (pedido.toInt() == 1)
         MessageDlg(QStringLiteral("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"),
                    MsgType::Information, mbOK);
+}
+
+namespace {
+
+QString textoDaLinha(db::Query* q, const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); }
+
+bool temLinhas(const QString& sql, const std::function<void(db::Query&)>& liga)
+{
+    db::Query q;
+    q.SetSQLText(sql);
+    liga(q);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::legendaNotaEntrada()
+{
+    // An advance's tab lists what compensated it.
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool adiantamento = q->Active() && textoDaLinha(q, "ORIGEM") == QLatin1String("A");
+    PageControl1->setTabText(PageControl1->indexOf(Aba(QStringLiteral("TabSheet6"))),
+                             adiantamento ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
+}
+
+void TF_Titulo_Pagar_Detalhe::rotuloEmissao()
+{
+    const bool movimento = ConfigKepra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C");
+    findChild<QLabel*>(QStringLiteral("lbEmissao"))
+        ->setText(movimento ? QStringLiteral("Movimento") : QStringLiteral("Emissão"));
+}
+
+void TF_Titulo_Pagar_Detalhe::focaPrimeiroCampo()
+{
+    for (const char* nome : {"RG_Origem", "DBEdit13", "DBEdit20", "DBEdit15"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(nome)); w && w->isEnabled()) {
+            if (PodeFocar(w))
+                w->setFocus();
+            return;
+        }
+}
+
+QString TF_Titulo_Pagar_Detalhe::CifraMoeda(const QVariant& indice)
+{
+    return BuscaValor(QStringLiteral("KEPRA_FIN.INDICE"), QStringLiteral("CIFRA"), QStringLiteral("CODIGO_INDICE"), indice)
+        .toString();
+}
+
+bool TF_Titulo_Pagar_Detalhe::moedaEstrangeira() const
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    return q->Active() && textoDaLinha(q, "CODIGO_INDICE") != ConfigKepra(QStringLiteral("MOEDA_NACIONAL")).toString();
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaPaineisMoeda(bool estrangeira)
+{
+    for (const char* nome : {"pLegenda", "pMoedaNacional"})
+        Panel3->findChild<QWidget*>(QString::fromLatin1(nome))->setVisible(true);
+    for (const char* nome : {"pCotacao", "pMoedaEstrangeira"})
+        Panel3->findChild<QWidget*>(QString::fromLatin1(nome))->setVisible(estrangeira);
+    Panel3->findChild<QWidget*>(QStringLiteral("pMoedaNacional"))->setFixedWidth(estrangeira ? 409 : 608);
+}
+
+void TF_Titulo_Pagar_Detalhe::MostraMoedasDoResumo()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    MoedasDoTitulo m;
+    db::Query config;
+    config.SetSQLText(QStringLiteral(
+        "SELECT N.CIFRA NACIONAL, E.CIFRA ESTRANGEIRA1, NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA, C.MOEDA_NACIONAL\n"
+        "  FROM KEPRA.CONFIG_KEPRA C\n"
+        "  LEFT JOIN KEPRA_FIN.INDICE N ON N.CODIGO_INDICE = C.MOEDA_NACIONAL\n"
+        "  LEFT JOIN KEPRA_FIN.INDICE E ON E.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1"));
+    config.Open();
+    m.configuracao = !config.IsEmpty();
+    if (m.configuracao) {
+        m.cifraNacional = config.FieldByName(QStringLiteral("NACIONAL")).AsString();
+        m.cifraEstrangeira1 = config.FieldByName(QStringLiteral("ESTRANGEIRA1")).AsString();
+        m.contaMoedaInternacional = config.FieldByName(QStringLiteral("CONTA")).AsInteger();
+        if (q->Active() && !q->IsEmpty()) {
+            m.cifraTitulo = moedaEstrangeira() ? CifraMoeda(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value())
+                                               : textoDaLinha(q, "CIFRA");
+            // The foreign currencies paid, in the order of their first movement.
+            db::Query pagas;
+            pagas.SetSQLText(QStringLiteral(
+                "SELECT I.CIFRA FROM KEPRA_FIN.PAGAMENTO_TITULO P\n"
+                " INNER JOIN KEPRA_FIN.INDICE I ON I.CODIGO_INDICE = P.MOEDA_PAGAMENTO\n"
+                " WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND P.MOEDA_PAGAMENTO <> :NACIONAL\n"
+                " GROUP BY P.MOEDA_PAGAMENTO, I.CIFRA\n"
+                " ORDER BY MIN(P.SEQUENCIAL_MOVIMENTO_BANCARIO), P.MOEDA_PAGAMENTO"));
+            pagas.ParamByName(QStringLiteral("CHAVE")).SetValue(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+            pagas.ParamByName(QStringLiteral("NACIONAL")).SetValue(config.FieldByName(QStringLiteral("MOEDA_NACIONAL")).Value());
+            pagas.Open();
+            if (!pagas.IsEmpty()) {
+                m.cifraPaga1 = pagas.Fields(0).AsString();
+                pagas.Next();
+                if (!pagas.Eof())
+                    m.cifraPaga2 = pagas.Fields(0).AsString();
+            }
+        }
+        AjustaPaineisMoeda(moedaEstrangeira());
+    }
+    const ResumoMoedas r = resumoMoedas(m);
+    const auto rotulo = [this](const char* nome) { return Panel3->findChild<QLabel*>(QString::fromLatin1(nome)); };
+    rotulo("lbMoedaNacional")->setText(r.moedaNacional);
+    rotulo("lbMoedaEstrangeira")->setText(r.moedaEstrangeira);
+    rotulo("LbEstrangeira1")->setText(r.estrangeira1);
+    rotulo("LbEstrangeira2")->setText(r.estrangeira2);
+    rotulo("LbEstrangeira1")->setVisible(r.linha1);
+    rotulo("LbEstrangeira2")->setVisible(r.linha2);
+    Panel3->setFixedHeight(r.alturaPainel);
+}
+
+void TF_Titulo_Pagar_Detalhe::paginaDoHistorico()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool estrangeira = moedaEstrangeira();
+    AjustaPaineisMoeda(estrangeira);
+    if (estrangeira)
+        Panel3->findChild<QLabel*>(QStringLiteral("lbMoedaEstrangeira"))
+            ->setText(CifraMoeda(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value()));
+    // Nothing open: no quotation to show.
+    if (editando() && q->FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents() == 0)
+        q->FieldByName(QStringLiteral("COTACAO_HOJE")).SetValue(0);
+}
+
+void TF_Titulo_Pagar_Detalhe::paginaDoFavorecido()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool juridica = q->Active() && textoDaLinha(q, "TIPO_PESSOA_FAVORECIDO_CCE") == QLatin1String("J");
+    findChild<QLabel*>(QStringLiteral("lblCNPJ"))->setText(juridica ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+}
+
+void TF_Titulo_Pagar_Detalhe::cotacaoDoDia()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const QString indice = q->Active() ? textoDaLinha(q, "CODIGO_INDICE") : QString();
+    const bool terceira = !indice.isEmpty() && indice != ConfigKepra(QStringLiteral("MOEDA_NACIONAL")).toString() &&
+                          indice != ConfigKepra(QStringLiteral("MOEDA_ESTRANGEIRA1")).toString();
+    for (const char* nome : {"lbCotacaoDia", "dbCotacaoDia"})
+        findChild<QWidget*>(QString::fromLatin1(nome))->setVisible(terceira);
+}
+
+void TF_Titulo_Pagar_Detalhe::abaDeAprovacao()
+{
+    // The largest number of approvals of the title's company (every company
+    // for none), a missing value counting as 1.
+    db::Query* q = lista_.Q_TituloPagar;
+    db::Query parametros;
+    parametros.SetSQLText(QStringLiteral(
+        "SELECT MAX(NVL(P.QTDE_APROVACAO_FINANCEIRA, 1)) FROM KEPRA_FIN.PARAMETROS P\n"
+        " WHERE P.CODIGO_EMPRESA = :EMPRESA OR NVL(:EMPRESA, 0) = 0"));
+    parametros.ParamByName(QStringLiteral("EMPRESA"))
+        .SetValue(q->Active() ? q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value() : QVariant());
+    parametros.Open();
+    const bool varias = !parametros.IsEmpty() && parametros.Fields(0).AsInteger() > 1;
+    PageControl1->setTabVisible(PageControl1->indexOf(Aba(QStringLiteral("tbsHistoricoAprovacao"))), varias);
+    // The remittances of the title's modalities that were cancelled.
+    abaComLinhas("TabSheet7",
+                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H\n"
+                                " INNER JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+                                "    ON M.ID_TITULO_PAGAR_MODALIDADE = H.ID_TITULO_PAGAR_MODALIDADE\n"
+                                " WHERE M.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+}
+
+void TF_Titulo_Pagar_Detalhe::valoresDaDevolucao()
+{
+    // The goods-return flow's title: its company, client as supplier, value
+    // and today's emission; no other new title from here.
+    if (lista_.utiliza_devolucao != 1)
+        return;
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!editando())
+        q->Edit();
+    const qint64 fornecedor = qRound64(lista_.v_ClienteDevolucao);
+    q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(qRound64(lista_.v_EmpresaDevolucao));
+    q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(fornecedor);
+    q->FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
+                             QStringLiteral("CODIGO_FORNECEDOR"), fornecedor));
+    // The wizard's value is a money amount: kept to the cent as text.
+    q->FieldByName(QStringLiteral("VALOR")).SetAsString(QString::number(lista_.v_ValorDevolucao, 'f', 2));
+    q->FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(DataHoraServidor());
+    B_Novo->setEnabled(false);
+    if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit1")); w && PodeFocar(w))
+        w->setFocus();
+}
+
+void TF_Titulo_Pagar_Detalhe::itensDeOrigem()
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active())
+        return;
+    if (textoDaLinha(q, "ORIGEM") != QLatin1String("O"))
+        habilitaOrigens(QStringLiteral("O"), false);
+    else
+        RG_Origem->setEnabled(false);
+    if (editando())
+        habilitaOrigens(QStringLiteral("L"), false);
+    habilitaOrigens(QStringLiteral("A"), false);
+}
+
+void TF_Titulo_Pagar_Detalhe::abaComLinhas(const char* aba, const QString& sql)
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const QVariant chave = q->Active() ? q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value() : QVariant();
+    const bool linhas =
+        !chave.isNull() && temLinhas(sql, [&](db::Query& c) { c.ParamByName(QStringLiteral("CHAVE")).SetValue(chave); });
+    PageControl1->setTabVisible(PageControl1->indexOf(Aba(QString::fromLatin1(aba))), linhas);
+}
+
+void TF_Titulo_Pagar_Detalhe::abaDeConversao()
+{
+    // A conversion this title belongs to that has destinations; the advances
+    // that paid this title.
+    abaComLinhas("tbs_Conversao",
+                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.ITEM_CONVERSAO_PAGAR I\n"
+                                " WHERE I.SEQUENCIAL_TITULO_DESTINO IS NOT NULL\n"
+                                "   AND (I.SEQUENCIAL_TITULO_ORIGEM = :CHAVE OR I.SEQUENCIAL_TITULO_DESTINO = :CHAVE)"));
+    abaComLinhas("tabTitulosAdiantamento",
+                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO A\n"
+                                " WHERE A.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+}
+
+void TF_Titulo_Pagar_Detalhe::barraDeContratos()
+{
+    // A contract's titles are made by the contract: no new one from here.
+    db::Query* q = lista_.Q_TituloPagar;
+    const bool contrato = q->Active() && textoDaLinha(q, "ORIGEM") == QLatin1String("T");
+    B_Novo->setVisible(!contrato);
+    if (contrato)
+        B_Novo->setEnabled(false);
+}
+
+void TF_Titulo_Pagar_Detalhe::coresDosCampos()
+{
+    for (const char* nome : {"DBEdit20", "DBEdit15", "DBEdit1", "DBDateEdit1", "DBDateEdit2", "DBDateEdit3", "DBEdit7",
+                             "DBEdit2", "DBEdit4"})
+        if (auto* e = findChild<forms::TDBEdit*>(QString::fromLatin1(nome)))
+            e->SetColor(e->isEnabled() ? QColor(Qt::white) : palette().color(QPalette::Button));
 }
 
 // ---------------------------------------------------------------- enabling
@@ -520,6 +822,11 @@ void TF_Titulo_Pagar_Detalhe::restauraControles()
         if (auto* w = findChild<QWidget*>(QString::fromLatin1(m)))
             w->setEnabled(true);
     RG_Origem->setEnabled(true);
+    // The summary's captions back to their base texts.
+    for (const auto& [nome, texto] : {std::pair{"LbNacional", "Liquidado"}, std::pair{"LbEstrangeira1", "Liquidado"},
+                                      std::pair{"LbEstrangeira2", "Liquidado"},
+                                      std::pair{"lbMoedaNacional", "Moeda Nacional"}})
+        Panel3->findChild<QLabel*>(QString::fromLatin1(nome))->setText(QString::fromLatin1(texto));
 }
 
 // ---------------------------------------------------------------- local and exchange
@@ -642,6 +949,38 @@ const std::vector<TF_Titulo_Pagar_Detalhe::Pesquisa>& TF_Titulo_Pagar_Detalhe::P
          2, 0, 0, true},
         {QStringLiteral("b_indice"), QStringLiteral("DBEdit4"), QStringLiteral("CODIGO_INDICE"), false,
          QStringLiteral("SELECT I.DESCRICAO \"Descricao\", I.CODIGO_INDICE \"Código\" FROM KEPRA_FIN.INDICE I"), 2, 0, 0, false},
+        // The contracts a title of the supplier may name; the supplier shown
+        // is the contract's, or its type's when it has none.
+        {QStringLiteral("B_Contrato"), QStringLiteral("DBEdit18"), QStringLiteral("ID_CONTRATO"), true,
+         QStringLiteral("SELECT C.CODIGO_EMPRESA \"Empresa\", C.ID_CONTRATO \"Contrato\", F.RAZAO_SOCIAL \"Fornecedor\",\n"
+                        "       C.DATA \"Emissão\", C.DATA_VENCIMENTO \"Vencimento\", C.VALOR \"Valor\"\n"
+                        "  FROM KEPRA_FIN.CONTRATO C\n"
+                        " INNER JOIN KEPRA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO\n"
+                        " INNER JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NVL(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT)\n"
+                        " WHERE TC.TIPO IN ('FO', 'DP', 'CG')\n"
+                        "   AND (C.CODIGO_FORNECEDOR = :FORNECEDOR_TITULO OR C.CODIGO_FORNECEDOR IS NULL)\n"
+                        " ORDER BY C.ID_CONTRATO"),
+         2, 3, 1, true, false},
+        {QStringLiteral("b_Matricula"), QStringLiteral("dbdtDocumento"), QStringLiteral("DOCUMENTO"), true,
+         QStringLiteral("SELECT M.ID_MATRICULA \"Matricula\", M.ANO \"Ano\", P.ID_PESSOA \"Código\", P.NOME \"Aluno\",\n"
+                        "       M.SITUACAO \"Situação\"\n"
+                        "  FROM KEPRA_ACAD.MATRICULA M\n"
+                        " INNER JOIN KEPRA_ACAD.PESSOA P ON P.ID_PESSOA = M.ID_PESSOA_MATRICULADA\n"
+                        " INNER JOIN KEPRA_ACAD.SERIE S ON S.ID_SERIE = M.ID_SERIE\n"
+                        " INNER JOIN KEPRA_ACAD.CURSO CU ON CU.ID_CURSO = S.ID_CURSO\n"
+                        " WHERE CU.CODIGO_EMPRESA = :EMPRESA_TITULO\n"
+                        " ORDER BY P.NOME, M.ANO"),
+         1, 4, 1, true},
+        // The favoured parties registered for the title's supplier.
+        {QStringLiteral("btnFavorecido"), QStringLiteral("edtFavorecido"), QStringLiteral("CODIGO_FAVORECIDO"), true,
+         QStringLiteral("SELECT FV.CODIGO_FORNECEDOR \"Código\", FV.RAZAO_SOCIAL \"Razão Social\",\n"
+                        "       CCE.CONTA || '-' || CCE.DIGITO_CONTA \"Conta\",\n"
+                        "       CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA \"Agência\", FV.CGC_FORNECEDOR \"CNPJ\"\n"
+                        "  FROM KEPRA_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
+                        " INNER JOIN KEPRA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CCE.ID_ENTIDADE\n"
+                        " INNER JOIN KEPRA_MAT.FORNECEDOR FV ON FV.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO\n"
+                        " WHERE F.CODIGO_FORNECEDOR = :FORNECEDOR_TITULO"),
+         1, 2, 1, true},
     };
     return tabela;
 }
@@ -688,17 +1027,29 @@ void TF_Titulo_Pagar_Detalhe::Pesquisar(const QString& botao)
     const auto it = std::find_if(tabela.begin(), tabela.end(), [&](const Pesquisa& p) { return p.botao == botao; });
     if (it == tabela.end())
         return;
+    db::Query* q = lista_.Q_TituloPagar;
+    if (botao == QLatin1String("btnFavorecido") && textoDaLinha(q, "CODIGO_FORNECEDOR").trimmed().isEmpty())
+        throw Error(QStringLiteral("Informe o Fornecedor!"));
     QWidget* campo = findChild<QWidget*>(it->controle);
     if (campo && PodeFocar(campo))
         campo->setFocus();
-    const QVariant escolha = PerguntaPesquisa(*it);
+    Pesquisa pedida = *it;
+    const auto codigo = [q](const char* c) {
+        db::Field& f = q->FieldByName(QString::fromLatin1(c));
+        return f.IsNull() ? QStringLiteral("NULL") : QString::number(f.AsLargeInt());
+    };
+    pedida.sql.replace(QStringLiteral(":FORNECEDOR_TITULO"), codigo("CODIGO_FORNECEDOR"));
+    pedida.sql.replace(QStringLiteral(":EMPRESA_TITULO"), codigo("CODIGO_EMPRESA"));
+    const QVariant escolha = PerguntaPesquisa(pedida);
     if (escolha.isNull())
         return;
-    db::Query* q = lista_.Q_TituloPagar;
     if (!editando())
         q->Edit();
-    q->FieldByName(it->campo).SetValue(escolha);
-    if (auto* c = dynamic_cast<forms::TWinControl*>(campo); c && c->OnExit)
+    if (it->campo == QLatin1String("DOCUMENTO"))
+        q->FieldByName(it->campo).SetAsString(escolha.toString());
+    else
+        q->FieldByName(it->campo).SetValue(escolha);
+    if (auto* c = dynamic_cast<forms::TWinControl*>(campo); it->saida && c && c->OnExit)
         c->OnExit(campo);
 }
 
@@ -710,8 +1061,6 @@ void TF_Titulo_Pagar_Detalhe::focaERecusa(const char* controle)
 }
 
 namespace {
-
-QString textoDe(db::Query* q, const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); }
 
 // "Empresa não permitida!" when the company is not among the user's.
 bool empresaPermitida(const QVariant& codigo)
@@ -726,7 +1075,7 @@ bool empresaPermitida(const QVariant& codigo)
 void TF_Titulo_Pagar_Detalhe::SaiEmpresa()
 {
     db::Query* q = lista_.Q_TituloPagar;
-    if (!editando() || textoDe(q, "CODIGO_EMPRESA").isEmpty())
+    if (!editando() || textoDaLinha(q, "CODIGO_EMPRESA").isEmpty())
         return;
     if (!empresaPermitida(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value())) {
         if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit20")); w && PodeFocar(w))
@@ -742,7 +1091,7 @@ void TF_Titulo_Pagar_Detalhe::SaiEmpresa()
 void TF_Titulo_Pagar_Detalhe::SaiLocal()
 {
     db::Query* q = lista_.Q_TituloPagar;
-    if (!editando() || textoDe(q, "CODIGO_EMPRESA_LOCAL").isEmpty())
+    if (!editando() || textoDaLinha(q, "CODIGO_EMPRESA_LOCAL").isEmpty())
         return;
     const QVariant local = q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).Value();
     if (!empresaPermitida(local)) {
@@ -760,7 +1109,7 @@ void TF_Titulo_Pagar_Detalhe::SaiNumero()
     db::Query* q = lista_.Q_TituloPagar;
     if (!editando())
         return;
-    const QString digitado = textoDe(q, "NUMERO_TITULO");
+    const QString digitado = textoDaLinha(q, "NUMERO_TITULO");
     const QString normal = NormalizaNumeroTitulo(digitado);
     if (normal != digitado)
         q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(normal);
@@ -769,7 +1118,7 @@ void TF_Titulo_Pagar_Detalhe::SaiNumero()
 void TF_Titulo_Pagar_Detalhe::SaiBanco()
 {
     db::Query* q = lista_.Q_TituloPagar;
-    if (!editando() || textoDe(q, "CODIGO_BANCO").isEmpty())
+    if (!editando() || textoDaLinha(q, "CODIGO_BANCO").isEmpty())
         return;
     q->FieldByName(QStringLiteral("NOME_BANCO"))
         .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"),
@@ -780,7 +1129,7 @@ void TF_Titulo_Pagar_Detalhe::SaiMoeda()
 {
     db::Query* q = lista_.Q_TituloPagar;
     if (editando()) {
-        if (textoDe(q, "CODIGO_INDICE").isEmpty()) {
+        if (textoDaLinha(q, "CODIGO_INDICE").isEmpty()) {
             MessageDlg(QStringLiteral("Moeda Inválida"), MsgType::Warning, mbOK);
             focaERecusa("DBEdit4");
         }
@@ -831,7 +1180,7 @@ void TF_Titulo_Pagar_Detalhe::SaiValor()
     db::Query* q = lista_.Q_TituloPagar;
     lista_.Regras->SaiMultaPercentual();
     lista_.Regras->SaiMoraPercentual();
-    if (q->State() != db::DataSetState::Insert || textoDe(q, "VALOR").isEmpty())
+    if (q->State() != db::DataSetState::Insert || textoDaLinha(q, "VALOR").isEmpty())
         return;
     // The amounts in the title's currency and in the national one, exact:
     // the product is the database's numeric, rounded to the cent.
@@ -841,11 +1190,11 @@ void TF_Titulo_Pagar_Detalhe::SaiValor()
         "       CASE WHEN CAST(:ORIGEM AS VARCHAR) = 'T' AND CAST(:CAMBIO AS VARCHAR) IS NOT NULL\n"
         "            THEN CAST(CAST(:CAMBIO AS VARCHAR) AS NUMERIC) ELSE R.TAXA END VALOR_CAMBIO\n"
         "  FROM (SELECT NVL(KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:HOJE)), 1) TAXA FROM DUAL) R"));
-    cambio.ParamByName(QStringLiteral("VALOR")).SetAsString(textoDe(q, "VALOR"));
+    cambio.ParamByName(QStringLiteral("VALOR")).SetAsString(textoDaLinha(q, "VALOR"));
     cambio.ParamByName(QStringLiteral("INDICE")).SetValue(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
     cambio.ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
-    cambio.ParamByName(QStringLiteral("ORIGEM")).SetAsString(textoDe(q, "ORIGEM"));
-    const QString valorCambio = textoDe(q, "VALOR_CAMBIO");
+    cambio.ParamByName(QStringLiteral("ORIGEM")).SetAsString(textoDaLinha(q, "ORIGEM"));
+    const QString valorCambio = textoDaLinha(q, "VALOR_CAMBIO");
     if (valorCambio.isEmpty())
         cambio.ParamByName(QStringLiteral("CAMBIO")).SetValue(QVariant());
     else
@@ -853,7 +1202,7 @@ void TF_Titulo_Pagar_Detalhe::SaiValor()
     cambio.Open();
     const QVariant valor = q->FieldByName(QStringLiteral("VALOR")).Value();
     const QVariant convertido = cambio.FieldByName(QStringLiteral("CONVERTIDO")).Value();
-    const bool indiceUm = textoDe(q, "CODIGO_INDICE") == QLatin1String("1");
+    const bool indiceUm = textoDaLinha(q, "CODIGO_INDICE") == QLatin1String("1");
     q->FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(indiceUm ? convertido : valor);
     q->FieldByName(QStringLiteral("VALOR_TITULO")).SetValue(indiceUm ? valor : convertido);
     q->FieldByName(QStringLiteral("VALOR_ATUALIZADO")).SetValue(convertido);
@@ -865,7 +1214,7 @@ void TF_Titulo_Pagar_Detalhe::SaiValor()
 void TF_Titulo_Pagar_Detalhe::SaiContrato()
 {
     db::Query* q = lista_.Q_TituloPagar;
-    if (textoDe(q, "ORIGEM") != QLatin1String("T") || textoDe(q, "ID_CONTRATO").isEmpty())
+    if (textoDaLinha(q, "ORIGEM") != QLatin1String("T") || textoDaLinha(q, "ID_CONTRATO").isEmpty())
         return;
     db::Query contrato;
     contrato.SetSQLText(QStringLiteral(

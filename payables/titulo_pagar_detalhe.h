@@ -131,22 +131,55 @@ public:
         int campoResultado;  // 1-based
         int campoPadrao, operadorPadrao;
         bool palavra;        // word search
+        bool saida = true;   // the field's exit runs after a choice
     };
     static const std::vector<Pesquisa>& Pesquisas();
     // Asks the dialog (the global lookup dialogs; a test may replace it);
     // a null answer is a cancelled lookup.
     std::function<QVariant(const Pesquisa&)> PerguntaPesquisa;
-    // The button's click (F3 in its field): focus the field, ask, write the
-    // choice and run the field's exit. A cancelled lookup changes nothing.
+    // The button's click (F3 in its field while the button is enabled):
+    // focus the field, ask, write the choice and run the field's exit. A
+    // cancelled lookup changes nothing. The contract, enrolment and favoured
+    // lookups list what belongs to the title's supplier or company: their
+    // codes go into the dialog's text as integers read from the row (the
+    // dialog takes SQL text alone; nothing typed reaches it). The favoured
+    // party needs the supplier first ("Informe o Fornecedor!").
     void Pesquisar(const QString& botao);
 
     // The rate of an index at the server's date (1 without a row).
     static double ValorIndiceHoje(const QVariant& indice);
+    // CIFRA of an index (empty without one).
+    static QString CifraMoeda(const QVariant& indice);
+
+    // The payment summary of "Histórico Pagamento" (Panel3 on TabSheet3,
+    // placed by whoever lays that tab out): the quotation and foreign panels
+    // only for a title in a foreign currency.
+    QWidget* Panel3 = nullptr;
+    void AjustaPaineisMoeda(bool estrangeira);
+    // Its currency captions and foreign rows for the title (the
+    // configuration and the foreign currencies it was paid in).
+    void MostraMoedasDoResumo();
 
 private:
     void criaControles();
     void passosPadrao();
     void avisoPedidoCheque();
+    void legendaNotaEntrada();
+    void rotuloEmissao();
+    void focaPrimeiroCampo();
+    void cotacaoDoDia();
+    void paginaDoHistorico();
+    void paginaDoFavorecido();
+    void abaDeAprovacao();
+    void valoresDaDevolucao();
+    void itensDeOrigem();
+    void abaDeConversao();
+    // The tab visible only when the statement (bound :CHAVE) gives a row.
+    void abaComLinhas(const char* aba, const QString& sql);
+    void barraDeContratos();
+    void coresDosCampos();
+    void criaResumo();
+    bool moedaEstrangeira() const;
     void aplicaHabilitacao();
     void habilitaOrigens(const QString& valores, bool ligado);
     void ligaSaidas();

@@ -222,39 +222,64 @@ LANGUAGE sql STABLE AS $$
    WHERE t.sequencial_titulo_pagar = p_chave
 $$;
 
--- PKG_TITULO_PAGAR.VALOR_LIQUIDADO(key, date, index): paid up to the date.
-CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_liquidado(p_chave numeric, p_data timestamp, p_indice numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT coalesce((SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p
-                    WHERE p.sequencial_titulo_pagar = p_chave AND p.data_pagamento <= p_data), 0)
+-- PKG_TITULO_PAGAR's amounts. Each has a row form over the title's columns
+-- and the amount paid up to the date (a bare expression, so PostgreSQL
+-- inlines it into the statement that calls it: the list passes what one
+-- grouped join of the payments gave) and the key form the Parts name, which
+-- reads the row and the payments and gives them to the row form.
+
+-- VALOR_LIQUIDADO: paid up to the date.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_liquidado_linha(p_pago numeric)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(p_pago, 0)
 $$;
 
--- PKG_TITULO_PAGAR.VALOR_ABERTO(key, date): value less what was paid up to
--- the date; 0 once settled.
+-- VALOR_ABERTO: value less what was paid up to the date; 0 once settled.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_aberto_linha(p_valor numeric, p_baixa timestamp,
+                                                                          p_pago numeric)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN p_baixa IS NOT NULL THEN 0 ELSE coalesce(p_valor, 0) - coalesce(p_pago, 0) END
+$$;
+
+-- VALOR_ATUALIZADO: the open value plus, when overdue on the date, the fine
+-- and the daily interest per day past the due date; 0 once settled.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_atualizado_linha(
+    p_valor numeric, p_baixa timestamp, p_pago numeric, p_vencimento timestamp, p_multa numeric,
+    p_mora_diaria numeric, p_data timestamp)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN p_baixa IS NOT NULL THEN 0
+              ELSE round(coalesce(p_valor, 0) - coalesce(p_pago, 0)
+                         + CASE WHEN p_vencimento < p_data
+                                THEN coalesce(p_multa, 0) + coalesce(p_mora_diaria, 0)
+                                     * (p_data::date - p_vencimento::date)
+                                ELSE 0 END, 2) END
+$$;
+
+-- The amount paid on a title up to a date.
+CREATE OR REPLACE FUNCTION kepra_fin.titulo_pagar_pago_ate(p_chave numeric, p_data timestamp)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p
+   WHERE p.sequencial_titulo_pagar = p_chave AND p.data_pagamento <= p_data
+$$;
+
+-- The key forms (key, date[, index]).
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_liquidado(p_chave numeric, p_data timestamp, p_indice numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT kepra_fin.pkg_titulo_pagar__valor_liquidado_linha(kepra_fin.titulo_pagar_pago_ate(p_chave, p_data))
+$$;
+
 CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_aberto(p_chave numeric, p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT coalesce((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               ELSE coalesce(t.valor, 0)
-                                    - coalesce((SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p
-                                                 WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-                                                   AND p.data_pagamento <= p_data), 0) END
+  SELECT coalesce((SELECT kepra_fin.pkg_titulo_pagar__valor_aberto_linha(
+                            t.valor, t.data_baixa, kepra_fin.titulo_pagar_pago_ate(t.sequencial_titulo_pagar, p_data))
                      FROM kepra_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_chave), 0)
 $$;
 
--- PKG_TITULO_PAGAR.VALOR_ATUALIZADO(key, date): the open value plus, when
--- overdue, the fine and the daily interest per day past the due date. One
--- statement, so the list's per-row call stays cheap.
 CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_atualizado(p_chave numeric, p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT coalesce((SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
-                               ELSE round(coalesce(t.valor, 0)
-                                          - coalesce((SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p
-                                                       WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-                                                         AND p.data_pagamento <= p_data), 0)
-                                          + CASE WHEN t.data_vencimento < p_data
-                                                 THEN coalesce(t.multa, 0) + coalesce(t.mora_diaria, 0)
-                                                      * (p_data::date - t.data_vencimento::date)
-                                                 ELSE 0 END, 2) END
+  SELECT coalesce((SELECT kepra_fin.pkg_titulo_pagar__valor_atualizado_linha(
+                            t.valor, t.data_baixa, kepra_fin.titulo_pagar_pago_ate(t.sequencial_titulo_pagar, p_data),
+                            t.data_vencimento, t.multa, t.mora_diaria, p_data)
                      FROM kepra_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_chave), 0)
 $$;
 

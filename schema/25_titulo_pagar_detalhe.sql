@@ -40,3 +40,68 @@ CREATE INDEX IF NOT EXISTS item_conversao_pagar_destino ON kepra_fin.item_conver
 
 GRANT SELECT ON kepra_fin.parametro_local_cobranca, kepra_fin.parametros_empenho, kepra_fin.custo_titulo_pagar,
   kepra_fin.item_conversao_pagar TO kepra_user;
+
+-- The contract and enrolment lookups' columns, the payment summary's
+-- currencies, the number of approvals a company asks for, and the entry
+-- invoice of a title's due-date rows (the list reaches its sales orders).
+ALTER TABLE kepra_fin.contrato
+  ADD COLUMN IF NOT EXISTS codigo_empresa  numeric(5),
+  ADD COLUMN IF NOT EXISTS data            timestamp(0),
+  ADD COLUMN IF NOT EXISTS data_vencimento timestamp(0),
+  ADD COLUMN IF NOT EXISTS valor           numeric(15,2);
+ALTER TABLE kepra_fin.tipo_contrato
+  ADD COLUMN IF NOT EXISTS codigo_fornecedor_tit numeric(10) REFERENCES kepra_mat.fornecedor;
+CREATE INDEX IF NOT EXISTS tipo_contrato_fornecedor ON kepra_fin.tipo_contrato (codigo_fornecedor_tit);
+
+CREATE TABLE IF NOT EXISTS kepra_acad.pessoa (
+  id_pessoa numeric(10) PRIMARY KEY,
+  nome      varchar(100)
+);
+ALTER TABLE kepra_acad.matricula
+  ADD COLUMN IF NOT EXISTS ano                   numeric(4),
+  ADD COLUMN IF NOT EXISTS id_pessoa_matriculada numeric(10) REFERENCES kepra_acad.pessoa,
+  ADD COLUMN IF NOT EXISTS situacao              varchar(20);
+CREATE INDEX IF NOT EXISTS matricula_pessoa ON kepra_acad.matricula (id_pessoa_matriculada);
+CREATE INDEX IF NOT EXISTS curso_empresa ON kepra_acad.curso (codigo_empresa);
+
+ALTER TABLE kepra.config_kepra
+  ADD COLUMN IF NOT EXISTS conta_moeda_internacional numeric(1) DEFAULT 0;
+ALTER TABLE kepra_fin.pagamento_titulo
+  ADD COLUMN IF NOT EXISTS moeda_pagamento numeric(5);
+ALTER TABLE kepra_fin.parametros
+  ADD COLUMN IF NOT EXISTS qtde_aprovacao_financeira numeric(2);
+
+ALTER TABLE kepra_mat.vencimentos_nota
+  ADD COLUMN IF NOT EXISTS sequencial_nota_entrada numeric(10);
+CREATE INDEX IF NOT EXISTS vencimentos_nota_nota_entrada ON kepra_mat.vencimentos_nota (sequencial_nota_entrada);
+
+GRANT SELECT ON kepra_acad.pessoa TO kepra_user;
+
+-- The cancelled remittances of a title's modalities and the advances that
+-- paid a title: the detail shows their tabs only when they have rows. Made
+-- only when absent (the tabs' own work may define them whole).
+CREATE TABLE IF NOT EXISTS kepra_fin.historico_cancelamento_pagfor (
+  id_historico_cancelamento_pagfor numeric(12) PRIMARY KEY,
+  id_titulo_pagar_modalidade       numeric(12) NOT NULL,
+  sequencial_pagamento             numeric(12) REFERENCES kepra_fin.pagamento_eletronico,
+  data_cancelamento                timestamp(0),
+  usuario                          varchar(30),
+  retorno                          varchar(1)
+);
+CREATE INDEX IF NOT EXISTS historico_cancelamento_pagfor_modalidade
+  ON kepra_fin.historico_cancelamento_pagfor (id_titulo_pagar_modalidade);
+CREATE INDEX IF NOT EXISTS historico_cancelamento_pagfor_pagamento
+  ON kepra_fin.historico_cancelamento_pagfor (sequencial_pagamento);
+
+CREATE TABLE IF NOT EXISTS kepra_fin.pagamento_tit_com_adiantamento (
+  id_pagamento_tit_com_adiantamento numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar           numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar ON DELETE CASCADE,
+  sequencial_titulo_adiantamento    numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar,
+  valor_pago                        numeric(15,2) DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS pagamento_tit_com_adiantamento_titulo
+  ON kepra_fin.pagamento_tit_com_adiantamento (sequencial_titulo_pagar);
+CREATE INDEX IF NOT EXISTS pagamento_tit_com_adiantamento_adiantamento
+  ON kepra_fin.pagamento_tit_com_adiantamento (sequencial_titulo_adiantamento);
+
+GRANT SELECT ON kepra_fin.historico_cancelamento_pagfor, kepra_fin.pagamento_tit_com_adiantamento TO kepra_user;

@@ -6,17 +6,22 @@
 #include "core/db/database.h"
 #include "core/forms/form.h"
 #include "db_fixture.h"
+#include "core/app/errors.h"
 #include "payables/parcelas_pagar.h"
+#include "payables/titulo_pagar_detalhe_moedas.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include <QApplication>
@@ -473,7 +478,7 @@ TEST_F(DetalheTest, PesquisasDosCamposEscrevemERodamASaida)
     ASSERT_FALSE(messages_.shown.empty());
     EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
     EXPECT_EQ(pedidas, (QStringList{QStringLiteral("b_Fornecedor"), QStringLiteral("b_Fornecedor"), QStringLiteral("B_Especie")}));
-    EXPECT_EQ(TF_Titulo_Pagar_Detalhe::Pesquisas().size(), 6u);
+    EXPECT_EQ(TF_Titulo_Pagar_Detalhe::Pesquisas().size(), 9u);
     lista_->Q_TituloPagar->Cancel();
 }
 
@@ -505,6 +510,328 @@ TEST_F(DetalheTest, GerarParcelasReabreAListaNaUltimaParcela)
     EXPECT_EQ(lista_->Q_TituloPagar->State(), db::DataSetState::Edit);
     EXPECT_EQ(d.gerou_parcela, 1);
     EXPECT_EQ(d.PageControl1->currentWidget(), d.Aba(QStringLiteral("TabSheet1")));
+}
+
+// The summary's currency captions: which foreign rows show and with what
+// symbol, as the configuration and the currencies paid decide.
+TEST(ResumoDeMoedas, LinhasELegendasPorConfiguracaoEPagamentos)
+{
+    const auto m = [](bool config, const char* e1, int conta, const char* p1, const char* p2) {
+        MoedasDoTitulo r;
+        r.configuracao = config;
+        r.cifraNacional = QStringLiteral("R$");
+        r.cifraEstrangeira1 = QString::fromUtf8(e1);
+        r.contaMoedaInternacional = conta;
+        r.cifraTitulo = QStringLiteral("US$");
+        r.cifraPaga1 = QString::fromUtf8(p1);
+        r.cifraPaga2 = QString::fromUtf8(p2);
+        return r;
+    };
+    const struct {
+        MoedasDoTitulo entrada;
+        const char *nacional, *estrangeira;
+        bool linha1, linha2;
+        const char *legenda1, *legenda2;
+        int topo, altura;
+    } casos[] = {
+        {m(false, "US$", 1, "US$", ""), "Moeda Nacional", "", false, false, "Liquidado", "Liquidado", 68, 83},
+        {m(true, "", 0, "", ""), "Moeda Nacional (R$) ", "US$", false, false, "Liquidado", "Liquidado", 68, 83},
+        {m(true, "US$", 0, "", ""), "Moeda Nacional (R$) ", "US$", true, false, "Liquidado (US$) ", "Liquidado", 94, 110},
+        {m(true, "US$", 1, "", ""), "Moeda Nacional (R$) ", "US$", false, false, "Liquidado", "Liquidado", 68, 83},
+        {m(true, "US$", 1, "US$", ""), "Moeda Nacional (R$) ", "US$ (US$) ", true, false, "Liquidado (US$) ", "Liquidado",
+         94, 93},
+        {m(true, "", 0, "€", "US$"), "Moeda Nacional (R$) ", "US$ (€) ", true, true, "Liquidado (€) ",
+         "Liquidado (US$) ", 94, 93},
+    };
+    for (const auto& c : casos) {
+        const ResumoMoedas r = resumoMoedas(c.entrada);
+        const std::string caso = c.nacional + std::string("|") + c.estrangeira;
+        EXPECT_EQ(r.moedaNacional, QString::fromUtf8(c.nacional)) << caso;
+        EXPECT_EQ(r.moedaEstrangeira, QString::fromUtf8(c.estrangeira)) << caso;
+        EXPECT_EQ(r.linha1, c.linha1) << caso;
+        EXPECT_EQ(r.linha2, c.linha2) << caso;
+        EXPECT_EQ(r.estrangeira1, QString::fromUtf8(c.legenda1)) << caso;
+        EXPECT_EQ(r.estrangeira2, QString::fromUtf8(c.legenda2)) << caso;
+        EXPECT_EQ(r.topoEmAberto, c.topo) << caso;
+        EXPECT_EQ(r.alturaPainel, c.altura) << caso;
+    }
+}
+
+// Show steps whose effect is on screen, one case per configuration or
+// title: the advance's "Compensação", the "Movimento" caption, the approval
+// and conversion tabs, a contract title without "Novo", the day's quotation
+// of a third currency, the summary captions of a title paid abroad (not
+// repeated by a second show).
+TEST_F(DetalheTest, PassosDoShowComEfeitoNaTela)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (3, 'Euro', '€');
+      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+      INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+          codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento, origem,
+          sequencial_especie_titulo, codigo_indice, usuario_criacao)
+        VALUES (2, 1, 1, 10, 'NF2', 10, current_date, current_date + 5, 'O', 2, 1, upper(current_user));
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    const auto abaVisivel = [&d](const char* aba) {
+        return d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.Aba(QString::fromLatin1(aba))));
+    };
+    const auto visivel = [&d](const char* nome) {
+        // Its own state: the pages of other tabs are hidden with their tab.
+        QWidget* w = d.findChild<QWidget*>(QString::fromLatin1(nome));
+        return w && w->isVisibleTo(w->parentWidget());
+    };
+    const auto texto = [&d](const char* nome) { return d.findChild<QLabel*>(QString::fromLatin1(nome))->text(); };
+    const struct {
+        const char* caso;
+        const char* sql;
+        std::function<void()> confere;
+    } casos[] = {
+        {"outras despesas", "", [&] {
+             EXPECT_EQ(d.PageControl1->tabText(d.PageControl1->indexOf(d.Aba(QStringLiteral("TabSheet6")))),
+                       QStringLiteral("Nota Entrada"));
+             EXPECT_EQ(texto("lbEmissao"), QStringLiteral("Emissão"));
+             EXPECT_FALSE(abaVisivel("tbsHistoricoAprovacao"));
+             EXPECT_FALSE(abaVisivel("tbs_Conversao"));
+             EXPECT_FALSE(abaVisivel("tabTitulosAdiantamento"));
+             EXPECT_FALSE(abaVisivel("TabSheet7"));
+             EXPECT_TRUE(d.B_Novo->isVisibleTo(d.B_Novo->parentWidget()));
+             EXPECT_FALSE(visivel("lbCotacaoDia"));
+             EXPECT_FALSE(visivel("pMoedaEstrangeira"));
+             EXPECT_EQ(texto("lbMoedaNacional"), QStringLiteral("Moeda Nacional (R$) "));
+         }},
+        {"adiantamento", "UPDATE kepra_fin.titulo_pagar SET origem = 'A' WHERE sequencial_titulo_pagar = 1", [&] {
+             EXPECT_EQ(d.PageControl1->tabText(d.PageControl1->indexOf(d.Aba(QStringLiteral("TabSheet6")))),
+                       QStringLiteral("Compensação"));
+         }},
+        {"metodo c", "UPDATE kepra.config_kepra SET calculo_faturamento = 'METODO_C'",
+         [&] { EXPECT_EQ(texto("lbEmissao"), QStringLiteral("Movimento")); }},
+        {"duas aprovacoes", "UPDATE kepra_fin.parametros SET qtde_aprovacao_financeira = 2",
+         [&] { EXPECT_TRUE(abaVisivel("tbsHistoricoAprovacao")); }},
+        {"conversao", "INSERT INTO kepra_fin.item_conversao_pagar VALUES (1, 2, 1)",
+         [&] { EXPECT_TRUE(abaVisivel("tbs_Conversao")); }},
+        {"pago com adiantamento", "INSERT INTO kepra_fin.pagamento_tit_com_adiantamento VALUES (1, 1, 2, 5)",
+         [&] { EXPECT_TRUE(abaVisivel("tabTitulosAdiantamento")); }},
+        {"remessa cancelada",
+         "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar) VALUES (1);"
+         "INSERT INTO kepra_fin.historico_cancelamento_pagfor (id_historico_cancelamento_pagfor, id_titulo_pagar_modalidade)"
+         " SELECT 1, id_titulo_pagar_modalidade FROM kepra_fin.titulo_pagar_modalidade",
+         [&] { EXPECT_TRUE(abaVisivel("TabSheet7")); }},
+        {"contrato", "UPDATE kepra_fin.titulo_pagar SET origem = 'T' WHERE sequencial_titulo_pagar = 1",
+         [&] { EXPECT_FALSE(d.B_Novo->isVisibleTo(d.B_Novo->parentWidget())); EXPECT_FALSE(d.B_Novo->isEnabled()); }},
+        {"terceira moeda", "UPDATE kepra_fin.titulo_pagar SET codigo_indice = 3 WHERE sequencial_titulo_pagar = 1", [&] {
+             EXPECT_TRUE(visivel("lbCotacaoDia"));
+             EXPECT_TRUE(visivel("pMoedaEstrangeira"));
+             EXPECT_EQ(texto("lbMoedaEstrangeira"), QStringLiteral("€"));
+         }},
+        {"moeda estrangeira 1", "UPDATE kepra_fin.titulo_pagar SET codigo_indice = 2 WHERE sequencial_titulo_pagar = 1",
+         [&] { EXPECT_FALSE(visivel("lbCotacaoDia")); EXPECT_TRUE(visivel("pCotacao")); }},
+        {"pago em dolar",
+         "UPDATE kepra.config_kepra SET conta_moeda_internacional = 1;"
+         "INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+         " valor_pago, moeda_pagamento) VALUES (1, 1, current_date, 5, 2)",
+         [&] {
+             EXPECT_TRUE(visivel("LbEstrangeira1"));
+             EXPECT_FALSE(visivel("LbEstrangeira2"));
+             EXPECT_EQ(texto("LbEstrangeira1"), QStringLiteral("Liquidado (US$) "));
+             EXPECT_EQ(texto("lbMoedaEstrangeira"), QStringLiteral("R$ (US$) "));
+         }},
+    };
+    for (const auto& c : casos) {
+        exec(std::string(R"(
+          UPDATE kepra_fin.titulo_pagar SET origem = 'D', codigo_indice = 1 WHERE sequencial_titulo_pagar = 1;
+          UPDATE kepra.config_kepra SET calculo_faturamento = NULL, conta_moeda_internacional = 0;
+          UPDATE kepra_fin.parametros SET qtde_aprovacao_financeira = NULL;
+          DELETE FROM kepra_fin.item_conversao_pagar;
+          DELETE FROM kepra_fin.pagamento_tit_com_adiantamento;
+          DELETE FROM kepra_fin.historico_cancelamento_pagfor;
+          DELETE FROM kepra_fin.titulo_pagar_modalidade;
+          DELETE FROM kepra_fin.pagamento_titulo;
+        )") + c.sql);
+        titulo(1);
+        d.FormShow(&d);
+        SCOPED_TRACE(c.caso);
+        c.confere();
+        // A second show builds the captions again from their base texts.
+        d.FormShow(&d);
+        c.confere();
+    }
+}
+
+// Entering "Favorecido" captions the document "CNPJ" or "CPF" by the
+// favoured party's kind; entering "Histórico Pagamento" lays the summary
+// out for the title's currency.
+TEST_F(DetalheTest, PaginasDoFavorecidoEDoHistorico)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (3, 'Euro', '€');
+      UPDATE kepra_mat.fornecedor SET tipo_pessoa = 'F' WHERE codigo_fornecedor = 10;
+      UPDATE kepra_fin.titulo_pagar SET codigo_favorecido = 10, codigo_indice = 3 WHERE sequencial_titulo_pagar = 1;
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    const auto rotulo = [&d](const char* nome) { return d.findChild<QLabel*>(QString::fromLatin1(nome))->text(); };
+    for (const auto& [tipo, esperado] : {std::pair{"F", "CPF"}, std::pair{"J", "CNPJ"}}) {
+        exec(std::string("UPDATE kepra_mat.fornecedor SET tipo_pessoa = '") + tipo + "' WHERE codigo_fornecedor = 10");
+        titulo(1);
+        d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));
+        d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("tbFavorecido")));
+        EXPECT_EQ(rotulo("lblCNPJ"), QString::fromLatin1(esperado)) << tipo;
+    }
+    d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet3")));
+    QWidget* estrangeira = d.Panel3->findChild<QWidget*>(QStringLiteral("pMoedaEstrangeira"));
+    EXPECT_TRUE(estrangeira->isVisibleTo(d.Panel3));
+    EXPECT_EQ(rotulo("lbMoedaEstrangeira"), QStringLiteral("€"));
+    exec("UPDATE kepra_fin.titulo_pagar SET codigo_indice = 1 WHERE sequencial_titulo_pagar = 1");
+    titulo(1);
+    d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));
+    d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet3")));
+    EXPECT_FALSE(estrangeira->isVisibleTo(d.Panel3));
+}
+
+// F3 in the contract field opens the SQL lookup dialog itself over the
+// supplier's contracts; the row picked with OK is written.
+TEST_F(DetalheTest, F3NoContratoAbreODialogoDePesquisa)
+{
+    std::unique_ptr<TF_PesquisaGlobal> global;
+    std::unique_ptr<TF_PesquisaGlobal5> global5;
+    if (!F_PesquisaGlobal) {
+        global = std::make_unique<TF_PesquisaGlobal>();
+        F_PesquisaGlobal = global.get();
+    }
+    if (!F_PesquisaGlobal5) {
+        global5 = std::make_unique<TF_PesquisaGlobal5>();
+        F_PesquisaGlobal5 = global5.get();
+    }
+    exec(R"(
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao) VALUES (11, 'OUTRO', 'A');
+      INSERT INTO kepra_fin.tipo_contrato (id_tipo_contrato, tipo) VALUES (1, 'FO');
+      INSERT INTO kepra_fin.contrato (id_contrato, id_tipo_contrato, codigo_fornecedor, codigo_empresa, valor)
+        VALUES (100, 1, 10, 1, 500), (101, 1, 11, 1, 1), (102, 1, 10, 1, 7);
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    titulo(1);
+    lista_->Q_TituloPagar->Edit();
+    QStringList listados;
+    QTimer espera;
+    espera.setInterval(10);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        TF_PesquisaGlobal5* p = F_PesquisaGlobal5;
+        if (!p->isVisible())
+            return;
+        espera.stop();
+        db::Query& lista = *p->Query;
+        for (lista.First(); !lista.Eof(); lista.Next())
+            listados << lista.FieldByName(QStringLiteral("Contrato")).AsString();
+        lista.First();
+        while (!lista.Eof() && lista.FieldByName(QStringLiteral("Contrato")).AsInteger() != 102)
+            lista.Next();
+        p->B_OKClick(p->B_OK);
+    });
+    espera.start();
+    QWidget* contrato = d.findChild<QWidget*>(QStringLiteral("DBEdit18"));
+    auto* f3 = contrato->findChild<QShortcut*>();
+    ASSERT_NE(f3, nullptr);
+    f3->activated();
+    espera.stop();
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("100"), QStringLiteral("102")}));
+    EXPECT_EQ(campo("ID_CONTRATO"), QStringLiteral("102"));
+    lista_->Q_TituloPagar->Cancel();
+    if (global)
+        F_PesquisaGlobal = nullptr;
+    if (global5)
+        F_PesquisaGlobal5 = nullptr;
+}
+
+// The goods-return flow's title takes the return's company, client, value
+// and today's emission at the show; "Novo" is off.
+TEST_F(DetalheTest, DevolucaoPreencheOTituloAoMostrar)
+{
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    titulo(0);
+    lista_->utiliza_devolucao = 1;
+    lista_->v_EmpresaDevolucao = 1;
+    lista_->v_ClienteDevolucao = 10;
+    lista_->v_ValorDevolucao = 123.45;
+    lista_->NovoTitulo();
+    d.FormShow(&d);
+    EXPECT_EQ(campo("CODIGO_FORNECEDOR"), QStringLiteral("10"));
+    EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR"), QStringLiteral("FORNECEDOR"));
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("VALOR")).AsCents(), 12345);
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().date(), QDate::currentDate());
+    EXPECT_FALSE(d.B_Novo->isEnabled());
+    lista_->Q_TituloPagar->Cancel();
+}
+
+// The contract, enrolment and favoured-party lookups: the dialog is given
+// what belongs to the title (its statement run here lists it), the choice is
+// written; the contract's exit does not run, the favoured party's does, and
+// the favoured party needs the supplier first.
+TEST_F(DetalheTest, PesquisasDeContratoMatriculaEFavorecido)
+{
+    exec(R"(
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao) VALUES (11, 'OUTRO', 'A');
+      INSERT INTO kepra_fin.tipo_contrato (id_tipo_contrato, tipo, codigo_fornecedor_tit)
+        VALUES (1, 'FO', NULL), (2, 'XX', NULL), (3, 'DP', 10);
+      INSERT INTO kepra_fin.contrato (id_contrato, id_tipo_contrato, codigo_fornecedor, codigo_empresa, valor)
+        VALUES (100, 1, 10, 1, 500), (101, 1, NULL, 1, 1), (102, 2, 10, 1, 1), (103, 1, 11, 1, 1), (104, 3, NULL, 1, 9);
+      INSERT INTO kepra_acad.curso VALUES (1, 1), (2, 2);
+      INSERT INTO kepra_acad.serie VALUES (1, 1), (2, 2);
+      INSERT INTO kepra_acad.pessoa VALUES (1, 'Ana'), (2, 'Bruno');
+      INSERT INTO kepra_acad.matricula (id_matricula, id_serie, ano, id_pessoa_matriculada, situacao)
+        VALUES (10, 1, 2026, 2, 'Ativa'), (11, 1, 2025, 1, 'Ativa'), (12, 2, 2026, 1, 'Ativa');
+      INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (100, 'Fornecedor', 1), (101, 'Fav', 1), (102, 'Nao', 1);
+      UPDATE kepra_mat.fornecedor SET id_entidade = 100 WHERE codigo_fornecedor = 10;
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, id_entidade, cgc_fornecedor)
+        VALUES (12, 'Favorecida Ltda', 'A', 101, '11222333000181'), (13, 'Sem Conta', 'A', 102, NULL);
+      INSERT INTO kepra_fin.conta_corrente_entidade VALUES (1, 100, 101, 237, '1234', '5', '99887', '6', 'J');
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    titulo(0);
+    lista_->NovoTitulo();
+    db::Query* q = lista_->Q_TituloPagar;
+    q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(1);
+    q->FieldByName(QStringLiteral("ORIGEM")).SetValue(QStringLiteral("T"));
+    QMap<QString, QStringList> listadas;
+    QVariant resposta;
+    d.PerguntaPesquisa = [&](const TF_Titulo_Pagar_Detalhe::Pesquisa& p) {
+        db::Query lista;
+        lista.SetSQLText(p.sql);
+        lista.Open();
+        QStringList linhas;
+        for (lista.First(); !lista.Eof(); lista.Next())
+            linhas << lista.Fields(p.campoResultado - 1).AsString();
+        listadas[p.botao] = linhas;
+        return resposta;
+    };
+    const auto clica = [&d](const char* botao) { d.findChild<QToolButton*>(QString::fromLatin1(botao))->click(); };
+    // Without a supplier the favoured party is not asked.
+    try {
+        d.Pesquisar(QStringLiteral("btnFavorecido"));
+        ADD_FAILURE() << "asked without a supplier";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Informe o Fornecedor!"));
+    }
+    EXPECT_FALSE(listadas.contains(QStringLiteral("btnFavorecido")));
+    q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(10);
+    // A contract of another supplier written by the lookup is not checked.
+    resposta = 103;
+    messages_.shown.clear();
+    clica("B_Contrato");
+    EXPECT_EQ(listadas.value(QStringLiteral("B_Contrato")), (QStringList{QStringLiteral("100"), QStringLiteral("104")}));
+    EXPECT_EQ(campo("ID_CONTRATO"), QStringLiteral("103"));
+    EXPECT_TRUE(messages_.shown.empty());
+    resposta = 10;
+    clica("b_Matricula");
+    EXPECT_EQ(listadas.value(QStringLiteral("b_Matricula")), (QStringList{QStringLiteral("11"), QStringLiteral("10")}));
+    EXPECT_EQ(campo("DOCUMENTO"), QStringLiteral("10"));
+    resposta = 12;
+    clica("btnFavorecido");
+    EXPECT_EQ(listadas.value(QStringLiteral("btnFavorecido")), QStringList{QStringLiteral("12")});
+    EXPECT_EQ(campo("CODIGO_FAVORECIDO"), QStringLiteral("12"));
+    EXPECT_EQ(campo("RAZAO_FAVORECIDO"), QStringLiteral("Favorecida Ltda"));
+    EXPECT_EQ(campo("CONTA_FAVORECIDO_CCE"), QStringLiteral("99887"));
+    q->Cancel();
 }
 
 } // namespace

@@ -567,3 +567,105 @@ TEST_F(TituloPagarTest, ListagemDosTitulosMostrados)
 }
 
 } // namespace
+
+namespace {
+
+// The list's columns read from other tables: the latest "visto" and approval
+// of each kind with their counts, the payment bank data ("DIVERSOS" or
+// "DIVERSAS" when the payments differ, 0 without payments), the amounts paid
+// up to today (a payment dated tomorrow does not count) agreeing with the
+// package's key forms, and the sales orders by the due-date rows' invoices
+// or, without due-date rows, by the title's own.
+TEST_F(TituloPagarTest, ColunasDeAprovacaoPagamentosEOrdensDeVenda)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_titulo_pagar, tipo, usuario, data)
+        VALUES (1, 1, 'V', 'ANA', '2026-01-02 10:00:00'), (2, 1, 'A', 'CAIO', '2026-01-04 09:30:00'),
+               (3, 1, 'V', 'BIA', '2026-01-03 11:15:20');
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco'), (341, 'Itaú');
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia,
+          numero_conta) VALUES (1, 1, 237, '1234', '5555'), (2, 1, 341, '4321', '5555');
+      INSERT INTO kepra_fin.especie_movimento VALUES ('CH', 'Cheque', 'D');
+      INSERT INTO kepra_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,
+          codigo_especie_movimento, documento, codigo_empresa) VALUES (1, 1, 'CH', '100', 1), (2, 2, 'CH', '200', 1);
+      INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_pago,
+          sequencial_movimento_bancario)
+        VALUES (1, 2, current_date - 1, 40, 1), (2, 2, current_date, 10.5, 2), (3, 2, current_date + 1, 99, 2),
+               (4, 4, current_date, 20, 1);
+      INSERT INTO kepra_ven.ordem_venda VALUES (7001, 'F1', 'C1'), (7002, 'F2', 'C1'), (7003, 'F3', 'C3');
+      INSERT INTO kepra_ven.invoice VALUES (1, 'I1', 7001), (2, 'I2', 7002), (3, 'I3', 7003);
+      INSERT INTO kepra_mat.nota_entrada_invoice VALUES (500, 1), (501, 2), (502, 3);
+      INSERT INTO kepra_mat.vencimentos_nota (sequencial_vencimento, sequencial_titulo_pagar, sequencial_nota_entrada)
+        VALUES (1, 1, 500), (2, 1, 501), (3, 2, 500);
+      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 502 WHERE sequencial_titulo_pagar IN (2, 4);
+    )");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const struct {
+        int chave;
+        std::vector<std::pair<const char*, const char*>> colunas;
+    } casos[] = {
+        {1,
+         {{"USUARIO_VISTO", "BIA"}, {"DATA_VISTO", "03/01/2026 11:15:20"}, {"USUARIO_APROVACAO", "CAIO"},
+          {"DATA_APROVACAO", "04/01/2026 09:30:00"}, {"EXISTE_VISTO", "2"}, {"EXISTE_APROVACAO", "1"},
+          {"CODIGO_BANCO_PAGAMENTO", "0"}, {"NUMERO_CONTA_PAGAMENTO", "0"}, {"DOCUMENTO_PAGAMENTO", "0"},
+          {"NUMERO_ORDEM_VENDA", "7001, 7002"}, {"NUMERO_REFERENCIA_CLIENTE", "C1"}}},
+        {2,
+         {{"USUARIO_VISTO", ""}, {"EXISTE_VISTO", "0"}, {"CODIGO_BANCO_PAGAMENTO", "DIVERSOS"},
+          {"CODIGO_AGENCIA_PAGAMENTO", "DIVERSAS"}, {"NUMERO_CONTA_PAGAMENTO", "5555"},
+          {"DOCUMENTO_PAGAMENTO", "DIVERSOS"}, {"NUMERO_ORDEM_VENDA", "7001"}}},
+        {4,
+         {{"CODIGO_BANCO_PAGAMENTO", "237"}, {"CODIGO_AGENCIA_PAGAMENTO", "1234"}, {"NUMERO_CONTA_PAGAMENTO", "5555"},
+          {"DOCUMENTO_PAGAMENTO", "(CH) 100"}, {"NUMERO_ORDEM_VENDA", "7003"},
+          {"NUMERO_REFERENCIA_FRIGORIFICO", "F3"}}},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave})) << c.chave;
+        for (const auto& [coluna, esperado] : c.colunas)
+            EXPECT_EQ(q->FieldByName(QString::fromLatin1(coluna)).AsString(), QString::fromUtf8(esperado))
+                << c.chave << " " << coluna;
+    }
+    // Title 2: 150, paid 50.50 up to today, overdue 5 days without fine.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {2}));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents(), 9950);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_LIQUIDO_DOLAR")).AsCents(), 5050);
+    for (int chave : {1, 2, 3, 4}) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {chave}));
+        const std::string k = std::to_string(chave);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents(),
+                  std::stoll(scalar("SELECT (kepra_fin.pkg_titulo_pagar__valor_aberto(" + k + ", current_date) * 100)::bigint")))
+            << chave;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_LIQUIDO")).AsCents(),
+                  std::stoll(scalar("SELECT (kepra_fin.pkg_titulo_pagar__valor_atualizado(" + k +
+                                    ", current_date) * 100)::bigint")))
+            << chave;
+    }
+    // The grid shows the payment bank columns.
+    QStringList titulos;
+    for (int c = 0; c < lista_->Grid->model()->columnCount(); ++c)
+        titulos << lista_->Grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(titulos.contains(QStringLiteral("Banco Pagamento")));
+    EXPECT_TRUE(titulos.contains(QStringLiteral("Documento Pagamento")));
+}
+
+// Gravar writes the exchange-closing date and value with the rest.
+TEST_F(TituloPagarTest, GravarEscreveOFechamentoDeCambio)
+{
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    lista_->utiliza_devolucao = 1;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+    lista_->AlteraTitulo();
+    q->FieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO")).SetValue(QDate(2026, 3, 9));
+    q->FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).SetAsString(QStringLiteral("5.1234"));
+    lista_->Regras->Gravar();
+    EXPECT_EQ(q->State(), db::DataSetState::Edit);
+    EXPECT_EQ(scalar("SELECT to_char(data_fechamento_cambio, 'DD/MM/YYYY') || ' ' || valor_fechamento_cambio "
+                     "FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"),
+              "09/03/2026 5.1234");
+    q->Cancel();
+}
+
+} // namespace
