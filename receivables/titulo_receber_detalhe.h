@@ -339,6 +339,11 @@ private:
     bool desligado_ = false;
 };
 
+// The list's reopening of its current title (a new record numbered "-1"),
+// then the detail window opened on that record; nothing when the title is
+// not found.
+void ReabreTituloNoDetalhe(TF_Titulo_Receber_Novo& lista);
+
 // The detail window of the list created last (null when none lives).
 extern TF_Titulo_Receber_Novo_Detalhe* F_Titulo_Receber_Novo_Detalhe;
 
