@@ -20,6 +20,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ const char* const kUso =
     "       kepra-host titulo-receber novo [--exportacao] CAMPO=valor ...\n"
     "       kepra-host titulo-receber altera [--exportacao] --chave N CAMPO=valor ...\n"
     "       kepra-host titulo-receber reabre --chave N [CAMPO=valor ...]\n"
+    "       kepra-host titulo-receber historico --chave N\n"
     "       kepra-host titulo-receber consulta --chave N\n"
     "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico]\n"
@@ -146,6 +148,40 @@ int linhaDoTitulo(QTableView& grade, qint64 chave)
     return -1;
 }
 
+// The list searched again over every company and situation, as the user
+// would choose it (only Qt's own classes across the library's boundary).
+void mostraTodosOsTitulos(QWidget& lista)
+{
+    if (auto* empresas = lista.findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1")))
+        empresas->setCurrentIndex(qMax(0, empresas->findData(qint64(0))));
+    for (QCheckBox* c : lista.findChildren<QCheckBox*>())
+        if (QStringList{QStringLiteral("Abertos"), QStringLiteral("Liquidados"), QStringLiteral("Vencidos")}.contains(c->text()))
+            c->setChecked(true);
+    if (auto* pesquisa = lista.findChild<QToolButton*>(QStringLiteral("B_Pesquisa")))
+        pesquisa->click();
+}
+
+// The rows of the write-off grid of the detail window: receipt date, kind,
+// document, situation and net value, tab-separated.
+void imprimeBaixas(QWidget& detalhe, QTextStream& out)
+{
+    auto* grade = detalhe.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    QAbstractItemModel* modelo = grade ? grade->model() : nullptr;
+    if (!modelo)
+        throw Error(QStringLiteral("Janela sem o histórico de recebimentos"));
+    QList<int> colunas;
+    for (const char* legenda : {"Recebimento", "Espécie", "Documento", "Situação", "Valor Líquido"})
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(legenda))
+                colunas << c;
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        QStringList campos;
+        for (int c : colunas)
+            campos << modelo->index(r, c).data().toString();
+        out << campos.join(QLatin1Char('\t')) << '\n';
+    }
+}
+
 // A title through the export in the loaded library: the list is shown, its
 // "Novo" (chave 0) or, with the title chosen in its grid, its "Altera" opens
 // the detail window, each value is typed into the control bound to the field
@@ -153,7 +189,8 @@ int linhaDoTitulo(QTableView& grade, qint64 chave)
 // close question is answered from KF_BATCH_ANSWERS ("yes" saves). Only Qt's
 // own classes are touched across the library's boundary. Prints the key
 // when the title was stored (a changed title: when its stored row changed).
-int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream& out, QTextStream& err)
+int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream& out, QTextStream& err,
+                          const std::function<void(QWidget&)>& leitura = {})
 {
     qputenv("KF_BATCH", "1");
     QString chave, falha;
@@ -181,6 +218,8 @@ int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream&
             if (tentativas++ == 0) {
                 detalhe->activateWindow();
                 QApplication::processEvents();
+                if (leitura)
+                    guarded([&] { leitura(*detalhe); });
                 for (const QString& par : pares) {
                     const qsizetype igual = par.indexOf(QLatin1Char('='));
                     const QString campo = igual > 0 ? par.left(igual) : par;
@@ -223,7 +262,11 @@ int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream&
                 throw Error(QStringLiteral("Janela de títulos não mostrada"));
             if (alterar) {
                 auto* grade = lista->findChild<QTableView*>(QStringLiteral("view_TituloReceber"));
-                const int linha = grade ? linhaDoTitulo(*grade, alterar) : -1;
+                int linha = grade ? linhaDoTitulo(*grade, alterar) : -1;
+                if (grade && linha < 0) {
+                    mostraTodosOsTitulos(*lista);
+                    linha = linhaDoTitulo(*grade, alterar);
+                }
                 if (linha < 0)
                     throw Error(QStringLiteral("Título %1 não encontrado na lista").arg(alterar));
                 grade->setCurrentIndex(grade->model()->index(linha, 0));
@@ -246,7 +289,9 @@ int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream&
             falha = e.message();
         }
         QApplication::processEvents();
-        if (alterar)
+        if (leitura)
+            salvo = falha.isEmpty() && chave == QString::number(alterar);
+        else if (alterar)
             salvo = falha.isEmpty() && chave == QString::number(alterar) && linhaGravada() != antes;
         else
             salvo = !chave.isEmpty() &&
@@ -260,11 +305,12 @@ int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream&
     if (!falha.isEmpty())
         err << falha << Qt::endl;
     if (!salvo) {
-        if (alterar && falha.isEmpty())
+        if (alterar && !leitura && falha.isEmpty())
             err << QStringLiteral("Título %1 não alterado").arg(alterar) << Qt::endl;
         return 1;
     }
-    out << chave << Qt::endl;
+    if (!leitura)
+        out << chave << Qt::endl;
     return 0;
 }
 
@@ -599,6 +645,22 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                 return pelaJanelaDeDetalhe(lista, [&] { lista.B_AlteraClick(lista.B_Altera); }, pares, out, err);
             },
             err);
+    }
+    if (sub == QLatin1String("historico")) {
+        qint64 chave = 0;
+        QStringList pares;
+        if (!leChave(resto, chave, pares) || !pares.isEmpty()) {
+            err << kUso;
+            return 2;
+        }
+        // Only shown: nothing typed is kept.
+        qputenv("KF_BATCH_ANSWERS", "no");
+        QString linhas;
+        QTextStream saida(&linhas);
+        const int codigo =
+            detalhePelaExportacao({}, chave, out, err, [&](QWidget& detalhe) { imprimeBaixas(detalhe, saida); });
+        out << linhas;
+        return codigo;
     }
     if (sub == QLatin1String("reabre")) {
         qint64 chave = 0;

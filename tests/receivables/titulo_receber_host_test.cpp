@@ -182,6 +182,24 @@ TEST_F(TituloReceberHostTest, ChangedTitleThroughTheLibraryAnswersTheCloseQuesti
     EXPECT_EQ(roda({"titulo-receber", "altera", "--exportacao", "--chave", chave}).codigo, 2);
 }
 
+// The detail's write-off history through the library's list and detail
+// window on the demo titles: a directly settled title's "BAI" row, beside an
+// invoice receipt awaiting approval. The demo data loads twice.
+TEST_F(TituloReceberHostTest, WriteOffHistoryThroughTheLibrary)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida pendente = roda({"titulo-receber", "historico", "--chave", "3511"});
+    ASSERT_EQ(pendente.codigo, 0) << pendente.err.toStdString();
+    EXPECT_EQ(pendente.out, dia(-4) + "\tBAI\tDEMO-HIST-1\tAprovação\t1000\n" + dia(-2) +
+                                "\tFAT\tDEMO-HIST-1\tAguardando Aprovação\t50\n");
+    const Saida direta = roda({"titulo-receber", "historico", "--chave", "3512"});
+    ASSERT_EQ(direta.codigo, 0) << direta.err.toStdString();
+    EXPECT_EQ(direta.out, dia(-3) + "\tBAI\tDEMO-HIST-2\tAprovação\t250\n");
+    EXPECT_EQ(roda({"titulo-receber", "historico", "--chave", "1"}).codigo, 1);
+    EXPECT_EQ(roda({"titulo-receber", "historico"}).codigo, 2);
+}
+
 // Reopening a title, and the reopened one again, in the detail window on the
 // new record, where the user completes it: "-1" appended each time, the
 // previous key and the user's id kept.
