@@ -14,6 +14,7 @@
 #include "db_fixture.h"
 #include "receivables/conta_corrente_titulo.h"
 #include "receivables/detalhe_abas.h"
+#include "receivables/inconsistencia_titulo.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
@@ -417,6 +418,43 @@ TEST_F(AbasTest, CommentRightsAsATable)
     });
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Não foi possível alterar o comentário. Apenas o usuário de "
                                                     "criação poderá altera-lo!"});
+}
+
+// "Adiciona" writes a new comment through the follow-up window (author and
+// date filled by the new row); the author's "Modifica" changes its text.
+TEST_F(AbasTest, CommentsAddedAndChangedThroughTheFollowUpWindow)
+{
+    // Plays the follow-up window once it is up: the text typed, then saved.
+    const auto noAcompanhamento = [this](const QString& texto) {
+        auto* espera = new QTimer(&d());
+        espera->setInterval(10);
+        QObject::connect(espera, &QTimer::timeout, [this, espera, texto] {
+            TF_Acompanhamento_Titulo_Receber* f = d().F_Acompanhamento;
+            if (!f || !f->isVisible())
+                return;
+            espera->stop();
+            espera->deleteLater();
+            d().Q_Comentario->FieldByName(QStringLiteral("COMENTARIO")).SetValue(texto);
+            f->B_Grava->click();
+        });
+        espera->start();
+    };
+    abre(1, [&] {
+        d().PageControl1->setCurrentWidget(d().PaginaComentarios);
+        noAcompanhamento(QStringLiteral("ligar na sexta"));
+        abas().b_add_adiciona->click();
+    });
+    const std::string eu = UsuarioBanco().trimmed().toStdString();
+    EXPECT_EQ(scalar("SELECT comentario || ' ' || usuario || ' ' || (data_ocorrencia IS NOT NULL) "
+                     "FROM kepra_fin.comentario_titulo_receber WHERE sequencial_titulo_receber = 1"),
+              "ligar na sexta " + eu + " true");
+    abre(1, [&] {
+        d().PageControl1->setCurrentWidget(d().PaginaComentarios);
+        noAcompanhamento(QStringLiteral("ligou, paga na sexta"));
+        abas().b_Mod_Comentario->click();
+    });
+    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(comentario) FROM kepra_fin.comentario_titulo_receber"),
+              "1 ligou, paga na sexta");
 }
 
 // The conversion page lists the conversion's origin and destinations through
