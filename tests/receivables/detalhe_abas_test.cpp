@@ -287,6 +287,54 @@ TEST_F(AbasTest, PageChangeZeroesThePaidTitlesQuotation)
     }
 }
 
+// The quotation query's aggregates over the exchange-contract movements the
+// title's invoice receipts are tied to; a title without them gets zeros.
+TEST_F(AbasTest, QuotationAggregatesOverTheExchangeMovements)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.contrato_cambio (id_contrato_cambio, numero_contrato) VALUES (1, 'ACC-1');
+      INSERT INTO kepra_fin.movimento_contrato_cambio (id_movimento_contrato_cambio, id_contrato_cambio, valor,
+          taxa_conversao)
+        VALUES (1, 1, 30, 5.1), (2, 1, 20, 5.3);
+      INSERT INTO kepra_fin.recebimento_fatura (sequencial_titulo_receber, codigo_tipo_baixa, valor_bruto, valor_liquido,
+          data, id_movimento_contrato_cambio)
+        VALUES (1, 1, 30, 30, DATE '2025-03-01', 1), (1, 1, 20, 20, DATE '2025-03-02', 2);
+    )");
+    struct Caso {
+        int chave;
+        const char* esperado; // liquidated, open, liquidated at today's rate, E1, E2
+    };
+    for (const Caso& c : {Caso{1, "50.00 50.00 275.00 55.06 0.00"}, Caso{2, "0.00 0.00 0.00 55.06 0.00"}}) {
+        SCOPED_TRACE(c.chave);
+        QString obtido;
+        abre(c.chave, [&] {
+            db::Query& k = *d().Q_Cotacao;
+            k.Close();
+            const std::pair<const char*, QVariant> parametros[] = {
+                {"VALOR_TOTAL", QStringLiteral("100.00")}, {"COTACAO_HOJE", QStringLiteral("5.5")},
+                {"VALOR_LIQUIDO_E1", QStringLiteral("10.01")}, {"VALOR_LIQUIDO_E2", QStringLiteral("0")},
+                {"SEQUENCIAL_TITULO_RECEBER", c.chave}, {"ORIGEM", QStringLiteral("D")},
+                {"VALOR", QStringLiteral("100.00")}, {"CODIGO_INDICE", 1},
+                {"HOJE", QDateTime(QDate::currentDate(), QTime(0, 0))}};
+            for (const auto& [nome, valor] : parametros) {
+                db::Param& p = k.ParamByName(QString::fromLatin1(nome));
+                p.SetValue(valor);
+                if (valor.typeId() == QMetaType::QString && QString::fromLatin1(nome) != QLatin1String("ORIGEM"))
+                    p.SetDataType(db::FieldType::Currency);
+            }
+            k.Open();
+            QStringList v;
+            for (const char* coluna : {"VALOR_LIQUIDADO_CONVERSAO", "VALOR_ABERTO_CONVERSAO", "VALOR_LIQUIDADO",
+                                       "VALOR_LIQE1_CONVERSAO", "VALOR_LIQE2_CONVERSAO"}) {
+                const qint64 centavos = k.FieldByName(QString::fromLatin1(coluna)).AsCents();
+                v << QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+            }
+            obtido = v.join(QLatin1Char(' '));
+        });
+        EXPECT_EQ(obtido.toStdString(), c.esperado);
+    }
+}
+
 // "Banco" for a bank borderô, "Factoring" for a factoring one, neither for a
 // borderô of an associated company; the tab only with a borderô.
 TEST_F(AbasTest, BorderoSelectsItsKindAndShowsItsValues)
