@@ -11,7 +11,7 @@
 #include "core/forms/form.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
-#include "db_fixture.h"
+#include "detalhe_fixture.h"
 #include "receivables/conta_corrente_titulo.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/inconsistencia_titulo.h"
@@ -38,21 +38,13 @@ using namespace kf::receivables;
 
 namespace {
 
-class AbasTest : public kf::test::DatabaseTest {
+class AbasTest : public kf::test::DetalheReceberTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        DetalheReceberTest::SetUp();
+        semeia({{1, "D"}, {2, "D"}, {3, "D"}});
         exec(R"(
-          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz');
-          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Receitas', 'R');
-          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (10, 'Vendas', 1);
-          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DM', 'Duplicata');
-          INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (1, 'Ativa', 1);
-          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES (1, 'Cliente Ativo', 1);
-          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
-          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber, alterar_titulo)
-            VALUES (1, 'Demo', upper(current_user), 1, '1');
           INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco'), (1, 'Brasil');
           INSERT INTO kepra_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, nome)
             VALUES (1, 237, '1234', 'Centro'), (2, 1, '0001', 'Praça');
@@ -62,54 +54,8 @@ protected:
                    (3, 1, 1, 2, '333', 'Conta Brasil');
           INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo) VALUES (1, 'Dinheiro', 'D');
         )");
-        for (int chave : {1, 2, 3})
-            exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
-                 "codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, "
-                 "data_vencimento, origem, manual) VALUES (" +
-                 std::to_string(chave) + ", 1, 1, 10, 1, 1, 'T" + std::to_string(chave) +
-                 "', 100, current_date, current_date + 30, 'D', 0)");
-        database_ = std::make_unique<db::Database>();
-        database_->attachHandle(conn());
-        setMessageService(&messages_);
     }
-    void TearDown() override
-    {
-        if (lista_)
-            lista_->Free();
-        setMessageService(nullptr);
-        database_.reset();
-        DatabaseTest::TearDown();
-    }
-    // The list, made after the test's data so its rows show them.
-    void cria()
-    {
-        if (lista_)
-            lista_->Free();
-        lista_ = forms::CreateForm<TF_Titulo_Receber_Novo>();
-        lista_->CheckBox2->setChecked(true);
-        lista_->B_PesquisaClick(nullptr);
-    }
-    TF_Titulo_Receber_Novo_Detalhe& d() { return *lista_->Detalhe; }
     AbasDoDetalhe& abas() { return *d().Abas; }
-    db::Query& q() { return *lista_->Q_Titulo_Receber; }
-
-    // Shows the title in the detail window, runs the steps, then closes it.
-    void abre(int chave, std::function<void()> passos)
-    {
-        if (!lista_)
-            cria();
-        ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {chave}));
-        QTimer::singleShot(0, &d(), [this, passos] {
-            d().activateWindow();
-            (void)QTest::qWaitForWindowActive(&d());
-            passos();
-            if (d().isVisible()) {
-                d().Cancela();
-                d().close();
-            }
-        });
-        lista_->B_AlteraClick(lista_->B_Altera);
-    }
     std::vector<std::string> mensagens() const
     {
         std::vector<std::string> out;
@@ -117,10 +63,6 @@ protected:
             out.push_back(m.text.toStdString());
         return out;
     }
-
-    std::unique_ptr<db::Database> database_;
-    RecordingMessageService messages_;
-    TF_Titulo_Receber_Novo* lista_ = nullptr;
 };
 
 struct LinhaBaixa {
