@@ -109,7 +109,8 @@ AbasDoDetalhe::AbasDoDetalhe(TF_Titulo_Receber_Novo_Detalhe& janela) : QObject(&
     liga();
 }
 
-// The grids observe the window's datasets, which outlive them.
+// The window releases its controls, then its datasets, then this object:
+// the update objects outlive the datasets that name them.
 AbasDoDetalhe::~AbasDoDetalhe()
 {
     delete updObservacao_;

@@ -14,6 +14,7 @@
 #include "detalhe_fixture.h"
 #include "receivables/conta_corrente_titulo.h"
 #include "receivables/detalhe_abas.h"
+#include "receivables/devolucao_mercadoria.h"
 #include "receivables/inconsistencia_titulo.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
@@ -354,6 +355,39 @@ TEST_F(AbasTest, ObservationLinesPostSaveAndDelete)
         abas().b_exclui_pagar->click();
     });
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_observacao"), "0");
+}
+
+// Under the goods-return wizard the save button applies the lines and the
+// title inside the wizard's transaction and closes: its rollback leaves
+// nothing.
+TEST_F(AbasTest, WizardSaveLeavesTheCommitToTheWizard)
+{
+    cria();
+    d().Assistente()->titulo_devolucao = true;
+    database_->startTransaction();
+    bool fechada = false;
+    std::string durante;
+    abre(1, [&] {
+        abas().b_add_pagar->click();
+        db::Query& o = *abas().Q_Observacao;
+        o.FieldByName(QStringLiteral("DIA")).SetValue(QStringLiteral("07"));
+        o.FieldByName(QStringLiteral("VALOR")).SetValue(QStringLiteral("5,00"));
+        d().DBEdit1->setFocus();
+        d().DBEdit1->SetText(QStringLiteral("DEVOLVIDO"));
+        d().SetActiveControl(nullptr);
+        d().B_Grava->click();
+        fechada = !d().isVisible();
+        durante = scalar("SELECT (SELECT numero_titulo FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 1)"
+                         " || ' ' || (SELECT count(*) FROM kepra_fin.titulo_receber_observacao)");
+    });
+    EXPECT_TRUE(fechada);
+    EXPECT_EQ(durante, "DEVOLVIDO 1") << "applied in the wizard's transaction";
+    ASSERT_TRUE(database_->inTransaction()) << "nothing committed it";
+    database_->rollback();
+    EXPECT_EQ(scalar("SELECT (SELECT numero_titulo FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 1)"
+                     " || ' ' || (SELECT count(*) FROM kepra_fin.titulo_receber_observacao)"),
+              "T1 0");
+    d().Assistente()->titulo_devolucao = false;
 }
 
 // Who may delete a comment: its author under BO_PERMITE_USUARIO_EXCLUIR, a
