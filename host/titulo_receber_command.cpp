@@ -20,6 +20,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -37,7 +38,9 @@ namespace {
 const char* const kUso =
     "uso: kepra-host titulo-receber [--modal]\n"
     "       kepra-host titulo-receber novo [--exportacao] CAMPO=valor ...\n"
-    "       kepra-host titulo-receber altera --chave N CAMPO=valor ...\n"
+    "       kepra-host titulo-receber altera [--exportacao] --chave N CAMPO=valor ...\n"
+    "       kepra-host titulo-receber reabre --chave N [CAMPO=valor ...]\n"
+    "       kepra-host titulo-receber historico --chave N\n"
     "       kepra-host titulo-receber consulta --chave N\n"
     "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico]\n"
@@ -126,19 +129,80 @@ QWidget* janelaMostrada(const QString& nome)
     return nullptr;
 }
 
-// A new title through the export in the loaded library: the list is shown,
-// its "Novo" opens the detail window, each value is typed into the control
-// bound to the field (found by its DataField property) and left, and the
-// window is closed; the close question is answered from KF_BATCH_ANSWERS
-// ("yes" saves). Only Qt's own classes are touched across the library's
-// boundary. Prints the key when the title was stored.
-int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& err)
+// The list grid's row showing the title (its "Chave" column), read to its
+// end first; -1 when the list does not show it.
+int linhaDoTitulo(QTableView& grade, qint64 chave)
+{
+    QAbstractItemModel* modelo = grade.model();
+    if (!modelo)
+        return -1;
+    while (modelo->canFetchMore(QModelIndex()))
+        modelo->fetchMore(QModelIndex());
+    int coluna = -1;
+    for (int c = 0; c < modelo->columnCount() && coluna < 0; ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString() == QLatin1String("Chave"))
+            coluna = c;
+    for (int r = 0; coluna >= 0 && r < modelo->rowCount(); ++r)
+        if (modelo->index(r, coluna).data().toString().remove(QLatin1Char('.')).toLongLong() == chave)
+            return r;
+    return -1;
+}
+
+// The list searched again over every company and situation, as the user
+// would choose it (only Qt's own classes across the library's boundary).
+void mostraTodosOsTitulos(QWidget& lista)
+{
+    if (auto* empresas = lista.findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1")))
+        empresas->setCurrentIndex(qMax(0, empresas->findData(qint64(0))));
+    for (QCheckBox* c : lista.findChildren<QCheckBox*>())
+        if (QStringList{QStringLiteral("Abertos"), QStringLiteral("Liquidados"), QStringLiteral("Vencidos")}.contains(c->text()))
+            c->setChecked(true);
+    if (auto* pesquisa = lista.findChild<QToolButton*>(QStringLiteral("B_Pesquisa")))
+        pesquisa->click();
+}
+
+// The rows of the write-off grid of the detail window: receipt date, kind,
+// document, situation and net value, tab-separated.
+void imprimeBaixas(QWidget& detalhe, QTextStream& out)
+{
+    auto* grade = detalhe.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    QAbstractItemModel* modelo = grade ? grade->model() : nullptr;
+    if (!modelo)
+        throw Error(QStringLiteral("Janela sem o histórico de recebimentos"));
+    QList<int> colunas;
+    for (const char* legenda : {"Recebimento", "Espécie", "Documento", "Situação", "Valor Líquido"})
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(legenda))
+                colunas << c;
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        QStringList campos;
+        for (int c : colunas)
+            campos << modelo->index(r, c).data().toString();
+        out << campos.join(QLatin1Char('\t')) << '\n';
+    }
+}
+
+// A title through the export in the loaded library: the list is shown, its
+// "Novo" (chave 0) or, with the title chosen in its grid, its "Altera" opens
+// the detail window, each value is typed into the control bound to the field
+// (found by its DataField property) and left, and the window is closed; the
+// close question is answered from KF_BATCH_ANSWERS ("yes" saves). Only Qt's
+// own classes are touched across the library's boundary. Prints the key
+// when the title was stored (a changed title: when its stored row changed).
+int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream& out, QTextStream& err,
+                          const std::function<void(QWidget&)>& leitura = {})
 {
     qputenv("KF_BATCH", "1");
     QString chave, falha;
     bool salvo = false;
     try {
         Conn conn = connect("");
+        const auto linhaGravada = [&] {
+            return scalar(conn.get(),
+                          "SELECT md5(t::text) FROM kepra_fin.titulo_receber t WHERE sequencial_titulo_receber = $1",
+                          {std::to_string(alterar)});
+        };
+        const std::string antes = alterar ? linhaGravada() : std::string();
         LoadedLibrary lib;
         lib.DBSync(conn.get());
         using Export = void (*)(void*, bool);
@@ -154,6 +218,8 @@ int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& 
             if (tentativas++ == 0) {
                 detalhe->activateWindow();
                 QApplication::processEvents();
+                if (leitura)
+                    guarded([&] { leitura(*detalhe); });
                 for (const QString& par : pares) {
                     const qsizetype igual = par.indexOf(QLatin1Char('='));
                     const QString campo = igual > 0 ? par.left(igual) : par;
@@ -190,12 +256,24 @@ int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& 
             exporta(nullptr, false);
             QApplication::processEvents();
             QWidget* lista = janelaMostrada(QStringLiteral("F_Titulo_Receber_Novo"));
-            auto* novo = lista ? lista->findChild<QToolButton*>(QStringLiteral("B_Novo")) : nullptr;
-            if (!novo)
+            auto* botao = lista ? lista->findChild<QToolButton*>(alterar ? QStringLiteral("B_Altera") : QStringLiteral("B_Novo"))
+                                : nullptr;
+            if (!botao)
                 throw Error(QStringLiteral("Janela de títulos não mostrada"));
+            if (alterar) {
+                auto* grade = lista->findChild<QTableView*>(QStringLiteral("view_TituloReceber"));
+                int linha = grade ? linhaDoTitulo(*grade, alterar) : -1;
+                if (grade && linha < 0) {
+                    mostraTodosOsTitulos(*lista);
+                    linha = linhaDoTitulo(*grade, alterar);
+                }
+                if (linha < 0)
+                    throw Error(QStringLiteral("Título %1 não encontrado na lista").arg(alterar));
+                grade->setCurrentIndex(grade->model()->index(linha, 0));
+            }
             // The company chosen in the list gives the new title its company.
             for (const QString& par : pares)
-                if (par.startsWith(QLatin1String("CODIGO_EMPRESA="), Qt::CaseInsensitive))
+                if (!alterar && par.startsWith(QLatin1String("CODIGO_EMPRESA="), Qt::CaseInsensitive))
                     if (auto* empresas = lista->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"))) {
                         const int i = empresas->findData(par.mid(15).toLongLong());
                         if (i < 0)
@@ -203,7 +281,7 @@ int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& 
                         empresas->setCurrentIndex(i);
                     }
             timer.start();
-            novo->click();
+            botao->click();
             timer.stop();
             lista->close();
         } catch (const Abort&) {
@@ -211,9 +289,14 @@ int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& 
             falha = e.message();
         }
         QApplication::processEvents();
-        salvo = !chave.isEmpty() &&
-                scalar(conn.get(), "SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = $1",
-                       {chave.toStdString()}) == "1";
+        if (leitura)
+            salvo = falha.isEmpty() && chave == QString::number(alterar);
+        else if (alterar)
+            salvo = falha.isEmpty() && chave == QString::number(alterar) && linhaGravada() != antes;
+        else
+            salvo = !chave.isEmpty() &&
+                    scalar(conn.get(), "SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = $1",
+                           {chave.toStdString()}) == "1";
         lib.LibExit();
     } catch (const std::exception& e) {
         err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
@@ -221,9 +304,13 @@ int novoPelaExportacao(const QStringList& pares, QTextStream& out, QTextStream& 
     }
     if (!falha.isEmpty())
         err << falha << Qt::endl;
-    if (!salvo)
+    if (!salvo) {
+        if (alterar && !leitura && falha.isEmpty())
+            err << QStringLiteral("Título %1 não alterado").arg(alterar) << Qt::endl;
         return 1;
-    out << chave << Qt::endl;
+    }
+    if (!leitura)
+        out << chave << Qt::endl;
     return 0;
 }
 
@@ -386,10 +473,11 @@ void digita(forms::TForm& janela, const QString& campo, const QString& valor)
         guarded([&] { c->OnExit(w); });
 }
 
-// Opens the detail window (new title or the current one) and, once it is
-// up, types the values and saves with "&Grava". The key, or 1 after a refusal.
-int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, bool novo, const QStringList& pares,
-                        QTextStream& out, QTextStream& err)
+// Opens the detail window (`abre`: a new title, the current one, the
+// reopened one) and, once it is up, types the values and saves with
+// "&Grava". The key, or 1 after a refusal.
+int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, const std::function<void()>& abre,
+                        const QStringList& pares, QTextStream& out, QTextStream& err)
 {
     receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
     int codigo = 1;
@@ -420,10 +508,7 @@ int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, bool novo, c
             detalhe.Cancela();
         detalhe.close();
     });
-    if (novo)
-        lista.B_NovoClick(lista.B_Novo);
-    else
-        lista.B_AlteraClick(lista.B_Altera);
+    abre();
     if (!falha.isEmpty())
         err << falha << Qt::endl;
     return codigo;
@@ -512,7 +597,8 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
     if (sub == QLatin1String("novo") || sub == QLatin1String("altera") || sub == QLatin1String("consulta")) {
         qint64 chave = 0;
         QStringList pares = resto;
-        if (sub != QLatin1String("novo") && !leChave(resto, chave, pares)) {
+        const bool exportacao = sub == QLatin1String("altera") && resto.value(0) == QLatin1String("--exportacao");
+        if (sub != QLatin1String("novo") && !exportacao && !leChave(resto, chave, pares)) {
             err << kUso;
             return 2;
         }
@@ -521,7 +607,14 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                 err << kUso;
                 return 2;
             }
-            return novoPelaExportacao(pares.mid(1), out, err);
+            return detalhePelaExportacao(pares.mid(1), 0, out, err);
+        }
+        if (sub == QLatin1String("altera") && resto.value(0) == QLatin1String("--exportacao")) {
+            if (!leChave(resto.mid(1), chave, pares) || pares.isEmpty()) {
+                err << kUso;
+                return 2;
+            }
+            return detalhePelaExportacao(pares, chave, out, err);
         }
         if ((sub == QLatin1String("consulta") && !pares.isEmpty()) || (sub != QLatin1String("consulta") && pares.isEmpty())) {
             err << kUso;
@@ -547,7 +640,43 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                             lista.DBLookupComboBox1->setCurrentIndex(i);
                         }
                 }
-                return pelaJanelaDeDetalhe(lista, sub == QLatin1String("novo"), pares, out, err);
+                if (sub == QLatin1String("novo"))
+                    return pelaJanelaDeDetalhe(lista, [&] { lista.B_NovoClick(lista.B_Novo); }, pares, out, err);
+                return pelaJanelaDeDetalhe(lista, [&] { lista.B_AlteraClick(lista.B_Altera); }, pares, out, err);
+            },
+            err);
+    }
+    if (sub == QLatin1String("historico")) {
+        qint64 chave = 0;
+        QStringList pares;
+        if (!leChave(resto, chave, pares) || !pares.isEmpty()) {
+            err << kUso;
+            return 2;
+        }
+        // Only shown: nothing typed is kept.
+        qputenv("KF_BATCH_ANSWERS", "no");
+        QString linhas;
+        QTextStream saida(&linhas);
+        const int codigo =
+            detalhePelaExportacao({}, chave, out, err, [&](QWidget& detalhe) { imprimeBaixas(detalhe, saida); });
+        out << linhas;
+        return codigo;
+    }
+    if (sub == QLatin1String("reabre")) {
+        qint64 chave = 0;
+        QStringList pares;
+        if (!leChave(resto, chave, pares)) {
+            err << kUso;
+            return 2;
+        }
+        qputenv("KF_BATCH", "1");
+        return noProcesso(
+            [&](receivables::TF_Titulo_Receber_Novo& lista) {
+                abreComoChamador(lista, 0, chave);
+                if (lista.Q_Titulo_Receber->IsEmpty())
+                    throw Error(QStringLiteral("Título %1 não encontrado").arg(chave));
+                // The list's reopening, then the detail on the new record.
+                return pelaJanelaDeDetalhe(lista, [&] { receivables::ReabreTituloNoDetalhe(lista); }, pares, out, err);
             },
             err);
     }

@@ -21,8 +21,10 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
+#include "receivables/detalhe_abas.h"
 #include "receivables/detalhe_comum.h"
 #include "receivables/titulo_receber_lista.h"
+#include "receivables/titulo_receber_regras.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -167,6 +169,13 @@ qint64 convertido(qint64 centavos, double cotacao)
     return qint64((produto + meio) / divisor);
 }
 
+// Cents as a decimal text with a point ("-12.05"), for binding.
+QString centavosDecimais(qint64 centavos)
+{
+    const qint64 a = qAbs(centavos);
+    return QStringLiteral("%1%2.%3").arg(centavos < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
 void gravaCentavos(db::Field& f, qint64 centavos) { f.SetValue(double(centavos) / 100.0); }
 
 // A setting upper-cased; a failing read counts as empty.
@@ -190,6 +199,9 @@ void TF_Titulo_Receber_Novo_Detalhe::ligaCampos()
     }
     for (forms::TDBEdit* e : {DBEdit17, edtNotaSaida, edtEspecieNota, edtSerieNota})
         e->installEventFilter(new TeclaConsulta(b_conta_corrente, this));
+    QObject::connect(b_conta_corrente, &QToolButton::clicked, this, [this] { guarded([this] { b_conta_correnteClick(); }); });
+    // The account checks of the record rules ask this window's lookup.
+    lista_.Regras->ContaCorrente.pesquisaContaCorrente = [this](int coluna) { return pesquisaContaCorrente(coluna); };
     edtCedente->OnExit = [this](QObject*) { edtCedenteExit(); };
     DBEdit16->OnExit = [this](QObject*) { DBEdit16Exit(); };
     DBEdit12->OnExit = [this](QObject*) { DBEdit12Exit(); };
@@ -232,6 +244,48 @@ void TF_Titulo_Receber_Novo_Detalhe::ConsultaDoBotao(QToolButton* botao)
         return;
     campo(titulo(), it->campo).SetValue(escolhido);
     (this->*it->saida)();
+}
+
+// ---------------------------------------------------------------- bank account
+
+QVariant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int colunaRetorno)
+{
+    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
+    p.Query->Close();
+    p.Query->SetSQLText(s("SELECT /*PRG #6025*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", B.NOME \"Banco\",\n"
+                          "       A.NOME \"Agência\", C.SEQUENCIAL_CONTA_CORRENTE \"ID\"\n"
+                          "  FROM KEPRA_FIN.CONTA_CORRENTE C\n"
+                          " INNER JOIN KEPRA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
+                          " INNER JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO\n"
+                          " WHERE A.CODIGO_BANCO = :CODIGO_BANCO AND UPPER(C.NOME) LIKE UPPER(:WordSearch)\n"
+                          "   AND (:RESTRITO = 0 OR C.CODIGO_EMPRESA = :EMPRESA\n"
+                          "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
+                          "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n"
+                          " ORDER BY C.NOME"));
+    p.Query->ParamByName(s("CODIGO_BANCO")).SetAsInteger(campo(titulo(), "CODIGO_BANCO").AsLargeInt());
+    p.Query->ParamByName(s("RESTRITO")).SetAsInteger(nUtilizaEmpresaLocal == 1 ? 1 : 0);
+    p.Query->ParamByName(s("EMPRESA")).SetAsInteger(campo(titulo(), "CODIGO_EMPRESA_LOCAL").AsLargeInt());
+    p.ResultField = colunaRetorno;
+    p.WordSearch = true;
+    QVariant escolhido;
+    p.Open(escolhido);
+    return escolhido;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick()
+{
+    DBEdit17->setFocus();
+    const QVariant conta = pesquisaContaCorrente(5);
+    if (conta.isNull() || !editando())
+        return;
+    const auto daConta = [&](const char* coluna) {
+        return BuscaValor(s("KEPRA_FIN.CONTA_CORRENTE"), s(coluna), s("SEQUENCIAL_CONTA_CORRENTE"), conta);
+    };
+    campo(titulo(), "SEQUENCIAL_CONTA_CORRENTE").SetValue(conta);
+    campo(titulo(), "NUMERO_CONTA").SetValue(daConta("NUMERO_CONTA"));
+    campo(titulo(), "NOME_CONTA_CORRENTE").SetValue(daConta("NOME"));
+    // The number came with its account: the exit has nothing to resolve.
+    lista_.Regras->ContaCorrente.PesquisarConta = false;
 }
 
 // ---------------------------------------------------------------- entities
@@ -366,10 +420,34 @@ void TF_Titulo_Receber_Novo_Detalhe::reabreCotacao()
     Q_Cotacao->ParamByName(s("VALOR")).SetValue(campo(titulo(), "VALOR").Value());
     Q_Cotacao->ParamByName(s("CODIGO_INDICE")).SetValue(campo(titulo(), "CODIGO_INDICE").Value());
     Q_Cotacao->ParamByName(s("HOJE")).SetValue(QDateTime(campo(titulo(), "DATA_EMISSAO").AsDate(), QTime(0, 0)));
+    // Amounts as exact decimal text bound as numbers, so no binary fraction
+    // reaches the sums.
+    const auto decimal = [this](const char* parametro, const QString& valor) {
+        db::Param& p = Q_Cotacao->ParamByName(s(parametro));
+        if (valor.isEmpty())
+            p.Clear();
+        else
+            p.SetAsString(valor);
+        p.SetDataType(db::FieldType::Currency);
+    };
+    const auto doTitulo = [this](const char* coluna) {
+        const db::Field* f = titulo().FindField(QLatin1String(coluna));
+        return f && !f->IsNull() ? f->AsString() : QString();
+    };
+    decimal("VALOR_TOTAL", doTitulo("VALOR_TOTAL_CONVERTIDO"));
+    decimal("COTACAO_HOJE", doTitulo("COTACAO_HOJE"));
+    const ResumoRecebimento resumo = Abas->Resumo();
+    decimal("VALOR_LIQUIDO_E1", centavosDecimais(resumo.estrangeira1));
+    decimal("VALOR_LIQUIDO_E2", centavosDecimais(resumo.estrangeira2));
+    Q_Cotacao->ParamByName(s("SEQUENCIAL_TITULO_RECEBER")).SetAsInteger(campo(titulo(), "CHAVE").AsLargeInt());
     Q_Cotacao->Open();
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::MostraPaineisMoeda(bool visivel) { LabelCifra->setVisible(visivel); }
+void TF_Titulo_Receber_Novo_Detalhe::MostraPaineisMoeda(bool visivel)
+{
+    LabelCifra->setVisible(visivel);
+    Abas->MostraPaineisMoeda(visivel);
+}
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit()
 {

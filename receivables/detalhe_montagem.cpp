@@ -6,6 +6,8 @@
 // Decisions a reader might question:
 // - The approval button's visibility and caption are the approval piece's;
 //   the window only adds the state panel's paint, so the rule lives once.
+// - The reopened record opens in the window through AlteraRegistro: it is
+//   still the list's insert, so the showing runs the insert profile.
 // - After instalments the window keeps the prefix of the title number, so
 //   the list's re-search on closing lists the title and its instalments.
 #include "receivables/titulo_receber_detalhe.h"
@@ -17,6 +19,7 @@
 #include "receivables/aprovacao_titulo.h"
 #include "receivables/detalhe_comum.h"
 #include "receivables/inconsistencia_titulo.h"
+#include "receivables/listagem_titulos.h"
 #include "receivables/parcelas_titulo.h"
 #include "receivables/titulo_receber_lista.h"
 
@@ -107,6 +110,17 @@ void TF_Titulo_Receber_Novo_Detalhe::PintaSituacaoAprovacao()
     paleta.setColor(QPalette::WindowText, p->letra);
     painel->setAutoFillBackground(true);
     painel->setPalette(paleta);
+}
+
+// ---------------------------------------------------------------- reopening
+
+void ReabreTituloNoDetalhe(TF_Titulo_Receber_Novo& lista)
+{
+    ReabreTitulo(lista);
+    if (lista.Q_Titulo_Receber->State() != db::DataSetState::Insert)
+        return;
+    lista.Detalhe->b_parcela->setEnabled(false);
+    lista.Detalhe->AlteraRegistro(lista.Q_Titulo_Receber);
 }
 
 // ---------------------------------------------------------------- instalments

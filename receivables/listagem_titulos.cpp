@@ -17,6 +17,7 @@
 #include "core/util/private_folder.h"
 
 #include <QTemporaryFile>
+#include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 
 #include <QComboBox>
@@ -627,7 +628,7 @@ void TF_Titulo_Receber_Novo::b_reaberturaClick(QObject*)
 {
     if (!b_reabertura->isEnabled())
         return;
-    ReabreTitulo(*this);
+    ReabreTituloNoDetalhe(*this);
 }
 
 } // namespace kf::receivables

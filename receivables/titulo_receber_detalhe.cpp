@@ -7,6 +7,7 @@
 #include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
 #include "receivables/boleto_aba.h"
+#include "receivables/detalhe_abas.h"
 #include "receivables/detalhe_comum.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/instrucao_aba.h"
@@ -56,24 +57,25 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber
     Q_Documento->SetSQLText(s("SELECT NUMERO_DOCUMENTO FROM KEPRA_FIN.V_RELACIONAMENTO_TITULO_RECEB\n"
                               " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"));
     Q_Baixa = CreateDataset<db::Query>(s("Q_Baixa"));
-    Q_Baixa->SetSQLText(s("SELECT SEQUENCIAL_TITULO_RECEBER, DATA_BAIXA, VALOR_RECEBIDO FROM KEPRA_FIN.TITULO_RECEBER\n"
-                          " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE\n"
-                          "   AND (DATA_BAIXA IS NOT NULL OR NVL(VALOR_RECEBIDO, 0) > 0)"));
     Q_Bordero = CreateDataset<db::Query>(s("Q_Bordero"));
-    Q_Bordero->SetSQLText(s("SELECT SEQUENCIAL_BORDERO FROM KEPRA_FIN.BORDERO WHERE SEQUENCIAL_BORDERO = :SEQUENCIAL_BORDERO"));
     Q_Cotacao = CreateDataset<db::Query>(s("Q_Cotacao"));
-    Q_Cotacao->SetSQLText(s("SELECT CASE WHEN :ORIGEM = 'F' THEN NVL(:VALOR, KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE))\n"
-                            "            ELSE KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END VALOR_CAMBIO,\n"
-                            "       CASE WHEN KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) = 0\n"
-                            "            THEN KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, TRUNC(SYSDATE - 1))\n"
-                            "            ELSE KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE\n"
-                            "  FROM DUAL"));
+    // One aggregate row over the exchange-contract movements the title's
+    // invoice receipts are tied to (no movement: the sums are 0).
+    Q_Cotacao->SetSQLText(s(R"(SELECT NVL(SUM(MC.VALOR), 0) VALOR_LIQUIDADO_CONVERSAO,
+       NVL(:VALOR_TOTAL - SUM(MC.VALOR), 0) VALOR_ABERTO_CONVERSAO,
+       NVL(ROUND((:VALOR_TOTAL - SUM(MC.VALOR)) * :COTACAO_HOJE, 2), 0) VALOR_LIQUIDADO,
+       NVL(ROUND(NVL(:VALOR_LIQUIDO_E1, 0) * :COTACAO_HOJE, 2), 0) VALOR_LIQE1_CONVERSAO,
+       NVL(ROUND(NVL(:VALOR_LIQUIDO_E2, 0) * :COTACAO_HOJE, 2), 0) VALOR_LIQE2_CONVERSAO,
+       CASE WHEN :ORIGEM = 'F' THEN NVL(:VALOR, KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE))
+            ELSE KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END VALOR_CAMBIO,
+       CASE WHEN KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) = 0
+            THEN KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, TRUNC(SYSDATE - 1))
+            ELSE KEPRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE
+  FROM KEPRA_FIN.RECEBIMENTO_FATURA F
+  JOIN KEPRA_FIN.MOVIMENTO_CONTRATO_CAMBIO MC ON MC.ID_MOVIMENTO_CONTRATO_CAMBIO = F.ID_MOVIMENTO_CONTRATO_CAMBIO
+  JOIN KEPRA_FIN.CONTRATO_CAMBIO CT ON CT.ID_CONTRATO_CAMBIO = MC.ID_CONTRATO_CAMBIO
+ WHERE F.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"));
     Q_Comentario = CreateDataset<db::Query>(s("Q_Comentario"));
-    Q_Comentario->SetSQLText(s("SELECT DATA_OCORRENCIA, DATA_PROX_OCORRENCIA, SUBSTR(COMENTARIO, 1, 200) COMENTARIO, USUARIO,\n"
-                               "       ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER\n"
-                               "  FROM KEPRA_FIN.COMENTARIO_TITULO_RECEBER\n"
-                               " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE\n"
-                               " ORDER BY DATA_OCORRENCIA DESC"));
     criaControles();
     criaPaginas();
     ligaEventos();
@@ -81,6 +83,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TF_Titulo_Receber
     montaPecas();
     montaInstrucoes();
     MontaAbaBoleto(*this);
+    Abas = MontaAbasDetalhe(*this);
     OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
     // The wizard lives as long as this window.
     assistente_ = CriaAssistente(this);
@@ -227,14 +230,13 @@ void TF_Titulo_Receber_Novo_Detalhe::criaPaginas()
         const char* legenda;
     } paginas[] = {
         {&PaginaDocumento, "PaginaDocumento", "Documento"},
-        {&PaginaBaixas, "PaginaBaixas", "Baixas"},
+        {&PaginaHistorico, "PaginaHistorico", "Histórico Recebimento"},
         {&PaginaNegociacao, "PaginaNegociacao", "Negociação"},
         {&PaginaObservacoes, "PaginaObservacoes", "Observações"},
         {&PaginaComentarios, "PaginaComentarios", "Comentários"},
         {&PaginaInstrucoes, "PaginaInstrucoes", "Instruções"},
         {&PaginaBoletos, "PaginaBoletos", "Boletos"},
         {&PaginaLucrosPerdas, "PaginaLucrosPerdas", "Lucros e Perdas"},
-        {&PaginaHistorico, "PaginaHistorico", "Histórico Recebimento"},
     };
     for (const auto& p : paginas) {
         *p.pagina = new QWidget(PageControl1);
@@ -287,8 +289,6 @@ void TF_Titulo_Receber_Novo_Detalhe::ligaEventos()
         if (!lista_.Regras->SaiObjetoCusto(DBEdit15->Text()))
             DBEdit15->setFocus();
     };
-    // The account lookup of the account checks.
-    lista_.Regras->ContaCorrente.pesquisaContaCorrente = [](int) { return QVariant(); };
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::FormCreate(QObject* Sender)
@@ -338,12 +338,21 @@ void TF_Titulo_Receber_Novo_Detalhe::extensoes(const char* nomePasso)
             p();
 }
 
+void TF_Titulo_Receber_Novo_Detalhe::RegistraPassoTodasPaginas(Passo passo, bool antes)
+{
+    (antes ? passosAntes_ : passosDepois_).push_back(std::move(passo));
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change()
 {
+    for (const Passo& p : passosAntes_)
+        p();
     const auto it = passosPagina_.constFind(PageControl1->currentWidget());
     if (it != passosPagina_.constEnd())
         for (const Passo& p : *it)
             p();
+    for (const Passo& p : passosDepois_)
+        p();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -544,7 +553,8 @@ void TF_Titulo_Receber_Novo_Detalhe::reabreAbas()
     Q_Baixa->ParamByName(s("CHAVE")).SetAsFloat(chave);
     Q_Baixa->Open();
     Q_Bordero->Close();
-    Q_Bordero->ParamByName(s("SEQUENCIAL_BORDERO")).SetAsFloat(campo(titulo(), "SEQUENCIAL_BORDERO").AsFloat());
+    Q_Bordero->ParamByName(s("SEQUENCIAL")).SetAsFloat(campo(titulo(), "SEQUENCIAL_BORDERO").AsFloat());
+    Q_Bordero->ParamByName(s("SEQUENCIAL_TITULO_RECEBER")).SetAsFloat(chave);
     Q_Bordero->Open();
     PageControl1->setTabVisible(PageControl1->indexOf(PaginaNegociacao), !Q_Bordero->IsEmpty());
     for (db::Query* consulta : consultasAba_) {
@@ -1093,6 +1103,8 @@ void TF_Titulo_Receber_Novo_Detalhe::B_SairClick(QObject* Sender)
     }
     TF_DetailGrid2::B_SairClick(Sender);
 }
+
+void TF_Titulo_Receber_Novo_Detalhe::B_GravaClick(QObject*) { Abas->B_GravaClick(); }
 
 void TF_Titulo_Receber_Novo_Detalhe::AtualizaTituloReceber() { RecarregaTituloReceber(0); }
 

@@ -16,9 +16,8 @@
 //   change handler runs the steps of the page shown, in registration order.
 //   Side queries of the pages (write-offs, instructions, ...) register the
 //   same way for the reopening step of showing (RegistraConsultaAba).
-// - Until a write-off table exists, a title "has write-offs" when the title
-//   row says so (DATA_BAIXA set or VALOR_RECEBIDO above 0); Q_Baixa is kept
-//   as a named query whose text the receipt work may replace.
+// - Q_Baixa, Q_Bordero and Q_Comentario are the window's; their statements
+//   and the tabs that show them are the history tabs' (detalhe_abas.h).
 // - The goods-return wizard is made through CriaAssistente in the
 //   constructor and released with the window; titulo_devolucao is read
 //   through TituloDevolucao() only.
@@ -60,6 +59,7 @@ class SolicitacaoAprovacao;
 class TF_GerarParcelasContasReceber;
 class TF_Acompanhamento_Titulo_Receber;
 class TF_Instrucao_Titulo_Aba;
+class AbasDoDetalhe;
 class DetalheDoTitulo;
 
 // The edit profiles of a shown title.
@@ -105,6 +105,9 @@ public:
     SolicitacaoAprovacao* Aprovacao = nullptr;
     TF_GerarParcelasContasReceber* F_GerarParcelas = nullptr;
     TF_Instrucao_Titulo_Aba* AbaInstrucoes = nullptr;
+    // The history tabs: write-offs, borderô, observations, comments,
+    // commissions, cancelled write-offs, conversions (detalhe_abas.h).
+    AbasDoDetalhe* Abas = nullptr;
     QPointer<TF_Acompanhamento_Titulo_Receber> F_Acompanhamento;
 
     // ---- header and "Documento" controls
@@ -152,7 +155,6 @@ public:
     // ---- pages
     QTabWidget* PageControl1 = nullptr;
     QWidget* PaginaDocumento = nullptr;        // "Documento"
-    QWidget* PaginaBaixas = nullptr;           // "Baixas"
     QWidget* PaginaNegociacao = nullptr;       // "Negociação"
     QWidget* PaginaObservacoes = nullptr;      // "Observações"
     QWidget* PaginaComentarios = nullptr;      // "Comentários"
@@ -173,7 +175,11 @@ public:
     void RegistraPassoPagina(QWidget* pagina, Passo passo);
     // A page query reopened on showing with the title key (parameter CHAVE).
     void RegistraConsultaAba(db::Query* consulta);
-    // The page change handler: the registered steps of the shown page.
+    // A step run at every page change, whichever page is shown: before the
+    // page's own steps when `antes`, else after them.
+    void RegistraPassoTodasPaginas(Passo passo, bool antes = false);
+    // The page change handler: the steps for every page and those of the
+    // shown page.
     void PageControl1Change();
 
     // The goods-return wizard this window holds, and its flag.
@@ -187,6 +193,14 @@ public:
     void FormDestroy(QObject* Sender);
     void B_NovoClick(QObject* Sender) override;
     void B_SairClick(QObject* Sender) override;
+    // The observation lines with the title (the history tabs' save).
+    void B_GravaClick(QObject* Sender) override;
+    // The account lookup: a chosen account's key, number and name.
+    void b_conta_correnteClick();
+    // The accounts of the title's bank (and local company, when accounts go
+    // by it) in the lookup; the chosen row's column (1-based), null when
+    // cancelled.
+    QVariant pesquisaContaCorrente(int colunaRetorno);
 
     void DBEdit2Exit();  // client
     void DBEdit3Exit();  // commitment / accounting account
@@ -318,11 +332,17 @@ private:
     QPointer<TF_DevolucaoMercadoriaAssistente> assistente_;
     void extensoes(const char* nomePasso);
     QHash<QWidget*, std::vector<Passo>> passosPagina_;
+    std::vector<Passo> passosAntes_, passosDepois_;
     QHash<QString, std::vector<Passo>> extensoes_;
     std::vector<db::Query*> consultasAba_;
     bool mostrando_ = false;
     bool desligado_ = false;
 };
+
+// The list's reopening of its current title (a new record numbered "-1"),
+// then the detail window opened on that record; nothing when the title is
+// not found.
+void ReabreTituloNoDetalhe(TF_Titulo_Receber_Novo& lista);
 
 // The detail window of the list created last (null when none lives).
 extern TF_Titulo_Receber_Novo_Detalhe* F_Titulo_Receber_Novo_Detalhe;

@@ -59,6 +59,10 @@ BEGIN
   DELETE FROM kepra_fin.recebimento_fatura WHERE sequencial_titulo_receber BETWEEN 3001 AND 3099;
 END
 $$;
+-- The detail tabs' demo titles (35_receber_detalhe_abas.sql) name the demo
+-- client: they go first (their receipts awaiting approval with them).
+DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 3511 AND 3519;
+DELETE FROM kepra_fin.bordero WHERE sequencial_bordero = 3511;
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.cliente WHERE codigo_cliente BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.representante WHERE codigo_representante BETWEEN 3001 AND 3099;

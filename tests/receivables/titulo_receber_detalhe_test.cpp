@@ -11,7 +11,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/global_dialogs.h"
-#include "db_fixture.h"
+#include "detalhe_fixture.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/inconsistencia_titulo.h"
 #include "receivables/parcelas_titulo.h"
@@ -36,71 +36,13 @@ using namespace kf::receivables;
 
 namespace {
 
-class DetalheTest : public kf::test::DatabaseTest {
+class DetalheTest : public kf::test::DetalheReceberTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        exec(R"(
-          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz');
-          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Receitas', 'R');
-          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (10, 'Vendas', 1);
-          INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DM', 'Duplicata');
-          INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (1, 'Ativa', 1);
-          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade) VALUES (1, 'Cliente Ativo', 1);
-          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
-          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber, alterar_titulo)
-            VALUES (1, 'Demo', upper(current_user), 1, '1');
-        )");
-        for (const auto& [chave, origem] : std::vector<std::pair<int, const char*>>{
-                 {1, "D"}, {2, "T"}, {3, "P"}, {4, "F"}, {5, "M"}})
-            exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
-                 "codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, "
-                 "data_vencimento, origem, manual) VALUES (" +
-                 std::to_string(chave) + ", 1, 1, 10, 1, 1, 'T" + std::to_string(chave) +
-                 "', 100, current_date, current_date + 30, '" + origem + "', 0)");
-        database_ = std::make_unique<db::Database>();
-        database_->attachHandle(conn());
-        setMessageService(&messages_);
+        DetalheReceberTest::SetUp();
+        semeia({{1, "D"}, {2, "T"}, {3, "P"}, {4, "F"}, {5, "M"}});
         cria();
-    }
-    void TearDown() override
-    {
-        if (lista_)
-            lista_->Free();
-        setMessageService(nullptr);
-        database_.reset();
-        DatabaseTest::TearDown();
-    }
-    void cria()
-    {
-        if (lista_)
-            lista_->Free();
-        lista_ = forms::CreateForm<TF_Titulo_Receber_Novo>();
-        lista_->CheckBox2->setChecked(true);
-        lista_->B_PesquisaClick(nullptr);
-    }
-    TF_Titulo_Receber_Novo_Detalhe& d() { return *lista_->Detalhe; }
-    db::Query& q() { return *lista_->Q_Titulo_Receber; }
-
-    // Runs the steps once the detail window is up, then closes it.
-    void quandoAberto(std::function<void()> passos)
-    {
-        QTimer::singleShot(0, &d(), [this, passos] {
-            d().activateWindow();
-            (void)QTest::qWaitForWindowActive(&d());
-            passos();
-            if (d().isVisible()) {
-                d().Cancela();
-                d().close();
-            }
-        });
-    }
-    void abre(int chave, std::function<void()> passos)
-    {
-        ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {chave}));
-        quandoAberto(std::move(passos));
-        lista_->B_AlteraClick(lista_->B_Altera);
     }
     // The profile's controls that can be edited.
     std::set<std::string> editaveis()
@@ -128,10 +70,6 @@ protected:
                 out += valores.value(i).toStdString();
         return out;
     }
-
-    std::unique_ptr<db::Database> database_;
-    RecordingMessageService messages_;
-    TF_Titulo_Receber_Novo* lista_ = nullptr;
 };
 
 const std::set<std::string> kTodos = {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit16", "DBEdit15", "DBEdit8", "DBEdit13",

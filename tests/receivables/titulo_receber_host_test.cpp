@@ -150,6 +150,83 @@ TEST_F(TituloReceberHostTest, NewTitleThroughTheLibraryAnswersTheCloseQuestion)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE numero_titulo = 'X2'"), "0");
 }
 
+// A changed title through the library's list and detail window: the title
+// chosen in the grid, the value typed, "yes" saves; "no" stores nothing.
+TEST_F(TituloReceberHostTest, ChangedTitleThroughTheLibraryAnswersTheCloseQuestion)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida novo = roda({"titulo-receber", "novo", "CODIGO_EMPRESA=1", "CODIGO_EMPENHO=3001", "NUMERO_TITULO=A1",
+                             "VALOR=10,50", "DATA_VENCIMENTO=06/01/2031", "CODIGO_CLIENTE=3001"});
+    ASSERT_EQ(novo.codigo, 0) << novo.err.toStdString();
+    const QString chave = novo.out.trimmed();
+    exec("UPDATE kepra_fin.titulo_receber SET situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = " +
+         chave.toStdString());
+    const auto altera = [&](const char* valor, const char* resposta) {
+        return roda({"titulo-receber", "altera", "--exportacao", "--chave", chave, QStringLiteral("VALOR=") + valor},
+                    {{"KF_BATCH_ANSWERS", resposta}});
+    };
+    const Saida salvo = altera("12,00", "yes");
+    ASSERT_EQ(salvo.codigo, 0) << salvo.err.toStdString();
+    EXPECT_EQ(salvo.out, chave + "\n");
+    EXPECT_EQ(scalar("SELECT valor FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave.toStdString()),
+              "12.00");
+    const Saida desistiu = altera("13,00", "no");
+    EXPECT_EQ(desistiu.codigo, 1);
+    EXPECT_TRUE(desistiu.err.contains(QStringLiteral("Título %1 não alterado").arg(chave))) << desistiu.err.toStdString();
+    EXPECT_EQ(scalar("SELECT valor FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave.toStdString()),
+              "12.00");
+    const Saida ausente = roda({"titulo-receber", "altera", "--exportacao", "--chave", "1", "VALOR=1"},
+                               {{"KF_BATCH_ANSWERS", "yes"}});
+    EXPECT_EQ(ausente.codigo, 1);
+    EXPECT_TRUE(ausente.err.contains(QStringLiteral("Título 1 não encontrado na lista"))) << ausente.err.toStdString();
+    EXPECT_EQ(roda({"titulo-receber", "altera", "--exportacao", "--chave", chave}).codigo, 2);
+}
+
+// The detail's write-off history through the library's list and detail
+// window on the demo titles: a directly settled title's "BAI" row, beside an
+// invoice receipt awaiting approval. The demo data loads twice.
+TEST_F(TituloReceberHostTest, WriteOffHistoryThroughTheLibrary)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida pendente = roda({"titulo-receber", "historico", "--chave", "3511"});
+    ASSERT_EQ(pendente.codigo, 0) << pendente.err.toStdString();
+    EXPECT_EQ(pendente.out, dia(-4) + "\tBAI\tDEMO-HIST-1\tAprovação\t1000\n" + dia(-2) +
+                                "\tFAT\tDEMO-HIST-1\tAguardando Aprovação\t50\n");
+    const Saida direta = roda({"titulo-receber", "historico", "--chave", "3512"});
+    ASSERT_EQ(direta.codigo, 0) << direta.err.toStdString();
+    EXPECT_EQ(direta.out, dia(-3) + "\tBAI\tDEMO-HIST-2\tAprovação\t250\n");
+    EXPECT_EQ(roda({"titulo-receber", "historico", "--chave", "1"}).codigo, 1);
+    EXPECT_EQ(roda({"titulo-receber", "historico"}).codigo, 2);
+}
+
+// Reopening a title, and the reopened one again, in the detail window on the
+// new record, where the user completes it: "-1" appended each time, the
+// previous key and the user's id kept.
+TEST_F(TituloReceberHostTest, ReopeningTwiceOpensTheDetailOnTheNewRecord)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::string usuario = scalar("SELECT oid::integer FROM pg_catalog.pg_roles WHERE rolname = session_user");
+    QString anterior = QStringLiteral("3001");
+    QString numero = QStringLiteral("DEMO-001");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        // The new record takes the session's company; the user gives it one.
+        const Saida r = roda({"titulo-receber", "reabre", "--chave", anterior, "CODIGO_EMPRESA=1"});
+        ASSERT_EQ(r.codigo, 0) << r.err.toStdString();
+        const QString nova = r.out.trimmed();
+        numero += QStringLiteral("-1");
+        EXPECT_EQ(scalar("SELECT numero_titulo || ' ' || sequencial_titulo_anterior || ' ' || usuario_reabertura || ' ' || "
+                         "origem || ' ' || to_char(data_reabertura, 'DD/MM/YYYY') FROM kepra_fin.titulo_receber "
+                         "WHERE sequencial_titulo_receber = " + nova.toStdString()),
+                  (numero + " " + anterior).toStdString() + " " + usuario + " D " + dia(0).toStdString());
+        anterior = nova;
+    }
+    const Saida ausente = roda({"titulo-receber", "reabre", "--chave", "1"});
+    EXPECT_EQ(ausente.codigo, 1);
+    EXPECT_TRUE(ausente.err.contains(QStringLiteral("Título 1 não encontrado"))) << ausente.err.toStdString();
+    EXPECT_EQ(roda({"titulo-receber", "reabre"}).codigo, 2);
+}
 
 // Typing a collection charge species and the value into the detail window of
 // the loaded library runs their exits: the species forces its bank and the
