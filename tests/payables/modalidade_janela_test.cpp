@@ -2,7 +2,10 @@
 // message fake: the bank's tab alone, the layout of the Banco do Brasil
 // boleto sub-tab, a typeable line checked and split into the row on leaving
 // the edit (amount exact), a line with a wrong general digit refused with the
-// row untouched, Enter on a bar code, "!" ignored, and an entry form chosen.
+// row untouched, Enter on a bar code, "!" ignored, an entry form chosen; the
+// bar-code field grid (bound values, typed values copied back, the kind of
+// layout, kept without a type); the tab of bank 237 by its layout; the
+// Banrisul PIX saves; the showing's PIX clears and favoured-party locks.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,8 @@ TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
     contexto.valorAtualizadoTitulo = 100000;
     contexto.totalMenosBaixada = 60000;
     contexto.valorAntigo = 60000;
+    // The field grid would copy the boleto's value back into the row.
+    janela_->Grade().Fecha();
     linha_->FieldByName("VALOR_DOCUMENTO").Clear();
     linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.01"));
     EXPECT_TRUE(abortou([&] { janela_->Grava(contexto); }));
@@ -182,4 +188,186 @@ TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
     EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); }));
     EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
     EXPECT_EQ(linha_->FieldByName("VALOR_PAGAMENTO").AsCents(), 100000);
+}
+
+namespace {
+QString valorDaGrade(db::Query& grade, const char* campo)
+{
+    for (grade.First(); !grade.Eof(); grade.Next())
+        if (grade.FieldByName("NOME_CAMPO").AsString() == QLatin1String(campo))
+            return grade.FieldByName("VALOR_CAMPO").AsString();
+    return QStringLiteral("<nenhum>");
+}
+} // namespace
+
+TEST_F(ModalidadeJanelaTest, GradeDosCamposDoLeiaute)
+{
+    // A value with a quote reaches the grid as a bound value, never as SQL text.
+    linha_->FieldByName("FATOR_VENCIMENTO").SetValue(QStringLiteral("9'9"));
+    janela_->MontaGridCamposBoleto();
+    db::Query& grade = janela_->Grade().Q_Grid;
+    ASSERT_TRUE(grade.Active());
+    EXPECT_EQ(grade.RecordCount(), 2);
+    EXPECT_EQ(valorDaGrade(grade, "VALOR_DOCUMENTO"), QStringLiteral("1"));
+    EXPECT_EQ(valorDaGrade(grade, "FATOR_VENCIMENTO"), QStringLiteral("9'9"));
+    EXPECT_FALSE(grade.SQLText().contains(QStringLiteral("9'9")));
+    EXPECT_EQ(grade.UpdateObject(), nullptr);
+
+    // Typing a value into the control grid and leaving it writes that column.
+    TDBCtrlGrid* controles = janela_->gradeCampos(1);
+    QLineEdit* fator = controles->valor(QStringLiteral("FATOR_VENCIMENTO"));
+    ASSERT_NE(fator, nullptr);
+    EXPECT_EQ(fator->text(), QStringLiteral("9'9"));
+    fator->setText(QStringLiteral("1234"));
+    Q_EMIT fator->editingFinished();
+    EXPECT_EQ(coluna("FATOR_VENCIMENTO"), QStringLiteral("1234"));
+
+    // Every field is copied back before posting.
+    ASSERT_TRUE(grade.Locate(QStringLiteral("NOME_CAMPO"), {QStringLiteral("VALOR_DOCUMENTO")}));
+    grade.Edit();
+    grade.FieldByName("VALOR_CAMPO").SetValue(QStringLiteral("12.5"));
+    grade.Post();
+    janela_->SetaValorCampoBoleto(true);
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 1250);
+    EXPECT_EQ(coluna("FATOR_VENCIMENTO"), QStringLiteral("1234"));
+
+    // "Linha Digitável" takes the layout of kind 1.
+    janela_->linhaDigitavel(1)->setChecked(true);
+    EXPECT_EQ(valorDaGrade(grade, "CAMPO_LIVRE"), QStringLiteral("antigo"));
+    EXPECT_EQ(valorDaGrade(grade, "FATOR_VENCIMENTO"), QStringLiteral("<nenhum>"));
+
+    // Without a bar-code type the grid keeps what it had.
+    linha_->FieldByName("ID_TIPO_CODBAR").Clear();
+    janela_->linhaDigitavel(1)->setChecked(false);
+    EXPECT_TRUE(grade.Active());
+    EXPECT_EQ(valorDaGrade(grade, "CAMPO_LIVRE"), QStringLiteral("antigo"));
+
+    // A browsing row takes nothing from the grid.
+    linha_->Cancel();
+    janela_->SetaValorCampoBoleto(true);
+    EXPECT_EQ(coluna("CAMPO_LIVRE"), QStringLiteral("antigo"));
+}
+
+TEST_F(ModalidadeJanelaTest, AbaDoBancoPorCodigoELeiaute)
+{
+    exec("INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco')");
+    const auto visiveis = [&] {
+        QStringList nomes;
+        for (int i = 0; i < janela_->PageControl1->count(); ++i)
+            if (janela_->PageControl1->isTabVisible(i))
+                nomes << janela_->PageControl1->widget(i)->objectName();
+        return nomes.join(u',');
+    };
+    struct Caso {
+        int banco;
+        const char* leiaute;
+        const char* abas;
+    };
+    const Caso casos[] = {{237, "CNAB 240", "TabBradescoCNAB240"}, {237, "", "TabBradesco"},
+                          {237, "CNAB 400", "TabBradesco"},         {33, "", "TabSantander"},
+                          {999, "", ""},                            {1, "CNAB 240", "TabBrasil"}};
+    for (const auto& c : casos) {
+        janela_->leiaute_pagfor = QString::fromLatin1(c.leiaute);
+        linha_->FieldByName("CODIGO_BANCO").SetValue(c.banco);
+        janela_->MostraTabBanco();
+        EXPECT_EQ(visiveis(), QString::fromLatin1(c.abas)) << c.banco << " " << c.leiaute;
+    }
+    // The layout is kept between displays: a new row keeps it.
+    janela_->leiaute_pagfor = QStringLiteral("CNAB 240");
+    linha_->Cancel();
+    linha_->Insert();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(237);
+    janela_->FormShow();
+    EXPECT_EQ(visiveis(), QStringLiteral("TabBradescoCNAB240"));
+}
+
+TEST_F(ModalidadeJanelaTest, BanrisulSoGravaPixComTipoEChave)
+{
+    ContextoModalidade contexto;
+    contexto.valorLiquidoTitulo = contexto.valorTitulo = contexto.valorAbertoTitulo = 100000;
+    contexto.valorAtualizadoTitulo = 100000;
+    contexto.totalMenosBaixada = 60000;
+    contexto.valorAntigo = 60000;
+    janela_->Grade().Fecha();
+    linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(41);
+    janela_->MostraTabBanco();
+    const QString tipoPix = QStringLiteral(
+        "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" prenchido! "
+        "Por favor verifique");
+    const QString chavePix = QStringLiteral(
+        "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"CHAVE PIX\" prenchido! "
+        "Por favor verifique");
+    struct Caso {
+        const char* modalidade;
+        const char* camara;
+        const char* tipoChave;
+        QString mensagem;  // empty: saved
+    };
+    const Caso casos[] = {
+        {"01", "009", "", QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"")},
+        {"45", "009", "", tipoPix},
+        {"45", "009", "01", chavePix},
+        {"45", "009", "04", chavePix},
+        {"45", "009", "05", QString()},
+        {"01", "700", "", QString()},
+    };
+    for (const auto& c : casos) {
+        mensagens_.shown.clear();
+        if (linha_->State() == db::DataSetState::Browse)
+            linha_->Edit();
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+        linha_->FieldByName("CODIGO_COMPENSACAO").SetValue(QString::fromLatin1(c.camara));
+        linha_->FieldByName("TIPO_CHAVE").SetValue(QString::fromLatin1(c.tipoChave));
+        linha_->FieldByName("CHAVE_PIX").Clear();
+        const bool parou = abortou([&] { janela_->Grava(contexto); });
+        EXPECT_EQ(parou, !c.mensagem.isEmpty()) << c.modalidade << " " << c.tipoChave;
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagens_.shown.empty());
+            EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
+            continue;
+        }
+        ASSERT_EQ(mensagens_.shown.size(), 1u) << c.modalidade;
+        EXPECT_EQ(mensagens_.shown[0].text, c.mensagem);
+        EXPECT_EQ(mensagens_.shown[0].caption, QStringLiteral(".:: Opção Não Disponível ::."));
+        EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
+    }
+}
+
+TEST_F(ModalidadeJanelaTest, MostraLimpaPixEFechaOFavorecido)
+{
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral("SELECT 7 CODIGO_FAVORECIDO, 1 CODIGO_FORNECEDOR FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("47"));
+    linha_->FieldByName("CONTA_CORRENTE").SetValue(QStringLiteral("12345"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
+    janela_->FormShow();
+    // An existing QR-code row loses the account and the key at display.
+    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("TIPO_CHAVE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CHAVE_PIX").IsNull());
+    // A favoured party on the title: the payee's fields read-only, no supplier update.
+    EXPECT_FALSE(janela_->B_AtualizaCadForn->isEnabled());
+    auto* conta = janela_->findChild<QLineEdit*>("dbCcFornBB");
+    ASSERT_NE(conta, nullptr);
+    EXPECT_TRUE(conta->isReadOnly());
+    EXPECT_EQ(janela_->NovoCodBanco, 1);
+    QStringList passos;
+    for (const auto& p : janela_->PassosShow)
+        passos << p.nome;
+    EXPECT_EQ(passos.size(), 17);
+
+    // A new QR-code row keeps them.
+    linha_->Cancel();
+    linha_->Insert();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(1);
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("47"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
+    janela_->FormShow();
+    EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("12345678909"));
+    janela_->Titulo = nullptr;
 }
