@@ -775,7 +775,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::padroesFavorecido()
         const QVariant local = doTitulo("CODIGO_EMPRESA_LOCAL");
         if (!local.isNull() && vazio("RAZAO_SOCIAL_PAGADOR")) {
             db::Query q;
-            q.SetSQLText(QStringLiteral("SELECT CGC, RAZAO_SOCIAL, TIPO_PESSOA FROM KEPRA_FIS.EMPRESA "
+            q.SetSQLText(QStringLiteral("SELECT CNPJ CGC, RAZAO_SOCIAL, TIPO_PESSOA FROM KEPRA_FIS.EMPRESA "
                                         "WHERE CODIGO_EMPRESA = :codigo_empresa"));
             q.ParamByName(QStringLiteral("codigo_empresa")).SetValue(local);
             q.Open();
