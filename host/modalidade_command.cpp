@@ -1,8 +1,8 @@
 // kepra-host titulo-pagar modalidade (modalidade_command.h). The payables
 // layer is linked into the host, as for titulo-pagar. The row goes through
-// the detail's rows (modalidade_linhas.h) and the modality window, as a user
-// adds one: its update object writes it with every value bound, in one unit
-// of work.
+// the payable list, its detail's modality tab and the modality window, as a
+// user adds one: the tab's update object writes it with every value bound,
+// in one unit of work.
 #include "host/modalidade_command.h"
 
 #include "core/app/errors.h"
@@ -15,7 +15,10 @@
 #include "host/host_connection.h"
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela.h"
-#include "payables/modalidade_linhas.h"
+#include "payables/modalidade_aba_detalhe.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
+#include "core/forms/form.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -102,55 +105,58 @@ void digitaCodigo(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Data
         janela.CodigoBarraEnter(p.banco);
 }
 
-// The list's current title as the window reads it: the title with its
-// supplier's and favoured party's columns.
-void abreTitulo(db::Query& titulo, qint64 chave)
-{
-    titulo.SetSQLText(QStringLiteral(
-        "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_FORNECEDOR, T.CODIGO_FAVORECIDO, T.CODIGO_EMPRESA_LOCAL,\n"
-        "       F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, F.TIPO_PESSOA TIPO_PESSOA_FORNECEDOR, F.CGC_FORNECEDOR,\n"
-        "       FV.RAZAO_SOCIAL RAZAO_FAVORECIDO, FV.CGC_FORNECEDOR CGC_FAVORECIDO\n"
-        "  FROM KEPRA_FIN.TITULO_PAGAR T\n"
-        "  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
-        "  LEFT JOIN KEPRA_MAT.FORNECEDOR FV ON FV.CODIGO_FORNECEDOR = T.CODIGO_FAVORECIDO\n"
-        " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
-    titulo.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
-    titulo.Open();
-}
-
-// As the detail's "Ad&iciona" does: a new row with its defaults, the window
-// shown on it, the bank typed and left, the entry form chosen, the fields
+// As a user adds a row: the payable list on the title, its detail's
+// modality tab entered, "Ad&iciona" (a new row with its defaults, the window
+// shown on it), the bank typed and left, the entry form chosen, the fields
 // typed, the code entered, "&Grava" (checks, post, apply, commit).
 int executa(const Pedido& p, QTextStream& out)
 {
-    payables::LinhasModalidade linhas;
-    linhas.Abre(p.chave);
-    linhas.Novo();
-    db::Query& linha = linhas.Q_Titulo_Modalidade;
-    db::Query titulo;
-    abreTitulo(titulo, p.chave);
+    payables::InstalaAbaModalidade();
+    auto* lista = forms::CreateForm<payables::TF_Titulo_Pagar>();
+    struct Libera {
+        payables::TF_Titulo_Pagar* lista;
+        ~Libera() { lista->Free(); }
+    } libera{lista};
+    db::Query* titulo = lista->Q_TituloPagar;
+    titulo->Close();
+    titulo->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(p.chave);
+    titulo->Open();
+    if (titulo->IsEmpty())
+        throw Error(QStringLiteral("Título %1 não encontrado").arg(p.chave));
+    payables::AbaModalidadePagar* aba = payables::AbaModalidadeDe(*lista->F_Titulo_Pagar_Detalhe);
+    aba->AbreModalidades();
+    if (!aba->SpeedButton1->isEnabled())
+        throw Error(QStringLiteral("O título %1 não tem valor a lançar em modalidades!").arg(p.chave));
 
-    payables::TF_Titulo_Pagar_Detalhe_Modalidade janela;
-    janela.MainTable = &linha;
-    janela.Titulo = &titulo;
-    janela.FormShow();
-    janela.DBEdit2->setText(QString::number(p.banco));
-    janela.DBEdit2Exit();
-    escolheForma(janela, p);
-    for (const QString& par : p.pares) {
-        const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
-        db::Field* f = linha.FindField(campo);
-        if (!f)
-            throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
-        f->SetValue(par.section(u'=', 1));
-    }
-    digitaCodigo(janela, linha, p);
-    janela.B_GravaClick(linhas.Contexto(), [&] { linhas.Aplica(); });
+    QString chave;
+    aba->MostraJanela = [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela) {
+        db::Query& linha = aba->Linhas.Q_Titulo_Modalidade;
+        chave = linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsString();
+        janela.DBEdit2->setText(QString::number(p.banco));
+        janela.DBEdit2Exit();
+        escolheForma(janela, p);
+        for (const QString& par : p.pares) {
+            const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
+            db::Field* f = linha.FindField(campo);
+            if (!f)
+                throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
+            f->SetValue(par.section(u'=', 1));
+        }
+        digitaCodigo(janela, linha, p);
+        aba->GravaJanela();
+    };
+    aba->SpeedButton1Click();
 
-    out << linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsString() << Qt::endl;
-    for (const QString& nome : linha.FieldNames())
-        if (!linha.FieldByName(nome).IsNull())
-            out << nome << u'=' << linha.FieldByName(nome).AsString() << Qt::endl;
+    db::Query gravada;
+    gravada.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :ID"));
+    gravada.ParamByName(QStringLiteral("ID")).SetValue(chave);
+    gravada.Open();
+    if (gravada.IsEmpty())
+        throw Error(QStringLiteral("A modalidade não foi gravada!"));
+    out << chave << Qt::endl;
+    for (const QString& nome : gravada.FieldNames())
+        if (!gravada.FieldByName(nome).IsNull())
+            out << nome << u'=' << gravada.FieldByName(nome).AsString() << Qt::endl;
     return 0;
 }
 
@@ -165,6 +171,11 @@ int runModalidadeCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
     try {
         Conn conn = connect("");
+        // The title's company is the session's, as the list opens it.
+        scalar(conn.get(),
+               "SELECT kepra.pkg_kepra__set_empresa(coalesce((SELECT codigo_empresa FROM kepra_fin.titulo_pagar "
+               "WHERE sequencial_titulo_pagar = $1::numeric), 0))",
+               {std::to_string(p.chave)});
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
         int codigo = 1;

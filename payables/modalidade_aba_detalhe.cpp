@@ -178,13 +178,22 @@ void AbaModalidadePagar::abreJanela()
     TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
     janela.MainTable = &Linhas.Q_Titulo_Modalidade;
     janela.Titulo = detalhe_.MainTable;
-    janela.FormShow();
-    MostraJanela(janela);
     db::Query& q = Linhas.Q_Titulo_Modalidade;
-    if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert)
-        q.Cancel();
-    if (q.UpdatesPending())
-        q.CancelUpdates();
+    // Whatever the window did, a row it did not save is dropped.
+    const auto descarta = [&q] {
+        if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert)
+            q.Cancel();
+        if (q.UpdatesPending())
+            q.CancelUpdates();
+    };
+    try {
+        janela.FormShow();
+        MostraJanela(janela);
+    } catch (...) {
+        descarta();
+        throw;
+    }
+    descarta();
 }
 
 void AbaModalidadePagar::SpeedButton1Click()

@@ -81,6 +81,13 @@ TEST_F(ModalidadeHostTest, LinhaDoBancoDoBrasilPorUmUsuario)
                      {chave.toStdString()}),
               "400.00 1000.00 0500940144816060680935031 9999 98");
 
+    // Through the detail's tab: the title's carteira is what is left, nothing now.
+    EXPECT_EQ(scalar("SELECT valor_carteira FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5301"), "0.00");
+    s = roda(modalidade({"--linha", kLinha1000}));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("O título 5301 não tem valor a lançar em modalidades!"))) << s.err.toStdString();
+    EXPECT_EQ(linhas(), "2");
+
     EXPECT_EQ(roda({"titulo-pagar", "modalidade", "--chave", "5301"}).codigo, 2);
 }
 
