@@ -603,10 +603,6 @@ const AjusteControle* ultimo(const std::vector<AjusteControle>& ajustes, Pred pr
     return it == ajustes.rend() ? nullptr : &*it;
 }
 
-const QString kAgencia = QStringLiteral("CODIGO_AGENCIA_FORNECEDOR");
-const QString kDigitoAgencia = QStringLiteral("DIGITO_AGENCIA_FORNECEDOR");
-const QString kConta = QStringLiteral("CONTA_CORRENTE_FORNECEDOR");
-const QString kDigitoConta = QStringLiteral("DIGITO_CONTA_FORNECEDOR");
 } // namespace
 
 bool LeiauteAba::visivel(const QString& c, bool seNada) const

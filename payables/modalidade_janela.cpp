@@ -464,9 +464,33 @@ QVariant TF_Titulo_Pagar_Detalhe_Modalidade::doTitulo(const char* coluna) const
     return f && !f->IsNull() ? f->Value() : QVariant();
 }
 
+namespace {
+// The row's columns that the landed table keeps under other names. Its one
+// bank column is the modality's: what the layouts write into the payee's
+// bank is not written there.
+struct NomeGravado {
+    const char* nome;
+    const char* gravado;
+};
+constexpr NomeGravado kNomesGravados[] = {
+    {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA"},  {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA"},
+    {"CONTA_CORRENTE_FORNECEDOR", "CONTA_CORRENTE"},  {"DIGITO_CONTA_FORNECEDOR", "DIGITO_CONTA_CORRENTE"},
+    {"CNPJ_CPF_FAVORECIDO", "CNPJ_FAVORECIDO"},       {"VALOR", "VALOR_PAGAMENTO"},
+    {"CODIGO_INDICE", "CODIGO_MOEDA"},                {"CODIGO_BANCO_FORNECEDOR", ""},
+};
+QString nomeGravado(const QString& coluna)
+{
+    for (const auto& n : kNomesGravados)
+        if (coluna.compare(QLatin1String(n.nome), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.gravado);
+    return coluna;
+}
+} // namespace
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::escreve(const QString& coluna, const QVariant& valor)
 {
-    if (db::Field* f = MainTable ? MainTable->FindField(coluna) : nullptr)
+    const QString nome = nomeGravado(coluna);
+    if (db::Field* f = MainTable && !nome.isEmpty() ? MainTable->FindField(nome) : nullptr)
         f->SetValue(valor);
 }
 
@@ -645,9 +669,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     PageControl1->blockSignals(true);
     for (const auto& a : abas_)
         PageControl1->setTabVisible(PageControl1->indexOf(a->aba), a.get() == mostrada);
-    if (mostrada)
+    if (mostrada) {
         PageControl1->setCurrentWidget(mostrada->aba);
+        // The entry-form list shows the row's description.
+        if (!mostrada->def.subAbas.empty())
+            mostrada->combo->setCurrentIndex(
+                mostrada->combo->findText(MainTable->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).AsString()));
+    }
     PageControl1->blockSignals(false);
+    if (auto* obs = findChild<QLineEdit*>(QStringLiteral("edtObservacaoPagFor")))
+        obs->setText(doTitulo("OBSERVACAO_PAGFOR").toString());
     V_ModalidadePagamento.clear();
     if (mostrada && e(QString::number(mostrada->def.banco), {"41", "422", "637", "756"}))
         AbreConsultasBanco();
@@ -876,6 +907,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int banco)
                                 leiaute_pagfor, MainTable->FieldByName(QStringLiteral("PAGAMENTO_FGTS")).AsInteger() == 1))
         escreve(coluna, valor);
     const QString m = MainTable->FieldByName(kModalidade).AsString();
+    // A PIX transfer takes the supplier's key and key type where the row has none.
+    if (m == u"45" && (banco == 341 || (banco == 237 && a->def.cnab240)) && !doTitulo("CODIGO_FORNECEDOR").isNull()) {
+        db::Query f;
+        f.SetSQLText(QStringLiteral("SELECT TIPO_CHAVE, CHAVE_PIX FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO"));
+        f.ParamByName(QStringLiteral("CODIGO")).SetValue(doTitulo("CODIGO_FORNECEDOR"));
+        f.Open();
+        for (const char* c : {"CHAVE_PIX", "TIPO_CHAVE"})
+            if (!f.IsEmpty() && MainTable->FieldByName(QString::fromLatin1(c)).AsString().isEmpty())
+                escreve(QString::fromLatin1(c), f.FieldByName(QString::fromLatin1(c)).Value());
+    }
     // The PIX items make their page active.
     if (m == u"45" || m == u"47") {
         const char* pix = banco == 341 ? "tbPIX" : (banco == 237 ? "TabPix" : "");

@@ -371,3 +371,37 @@ TEST_F(ModalidadeJanelaTest, MostraLimpaPixEFechaOFavorecido)
     EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("12345678909"));
     janela_->Titulo = nullptr;
 }
+
+TEST_F(ModalidadeJanelaTest, PixDoItauTomaAChaveDoFornecedorSoSemAPropria)
+{
+    exec("INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_chave, chave_pix) "
+         "VALUES (10, 'FORNECEDOR', '02', 'PAGAMENTOS@FORNECEDOR.COM.BR')");
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral("SELECT 10 CODIGO_FORNECEDOR, 0 CODIGO_FAVORECIDO FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->FieldByName("CODIGO_BANCO").SetValue(341);
+    linha_->FieldByName("CONTA_CORRENTE").SetValue(QStringLiteral("56789"));
+    linha_->FieldByName("CODIGO_AGENCIA").SetValue(QStringLiteral("1234"));
+    janela_->MostraTabBanco();
+    QComboBox* formas = janela_->formaLancamento(341);
+    formas->setCurrentText(QStringLiteral("PIX TRANSFERÊNCIA"));
+    janela_->FormaLancamentoChange(341);
+    EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("45"));
+    EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("PAGAMENTOS@FORNECEDOR.COM.BR"));
+    EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("02"));
+    auto* paginas = janela_->findChild<QTabWidget*>("pgFormaLancItau");
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("tbPIX"));
+    // The payee's account goes; the row's bank is the modality's and stays.
+    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CODIGO_AGENCIA").IsNull());
+    EXPECT_EQ(coluna("CODIGO_BANCO"), QStringLiteral("341"));
+
+    // A row with its own key keeps it.
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    janela_->FormaLancamentoChange(341);
+    EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("12345678909"));
+    EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("03"));
+    janela_->Titulo = nullptr;
+}
