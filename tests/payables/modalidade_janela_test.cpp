@@ -5,7 +5,8 @@
 // row untouched, Enter on a bar code, "!" ignored, an entry form chosen; the
 // bar-code field grid (bound values, typed values copied back, the kind of
 // layout, kept without a type); the tab of bank 237 by its layout; the
-// Banrisul PIX saves; the showing's PIX clears and favoured-party locks.
+// Banrisul PIX saves; the showing's PIX clears and favoured-party locks;
+// the supplier's PIX key; a new row's payee following the favoured panels.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -403,5 +404,42 @@ TEST_F(ModalidadeJanelaTest, PixDoItauTomaAChaveDoFornecedorSoSemAPropria)
     janela_->FormaLancamentoChange(341);
     EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("12345678909"));
     EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("03"));
+    janela_->Titulo = nullptr;
+}
+
+TEST_F(ModalidadeJanelaTest, FavorecidoDaLinhaNovaSegueOPainel)
+{
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral(
+        "SELECT 0 CODIGO_FAVORECIDO, 'FORNECEDOR LTDA' RAZAO_SOCIAL_FORNECEDOR, 'J' TIPO_PESSOA_FORNECEDOR, "
+        "'11.222.333/0001-81' CGC_FORNECEDOR FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->Cancel();
+    linha_->Insert();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(1);
+    janela_->FormShow();
+    QComboBox* formas = janela_->formaLancamento(1);
+    // A credit shows both favoured panels: the supplier is the payee.
+    formas->setCurrentText(QStringLiteral("Crédito em Conta Corrente"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("FORNECEDOR LTDA"));
+    EXPECT_EQ(coluna("CNPJ_FAVORECIDO"), QStringLiteral("11.222.333/0001-81"));
+    // The entry form of a new row sets the person type "F" after the showing took the supplier's.
+    EXPECT_EQ(coluna("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
+    // A tax hides them: the new row loses its payee.
+    formas->setCurrentText(QStringLiteral("Tributo - DARF Normal"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("16"));
+    EXPECT_TRUE(linha_->FieldByName("RAZAO_SOCIAL_FAVORECIDO").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CNPJ_FAVORECIDO").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("TIPO_PESSOA_FAVORECIDO").IsNull());
+    // An existing row keeps its payee whatever the panels.
+    linha_->Cancel();
+    linha_->Edit();
+    linha_->FieldByName("RAZAO_SOCIAL_FAVORECIDO").SetValue(QStringLiteral("OUTRO"));
+    formas->setCurrentText(QStringLiteral("Tributo - DARF Normal"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("OUTRO"));
     janela_->Titulo = nullptr;
 }
