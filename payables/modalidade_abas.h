@@ -11,6 +11,11 @@
 //   later setting of the same control wins, as it would on the controls.
 // - A code a bank does not know changes no sub-tab; the bank's tail (the
 //   settings every code gets) still runs.
+// - Banks 41, 422, 637 and 756 have tabs but no table here: their layout is
+//   their own routines' (the window's `AbreConsultasBanco` seam); HSBC's tab
+//   follows its entry form (`TabelaHsbc`), as does the PagFor one in full.
+// - The Bradesco CNAB 240 list's captions are written so that they sort in
+//   the list's order.
 #pragma once
 
 #include <QString>

@@ -305,6 +305,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
         a.combo->addItem(traduz(item.legenda));
     a.combo->setCurrentIndex(-1);
     l->addWidget(a.combo);
+    // The Bradesco (PagFor), HSBC and Banco do Brasil lists take no typing.
+    if (e(QString::fromLatin1(def.formas), {"DBComboBox1", "DBComboBox2", "dbFormaLancamento"}))
+        a.combo->installEventFilter(this);
     const int banco = def.banco;
     connect(a.combo, &QComboBox::activated, this, [this, banco](int) { guarded([&] { FormaLancamentoChange(banco); }); });
 
@@ -1150,6 +1153,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(const ContextoModalidade& 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* event)
 {
     for (const auto& a : abas_) {
+        if (watched == a->combo && event->type() == QEvent::KeyPress)
+            return true;  // the key is swallowed
         if (watched != a->codigo)
             continue;
         const int banco = a->def.banco;

@@ -156,6 +156,14 @@ TEST_F(ModalidadeJanelaTest, EnterSeparaOCodigoDeBarras)
 TEST_F(ModalidadeJanelaTest, FormaDeLancamentoEscreveEAjusta)
 {
     QComboBox* formas = janela_->formaLancamento(1);
+    // Banco do Brasil's list takes no typing; Itaú's does.
+    for (int banco : {1, 341}) {
+        QComboBox* lista = janela_->formaLancamento(banco);
+        lista->setCurrentIndex(0);
+        QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(lista, &baixo);
+        EXPECT_EQ(lista->currentIndex(), banco == 1 ? 0 : 1) << banco;
+    }
     formas->setCurrentText(QStringLiteral("Tributo - DARF Simples"));
     janela_->FormaLancamentoChange(1);
     EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("18"));
