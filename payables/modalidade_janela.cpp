@@ -758,7 +758,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
     const AbaBanco* a = abaDaLinha();
     if (!a || !MainTable)
         return;
-    // Part 1: the Bradesco PIX page and the observation hidden, then the bank's table.
+    // First the Bradesco PIX page and the observation hidden, then the bank's table.
     if (auto* pix = findChild<QTabWidget*>(QStringLiteral("pgFormaLancBradesco")))
         if (auto* w = pix->findChild<QWidget*>(QStringLiteral("TabPix")))
             pix->setTabVisible(pix->indexOf(w), false);
@@ -769,7 +769,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
         SetaLayoutTributo(leiaute.leiauteTributo);
     if (leiaute.montaGrid)
         MontaGridCamposBoleto();
-    // Part 2: the favoured-party and payer defaults.
+    // Then the favoured-party and payer defaults.
     padroesFavorecido();
 }
 
