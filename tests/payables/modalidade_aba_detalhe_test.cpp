@@ -4,7 +4,8 @@
 // and VALOR_CARTEIRA at 400.00; the next row defaults to 400.00, 400.01 is
 // refused with the title's-value message and nothing written, 400.00 is
 // saved and closes the rest; "&Modifica" changes a row, "Excl&ui" deletes it
-// after its question.
+// after its question; a row rejected once or twice frees its amount once, a
+// row sent again after its rejection or paid does not.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
@@ -167,4 +168,39 @@ TEST_F(AbaModalidadeTest, ModificaEExclui)
     EXPECT_EQ(mensagens_.shown[1].text, QStringLiteral("Deseja excluir registro?"));
     EXPECT_EQ(linhas(), "0 0");
     EXPECT_FALSE(aba_->SpeedButton3->isEnabled());
+}
+
+TEST_F(AbaModalidadeTest, RetornosDaLinhaNoQueResta)
+{
+    // The 600.00 row's remittance items and what the tab leaves to launch.
+    exec(R"(
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco) VALUES (1, 1, 1);
+      INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+          data_pagamento) VALUES (1, 1, 1, current_date), (2, 1, 1, current_date);
+    )");
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> retornos;  // one item per batch; "" awaits its return
+        qint64 resto;
+    };
+    const Caso casos[] = {
+        {"rejected once", {"R"}, 100000},
+        {"rejected twice", {"R", "R"}, 100000},
+        {"rejected, then sent again", {"R", ""}, 40000},
+        {"paid", {"O"}, 40000},
+    };
+    for (const auto& c : casos) {
+        exec("DELETE FROM kepra_fin.item_pagamento_eletronico");
+        int lote = 0;
+        for (const char* r : c.retornos) {
+            ++lote;
+            exec("INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, "
+                 "sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES ("
+                 + std::to_string(lote) + ", " + std::to_string(lote) + ", 1, 901, "
+                 + (*r ? "'" + std::string(r) + "'" : std::string("NULL")) + ")");
+        }
+        entraNaAba();
+        EXPECT_EQ(aba_->Resto, c.resto) << c.nome;
+        EXPECT_TRUE(aba_->SpeedButton1->isEnabled()) << c.nome;
+    }
 }
