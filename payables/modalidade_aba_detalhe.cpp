@@ -7,6 +7,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
 
 #include <QAction>
 
@@ -178,6 +179,9 @@ void AbaModalidadePagar::abreJanela()
     TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
     janela.MainTable = &Linhas.Q_Titulo_Modalidade;
     janela.Titulo = detalhe_.MainTable;
+    // The list that made the detail tells the goods-return mode.
+    auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent());
+    janela.utiliza_devolucao = lista ? lista->utiliza_devolucao : 0;
     db::Query& q = Linhas.Q_Titulo_Modalidade;
     // Whatever the window did, a row it did not save is dropped.
     const auto descarta = [&q] {

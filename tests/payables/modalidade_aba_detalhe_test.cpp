@@ -118,6 +118,7 @@ TEST_F(AbaModalidadeTest, AdicionaAteOValorDoTitulo)
         EXPECT_EQ(linha.FieldByName("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("01"));
         // The supplier's account, for a new row.
         EXPECT_EQ(linha.FieldByName("CONTA_CORRENTE").AsString(), QStringLiteral("56789"));
+        EXPECT_TRUE(j.B_Novo->isEnabled());
         j.DBEdit2->setText(QStringLiteral("1"));
         j.DBEdit2Exit();
         EXPECT_TRUE(j.PageControl1->isTabVisible(j.PageControl1->indexOf(j.abaBanco(1))));
@@ -155,7 +156,12 @@ TEST_F(AbaModalidadeTest, ModificaEExclui)
     EXPECT_EQ(linhas(), "1 1000.00");
 
     // A window closed without saving writes nothing.
-    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) { digitaValor(j, QStringLiteral("10.00")); };
+    // In the goods-return mode the window offers no "&Novo".
+    lista_->utiliza_devolucao = 1;
+    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        EXPECT_FALSE(j.B_Novo->isEnabled());
+        digitaValor(j, QStringLiteral("10.00"));
+    };
     aba_->SpeedButton2->click();
     EXPECT_EQ(linhas(), "1 1000.00");
 
