@@ -41,6 +41,7 @@
 #include "receivables/titulo_receber_export.h"
 #include "payables/cheques/impressao_cheque.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "payables/modalidade_aba_detalhe.h"
 
 namespace {
 __attribute__((constructor)) void libraryLoaded()
@@ -51,6 +52,7 @@ __attribute__((constructor)) void libraryLoaded()
     kf::boleto::saida::InstalaSaidaBoletos();
     kf::receivables::InstalaJanelasReceber();
     kf::goods_returns::InstalaAssistenteDevolucao();
+    kf::payables::InstalaAbaModalidade();
     kf::IniciaBiblioteca();
 }
 __attribute__((destructor)) void libraryUnloaded()
@@ -70,6 +72,7 @@ KF_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
     kf::boleto::saida::InstalaSaidaBoletos();
     kf::receivables::InstalaJanelasReceber();
     kf::goods_returns::InstalaAssistenteDevolucao();
+    kf::payables::InstalaAbaModalidade();
     kf::DBSyncImpl(static_cast<PGconn*>(handle));
 }
 

@@ -1,7 +1,8 @@
 // kepra-host titulo-pagar modalidade (modalidade_command.h). The payables
-// layer is linked into the host, as for titulo-pagar. The row is written by
-// one INSERT whose columns are the row's own field names and whose values
-// are all bound, inside the command's own unit of work.
+// layer is linked into the host, as for titulo-pagar. The row goes through
+// the payable list, its detail's modality tab and the modality window, as a
+// user adds one: the tab's update object writes it with every value bound,
+// in one unit of work.
 #include "host/modalidade_command.h"
 
 #include "core/app/errors.h"
@@ -14,6 +15,10 @@
 #include "host/host_connection.h"
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela.h"
+#include "payables/modalidade_aba_detalhe.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
+#include "core/forms/form.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -65,46 +70,12 @@ bool lePedido(const QStringList& args, Pedido& p)
     return okChave && okBanco && !p.modalidade.isEmpty();
 }
 
-qint64 umNumero(const QString& sql, const QString& nome, const QVariant& valor)
-{
-    db::Query q;
-    q.SetSQLText(sql);
-    q.ParamByName(nome).SetValue(valor);
-    q.Open();
-    return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsCents();
-}
-
-// The new row's defaults, as the detail window gives them.
-void novaLinha(db::Dataset& linha, const Pedido& p)
-{
-    db::Query seq;
-    seq.SetSQLText(QStringLiteral("SELECT KEPRA_FIN.SQ_TITULO_PAGAR_MODALIDADE.NEXTVAL ID FROM DUAL"));
-    seq.Open();
-    const qint64 valorTitulo = umNumero(
-        QStringLiteral("SELECT VALOR FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
-        QStringLiteral("CHAVE"), p.chave);
-    if (valorTitulo == 0)
-        throw Error(QStringLiteral("Título a pagar %1 não encontrado!").arg(p.chave));
-    const payables::TotaisModalidade t = payables::LeTotaisModalidade(p.chave);
-    linha.Insert();
-    linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).SetValue(seq.FieldByName(QStringLiteral("ID")).AsLargeInt());
-    linha.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(p.chave);
-    linha.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("01"));
-    linha.FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).SetValue(QStringLiteral("Crédito Conta Corrente"));
-    linha.FieldByName(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA")).SetValue(0);
-    linha.FieldByName(QStringLiteral("PAGAMENTO_FGTS")).SetValue(0);
-    linha.FieldByName(QStringLiteral("VALOR_OUTRAS_ENTIDADES")).SetValue(0);
-    linha.FieldByName(QStringLiteral("CODIGO_MOEDA")).SetValue(1);
-    linha.FieldByName(QStringLiteral("VALOR_PAGAMENTO"))
-        .SetValue(payables::TextoDecimal(valorTitulo - (t.valorTotal() - t.baixado)));
-}
-
 void escolheForma(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, const Pedido& p)
 {
     QComboBox* formas = janela.formaLancamento(p.banco);
     if (!formas)
         throw Error(QStringLiteral("A janela de modalidades não tem a aba do banco %1!").arg(p.banco));
-    for (const auto& item : payables::FormasLancamento(p.banco))
+    for (const auto& item : payables::FormasLancamento(p.banco, janela.leiaute_pagfor))
         if (p.modalidade == QLatin1String(item.modalidade)) {
             formas->setCurrentText(QCoreApplication::translate("kf::payables::Modalidade", item.legenda));
             janela.FormaLancamentoChange(p.banco);
@@ -134,75 +105,58 @@ void digitaCodigo(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Data
         janela.CodigoBarraEnter(p.banco);
 }
 
-payables::ContextoModalidade contexto(const Pedido& p)
+// As a user adds a row: the payable list on the title, its detail's
+// modality tab entered, "Ad&iciona" (a new row with its defaults, the window
+// shown on it), the bank typed and left, the entry form chosen, the fields
+// typed, the code entered, "&Grava" (checks, post, apply, commit).
+int executa(const Pedido& p, QTextStream& out)
 {
-    payables::ContextoModalidade c;
-    const qint64 valor = umNumero(
-        QStringLiteral("SELECT VALOR FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
-        QStringLiteral("CHAVE"), p.chave);
-    c.valorLiquidoTitulo = c.valorTitulo = c.valorAbertoTitulo = c.valorAtualizadoTitulo = valor;
-    const payables::TotaisModalidade t = payables::LeTotaisModalidade(p.chave);
-    c.totalMenosBaixada = t.valorTotal() - t.baixado;
-    db::Query config;
-    config.SetSQLText(QStringLiteral("SELECT NVL(MAX(VALIDAR_CNPJ_CPF), 0) V FROM KEPRA.CONFIG_KEPRA"));
-    config.Open();
-    c.validarCnpjCpf = config.Fields(0).AsInteger() == 1;
-    db::Query banco;
-    banco.SetSQLText(QStringLiteral("SELECT LEIAUTE_PAGFOR FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
-    banco.ParamByName(QStringLiteral("BANCO")).SetAsInteger(p.banco);
-    banco.Open();
-    c.leiautePagfor = banco.IsEmpty() ? QString() : banco.Fields(0).AsString();
-    return c;
-}
+    payables::InstalaAbaModalidade();
+    auto* lista = forms::CreateForm<payables::TF_Titulo_Pagar>();
+    struct Libera {
+        payables::TF_Titulo_Pagar* lista;
+        ~Libera() { lista->Free(); }
+    } libera{lista};
+    db::Query* titulo = lista->Q_TituloPagar;
+    titulo->Close();
+    titulo->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(p.chave);
+    titulo->Open();
+    if (titulo->IsEmpty())
+        throw Error(QStringLiteral("Título %1 não encontrado").arg(p.chave));
+    payables::AbaModalidadePagar* aba = payables::AbaModalidadeDe(*lista->F_Titulo_Pagar_Detalhe);
+    aba->AbreModalidades();
+    if (!aba->SpeedButton1->isEnabled())
+        throw Error(QStringLiteral("O título %1 não tem valor a lançar em modalidades!").arg(p.chave));
 
-// One INSERT of the row's filled columns, every value bound.
-void insere(db::Database& database, db::Dataset& linha)
-{
-    QStringList colunas, marcas;
-    for (const QString& nome : linha.FieldNames())
-        if (!linha.FieldByName(nome).IsNull()) {
-            colunas << nome;
-            marcas << u':' + nome;
+    QString chave;
+    aba->MostraJanela = [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela) {
+        db::Query& linha = aba->Linhas.Q_Titulo_Modalidade;
+        chave = linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsString();
+        janela.DBEdit2->setText(QString::number(p.banco));
+        janela.DBEdit2Exit();
+        escolheForma(janela, p);
+        for (const QString& par : p.pares) {
+            const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
+            db::Field* f = linha.FindField(campo);
+            if (!f)
+                throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
+            f->SetValue(par.section(u'=', 1));
         }
-    db::Query q;
-    q.SetSQLText(QStringLiteral("INSERT /*PRG #4044*/ INTO KEPRA_FIN.TITULO_PAGAR_MODALIDADE (%1) VALUES (%2)")
-                     .arg(colunas.join(u", "), marcas.join(u", ")));
-    for (const QString& nome : colunas)
-        q.ParamByName(nome).SetValue(linha.FieldByName(nome).Value());
-    db::UnitOfWork unidade(database, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_grava_modalidade"));
-    q.ExecSQL();
-    unidade.commit();
-}
+        digitaCodigo(janela, linha, p);
+        aba->GravaJanela();
+    };
+    aba->SpeedButton1Click();
 
-int executa(db::Database& database, const Pedido& p, QTextStream& out)
-{
-    db::Query linha;
-    linha.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE WHERE 1 = 0"));
-    linha.SetCachedUpdates(true);
-    linha.Open();
-    novaLinha(linha, p);
-
-    payables::TF_Titulo_Pagar_Detalhe_Modalidade janela;
-    janela.MainTable = &linha;
-    linha.FieldByName(QStringLiteral("CODIGO_BANCO")).SetValue(p.banco);
-    janela.MostraTabBanco();
-    janela.AjustaAbasModalidade();
-    escolheForma(janela, p);
-    for (const QString& par : p.pares) {
-        const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
-        db::Field* f = linha.FindField(campo);
-        if (!f)
-            throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
-        f->SetValue(par.section(u'=', 1));
-    }
-    digitaCodigo(janela, linha, p);
-    janela.Grava(contexto(p));
-    insere(database, linha);
-
-    out << linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsString() << Qt::endl;
-    for (const QString& nome : linha.FieldNames())
-        if (!linha.FieldByName(nome).IsNull())
-            out << nome << u'=' << linha.FieldByName(nome).AsString() << Qt::endl;
+    db::Query gravada;
+    gravada.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :ID"));
+    gravada.ParamByName(QStringLiteral("ID")).SetValue(chave);
+    gravada.Open();
+    if (gravada.IsEmpty())
+        throw Error(QStringLiteral("A modalidade não foi gravada!"));
+    out << chave << Qt::endl;
+    for (const QString& nome : gravada.FieldNames())
+        if (!gravada.FieldByName(nome).IsNull())
+            out << nome << u'=' << gravada.FieldByName(nome).AsString() << Qt::endl;
     return 0;
 }
 
@@ -217,11 +171,16 @@ int runModalidadeCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
     try {
         Conn conn = connect("");
+        // The title's company is the session's, as the list opens it.
+        scalar(conn.get(),
+               "SELECT kepra.pkg_kepra__set_empresa(coalesce((SELECT codigo_empresa FROM kepra_fin.titulo_pagar "
+               "WHERE sequencial_titulo_pagar = $1::numeric), 0))",
+               {std::to_string(p.chave)});
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
         int codigo = 1;
         try {
-            codigo = executa(database, p, out);
+            codigo = executa(p, out);
         } catch (const Abort&) {
             codigo = 1; // the refusal's message is on standard error
         } catch (...) {

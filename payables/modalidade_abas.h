@@ -11,6 +11,11 @@
 //   later setting of the same control wins, as it would on the controls.
 // - A code a bank does not know changes no sub-tab; the bank's tail (the
 //   settings every code gets) still runs.
+// - Banks 41, 422, 637 and 756 have tabs but no table here: their layout is
+//   their own routines' (the window's `AbreConsultasBanco` seam); HSBC's tab
+//   follows its entry form (`TabelaHsbc`), as does the PagFor one in full.
+// - The Bradesco CNAB 240 list's captions are written so that they sort in
+//   the list's order.
 #pragma once
 
 #include <QString>
@@ -22,8 +27,10 @@
 namespace kf::payables {
 
 // One setting of a control of the tab, named by the control's object name.
+// LegendaAba names a page of the bank's sub-page control and sets its tab's
+// caption; SomenteLeitura makes an edit read-only (true) or writable.
 struct AjusteControle {
-    enum class Tipo { Visivel, Habilitado, Legenda, BotaoHabilitado, Indice };
+    enum class Tipo { Visivel, Habilitado, Legenda, BotaoHabilitado, Indice, LegendaAba, SomenteLeitura };
     Tipo tipo;
     QString controle;
     QVariant valor;   // bool, caption or index
@@ -37,6 +44,7 @@ struct LeiauteAba {
     std::vector<std::pair<QString, QVariant>> colunas;    // columns the layout writes
     bool montaGrid = false;                               // rebuild the bar-code field grid
     QString leiauteTributo;                               // "B" or "L": SetaLayoutTributo; empty: not called
+    std::optional<bool> controlePaginasVisivel;           // the sub-page control shown or hidden
 
     bool visivel(const QString& controle, bool seNada = false) const;
     bool habilitado(const QString& controle, bool seNada = true) const;
@@ -46,12 +54,52 @@ struct LeiauteAba {
     std::optional<QVariant> coluna(const QString& nome) const;
 };
 
-// The layout of bank `banco`'s tab for modality `modalidade`.
-// `pagamentoFgts`: PAGAMENTO_FGTS is 1. Banks without a table give nothing.
+// What a bank tab's layout reads of the row and of the title.
+struct SituacaoAbas {
+    int banco = 0;                 // CODIGO_BANCO_MODALIDADE
+    QString modalidade;            // MODALIDADE_PAGAMENTO
+    bool pagamentoFgts = false;    // PAGAMENTO_FGTS is 1
+    QString leiautePagfor;         // bank 237: "CNAB 240" or another layout
+    bool linhaNova = false;        // the row is being inserted
+    bool temFavorecido = false;    // the title has a favoured party (CODIGO_FAVORECIDO not 0)
+    int bancoFornecedor = 0;       // CODIGO_BANCO_FORNECEDOR (0: empty)
+    QString descricao;             // the entry form's text, else DESCRICAO_MODALIDADE
+};
+
+// The layout of the row's bank tab for its modality. Banks without a table
+// (41, 422, 637, 756: their own routines; 399: the entry form lays it out)
+// give nothing.
+LeiauteAba AjustaAbasModalidade(const SituacaoAbas& situacao);
+// The same for a bank other than 237, with no title data.
 LeiauteAba AjustaAbasModalidade(int banco, const QString& modalidade, bool pagamentoFgts);
+
+// The whole Bradesco PagFor table (display and its entry form) and the HSBC
+// table, which AjustaAbasModalidade applies in part or not at all.
+LeiauteAba TabelaPagFor(const SituacaoAbas& situacao);
+LeiauteAba TabelaHsbc(const QString& modalidade);
 
 // True when the bank's tab has a layout table here.
 bool TemTabelaDeAbas(int banco);
+
+// One bank tab of the modality window: the bank it stands for, its caption,
+// its entry-form list, sub-page control and pages, and the boleto code edit
+// with its layout group (empty names: the tab has none).
+struct AbaDeBanco {
+    int banco;
+    bool cnab240;                 // bank 237: the tab of the "CNAB 240" layout
+    const char* aba;
+    const char* legenda;
+    const char* formas;           // entry-form list
+    const char* paginas;          // sub-page control
+    const char* sufixo;           // suffix of the panels' names
+    std::vector<const char*> subAbas;  // its pages, in order
+    const char* paginaBoleto;     // page that holds the code edit and the field grid
+    const char* codigo;           // code edit
+    const char* grupoLeiaute;     // " Tipo Lay-Out " group
+};
+const std::vector<AbaDeBanco>& AbasDeBanco();
+// The tab shown for the bank (237 by its layout); none for a bank without one.
+const AbaDeBanco* AbaDoBanco(int banco, const QString& leiautePagfor);
 
 // One item of an entry-form list and the columns it writes.
 struct ItemFormaLancamento {
@@ -61,13 +109,18 @@ struct ItemFormaLancamento {
 };
 
 // The entry-form list of a bank tab, in the list's order (empty: none here).
-const std::vector<ItemFormaLancamento>& FormasLancamento(int banco);
+// Bank 237 has two tabs: the "CNAB 240" layout's list and the PagFor one.
+const std::vector<ItemFormaLancamento>& FormasLancamento(int banco, const QString& leiautePagfor = {});
 // The item whose caption is `legenda`; none when the list has no such item.
-const ItemFormaLancamento* FormaLancamento(int banco, const QString& legenda);
+const ItemFormaLancamento* FormaLancamento(int banco, const QString& legenda, const QString& leiautePagfor = {});
 
 // What choosing an entry form writes into the row (the change handler's
 // steps before the layout), as column := value (a null QVariant clears).
+// `pagamentoFgts` and `bancoFornecedor` are the row's; `leiautePagfor` tells
+// Bradesco's two lists apart.
 std::vector<std::pair<QString, QVariant>> EscolheFormaLancamento(int banco, const QString& legenda, bool linhaNova,
-                                                                  const QString& modalidadeAtual);
+                                                                  const QString& modalidadeAtual,
+                                                                  const QString& leiautePagfor = {},
+                                                                  bool pagamentoFgts = false);
 
 } // namespace kf::payables

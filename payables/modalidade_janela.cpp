@@ -5,6 +5,8 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/dataset.h"
+#include "core/db/query.h"
+#include "core/forms/data_controls.h"
 #include "payables/codigo_barras_leiaute.h"
 #include "payables/modalidade_consultas.h"
 
@@ -14,12 +16,14 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -29,14 +33,18 @@ namespace kf::payables {
 namespace {
 QString traduz(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
 
+// The landed table's names of the columns the window binds.
+const QString kBancoModalidade = QStringLiteral("CODIGO_BANCO");
+const QString kModalidade = QStringLiteral("MODALIDADE_PAGAMENTO");
+
 // The modality codes each tab checks when its code edit is left.
 struct ChecagemCodigo {
     int banco;
     std::initializer_list<const char*> modalidades;
 };
 const ChecagemCodigo kChecagens[] = {
-    {1, {"30", "31"}},
-    {341, {"13", "19", "28", "30", "31"}},
+    {1, {"30", "31"}},          {33, {"30", "31"}},  {237, {"19", "30", "31"}}, {341, {"13", "19", "28", "30", "31"}},
+    {356, {"30", "31"}},        {399, {"30", "31"}}, {409, {"30", "31"}},       {745, {"081"}},
 };
 
 bool checaModalidade(int banco, const QString& modalidade)
@@ -49,26 +57,156 @@ bool checaModalidade(int banco, const QString& modalidade)
     return false;
 }
 
-QFrame* painel(QWidget* pai, const QString& nome)
+// Controls a tab carries besides its frame, by the page that holds them
+// ("" the tab itself). The kind follows the name: panels, labels, radio
+// groups (with their button count), check boxes, buttons, else edits.
+struct Controles {
+    const char* aba;
+    const char* pagina;
+    std::initializer_list<const char*> nomes;
+};
+const Controles kControles[] = {
+    {"TabBrasil", "", {"dbeCodBancoForn", "pnlTipoServPagBB", "rgTipoServicoBB"}},
+    {"TabBrasil", "TabDupBancariaBB", {"rgTipoServicoDupBB", "ckPagFGTSBB"}},
+    {"TabBrasil", "TabTributoBB", {"pnlTipoServicoTributoBB", "pnlFGTSBB"}},
+    {"TabSantander", "", {"dbeCodBancoFornSantander", "psqBancoSantander1"}},
+    {"TabSantander", "TabCreditoCCSantander",
+     {"pnlFGTSSantander", "pnlTipoContaSantander", "pnlCamaraCompensacaoSantander", "pnlTipoServicoSantander"}},
+    {"TabSantander", "TabTributoSantander",
+     {"pnlTipoServicoTributoSantander", "lblReferenciaTributoSantander", "dbeReferenciaTributoSantander"}},
+    {"TabBradescoCNAB240", "",
+     {"lblAgFornBradesco", "lblDigAgFornBradesco", "lblContaFornBradesco", "lblDigContaFornBradesco",
+      "rgTipoServicoBradesco"}},
+    {"TabBradescoCNAB240", "TabDupBancariaBradesco", {"rgTipoServicoDupBradesco"}},
+    {"TabBradescoCNAB240", "TabTributoBradesco",
+     {"pnlTipoServicoTributoBradesco", "pnlHonorarioBradesco", "pnlCodigoPagamentoBradesco",
+      "pnlNumReferenciaBradesco"}},
+    {"TabBradescoCNAB240", "TabPix",
+     {"cxDBRG_tipo_chave_pix", "DBM_chave_pix", "DBM_pix_qrcode", "cxDBRG_tipo_do_pagamento"}},
+    {"TabItau", "",
+     {"lblAgFornItau", "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau", "rgTipoServicoItau"}},
+    {"TabItau", "TabDupBancariaItau", {"pnlPagadorItau", "rgTipoServicoDupItau"}},
+    {"TabItau", "TabTributoItau",
+     {"pnlTipoServicoTributoItau", "pnlHonorarioItau", "pnlCodigoPagamento", "pnlNumReferenciaItau"}},
+    {"TabItau", "tbPIX", {"cxTipoChave", "memoChave", "memoQRCode", "cxDBRG_itau_pix"}},
+    {"TabReal", "", {"dbeCodBancoFornReal", "psqBancoReal1"}},
+    {"TabReal", "TabDupBancariaReal", {"ckPagFGTSReal", "rgTipoServicoDupReal"}},
+    {"TabReal", "TabTributoReal",
+     {"pnlTipoServicoTributoReal", "lblReferenciaTributo", "dbeReferenciaTributo", "pnlFGTSReal"}},
+    {"TabReal", "TabIpvaReal", {"pnlParcelaIpvaReal"}},
+    {"TabUnibanco", "", {"rgCamaraCompensacaoUnb", "rgTipoServicoUnb"}},
+    {"TabUnibanco", "TabTributoUnb",
+     {"pnlTipoServicoTributoUnb", "pnlFGTSUnb", "pnlTipoDocumentoTribUnb", "lblReferenciaTributoUnb",
+      "dbeReferenciaTributoUnb", "psqCodPagGPSUnb"}},
+    {"TabCitibank", "TabCreditoCCCtb", {"pnlFilialCCCtb"}},
+    {"TabBradesco", "", {"DBEdit1", "Edit1", "edBanco"}},
+    {"TabBradesco", "TabSheet_cc", {"Label45", "AdrockRadioGroup5", "Label3", "AdrockDBDateTimeEdit1", "DBEdit19"}},
+    {"TabBradesco", "TabSheet_doc",
+     {"AdrockRadioGroup2", "AdrockRadioGroup3", "AdrockRadioGroup4", "Label2", "AdrockDBDateTimeEdit4"}},
+    {"TabBradesco", "TabDDA", {"Panel14"}},
+    {"TabHSBC", "TabSheet1",
+     {"AdrockDBRadioGroup12", "DBEdit6", "DBEdit7", "DBEdit9", "DBEdit8", "DBEdit10", "DBEdit3", "Label17",
+      "DBEdit11", "DBText4", "SpeedButton9"}},
+    {"TabHSBC", "TabSheet2", {"DBEdit13"}},
+    {"tabBanrisul", "", {"PnlBanrisulFavorecido", "edt_Banrisul_chave_pix"}},
+    {"tabSafra", "", {"PnlSafraFavorecido"}},
+    {"tabSofisa", "", {"pnlSofisaFavorecido"}},
+    {"TbSSicoob", "", {"PnlFavorecidoSicoob", "PnlFavorecidoCPF_CNPJSicoob"}},
+};
+
+// Radio groups and their items (captions of the items where they matter).
+struct Grupo {
+    const char* nome;
+    std::initializer_list<const char*> itens;
+    int botoes;  // when no captions are given
+};
+const Grupo kGrupos[] = {
+    {"rgpBanrisulCamaraCompensacao", {"DOC", "TED", "PIX"}, 0},
+    {"ckb_Banrisul_tipo_chave_pix", {"Telefone", "E-mail", "CPF/CNPJ", "Chave Aleatória", "Dados Bancários"}, 0},
+    {"rgTipoServicoBB", {}, 10},
+    {"rgTipoServicoDupBB", {}, 4},
+    {"rgTipoServicoItau", {}, 11},
+    {"rgTipoServicoDupItau", {}, 3},
+    {"rgTipoServicoBradesco", {}, 19},
+    {"rgTipoServicoDupBradesco", {}, 3},
+    {"rgTipoServicoDupReal", {}, 4},
+    {"rgCamaraCompensacaoUnb", {}, 3},
+    {"rgTipoServicoUnb", {}, 6},
+    {"cxDBRG_itau_pix", {}, 3},
+    {"cxDBRG_tipo_chave_pix", {}, 4},
+    {"cxDBRG_tipo_do_pagamento", {}, 2},
+    {"AdrockRadioGroup5", {}, 5},
+    {"AdrockRadioGroup2", {}, 2},
+    {"AdrockRadioGroup3", {}, 15},
+    {"AdrockRadioGroup4", {}, 2},
+    {"AdrockDBRadioGroup12", {}, 19},
+};
+
+bool comeca(const QString& nome, std::initializer_list<const char*> prefixos)
 {
-    auto* p = new QFrame(pai);
-    p->setObjectName(nome);
-    auto* l = new QVBoxLayout(p);
-    l->setContentsMargins(2, 2, 2, 2);
-    if (pai->layout())
-        pai->layout()->addWidget(p);
-    return p;
+    for (const char* p : prefixos)
+        if (nome.startsWith(QLatin1String(p)))
+            return true;
+    return false;
 }
 
-QGroupBox* grupo(QWidget* pai, const QString& nome, int botoes)
+QWidget* criaControle(QWidget* pai, const QString& nome)
 {
-    auto* g = new QGroupBox(pai);
-    g->setObjectName(nome);
-    auto* l = new QVBoxLayout(g);
-    for (int i = 0; i < botoes; ++i)
-        l->addWidget(new QRadioButton(QString::number(i), g));
-    pai->layout()->addWidget(g);
-    return g;
+    QWidget* w = nullptr;
+    for (const auto& g : kGrupos)
+        if (nome == QLatin1String(g.nome)) {
+            auto* caixa = new QGroupBox(pai);
+            auto* l = new QVBoxLayout(caixa);
+            int n = 0;
+            for (const char* item : g.itens) {
+                l->addWidget(new QRadioButton(traduz(item), caixa));
+                ++n;
+            }
+            for (; n < g.botoes; ++n)
+                l->addWidget(new QRadioButton(QString::number(n), caixa));
+            w = caixa;
+        }
+    if (w) {
+    } else if (comeca(nome, {"pnl", "Pnl", "Panel"})) {
+        auto* f = new QFrame(pai);
+        new QVBoxLayout(f);
+        w = f;
+    } else if (comeca(nome, {"lbl", "Label", "DBText"})) {
+        w = new QLabel(pai);
+    } else if (comeca(nome, {"ck"})) {
+        w = new QCheckBox(pai);
+    } else if (comeca(nome, {"psq", "SpeedButton"})) {
+        w = new QToolButton(pai);
+    } else {
+        w = new QLineEdit(pai);
+    }
+    w->setObjectName(nome);
+    if (pai->layout())
+        pai->layout()->addWidget(w);
+    return w;
+}
+
+QFrame* painel(QWidget* pai, const QString& nome) { return static_cast<QFrame*>(criaControle(pai, nome)); }
+
+// The row's bound edits: a data-aware edit, its field also its "DataField".
+forms::TDBEdit* editLigado(QWidget* pai, const QString& nome, const QString& campo, forms::TDataSource* ds)
+{
+    auto* e = new forms::TDBEdit(pai);
+    e->setObjectName(nome);
+    e->SetDataSource(ds);
+    e->SetDataField(campo);
+    e->setProperty("DataField", campo);
+    if (pai->layout())
+        pai->layout()->addWidget(e);
+    return e;
+}
+
+bool e(const QString& valor, std::initializer_list<const char*> codigos)
+{
+    for (const char* c : codigos)
+        if (valor == QLatin1String(c))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -80,138 +218,207 @@ QString TextoDecimal(qint64 centavos)
 }
 
 struct TF_Titulo_Pagar_Detalhe_Modalidade::AbaBanco {
-    int banco;
-    QWidget* aba;
-    QComboBox* combo;
-    QTabWidget* paginas;
-    QLineEdit* codigo;
-    QRadioButton* barra;
-    QRadioButton* linha;
+    const AbaDeBanco& def;
+    QWidget* aba = nullptr;
+    QComboBox* combo = nullptr;
+    QTabWidget* paginas = nullptr;
+    QLineEdit* codigo = nullptr;
+    QRadioButton* barra = nullptr;
+    QRadioButton* linha = nullptr;
+    TDBCtrlGrid* grade = nullptr;
 };
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
+    setWindowTitle(traduz("Modalidade de Pagamento"));
+    resize(886, 629);
+    auto* ds = new forms::TDataSource(this);
+    ds->setObjectName(QStringLiteral("DS_Titulo_Modalidade"));
     auto* layout = new QVBoxLayout(this);
+
+    auto* barra = new QHBoxLayout;
+    layout->addLayout(barra);
+    const auto botao = [&](const char* nome, const char* legenda, const char* dica) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(traduz(legenda));
+        if (*dica)
+            b->setToolTip(traduz(dica));
+        barra->addWidget(b);
+        return b;
+    };
+    B_Novo = botao("B_Novo", "&Novo", "");
+    B_Grava = botao("B_Grava", "&Grava", "");
+    B_AtualizaCadForn = botao("B_AtualizaCadForn", "&Atualizar Fornecedor",
+                              "Atualizar dados de conta corrente no cadastro do fornecedor");
+    B_Leitor = botao("B_Leitor", "&Leitor", "Possibilita configurar o Dispositivo Óptico (Leitor CodBar)");
+    B_Sair = botao("B_Sair", "&Sair", "");
+    connect(B_Sair, &QToolButton::clicked, this, &QDialog::reject);
+
+    auto* panel1 = new QFrame(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* pl = new QHBoxLayout(panel1);
+    pl->addWidget(new QLabel(traduz("Banco"), panel1));
+    DBEdit2 = editLigado(panel1, QStringLiteral("DBEdit2"), kBancoModalidade, ds);
+    connect(DBEdit2, &QLineEdit::editingFinished, this, [this] { guarded([&] { DBEdit2Exit(); }); });
+    auto* valor = editLigado(panel1, QStringLiteral("DBEditValor"), QStringLiteral("VALOR_PAGAMENTO"), ds);
+    (void)valor;
+    layout->addWidget(panel1);
+
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
-    abas_.reserve(2);
-    criaAbaBanco(1, "TabBrasil", "dbFormaLancamento", "pgFormaLancBB", "BB", "edtCodBarBB", "rgTipoLayoutBB");
-    criaAbaBanco(341, "TabItau", "dbFormaLancamentoItau", "pgFormaLancItau", "Itau", "edtCodBarItau",
-                 "rgTipoLayoutItau");
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        if (MainTable && MainTable->Active())
+            guarded([&] { AjustaAbasModalidade(); });
+    });
+    QFrame* observacao = painel(this, QStringLiteral("pnlObservacao"));
+    observacao->layout()->addWidget(new QLabel(traduz("Observação"), observacao));
+    auto* obs = new QLineEdit(observacao);
+    obs->setObjectName(QStringLiteral("edtObservacaoPagFor"));
+    obs->setReadOnly(true);
+    observacao->layout()->addWidget(obs);
+
+    PageControl1->blockSignals(true);
+    for (const AbaDeBanco& a : AbasDeBanco())
+        criaAbaBanco(a);
+    PageControl1->blockSignals(false);
+    passosPadrao();
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() = default;
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(int banco, const char* nomeAba, const char* combo,
-                                                      const char* paginas, const char* sufixo, const char* edit,
-                                                      const char* nomeGrupo)
+void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
 {
-    const QString s = QString::fromLatin1(sufixo);
-    auto* aba = new QWidget(PageControl1);
-    aba->setObjectName(QString::fromLatin1(nomeAba));
-    auto* l = new QVBoxLayout(aba);
-    PageControl1->addTab(aba, banco == 1 ? traduz("Banco do Brasil") : traduz("Itaú"));
+    auto& a = *abas_.emplace_back(std::make_unique<AbaBanco>(AbaBanco{def}));
+    auto* ds = findChild<forms::TDataSource*>(QStringLiteral("DS_Titulo_Modalidade"));
+    const QString s = QString::fromLatin1(def.sufixo);
+    a.aba = new QWidget(PageControl1);
+    a.aba->setObjectName(QString::fromLatin1(def.aba));
+    auto* l = new QVBoxLayout(a.aba);
+    PageControl1->addTab(a.aba, traduz(def.legenda));
 
-    auto* c = new QComboBox(aba);
-    c->setObjectName(QString::fromLatin1(combo));
-    for (const auto& item : FormasLancamento(banco))
-        c->addItem(traduz(item.legenda));
-    c->setCurrentIndex(-1);
-    l->addWidget(c);
-    connect(c, &QComboBox::activated, this, [this, banco](int) { guarded([&] { FormaLancamentoChange(banco); }); });
+    a.combo = new QComboBox(a.aba);
+    a.combo->setObjectName(QString::fromLatin1(def.formas));
+    for (const auto& item : FormasLancamento(def.banco, def.cnab240 ? QStringLiteral("CNAB 240") : QString()))
+        a.combo->addItem(traduz(item.legenda));
+    a.combo->setCurrentIndex(-1);
+    l->addWidget(a.combo);
+    // The Bradesco (PagFor), HSBC and Banco do Brasil lists take no typing.
+    if (e(QString::fromLatin1(def.formas), {"DBComboBox1", "DBComboBox2", "dbFormaLancamento"}))
+        a.combo->installEventFilter(this);
+    const int banco = def.banco;
+    connect(a.combo, &QComboBox::activated, this, [this, banco](int) { guarded([&] { FormaLancamentoChange(banco); }); });
 
     // The favoured party's name panel holds its CNPJ/CPF panel.
-    QFrame* favorecido = painel(aba, QStringLiteral("pnlFavorecido") + s);
-    favorecido->layout()->addWidget(new QLineEdit(favorecido));
-    QFrame* dados = painel(favorecido, QStringLiteral("pnlDadosFavorecido") + s);
-    dados->layout()->addWidget(new QLineEdit(dados));
-    for (const char* e : {"dbAgForn", "dbDigAgForn", "dbCcForn", "dbDigCcForn"}) {
-        auto* edit = new QLineEdit(aba);
-        edit->setObjectName(QString::fromLatin1(e) + s);
-        l->addWidget(edit);
+    const bool comSubAbas = def.subAbas.size() == 6;
+    if (comSubAbas) {
+        QFrame* favorecido = painel(a.aba, QStringLiteral("pnlFavorecido") + s);
+        editLigado(favorecido, QStringLiteral("dbRazaoFavorecido") + s, QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), ds);
+        QFrame* dados = painel(favorecido, QStringLiteral("pnlDadosFavorecido") + s);
+        editLigado(dados, QStringLiteral("dbCnpjFavorecido") + s, QStringLiteral("CNPJ_FAVORECIDO"), ds);
+        const std::pair<const char*, const char*> contas[] = {{"dbAgForn", "CODIGO_AGENCIA"},
+                                                              {"dbDigAgForn", "DIGITO_AGENCIA"},
+                                                              {"dbCcForn", "CONTA_CORRENTE"},
+                                                              {"dbDigCcForn", "DIGITO_CONTA_CORRENTE"}};
+        for (const auto& [nome, campo] : contas)
+            editLigado(a.aba, QString::fromLatin1(nome) + s, QString::fromLatin1(campo), ds);
     }
-
-    auto* p = new QTabWidget(aba);
-    p->setObjectName(QString::fromLatin1(paginas));
-    l->addWidget(p);
-    const auto pagina = [&](const QString& nome, const QString& legenda) {
-        auto* w = new QWidget(p);
-        w->setObjectName(nome);
-        new QVBoxLayout(w);
-        p->addTab(w, legenda);
-        return w;
+    if (*def.paginas) {
+        a.paginas = new QTabWidget(a.aba);
+        a.paginas->setObjectName(QString::fromLatin1(def.paginas));
+        l->addWidget(a.paginas);
+        for (const char* p : def.subAbas) {
+            if (!*p)
+                continue;
+            auto* w = new QWidget(a.paginas);
+            w->setObjectName(QString::fromLatin1(p));
+            new QVBoxLayout(w);
+            a.paginas->addTab(w, QString::fromLatin1(p));
+        }
+    }
+    const auto pagina = [&](const char* nome) -> QWidget* {
+        QWidget* w = *nome && a.paginas ? a.paginas->findChild<QWidget*>(QString::fromLatin1(nome)) : nullptr;
+        return w ? w : a.aba;
     };
-    pagina(QStringLiteral("TabCreditoCC") + s, traduz("Crédito em Conta"));
-    QWidget* boleto = pagina(QStringLiteral("TabDupBancaria") + s, traduz("Liquidação de Títulos em Carteira de Cobrança"));
-    QWidget* tributo = pagina(QStringLiteral("TabTributo") + s, traduz("Tributos"));
-    if (banco == 341) {
-        pagina(QStringLiteral("TabIpvaItau"), traduz("IPVA"));
-        pagina(QStringLiteral("tbPIX"), traduz("PIX"));
-    }
 
-    auto* codigo = new QLineEdit(boleto);
-    codigo->setObjectName(QString::fromLatin1(edit));
-    codigo->setMaxLength(kTamanhoLinhaDigitavel);
-    codigo->installEventFilter(this);
-    boleto->layout()->addWidget(codigo);
+    // The boleto page: the code edit, its layout group, the clear button, the field grid.
+    QWidget* boleto = pagina(def.paginaBoleto);
+    a.codigo = new QLineEdit(boleto);
+    a.codigo->setObjectName(QString::fromLatin1(def.codigo));
+    a.codigo->setMaxLength(kTamanhoLinhaDigitavel);
+    a.codigo->installEventFilter(this);
+    boleto->layout()->addWidget(a.codigo);
     auto* g = new QGroupBox(traduz(" Tipo Lay-Out "), boleto);
-    g->setObjectName(QString::fromLatin1(nomeGrupo));
+    g->setObjectName(QString::fromLatin1(def.grupoLeiaute));
     auto* gl = new QVBoxLayout(g);
-    auto* barra = new QRadioButton(traduz("Código de Barra"), g);
-    auto* linha = new QRadioButton(traduz("Linha Digitável"), g);
-    barra->setChecked(true);
-    gl->addWidget(barra);
-    gl->addWidget(linha);
+    a.barra = new QRadioButton(traduz("Código de Barra"), g);
+    a.linha = new QRadioButton(traduz("Linha Digitável"), g);
+    a.barra->setChecked(true);
+    gl->addWidget(a.barra);
+    gl->addWidget(a.linha);
     boleto->layout()->addWidget(g);
-    if (banco == 1) {
-        auto* apaga = new QPushButton(traduz("Limpar"), boleto);
-        apaga->setObjectName(QStringLiteral("btnApagaCodBarBB"));
-        boleto->layout()->addWidget(apaga);
-        connect(apaga, &QPushButton::clicked, this, [this] { guarded([&] { ApagaCodigoBarra(1); }); });
-    }
+    // Choosing a layout kind rebuilds the grid of that kind.
+    connect(a.linha, &QRadioButton::toggled, this, [this](bool) {
+        if (MainTable && MainTable->Active())
+            guarded([&] { MontaGridCamposBoleto(); });
+    });
+    auto* apaga = new QPushButton(traduz("Limpar"), boleto);
+    apaga->setObjectName(QStringLiteral("btnApagaCodBar") + (s.isEmpty() ? QStringLiteral("Bradesco") : s));
+    boleto->layout()->addWidget(apaga);
+    connect(apaga, &QPushButton::clicked, this, [this, banco] { guarded([&] { ApagaCodigoBarra(banco); }); });
+    a.grade = new TDBCtrlGrid(boleto);
+    a.grade->setObjectName(QStringLiteral("DBCtrlGrid") + QString::fromLatin1(def.aba));
+    boleto->layout()->addWidget(a.grade);
+    a.grade->aoSair = [this](int linha, const QString& valor) {
+        guarded([&] {
+            db::Query& q = grade_.Q_Grid;
+            if (!q.Active() || linha >= q.RecordCount())
+                return;
+            q.SetRecNo(linha + 1);
+            q.Edit();
+            q.FieldByName(QStringLiteral("VALOR_CAMPO")).SetValue(valor);
+            q.Post();
+            SetaValorCampoBoleto(false);
+        });
+    };
 
     // The tax panels the layout shows per code.
-    QFrame* exercicio = painel(tributo, QStringLiteral("pnlDataExercicio") + s);
-    auto* rotulo = new QLabel(exercicio);
-    rotulo->setObjectName(QStringLiteral("lblExercicio") + s);
-    exercicio->layout()->addWidget(rotulo);
-    for (const char* n : {"pnlParcelaTributo", "pnlReceitaTributo", "pnlValorOutrasEntidades", "pnlIeTributo",
-                          "pnlDividaAtivaTributo", "pnlTipoServicoTributo"})
-        painel(tributo, QString::fromLatin1(n) + s);
-    if (banco == 1) {
-        painel(tributo, QStringLiteral("pnlFGTSBB"));
-        auto* fgts = new QCheckBox(traduz("Pagamento FGTS"), boleto);
-        fgts->setObjectName(QStringLiteral("ckPagFGTSBB"));
-        boleto->layout()->addWidget(fgts);
-        auto* banco1 = new QLineEdit(aba);
-        banco1->setObjectName(QStringLiteral("dbeCodBancoForn"));
-        l->addWidget(banco1);
-        painel(aba, QStringLiteral("pnlTipoServPagBB"));
-        grupo(aba, QStringLiteral("rgTipoServicoBB"), 1);
-        grupo(boleto, QStringLiteral("rgTipoServicoDupBB"), 2);
-    } else {
-        for (const char* n : {"pnlHonorarioItau", "pnlCodigoPagamento", "pnlNumReferenciaItau"})
-            painel(tributo, QString::fromLatin1(n));
-        painel(boleto, QStringLiteral("pnlPagadorItau"));
-        for (const char* n : {"lblAgFornItau", "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau"}) {
-            auto* r = new QLabel(aba);
-            r->setObjectName(QString::fromLatin1(n));
-            l->addWidget(r);
-        }
-        grupo(aba, QStringLiteral("rgTipoServicoItau"), 11);
-        grupo(boleto, QStringLiteral("rgTipoServicoDupItau"), 3);
+    if (comSubAbas && *def.subAbas[2]) {
+        QWidget* tributo = pagina(def.subAbas[2]);
+        const bool real = def.banco == 356;
+        QFrame* exercicio = painel(tributo, real ? QStringLiteral("pnlDataExercicio") : QStringLiteral("pnlDataExercicio") + s);
+        auto* rotulo = new QLabel(exercicio);
+        rotulo->setObjectName(real ? QStringLiteral("lblExercicio") : QStringLiteral("lblExercicio") + s);
+        exercicio->layout()->addWidget(rotulo);
+        for (const char* n : {"pnlParcelaTributo", "pnlReceitaTributo", "pnlValorOutrasEntidades", "pnlIeTributo",
+                              "pnlDividaAtivaTributo"})
+            painel(tributo, QString::fromLatin1(n) + s);
     }
-    abas_.push_back({banco, aba, c, p, codigo, barra, linha});
+    for (const Controles& c : kControles)
+        if (qstrcmp(c.aba, def.aba) == 0)
+            for (const char* nome : c.nomes)
+                criaControle(pagina(c.pagina), QString::fromLatin1(nome));
+    if (def.banco == 41)
+        for (const char* nome : {"rgpBanrisulCamaraCompensacao", "ckb_Banrisul_tipo_chave_pix"})
+            criaControle(a.aba, QString::fromLatin1(nome));
 }
+
+// ---------------------------------------------------------------- access
 
 const TF_Titulo_Pagar_Detalhe_Modalidade::AbaBanco* TF_Titulo_Pagar_Detalhe_Modalidade::aba(int banco) const
 {
+    const AbaDeBanco* def = AbaDoBanco(banco, leiaute_pagfor);
     for (const auto& a : abas_)
-        if (a.banco == banco)
-            return &a;
+        if (&a->def == def)
+            return a.get();
     return nullptr;
+}
+
+const TF_Titulo_Pagar_Detalhe_Modalidade::AbaBanco* TF_Titulo_Pagar_Detalhe_Modalidade::abaDaLinha() const
+{
+    return aba(bancoDaLinha());
 }
 
 QLineEdit* TF_Titulo_Pagar_Detalhe_Modalidade::codigoBarra(int banco) const
@@ -232,56 +439,313 @@ QComboBox* TF_Titulo_Pagar_Detalhe_Modalidade::formaLancamento(int banco) const
     return a ? a->combo : nullptr;
 }
 
-// The landed table keeps the modality bank in CODIGO_BANCO.
-int TF_Titulo_Pagar_Detalhe_Modalidade::bancoDaLinha() const
+QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::abaBanco(int banco) const
 {
-    return MainTable ? MainTable->FieldByName(QStringLiteral("CODIGO_BANCO")).AsInteger() : 0;
+    const AbaBanco* a = aba(banco);
+    return a ? a->aba : nullptr;
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
+TDBCtrlGrid* TF_Titulo_Pagar_Detalhe_Modalidade::gradeCampos(int banco) const
 {
-    const int banco = bancoDaLinha();
-    for (const auto& a : abas_) {
-        PageControl1->setTabVisible(PageControl1->indexOf(a.aba), a.banco == banco);
-        if (a.banco == banco)
-            PageControl1->setCurrentWidget(a.aba);
-    }
+    const AbaBanco* a = aba(banco);
+    return a ? a->grade : nullptr;
 }
+
+int TF_Titulo_Pagar_Detalhe_Modalidade::bancoDaLinha() const
+{
+    return MainTable && MainTable->Active() ? MainTable->FieldByName(kBancoModalidade).AsInteger() : 0;
+}
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::linhaNova() const
+{
+    return MainTable && MainTable->State() == db::DataSetState::Insert;
+}
+
+QVariant TF_Titulo_Pagar_Detalhe_Modalidade::doTitulo(const char* coluna) const
+{
+    db::Field* f = Titulo && Titulo->Active() ? Titulo->FindField(QString::fromLatin1(coluna)) : nullptr;
+    return f && !f->IsNull() ? f->Value() : QVariant();
+}
+
+namespace {
+// The row's columns that the landed table keeps under other names. Its one
+// bank column is the modality's: what the layouts write into the payee's
+// bank is not written there.
+struct NomeGravado {
+    const char* nome;
+    const char* gravado;
+};
+constexpr NomeGravado kNomesGravados[] = {
+    {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA"},  {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA"},
+    {"CONTA_CORRENTE_FORNECEDOR", "CONTA_CORRENTE"},  {"DIGITO_CONTA_FORNECEDOR", "DIGITO_CONTA_CORRENTE"},
+    {"CNPJ_CPF_FAVORECIDO", "CNPJ_FAVORECIDO"},       {"VALOR", "VALOR_PAGAMENTO"},
+    {"CODIGO_INDICE", "CODIGO_MOEDA"},                {"CODIGO_BANCO_FORNECEDOR", ""},
+};
+QString nomeGravado(const QString& coluna)
+{
+    for (const auto& n : kNomesGravados)
+        if (coluna.compare(QLatin1String(n.nome), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.gravado);
+    return coluna;
+}
+} // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::escreve(const QString& coluna, const QVariant& valor)
 {
-    if (db::Field* f = MainTable ? MainTable->FindField(coluna) : nullptr)
+    const QString nome = nomeGravado(coluna);
+    if (db::Field* f = MainTable && !nome.isEmpty() ? MainTable->FindField(nome) : nullptr)
         f->SetValue(valor);
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const LeiauteAba& leiaute, QWidget* raiz)
+SituacaoAbas TF_Titulo_Pagar_Detalhe_Modalidade::situacao() const
 {
-    auto* paginas = raiz->findChild<QTabWidget*>();
+    SituacaoAbas s;
+    s.banco = bancoDaLinha();
+    s.modalidade = MainTable->FieldByName(kModalidade).AsString();
+    s.pagamentoFgts = MainTable->FieldByName(QStringLiteral("PAGAMENTO_FGTS")).AsInteger() == 1;
+    s.leiautePagfor = leiaute_pagfor;
+    s.linhaNova = linhaNova();
+    s.temFavorecido = doTitulo("CODIGO_FAVORECIDO").toLongLong() != 0;
+    // The landed row keeps one bank column: the payee's bank is the modality's.
+    s.bancoFornecedor = s.banco;
+    const AbaBanco* a = abaDaLinha();
+    s.descricao = a && !a->combo->currentText().isEmpty()
+                      ? a->combo->currentText()
+                      : MainTable->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).AsString();
+    return s;
+}
+
+// ---------------------------------------------------------------- showing
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
+{
+    const auto limpa = [this](std::initializer_list<const char*> colunas) {
+        for (const char* c : colunas)
+            escreve(QString::fromLatin1(c), QVariant());
+    };
+    PassosShow = {
+        {QStringLiteral("tabela principal"),
+         [this] {
+             if (auto* ds = findChild<forms::TDataSource*>(QStringLiteral("DS_Titulo_Modalidade")))
+                 ds->SetDataSet(MainTable);
+         }},
+        {QStringLiteral("B_Novo"), [this] { B_Novo->setEnabled(utiliza_devolucao == 0); }},
+        {QStringLiteral("leiaute_pagfor"),
+         [this] {
+             if (!linhaNova())
+                 if (db::Field* f = MainTable->FindField(QStringLiteral("LEIAUTE_PAGFOR")))
+                     leiaute_pagfor = f->AsString();
+         }},
+        {QStringLiteral("pnlPagadorItau"),
+         [this] {
+             if (auto* p = findChild<QWidget*>(QStringLiteral("pnlPagadorItau")))
+                 p->hide();
+         }},
+        {QStringLiteral("MostraTabBanco"), [this] { MostraTabBanco(); }},
+        {QStringLiteral("foco"),
+         [this] {
+             if (DBEdit2->isVisible() && DBEdit2->isEnabled())
+                 DBEdit2->setFocus();
+         }},
+        {QStringLiteral("Q_Grid"), [this] { grade_.Fecha(); }},
+        {QStringLiteral("banco de credito"), [] {}},  // the PagFor supplier-bank exit is the bank-data work's
+        {QStringLiteral("codigos de barras"),
+         [this] {
+             for (const auto& a : abas_) {
+                 a->codigo->clear();
+                 a->barra->setChecked(true);
+             }
+         }},
+        {QStringLiteral("PagFor e HSBC"),
+         [this] {
+             const QString m = MainTable->FieldByName(kModalidade).AsString();
+             const AbaBanco* a = abaDaLinha();
+             if (!a)
+                 return;
+             if (a->def.banco == 237 && !a->def.cnab240) {
+                 SituacaoAbas s = situacao();
+                 aplica(TabelaPagFor(s), *a);
+                 if (m == u"01") {
+                     if (auto* e = a->aba->findChild<QLineEdit*>(QStringLiteral("Edit1")))
+                         e->clear();
+                     escreve(QStringLiteral("INSTRUCAO"), QVariant());
+                     if (linhaNova())
+                         escreve(QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("05"));
+                 }
+             } else if (a->def.banco == 399) {
+                 aplica(TabelaHsbc(m), *a);
+             }
+         }},
+        {QStringLiteral("AjustaAbasModalidade"),
+         [this] {
+             if (auto* pix = findChild<QTabWidget*>(QStringLiteral("pgFormaLancBradesco")))
+                 if (auto* w = pix->findChild<QWidget*>(QStringLiteral("TabPix")))
+                     pix->setTabVisible(pix->indexOf(w), false);
+             SetaPadroesModalidade();
+             AjustaAbasModalidade();
+         }},
+        {QStringLiteral("dados do fornecedor"), [this] { dadosDoFornecedor(); }},
+        {QStringLiteral("PIX"),
+         [this, limpa] {
+             const QString m = MainTable->FieldByName(kModalidade).AsString();
+             if (m == u"45" || (m == u"47" && !linhaNova())) {
+                 limpa({"CODIGO_AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE", "BANCO_CREDITO"});
+                 limpa(m == u"45" ? std::initializer_list<const char*>{"PIX_QRCODE"}
+                                  : std::initializer_list<const char*>{"TIPO_CHAVE", "CHAVE_PIX"});
+             }
+         }},
+        {QStringLiteral("B_AtualizaCadForn"),
+         [this] { B_AtualizaCadForn->setEnabled(doTitulo("CODIGO_FAVORECIDO").toLongLong() == 0); }},
+        {QStringLiteral("AbrirLeitorCodBar"), [this] { AbrirLeitorCodBar(); }},
+        {QStringLiteral("favorecido"), [this] { favorecidoSomenteLeitura(); }},
+        {QStringLiteral("NovoCodBanco"),
+         [this] { NovoCodBanco = MainTable->FieldByName(kBancoModalidade).AsLargeInt(); }},
+    };
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
+{
+    if (!MainTable)
+        return;
+    for (const Passo& p : PassosShow)
+        p.executa();
+}
+
+// A new row takes the supplier's bank account where it has none (each column
+// on its own: a failed look-up leaves that column).
+void TF_Titulo_Pagar_Detalhe_Modalidade::dadosDoFornecedor()
+{
+    const QVariant fornecedor = doTitulo("CODIGO_FORNECEDOR");
+    if (!linhaNova() || fornecedor.isNull())
+        return;
+    const std::pair<const char*, const char*> colunas[] = {{"CODIGO_AGENCIA", "CODIGO_AGENCIA"},
+                                                           {"DIGITO_AGENCIA", "DIGITO_AGENCIA"},
+                                                           {"CONTA_CORRENTE", "CONTA_CORRENTE"},
+                                                           {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE"}};
+    for (const auto& [coluna, doFornecedor] : colunas) {
+        db::Field* f = MainTable->FindField(QString::fromLatin1(coluna));
+        if (!f || !f->IsNull())
+            continue;
+        try {
+            db::Query q;
+            q.SetSQLText(QStringLiteral("SELECT %1 FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO")
+                             .arg(QString::fromLatin1(doFornecedor)));
+            q.ParamByName(QStringLiteral("CODIGO")).SetValue(fornecedor);
+            q.Open();
+            if (!q.IsEmpty() && !q.Fields(0).IsNull())
+                f->SetValue(q.Fields(0).AsString());
+        } catch (const std::exception&) {
+            // A supplier without that column keeps the row's own.
+        }
+    }
+}
+
+// With a favoured party on the title the payee's bank and identity are the
+// favoured party's: read-only and greyed.
+void TF_Titulo_Pagar_Detalhe_Modalidade::favorecidoSomenteLeitura()
+{
+    const bool favorecido = doTitulo("CODIGO_FAVORECIDO").toLongLong() > 0;
+    if (!favorecido)
+        return;
+    for (auto* b : findChildren<QToolButton*>())
+        if (b->objectName().startsWith(QLatin1String("psqBanco")) || b->objectName() == u"SpeedButton29"
+            || b->objectName() == u"SpeedButton2" || b->objectName() == u"SpeedButton8")
+            b->setEnabled(false);
+    static const QStringList campos{"CODIGO_AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE",
+                                    "RAZAO_SOCIAL_FAVORECIDO", "CNPJ_FAVORECIDO"};
+    for (auto* e : findChildren<forms::TDBEdit*>())
+        if (campos.contains(e->DataField(), Qt::CaseInsensitive)) {
+            e->setReadOnly(true);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Button));
+            e->setPalette(p);
+        }
+}
+
+// ---------------------------------------------------------------- tabs
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
+{
+    if (auto* ds = findChild<forms::TDataSource*>(QStringLiteral("DS_Titulo_Modalidade")))
+        ds->SetDataSet(MainTable);
+    const AbaBanco* mostrada = MainTable && MainTable->Active() ? abaDaLinha() : nullptr;
+    PageControl1->blockSignals(true);
+    for (const auto& a : abas_)
+        PageControl1->setTabVisible(PageControl1->indexOf(a->aba), a.get() == mostrada);
+    if (mostrada) {
+        PageControl1->setCurrentWidget(mostrada->aba);
+        // The entry-form list shows the row's description.
+        if (!mostrada->def.subAbas.empty())
+            mostrada->combo->setCurrentIndex(
+                mostrada->combo->findText(MainTable->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).AsString()));
+    }
+    PageControl1->blockSignals(false);
+    if (auto* obs = findChild<QLineEdit*>(QStringLiteral("edtObservacaoPagFor")))
+        obs->setText(doTitulo("OBSERVACAO_PAGFOR").toString());
+    V_ModalidadePagamento.clear();
+    if (mostrada && e(QString::number(mostrada->def.banco), {"41", "422", "637", "756"}))
+        AbreConsultasBanco();
+    if (mostrada)
+        AjustaAbasModalidade();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit()
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    static_cast<forms::TDBEdit*>(DBEdit2)->UpdateRecord();
+    db::Query banco;
+    banco.SetSQLText(QStringLiteral("SELECT NOME, LEIAUTE_PAGFOR FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
+    banco.ParamByName(QStringLiteral("BANCO")).SetValue(MainTable->FieldByName(kBancoModalidade).Value());
+    banco.Open();
+    leiaute_pagfor = banco.IsEmpty() ? QString() : banco.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString();
+    if (db::Field* nome = MainTable->FindField(QStringLiteral("BANCO_MODALIDADE")))
+        nome->SetValue(banco.IsEmpty() ? QVariant() : banco.FieldByName(QStringLiteral("NOME")).Value());
+    MostraTabBanco();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const LeiauteAba& leiaute, const AbaBanco& a)
+{
+    QTabWidget* paginas = a.paginas;
+    if (paginas && leiaute.controlePaginasVisivel)
+        paginas->setVisible(*leiaute.controlePaginasVisivel);
     if (paginas && !leiaute.paginaAtiva.isEmpty())
         if (auto* w = paginas->findChild<QWidget*>(leiaute.paginaAtiva))
             paginas->setCurrentWidget(w);
     for (const auto& [pagina, visivel] : leiaute.abasPaginas)
         if (auto* w = paginas ? paginas->findChild<QWidget*>(pagina) : nullptr)
             paginas->setTabVisible(paginas->indexOf(w), visivel);
-    for (const auto& a : leiaute.ajustes) {
-        auto* w = raiz->findChild<QWidget*>(a.controle);
+    for (const auto& ajuste : leiaute.ajustes) {
+        auto* w = a.aba->findChild<QWidget*>(ajuste.controle);
+        if (!w && ajuste.controle == u"pnlObservacao")
+            w = findChild<QWidget*>(ajuste.controle);
         if (!w)
             continue;
         const auto botoes = w->findChildren<QRadioButton*>();
-        switch (a.tipo) {
-        case AjusteControle::Tipo::Visivel: w->setVisible(a.valor.toBool()); break;
-        case AjusteControle::Tipo::Habilitado: w->setEnabled(a.valor.toBool()); break;
+        switch (ajuste.tipo) {
+        case AjusteControle::Tipo::Visivel: w->setVisible(ajuste.valor.toBool()); break;
+        case AjusteControle::Tipo::Habilitado: w->setEnabled(ajuste.valor.toBool()); break;
         case AjusteControle::Tipo::Legenda:
             if (auto* r = qobject_cast<QLabel*>(w))
-                r->setText(a.valor.toString());
+                r->setText(ajuste.valor.toString());
+            break;
+        case AjusteControle::Tipo::LegendaAba:
+            if (paginas && paginas->indexOf(w) >= 0)
+                paginas->setTabText(paginas->indexOf(w), ajuste.valor.toString());
+            break;
+        case AjusteControle::Tipo::SomenteLeitura:
+            if (auto* ed = qobject_cast<QLineEdit*>(w))
+                ed->setReadOnly(ajuste.valor.toBool());
+            else
+                w->setEnabled(!ajuste.valor.toBool());
             break;
         case AjusteControle::Tipo::BotaoHabilitado:
-            if (a.botao >= 0 && a.botao < botoes.size())
-                botoes[a.botao]->setEnabled(a.valor.toBool());
+            if (ajuste.botao >= 0 && ajuste.botao < botoes.size())
+                botoes[ajuste.botao]->setEnabled(ajuste.valor.toBool());
             break;
         case AjusteControle::Tipo::Indice:
-            if (a.valor.toInt() >= 0 && a.valor.toInt() < botoes.size())
-                botoes[a.valor.toInt()]->setChecked(true);
+            if (ajuste.valor.toInt() >= 0 && ajuste.valor.toInt() < botoes.size())
+                botoes[ajuste.valor.toInt()]->setChecked(true);
             break;
         }
     }
@@ -291,14 +755,148 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const LeiauteAba& leiaute, QWidg
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
 {
-    const int banco = bancoDaLinha();
-    const AbaBanco* a = aba(banco);
+    const AbaBanco* a = abaDaLinha();
     if (!a || !MainTable)
         return;
-    const LeiauteAba leiaute =
-        payables::AjustaAbasModalidade(banco, MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(),
-                                       MainTable->FieldByName(QStringLiteral("PAGAMENTO_FGTS")).AsInteger() == 1);
-    aplica(leiaute, a->aba);
+    // First the Bradesco PIX page and the observation hidden, then the bank's table.
+    if (auto* pix = findChild<QTabWidget*>(QStringLiteral("pgFormaLancBradesco")))
+        if (auto* w = pix->findChild<QWidget*>(QStringLiteral("TabPix")))
+            pix->setTabVisible(pix->indexOf(w), false);
+    findChild<QWidget*>(QStringLiteral("pnlObservacao"))->hide();
+    const LeiauteAba leiaute = payables::AjustaAbasModalidade(situacao());
+    aplica(leiaute, *a);
+    if (!leiaute.leiauteTributo.isEmpty())
+        SetaLayoutTributo(leiaute.leiauteTributo);
+    if (leiaute.montaGrid)
+        MontaGridCamposBoleto();
+    // Then the favoured-party and payer defaults.
+    padroesFavorecido();
+}
+
+namespace {
+bool mostrado(QWidget* raiz, const char* nome)
+{
+    auto* w = raiz->findChild<QWidget*>(QString::fromLatin1(nome));
+    return w && !w->isHidden();
+}
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::padroesFavorecido()
+{
+    const AbaBanco* a = abaDaLinha();
+    const bool nova = linhaNova();
+    const auto vazio = [this](const char* c) {
+        db::Field* f = MainTable->FindField(QString::fromLatin1(c));
+        return !f || f->AsString().trimmed().isEmpty();
+    };
+    const auto abaVisivel = [this](const char* nome) {
+        auto* w = findChild<QWidget*>(QString::fromLatin1(nome));
+        return w && PageControl1->isTabVisible(PageControl1->indexOf(w));
+    };
+    // 1. The supplier's name where a favoured panel shows.
+    if (nova && vazio("RAZAO_SOCIAL_FAVORECIDO")) {
+        bool algum = abaVisivel("TabBradesco") || abaVisivel("TabBradescoCNAB240") || abaVisivel("TabHSBC");
+        for (const char* p : {"pnlFavorecidoBradesco", "pnlFavorecidoBB", "pnlFavorecidoReal", "pnlFavorecidoSantander",
+                              "pnlFavorecidoUnb", "pnlFavorecidoCtb", "PnlFavorecidoSicoob"})
+            algum = algum || (a && mostrado(a->aba, p));
+        if (algum)
+            escreve(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), doTitulo("RAZAO_SOCIAL_FORNECEDOR"));
+    }
+    // 2. Itaú: drawer from the payee, payer from the local company.
+    if (a && mostrado(a->aba, "pnlFavorecidoItau")) {
+        if (vazio("RAZAO_SOCIAL_SACADOR"))
+            escreve(QStringLiteral("RAZAO_SOCIAL_SACADOR"), MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).Value());
+        const QVariant local = doTitulo("CODIGO_EMPRESA_LOCAL");
+        if (!local.isNull() && vazio("RAZAO_SOCIAL_PAGADOR")) {
+            db::Query q;
+            q.SetSQLText(QStringLiteral("SELECT CNPJ CGC, RAZAO_SOCIAL, TIPO_PESSOA FROM KEPRA_FIS.EMPRESA "
+                                        "WHERE CODIGO_EMPRESA = :codigo_empresa"));
+            q.ParamByName(QStringLiteral("codigo_empresa")).SetValue(local);
+            q.Open();
+            if (!q.IsEmpty()) {
+                escreve(QStringLiteral("RAZAO_SOCIAL_PAGADOR"), q.FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value());
+                escreve(QStringLiteral("TIPO_PESSOA_PAGADOR"), q.FieldByName(QStringLiteral("TIPO_PESSOA")).Value());
+                escreve(QStringLiteral("CNPJ_CPF_PAGADOR"), q.FieldByName(QStringLiteral("CGC")).Value());
+            }
+        }
+    }
+    // 3. The supplier's person type and number where a data panel shows.
+    if (nova && vazio("CNPJ_FAVORECIDO")) {
+        bool algum = abaVisivel("TabHSBC") || abaVisivel("TabBradesco");
+        for (const char* p : {"pnlDadosFavorecidoBB", "pnlDadosFavorecidoReal", "pnlDadosFavorecidoUnb",
+                              "pnlDadosFavorecidoCtb", "pnlFavorecidoSantander", "pnlFavorecidoBradesco",
+                              "PnlFavorecidoSicoob"})
+            algum = algum || (a && mostrado(a->aba, p));
+        if (algum) {
+            escreve(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), doTitulo("TIPO_PESSOA_FORNECEDOR"));
+            escreve(QStringLiteral("CNPJ_FAVORECIDO"), doTitulo("CGC_FORNECEDOR"));
+        }
+    }
+    // 4. Itaú: the drawer's number from the payee's.
+    if (a && mostrado(a->aba, "pnlFavorecidoItau") && vazio("CNPJ_CPF_SACADOR")) {
+        escreve(QStringLiteral("TIPO_PESSOA_SACADOR"), MainTable->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).Value());
+        escreve(QStringLiteral("CNPJ_CPF_SACADOR"), MainTable->FieldByName(QStringLiteral("CNPJ_FAVORECIDO")).Value());
+    }
+    // 5. A favoured party on the title gives the payee.
+    if (nova && doTitulo("CODIGO_FAVORECIDO").toLongLong() != 0) {
+        const std::pair<const char*, const char*> colunas[] = {
+            {"TIPO_PESSOA_FAVORECIDO", "TIPO_PESSOA_FORNECEDOR"}, {"CNPJ_FAVORECIDO", "CGC_FAVORECIDO"},
+            {"CODIGO_AGENCIA", "AGENCIA_FAVORECIDO_CCE"},         {"CONTA_CORRENTE", "CONTA_FAVORECIDO_CCE"},
+            {"DIGITO_AGENCIA", "DIGITO_AGENCIA_CCE"},             {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_FAVORECIDO_CCE"},
+            {"RAZAO_SOCIAL_FAVORECIDO", "RAZAO_FAVORECIDO"}};
+        for (const auto& [coluna, doTitulo_] : colunas)
+            escreve(QString::fromLatin1(coluna), doTitulo(doTitulo_));
+    }
+    if (!nova || !a)
+        return;
+    // 6 and 7. A hidden favoured panel leaves a new row without a payee.
+    const auto oculto = [&](const char* nome) {
+        if (qstrncmp(nome, "Tab", 3) == 0)
+            return !abaVisivel(nome);
+        auto* w = a->aba->findChild<QWidget*>(QString::fromLatin1(nome));
+        return w && w->isHidden();
+    };
+    struct Paineis {
+        int banco;
+        bool cnab240;
+        const char* nome;
+        const char* dados;
+    };
+    static const Paineis paineis[] = {
+        {341, false, "pnlFavorecidoItau", "pnlDadosFavorecidoItau"},
+        {237, false, "TabBradesco", "TabBradesco"},
+        {237, true, "pnlDadosFavorecidoBradesco", "pnlDadosFavorecidoBradesco"},
+        {1, false, "pnlFavorecidoBB", "pnlDadosFavorecidoBB"},
+        {33, false, "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander"},
+        {41, false, "PnlBanrisulFavorecido", "PnlBanrisulFavorecido"},
+        {422, false, "PnlSafraFavorecido", "PnlSafraFavorecido"},
+        {356, false, "pnlFavorecidoReal", "pnlDadosFavorecidoReal"},
+        {409, false, "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb"},
+        {745, false, "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb"},
+        {399, false, "TabHSBC", "TabHSBC"},
+        {637, false, "pnlSofisaFavorecido", "pnlSofisaFavorecido"},
+        {756, false, "PnlFavorecidoCPF_CNPJSicoob", "PnlFavorecidoCPF_CNPJSicoob"},
+    };
+    for (const auto& p : paineis) {
+        if (p.banco != a->def.banco || p.cnab240 != a->def.cnab240)
+            continue;
+        if (!vazio("RAZAO_SOCIAL_FAVORECIDO") && oculto(p.nome))
+            escreve(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), QVariant());
+        if (!vazio("CNPJ_FAVORECIDO") && oculto(p.dados)) {
+            escreve(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QVariant());
+            escreve(QStringLiteral("CNPJ_FAVORECIDO"), QVariant());
+        }
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SetaPadroesModalidade()
+{
+    if (!MainTable || bancoDaLinha() != 1)
+        return;
+    const AbaBanco* a = aba(1);
+    for (const auto& [coluna, valor] : EscolheFormaLancamento(1, a->combo->currentText(), linhaNova(),
+                                                              MainTable->FieldByName(kModalidade).AsString()))
+        escreve(coluna, valor);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int banco)
@@ -306,13 +904,48 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int banco)
     const AbaBanco* a = aba(banco);
     if (!a || !MainTable)
         return;
-    const bool nova = MainTable->State() == db::DataSetState::Insert;
+    const bool nova = linhaNova();
     for (const auto& [coluna, valor] :
-         EscolheFormaLancamento(banco, a->combo->currentText(), nova,
-                                MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString()))
+         EscolheFormaLancamento(banco, a->combo->currentText(), nova, MainTable->FieldByName(kModalidade).AsString(),
+                                leiaute_pagfor, MainTable->FieldByName(QStringLiteral("PAGAMENTO_FGTS")).AsInteger() == 1))
         escreve(coluna, valor);
+    const QString m = MainTable->FieldByName(kModalidade).AsString();
+    // A PIX transfer takes the supplier's key and key type where the row has none.
+    if (m == u"45" && (banco == 341 || (banco == 237 && a->def.cnab240)) && !doTitulo("CODIGO_FORNECEDOR").isNull()) {
+        db::Query f;
+        f.SetSQLText(QStringLiteral("SELECT TIPO_CHAVE, CHAVE_PIX FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO"));
+        f.ParamByName(QStringLiteral("CODIGO")).SetValue(doTitulo("CODIGO_FORNECEDOR"));
+        f.Open();
+        for (const char* c : {"CHAVE_PIX", "TIPO_CHAVE"})
+            if (!f.IsEmpty() && MainTable->FieldByName(QString::fromLatin1(c)).AsString().isEmpty())
+                escreve(QString::fromLatin1(c), f.FieldByName(QString::fromLatin1(c)).Value());
+    }
+    // The PIX items make their page active.
+    if (m == u"45" || m == u"47") {
+        const char* pix = banco == 341 ? "tbPIX" : (banco == 237 ? "TabPix" : "");
+        if (a->paginas && *pix)
+            if (auto* w = a->paginas->findChild<QWidget*>(QString::fromLatin1(pix))) {
+                a->paginas->setTabVisible(a->paginas->indexOf(w), true);
+                a->paginas->setCurrentWidget(w);
+            }
+    }
+    // The PagFor and HSBC lists apply their table directly.
+    if (banco == 237 && !a->def.cnab240) {
+        aplica(TabelaPagFor(situacao()), *a);
+        return;
+    }
+    if (banco == 399) {
+        aplica(TabelaHsbc(m), *a);
+        return;
+    }
+    if (banco == 33 && !e(m, {"01", "03", "05", "10", "20"}) && !doTitulo("OBSERVACAO_PAGFOR").toString().isEmpty())
+        MessageDlg(traduz("Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada não "
+                          "permite o envio.\nPor Favor verificar."),
+                   MsgType::Warning, mbOK);
     AjustaAbasModalidade();
 }
+
+// ---------------------------------------------------------------- codes and grid
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(int banco)
 {
@@ -320,7 +953,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(int banco)
     if (!a || !MainTable)
         return;
     const TipoLeiaute leiaute = a->linha->isChecked() ? TipoLeiaute::LinhaDigitavel : TipoLeiaute::CodigoBarra;
-    const QString modalidade = MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString();
+    const QString modalidade = MainTable->FieldByName(kModalidade).AsString();
     if (checaModalidade(banco, modalidade))
         if (const auto recusa = VerificaCodigoBoleto(a->codigo->text(), leiaute)) {
             MessageDlg(*recusa, MsgType::Error, mbOK);
@@ -340,12 +973,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(int banco)
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto()
 {
-    const AbaBanco* a = aba(bancoDaLinha());
+    const AbaBanco* a = abaDaLinha();
     if (!a || !MainTable)
         return;
     const QString codigo = a->codigo->text();
+    if (codigo.isEmpty() || codigo == u"!")
+        return;
+    // Whatever happens, the grid is rebuilt from the row at the end.
+    struct Reconstroi {
+        TF_Titulo_Pagar_Detalhe_Modalidade* janela;
+        ~Reconstroi() { guarded([&] { janela->MontaGridCamposBoleto(); }); }
+    } reconstroi{this};
     const db::Field& tipo = MainTable->FieldByName(QStringLiteral("ID_TIPO_CODBAR"));
-    if (codigo.isEmpty() || codigo == u"!" || tipo.IsNull())
+    if (tipo.IsNull())
         return;
     const TipoLeiaute leiaute = a->linha->isChecked() ? TipoLeiaute::LinhaDigitavel : TipoLeiaute::CodigoBarra;
     const Separacao s = SeparaCodigoBarra(LeLeiauteCodigoBarra(tipo.AsLargeInt(), leiaute), codigo, leiaute);
@@ -359,6 +999,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto()
         MainTable->FieldByName(v.coluna).SetValue(v.centavos ? QVariant(TextoDecimal(v.valorCentavos)) : QVariant(v.texto));
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGridCamposBoleto()
+{
+    const AbaBanco* a = abaDaLinha();
+    if (!a || !MainTable || MainTable->FieldByName(QStringLiteral("ID_TIPO_CODBAR")).IsNull())
+        return;
+    grade_.Monta(*MainTable, a->linha->isChecked() ? TipoLeiaute::LinhaDigitavel : TipoLeiaute::CodigoBarra);
+    for (const auto& outra : abas_)
+        outra->grade->Mostra(&grade_.Q_Grid);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos)
+{
+    if (MainTable)
+        grade_.SetaValorCampoBoleto(*MainTable, todosCampos);
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::ApagaCodigoBarra(int banco)
 {
     if (QLineEdit* e = codigoBarra(banco)) {
@@ -366,6 +1022,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ApagaCodigoBarra(int banco)
         e->setFocus();
     }
 }
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SetaLayoutTributo(const QString&) {}
+void TF_Titulo_Pagar_Detalhe_Modalidade::AbreConsultasBanco() {}
+void TF_Titulo_Pagar_Detalhe_Modalidade::AbrirLeitorCodBar() {}
+bool TF_Titulo_Pagar_Detalhe_Modalidade::ChecaChavePix() { return true; }
+
+// ---------------------------------------------------------------- saving
 
 namespace {
 QString texto(db::Dataset& d, const char* c) { return d.FieldByName(QString::fromLatin1(c)).AsString(); }
@@ -410,10 +1073,47 @@ LinhaModalidade TF_Titulo_Pagar_Detalhe_Modalidade::LinhaAtual() const
     return l;
 }
 
+// Banrisul takes PIX only for its PIX transfer, and a key for the key types
+// that have one.
+void TF_Titulo_Pagar_Detalhe_Modalidade::checaBanrisul()
+{
+    if (bancoDaLinha() != 41)
+        return;
+    const QString legenda = traduz(".:: Opção Não Disponível ::.");
+    const auto recusa = [&](const char* texto) {
+        MessageBox(traduz(texto), legenda, MsgType::Information, mbOK);
+        SilentAbort();
+    };
+    const QString m = MainTable->FieldByName(kModalidade).AsString();
+    const bool pix = !m.isEmpty() && QStringLiteral("45").contains(m);
+    auto* camara = findChild<QWidget*>(QStringLiteral("rgpBanrisulCamaraCompensacao"));
+    const auto botoes = camara->findChildren<QRadioButton*>();
+    const bool camaraPix = MainTable->FieldByName(QStringLiteral("CODIGO_COMPENSACAO")).AsString() == u"009"
+                           || (botoes.size() == 3 && botoes[2]->isChecked());
+    if (camaraPix && !pix)
+        recusa("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"");
+    if (!pix)
+        return;
+    const QString tipo = MainTable->FieldByName(QStringLiteral("TIPO_CHAVE")).AsString();
+    if (tipo.isEmpty())
+        recusa("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" "
+               "prenchido! Por favor verifique");
+    auto* chave = findChild<QLineEdit*>(QStringLiteral("edt_Banrisul_chave_pix"));
+    const QString texto = chave && !chave->text().isEmpty() ? chave->text()
+                                                            : MainTable->FieldByName(QStringLiteral("CHAVE_PIX")).AsString();
+    if (e(tipo, {"01", "02", "03", "04"}) && texto.trimmed().isEmpty())
+        recusa("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"CHAVE PIX\" "
+               "prenchido! Por favor verifique");
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& contexto)
 {
     if (!MainTable)
         return;
+    for (auto* c : findChildren<forms::TDBEdit*>())
+        c->UpdateRecord();
+    checaBanrisul();
+    SetaValorCampoBoleto(true);
     LinhaModalidade linha = LinhaAtual();
     if (const auto recusa = ChecaModalidadeAntesDeGravar(linha, contexto)) {
         MessageDlg(recusa->mensagem, recusa->aviso ? MsgType::Warning : MsgType::Error, mbOK);
@@ -431,12 +1131,33 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& context
     MainTable->Post();
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(const ContextoModalidade& contexto,
+                                                      const std::function<void()>& aplicaLinha)
+{
+    if (!MainTable)
+        return;
+    if ((MainTable->FieldByName(kModalidade).AsString() == u"45" || utiliza_devolucao == 1) && !ChecaChavePix())
+        SilentAbort();
+    Grava(contexto);
+    if (aplicaLinha) {
+        try {
+            aplicaLinha();
+        } catch (...) {
+            MainTable->Edit();
+            throw;
+        }
+    }
+    accept();
+}
+
 bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* event)
 {
     for (const auto& a : abas_) {
-        if (watched != a.codigo)
+        if (watched == a->combo && event->type() == QEvent::KeyPress)
+            return true;  // the key is swallowed
+        if (watched != a->codigo)
             continue;
-        const int banco = a.banco;
+        const int banco = a->def.banco;
         if (event->type() == QEvent::FocusOut)
             guarded([&] { CodigoBarraExit(banco); });
         else if (event->type() == QEvent::KeyPress) {

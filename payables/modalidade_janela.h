@@ -1,30 +1,42 @@
 // The payment-modality window of a payable title, bound to the modality row
-// (`MainTable`). This first build carries the Banco do Brasil and Itaú tabs:
-// each with its entry-form list, its sub-tabs and panels laid out by the
-// bank's table (modalidade_abas.h), and on its boleto sub-tab the code edit,
-// its " Tipo Lay-Out " group and the clear button. Leaving the code edit
-// checks the code (codigo_barras_boleto.h); Enter, or leaving it at
-// "Linha Digitável", splits it into the row's columns by the layout of the
-// row's bar-code type (codigo_barras_leiaute.h).
+// (`MainTable`). One tab per bank (modalidade_abas.h's table): its
+// entry-form list, its sub-tabs and panels laid out by the bank's table, on
+// its boleto page the code edit, its " Tipo Lay-Out " group, the clear
+// button and the bar-code field grid. Leaving the code edit checks the code
+// (codigo_barras_boleto.h); Enter, or leaving it at "Linha Digitável",
+// splits it into the row's columns by the layout of the row's bar-code type
+// (codigo_barras_leiaute.h) and rebuilds the field grid
+// (codigo_barras_grade.h).
 //
 // Decisions a reader might question:
 // - The layout result names controls by object name; the window applies each
 //   setting to the child of that name and ignores names it does not carry.
 // - A refusal shows its message, puts the focus back and ends the handler
 //   with the silent abort; the row is not touched.
+// - The showing is a table of named steps (`PassosShow`), run in order.
+// - The landed table keeps the modality's bank in CODIGO_BANCO; the window
+//   reads and writes it there.
+// - The seams the tax-modality and reader work builds on are named:
+//   `SetaLayoutTributo`, `AbreConsultasBanco`, `AbrirLeitorCodBar`,
+//   `ChecaChavePix` (each does nothing here yet).
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
+#include "payables/codigo_barras_grade.h"
 #include "payables/modalidade_abas.h"
 #include "payables/modalidade_regras.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace kf::db {
@@ -39,23 +51,65 @@ public:
     ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
 
     db::Dataset* MainTable = nullptr;  // the modality row, in edit or insert
+    // The list's current title (CODIGO_FORNECEDOR, CODIGO_FAVORECIDO, the
+    // supplier's and the favoured party's columns); null: none is read.
+    db::Dataset* Titulo = nullptr;
+    int utiliza_devolucao = 0;  // the list's goods-return mode
 
-    // Shows the tab of the row's CODIGO_BANCO_MODALIDADE (at most one tab).
+    // Private state kept between displays.
+    QString leiaute_pagfor;          // layout of the remittance bank ("CNAB 240" or another)
+    QString V_ModalidadePagamento;   // emptied whenever the bank tab is chosen
+    qint64 NovoCodBanco = 0;         // supplier bank of the row when shown
+
+    // The showing's steps in order (FormShow runs them).
+    struct Passo {
+        QString nome;
+        std::function<void()> executa;
+    };
+    std::vector<Passo> PassosShow;
+    void FormShow();
+
+    // Shows the tab of the row's bank (at most one tab), then lays it out.
     void MostraTabBanco();
-    // Lays out the visible bank tab for the row's bank and modality.
+    // Leaving the bank edit: the bank's name and file layout from the
+    // register, then its tab.
+    void DBEdit2Exit();
+    // Lays out the visible bank tab for the row's bank and modality, then
+    // applies the favoured-party and payer defaults.
     void AjustaAbasModalidade();
+    // Banco do Brasil's defaults by entry form (bank 1 only).
+    void SetaPadroesModalidade();
     // The entry form chosen on the tab of `banco`: writes its columns, then lays out.
     void FormaLancamentoChange(int banco);
     // Leaving the boleto code edit of `banco`'s tab, and Enter in it.
     void CodigoBarraExit(int banco);
     void CodigoBarraEnter(int banco);
-    // Splits the entered code into the row's columns (the bank of the row).
+    // Splits the entered code into the row's columns (the bank of the row),
+    // then rebuilds the field grid.
     void SetarCodBarraBoleto();
     void ApagaCodigoBarra(int banco);
-    // "&Grava": runs the checks before posting the row (the title's amounts
-    // and settings in `contexto`), writes back what they adjusted and posts.
-    // A refusal shows its message and aborts with the row still in edit.
+    // The bar-code field grid of the row's bank tab.
+    void MontaGridCamposBoleto();
+    void SetaValorCampoBoleto(bool todosCampos);
+    GradeCamposBoleto& Grade() { return grade_; }
+    TDBCtrlGrid* gradeCampos(int banco) const;
+
+    // Seams of the tax-modality, PIX and reader work: "B" bar code or "L"
+    // typed blocks; the lookups of banks 41, 422, 637, 756; the serial
+    // reader; the Bradesco PIX key check (false stops the save).
+    void SetaLayoutTributo(const QString& tipo);
+    void AbreConsultasBanco();
+    void AbrirLeitorCodBar();
+    bool ChecaChavePix();
+
+    // Saving: the Banrisul PIX checks, the grid copied into the row, the
+    // checks before posting (the title's amounts and settings in `contexto`),
+    // what they adjusted written back, then the post. A refusal shows its
+    // message and aborts with the row still in edit.
     void Grava(const ContextoModalidade& contexto);
+    // "&Grava": the PIX key check for "45", then Grava; `grava` applies and
+    // commits what was posted (the detail's query) and closes.
+    void B_GravaClick(const ContextoModalidade& contexto, const std::function<void()>& aplica = {});
     // The row's columns as the checks read them.
     LinhaModalidade LinhaAtual() const;
 
@@ -63,21 +117,37 @@ public:
     QLineEdit* codigoBarra(int banco) const;
     QRadioButton* linhaDigitavel(int banco) const;
     QComboBox* formaLancamento(int banco) const;
+    QWidget* abaBanco(int banco) const;
     QTabWidget* PageControl1 = nullptr;
+    QToolButton* B_Novo = nullptr;
+    QToolButton* B_Grava = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QToolButton* B_AtualizaCadForn = nullptr;
+    QToolButton* B_Leitor = nullptr;
+    QLineEdit* DBEdit2 = nullptr;  // CODIGO_BANCO of the row
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct AbaBanco;
-    void criaAbaBanco(int banco, const char* aba, const char* combo, const char* paginas, const char* sufixo,
-                      const char* edit, const char* grupo);
+    void criaAbaBanco(const AbaDeBanco& definicao);
+    void passosPadrao();
     const AbaBanco* aba(int banco) const;
+    const AbaBanco* abaDaLinha() const;
     int bancoDaLinha() const;
-    void aplica(const LeiauteAba& leiaute, QWidget* raiz);
+    bool linhaNova() const;
+    SituacaoAbas situacao() const;
+    void aplica(const LeiauteAba& leiaute, const AbaBanco& aba);
     void escreve(const QString& coluna, const QVariant& valor);
+    QVariant doTitulo(const char* coluna) const;
+    void padroesFavorecido();
+    void dadosDoFornecedor();
+    void favorecidoSomenteLeitura();
+    void checaBanrisul();
 
-    std::vector<AbaBanco> abas_;
+    std::vector<std::unique_ptr<AbaBanco>> abas_;
+    GradeCamposBoleto grade_;
 };
 
 // "123.45": cents as a plain decimal, which a numeric column takes exactly.

@@ -120,6 +120,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
             anterior(ds);
         DepoisDeGravar();
     };
+    for (const auto& monta : Montadores())
+        monta(*this);
+}
+
+std::vector<std::function<void(TF_Titulo_Pagar_Detalhe&)>>& TF_Titulo_Pagar_Detalhe::Montadores()
+{
+    static std::vector<std::function<void(TF_Titulo_Pagar_Detalhe&)>> montadores;
+    return montadores;
 }
 
 void TF_Titulo_Pagar_Detalhe::criaControles()

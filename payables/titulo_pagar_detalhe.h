@@ -63,6 +63,9 @@ public:
     // or unknown).
     void AdicionaPassoShow(const PassoDetalhe& passo, const QString& depoisDe = {});
     void AdicionaPassoPagina(const QString& aba, const PassoDetalhe& passo);
+    // Other work mounted on every detail window made from now on
+    // (installed by an explicit call, never at load time).
+    static std::vector<std::function<void(TF_Titulo_Pagar_Detalhe&)>>& Montadores();
 
     void FormShow(QObject* Sender) override;
     void PageControl1Change(int indice);

@@ -23,6 +23,9 @@ DELETE FROM kepra_fin.log_remessa_pagfor;
 DELETE FROM kepra_fin.item_pagamento_transferencia WHERE sequencial_pagamento IN (1, 2, 3, 4);
 DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento IN (1, 2, 3, 4);
 DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento IN (1, 2, 3, 4);
+-- The modality demo's batch on account 10.
+DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento BETWEEN 5301 AND 5399;
+DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento BETWEEN 5301 AND 5399;
 DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 1001 AND 1299;
 DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 1001 AND 1299;
 DELETE FROM kepra_fin.parametro_pagamento_eletronico WHERE sequencial_conta_corrente IN (10, 11, 12, 13);

@@ -4,12 +4,14 @@
 -- modality 31, a boleto of another bank) whose bar code and line are valid;
 -- the title is overdue, so the payable list's open titles stay those of its
 -- own demo.
--- The items of the remittance demo's batch 1 already carry their rows (the
--- return demo gives them). No batch of its own: the remittance demo replaces
--- its banks and accounts when it loads again, and a batch here would hold
--- them. Loads after the remittance, bank and payable-title files (banks and
--- supplier 5001 are theirs) and can load again: it removes its own rows first
--- (keys 5301 to 5399).
+-- Batch 5301 (paid today, on the remittance demo's Banco do Brasil account
+-- 10) carries that row: its CNAB 240 remittance writes the boleto's segment
+-- J from the row. The remittance demo deletes this batch before its account
+-- when it loads again. Loads after the remittance, bank and payable-title
+-- files (banks, account 10 and supplier 5001 are theirs) and can load again:
+-- it removes its own rows first (keys 5301 to 5399).
+DELETE FROM kepra_fin.item_pagamento_eletronico WHERE sequencial_pagamento BETWEEN 5301 AND 5399;
+DELETE FROM kepra_fin.pagamento_eletronico WHERE sequencial_pagamento BETWEEN 5301 AND 5399;
 DELETE FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 5301 AND 5399;
 DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 5301 AND 5399;
 DELETE FROM kepra_fin.config_boleto WHERE sequencial_config_boleto BETWEEN 5301 AND 5399;
@@ -48,6 +50,13 @@ INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titul
           '0500940144816060680935031', '00191999900000600000500940144816060680935031',
           '00190500954014481606906809350314199990000060000', 5301,
           'Transportes Serra Azul Ltda', 'J', '11.222.333/0001-81');
+
+INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+    numero_pagamento, data_pagamento, tipo, situacao, remessa_pix) VALUES
+  (5301, 1, 10, 5301, current_date, 'E', 'A', 0);
+INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento,
+    sequencial_titulo_pagar, id_titulo_pagar_modalidade) VALUES
+  (5301, 5301, 5301, 5301);
 
 -- New rows of the window start past the demo's keys.
 SELECT setval('kepra_fin.sq_titulo_pagar_modalidade',

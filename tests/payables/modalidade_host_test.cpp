@@ -3,10 +3,14 @@
 // row by typeable line defaults to 400.00 and is split by the bank's layout
 // (amount exact); 400.01 is refused with the title's-value message and
 // nothing written; a line with a wrong general digit is refused; bad usage
-// exits 2.
+// exits 2. The demo batch whose item points at the row the host added writes
+// that row's segment J; an Itaú row is split by Itaú's layout.
 #include "db_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +24,13 @@ protected:
         int codigo = -1;
         QString out, err;
     };
-    Saida roda(const QStringList& args) const
+    Saida roda(const QStringList& args, const QString& saida = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        if (!saida.isEmpty())
+            env.insert("KF_DEMO_OUT", saida);
         env.insert("KF_BATCH", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
@@ -75,5 +81,55 @@ TEST_F(ModalidadeHostTest, LinhaDoBancoDoBrasilPorUmUsuario)
                      {chave.toStdString()}),
               "400.00 1000.00 0500940144816060680935031 9999 98");
 
+    // Through the detail's tab: the title's carteira is what is left, nothing now.
+    EXPECT_EQ(scalar("SELECT valor_carteira FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5301"), "0.00");
+    s = roda(modalidade({"--linha", kLinha1000}));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("O título 5301 não tem valor a lançar em modalidades!"))) << s.err.toStdString();
+    EXPECT_EQ(linhas(), "2");
+
     EXPECT_EQ(roda({"titulo-pagar", "modalidade", "--chave", "5301"}).codigo, 2);
+}
+
+TEST_F(ModalidadeHostTest, OSegmentoJDoLoteVemDaLinhaAdicionada)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida s = roda(modalidade({"--linha", kLinha1000, "VALOR_PAGAMENTO=400,00"}));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const std::string chave = s.out.section(u'\n', 0, 0).toStdString();
+    // The demo batch's item now points at the new row.
+    exec("UPDATE kepra_fin.item_pagamento_eletronico SET id_titulo_pagar_modalidade = " + chave
+         + " WHERE sequencial_pagamento = 5301");
+    QTemporaryDir pasta;
+    exec("UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = '"
+         + QDir(pasta.path()).absolutePath().toStdString() + "/' WHERE sequencial_conta_corrente = 10");
+    const Saida r = roda({"remessa", "cnab240", "--pagamento", "5301"});
+    ASSERT_EQ(r.codigo, 0) << r.err.toStdString() << r.out.toStdString();
+    const QStringList arquivos = QDir(pasta.path()).entryList({"*.REM"}, QDir::Files);
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile f(QDir(pasta.path()).filePath(arquivos[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList segmentosJ;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.size() > 14 && l.at(13) == 'J' && l.mid(17, 2) != "52")
+            segmentosJ << QString::fromLatin1(l.trimmed());
+    ASSERT_EQ(segmentosJ.size(), 1);
+    // The bar code rebuilt from the line, the boleto's value and the row's 400.00.
+    EXPECT_EQ(segmentosJ[0].mid(17, 44), QStringLiteral("00192999900001000000500940144816060680935031"));
+    EXPECT_TRUE(segmentosJ[0].contains(QStringLiteral("000000000040000"))) << segmentosJ[0].toStdString();
+}
+
+TEST_F(ModalidadeHostTest, LinhaDoItauPeloLeiauteDoItau)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    // Itaú's demo layout takes the wallet and the value from the typed line.
+    const Saida s = roda({"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "341", "--modalidade", "31",
+                          "--linha", kLinha1000, "ID_TIPO_CODBAR=5302"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const std::string chave = s.out.section(u'\n', 0, 0).toStdString();
+    EXPECT_EQ(scalar("SELECT codigo_banco || ' ' || modalidade_pagamento || ' ' || carteira || ' ' || valor_documento || ' ' "
+                     "|| valor_pagamento || ' ' || descricao_modalidade FROM kepra_fin.titulo_pagar_modalidade "
+                     "WHERE id_titulo_pagar_modalidade = $1",
+                     {chave}),
+              "341 31 050 1000.00 400.00 PAGAMENTO DE TÍTULOS EM COBRANÇA EM OUTROS BANCOS");
 }

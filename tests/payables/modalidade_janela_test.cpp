@@ -2,7 +2,11 @@
 // message fake: the bank's tab alone, the layout of the Banco do Brasil
 // boleto sub-tab, a typeable line checked and split into the row on leaving
 // the edit (amount exact), a line with a wrong general digit refused with the
-// row untouched, Enter on a bar code, "!" ignored, and an entry form chosen.
+// row untouched, Enter on a bar code, "!" ignored, an entry form chosen; the
+// bar-code field grid (bound values, typed values copied back, the kind of
+// layout, kept without a type); the tab of bank 237 by its layout; the
+// Banrisul PIX saves; the showing's PIX clears and favoured-party locks;
+// the supplier's PIX key; a new row's payee following the favoured panels.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -17,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +156,14 @@ TEST_F(ModalidadeJanelaTest, EnterSeparaOCodigoDeBarras)
 TEST_F(ModalidadeJanelaTest, FormaDeLancamentoEscreveEAjusta)
 {
     QComboBox* formas = janela_->formaLancamento(1);
+    // Banco do Brasil's list takes no typing; Itaú's does.
+    for (int banco : {1, 341}) {
+        QComboBox* lista = janela_->formaLancamento(banco);
+        lista->setCurrentIndex(0);
+        QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(lista, &baixo);
+        EXPECT_EQ(lista->currentIndex(), banco == 1 ? 0 : 1) << banco;
+    }
     formas->setCurrentText(QStringLiteral("Tributo - DARF Simples"));
     janela_->FormaLancamentoChange(1);
     EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("18"));
@@ -169,6 +182,8 @@ TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
     contexto.valorAtualizadoTitulo = 100000;
     contexto.totalMenosBaixada = 60000;
     contexto.valorAntigo = 60000;
+    // The field grid would copy the boleto's value back into the row.
+    janela_->Grade().Fecha();
     linha_->FieldByName("VALOR_DOCUMENTO").Clear();
     linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.01"));
     EXPECT_TRUE(abortou([&] { janela_->Grava(contexto); }));
@@ -182,4 +197,257 @@ TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
     EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); }));
     EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
     EXPECT_EQ(linha_->FieldByName("VALOR_PAGAMENTO").AsCents(), 100000);
+}
+
+namespace {
+QString valorDaGrade(db::Query& grade, const char* campo)
+{
+    for (grade.First(); !grade.Eof(); grade.Next())
+        if (grade.FieldByName("NOME_CAMPO").AsString() == QLatin1String(campo))
+            return grade.FieldByName("VALOR_CAMPO").AsString();
+    return QStringLiteral("<nenhum>");
+}
+} // namespace
+
+TEST_F(ModalidadeJanelaTest, GradeDosCamposDoLeiaute)
+{
+    // A value with a quote reaches the grid as a bound value, never as SQL text.
+    linha_->FieldByName("FATOR_VENCIMENTO").SetValue(QStringLiteral("9'9"));
+    janela_->MontaGridCamposBoleto();
+    db::Query& grade = janela_->Grade().Q_Grid;
+    ASSERT_TRUE(grade.Active());
+    EXPECT_EQ(grade.RecordCount(), 2);
+    EXPECT_EQ(valorDaGrade(grade, "VALOR_DOCUMENTO"), QStringLiteral("1"));
+    EXPECT_EQ(valorDaGrade(grade, "FATOR_VENCIMENTO"), QStringLiteral("9'9"));
+    EXPECT_FALSE(grade.SQLText().contains(QStringLiteral("9'9")));
+    EXPECT_EQ(grade.UpdateObject(), nullptr);
+
+    // Typing a value into the control grid and leaving it writes that column.
+    TDBCtrlGrid* controles = janela_->gradeCampos(1);
+    QLineEdit* fator = controles->valor(QStringLiteral("FATOR_VENCIMENTO"));
+    ASSERT_NE(fator, nullptr);
+    EXPECT_EQ(fator->text(), QStringLiteral("9'9"));
+    fator->setText(QStringLiteral("1234"));
+    Q_EMIT fator->editingFinished();
+    EXPECT_EQ(coluna("FATOR_VENCIMENTO"), QStringLiteral("1234"));
+
+    // Every field is copied back before posting.
+    ASSERT_TRUE(grade.Locate(QStringLiteral("NOME_CAMPO"), {QStringLiteral("VALOR_DOCUMENTO")}));
+    grade.Edit();
+    grade.FieldByName("VALOR_CAMPO").SetValue(QStringLiteral("12.5"));
+    grade.Post();
+    janela_->SetaValorCampoBoleto(true);
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 1250);
+    EXPECT_EQ(coluna("FATOR_VENCIMENTO"), QStringLiteral("1234"));
+
+    // "Linha Digitável" takes the layout of kind 1.
+    janela_->linhaDigitavel(1)->setChecked(true);
+    EXPECT_EQ(valorDaGrade(grade, "CAMPO_LIVRE"), QStringLiteral("antigo"));
+    EXPECT_EQ(valorDaGrade(grade, "FATOR_VENCIMENTO"), QStringLiteral("<nenhum>"));
+
+    // Without a bar-code type the grid keeps what it had.
+    linha_->FieldByName("ID_TIPO_CODBAR").Clear();
+    janela_->linhaDigitavel(1)->setChecked(false);
+    EXPECT_TRUE(grade.Active());
+    EXPECT_EQ(valorDaGrade(grade, "CAMPO_LIVRE"), QStringLiteral("antigo"));
+
+    // A browsing row takes nothing from the grid.
+    linha_->Cancel();
+    janela_->SetaValorCampoBoleto(true);
+    EXPECT_EQ(coluna("CAMPO_LIVRE"), QStringLiteral("antigo"));
+}
+
+TEST_F(ModalidadeJanelaTest, AbaDoBancoPorCodigoELeiaute)
+{
+    exec("INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco')");
+    const auto visiveis = [&] {
+        QStringList nomes;
+        for (int i = 0; i < janela_->PageControl1->count(); ++i)
+            if (janela_->PageControl1->isTabVisible(i))
+                nomes << janela_->PageControl1->widget(i)->objectName();
+        return nomes.join(u',');
+    };
+    struct Caso {
+        int banco;
+        const char* leiaute;
+        const char* abas;
+    };
+    const Caso casos[] = {{237, "CNAB 240", "TabBradescoCNAB240"}, {237, "", "TabBradesco"},
+                          {237, "CNAB 400", "TabBradesco"},         {33, "", "TabSantander"},
+                          {999, "", ""},                            {1, "CNAB 240", "TabBrasil"}};
+    for (const auto& c : casos) {
+        janela_->leiaute_pagfor = QString::fromLatin1(c.leiaute);
+        linha_->FieldByName("CODIGO_BANCO").SetValue(c.banco);
+        janela_->MostraTabBanco();
+        EXPECT_EQ(visiveis(), QString::fromLatin1(c.abas)) << c.banco << " " << c.leiaute;
+    }
+    // The layout is kept between displays: a new row keeps it.
+    janela_->leiaute_pagfor = QStringLiteral("CNAB 240");
+    linha_->Cancel();
+    linha_->Insert();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(237);
+    janela_->FormShow();
+    EXPECT_EQ(visiveis(), QStringLiteral("TabBradescoCNAB240"));
+}
+
+TEST_F(ModalidadeJanelaTest, BanrisulSoGravaPixComTipoEChave)
+{
+    ContextoModalidade contexto;
+    contexto.valorLiquidoTitulo = contexto.valorTitulo = contexto.valorAbertoTitulo = 100000;
+    contexto.valorAtualizadoTitulo = 100000;
+    contexto.totalMenosBaixada = 60000;
+    contexto.valorAntigo = 60000;
+    janela_->Grade().Fecha();
+    linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(41);
+    janela_->MostraTabBanco();
+    const QString tipoPix = QStringLiteral(
+        "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" prenchido! "
+        "Por favor verifique");
+    const QString chavePix = QStringLiteral(
+        "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"CHAVE PIX\" prenchido! "
+        "Por favor verifique");
+    struct Caso {
+        const char* modalidade;
+        const char* camara;
+        const char* tipoChave;
+        QString mensagem;  // empty: saved
+    };
+    const Caso casos[] = {
+        {"01", "009", "", QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"")},
+        {"45", "009", "", tipoPix},
+        {"45", "009", "01", chavePix},
+        {"45", "009", "04", chavePix},
+        {"45", "009", "05", QString()},
+        {"01", "700", "", QString()},
+    };
+    for (const auto& c : casos) {
+        mensagens_.shown.clear();
+        if (linha_->State() == db::DataSetState::Browse)
+            linha_->Edit();
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+        linha_->FieldByName("CODIGO_COMPENSACAO").SetValue(QString::fromLatin1(c.camara));
+        linha_->FieldByName("TIPO_CHAVE").SetValue(QString::fromLatin1(c.tipoChave));
+        linha_->FieldByName("CHAVE_PIX").Clear();
+        const bool parou = abortou([&] { janela_->Grava(contexto); });
+        EXPECT_EQ(parou, !c.mensagem.isEmpty()) << c.modalidade << " " << c.tipoChave;
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagens_.shown.empty());
+            EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
+            continue;
+        }
+        ASSERT_EQ(mensagens_.shown.size(), 1u) << c.modalidade;
+        EXPECT_EQ(mensagens_.shown[0].text, c.mensagem);
+        EXPECT_EQ(mensagens_.shown[0].caption, QStringLiteral(".:: Opção Não Disponível ::."));
+        EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
+    }
+}
+
+TEST_F(ModalidadeJanelaTest, MostraLimpaPixEFechaOFavorecido)
+{
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral("SELECT 7 CODIGO_FAVORECIDO, 1 CODIGO_FORNECEDOR FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("47"));
+    linha_->FieldByName("CONTA_CORRENTE").SetValue(QStringLiteral("12345"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
+    janela_->FormShow();
+    // An existing QR-code row loses the account and the key at display.
+    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("TIPO_CHAVE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CHAVE_PIX").IsNull());
+    // A favoured party on the title: the payee's fields read-only, no supplier update.
+    EXPECT_FALSE(janela_->B_AtualizaCadForn->isEnabled());
+    auto* conta = janela_->findChild<QLineEdit*>("dbCcFornBB");
+    ASSERT_NE(conta, nullptr);
+    EXPECT_TRUE(conta->isReadOnly());
+    EXPECT_EQ(janela_->NovoCodBanco, 1);
+    QStringList passos;
+    for (const auto& p : janela_->PassosShow)
+        passos << p.nome;
+    EXPECT_EQ(passos.size(), 17);
+
+    // A new QR-code row keeps them.
+    linha_->Cancel();
+    linha_->Insert();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(1);
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("47"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
+    janela_->FormShow();
+    EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("12345678909"));
+    janela_->Titulo = nullptr;
+}
+
+TEST_F(ModalidadeJanelaTest, PixDoItauTomaAChaveDoFornecedorSoSemAPropria)
+{
+    exec("INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_chave, chave_pix) "
+         "VALUES (10, 'FORNECEDOR', '02', 'PAGAMENTOS@FORNECEDOR.COM.BR')");
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral("SELECT 10 CODIGO_FORNECEDOR, 0 CODIGO_FAVORECIDO FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->FieldByName("CODIGO_BANCO").SetValue(341);
+    linha_->FieldByName("CONTA_CORRENTE").SetValue(QStringLiteral("56789"));
+    linha_->FieldByName("CODIGO_AGENCIA").SetValue(QStringLiteral("1234"));
+    janela_->MostraTabBanco();
+    QComboBox* formas = janela_->formaLancamento(341);
+    formas->setCurrentText(QStringLiteral("PIX TRANSFERÊNCIA"));
+    janela_->FormaLancamentoChange(341);
+    EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("45"));
+    EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("PAGAMENTOS@FORNECEDOR.COM.BR"));
+    EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("02"));
+    auto* paginas = janela_->findChild<QTabWidget*>("pgFormaLancItau");
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("tbPIX"));
+    // The payee's account goes; the row's bank is the modality's and stays.
+    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CODIGO_AGENCIA").IsNull());
+    EXPECT_EQ(coluna("CODIGO_BANCO"), QStringLiteral("341"));
+
+    // A row with its own key keeps it.
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    janela_->FormaLancamentoChange(341);
+    EXPECT_EQ(coluna("CHAVE_PIX"), QStringLiteral("12345678909"));
+    EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("03"));
+    janela_->Titulo = nullptr;
+}
+
+TEST_F(ModalidadeJanelaTest, FavorecidoDaLinhaNovaSegueOPainel)
+{
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral(
+        "SELECT 0 CODIGO_FAVORECIDO, 'FORNECEDOR LTDA' RAZAO_SOCIAL_FORNECEDOR, 'J' TIPO_PESSOA_FORNECEDOR, "
+        "'11.222.333/0001-81' CGC_FORNECEDOR FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->Cancel();
+    linha_->Insert();
+    linha_->FieldByName("CODIGO_BANCO").SetValue(1);
+    janela_->FormShow();
+    QComboBox* formas = janela_->formaLancamento(1);
+    // A credit shows both favoured panels: the supplier is the payee.
+    formas->setCurrentText(QStringLiteral("Crédito em Conta Corrente"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("FORNECEDOR LTDA"));
+    EXPECT_EQ(coluna("CNPJ_FAVORECIDO"), QStringLiteral("11.222.333/0001-81"));
+    // The entry form of a new row sets the person type "F" after the showing took the supplier's.
+    EXPECT_EQ(coluna("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
+    // A tax hides them: the new row loses its payee.
+    formas->setCurrentText(QStringLiteral("Tributo - DARF Normal"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("16"));
+    EXPECT_TRUE(linha_->FieldByName("RAZAO_SOCIAL_FAVORECIDO").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CNPJ_FAVORECIDO").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("TIPO_PESSOA_FAVORECIDO").IsNull());
+    // An existing row keeps its payee whatever the panels.
+    linha_->Cancel();
+    linha_->Edit();
+    linha_->FieldByName("RAZAO_SOCIAL_FAVORECIDO").SetValue(QStringLiteral("OUTRO"));
+    formas->setCurrentText(QStringLiteral("Tributo - DARF Normal"));
+    janela_->FormaLancamentoChange(1);
+    EXPECT_EQ(coluna("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("OUTRO"));
+    janela_->Titulo = nullptr;
 }

@@ -1,0 +1,279 @@
+// The payable detail's modality tab; see modalidade_aba_detalhe.h.
+#include "payables/modalidade_aba_detalhe.h"
+
+#include "core/app/application.h"
+#include "core/app/errors.h"
+#include "core/db/dataset.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kf::payables {
+
+namespace {
+QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
+
+// The list grid's columns: bank, modality, description, value, payee bank's agency and account.
+struct Coluna {
+    const char* campo;
+    const char* legenda;
+};
+constexpr Coluna kColunas[] = {
+    {"CODIGO_BANCO", "Banco"},
+    {"MODALIDADE_PAGAMENTO", "Modalidade"},
+    {"DESCRICAO_MODALIDADE", "Descrição"},
+    {"VALOR_PAGAMENTO", "Valor"},
+    {"CODIGO_AGENCIA", "Agência"},
+    {"DIGITO_AGENCIA", "Dígito"},
+    {"CONTA_CORRENTE", "Conta Corrente"},
+    {"DIGITO_CONTA_CORRENTE", "Dígito"},
+};
+
+QString decimal(qint64 centavos)
+{
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + u'.'
+           + QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
+}
+} // namespace
+
+AbaModalidadePagar::AbaModalidadePagar(TF_Titulo_Pagar_Detalhe& detalhe) : QObject(&detalhe), detalhe_(detalhe)
+{
+    setObjectName(QStringLiteral("AbaModalidadePagar"));
+    QWidget* aba = detalhe.Aba(QStringLiteral("TabSheet4"));
+    if (!aba)
+        throw Error(tr("A janela do título não tem a aba de modalidades!"));
+    auto* l = qobject_cast<QVBoxLayout*>(aba->layout());
+    if (!l)
+        l = new QVBoxLayout(aba);
+    auto* botoes = new QHBoxLayout;
+    l->addLayout(botoes);
+    const auto botao = [&](const char* nome, const char* legenda) {
+        auto* b = new QToolButton(aba);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(tr(legenda));
+        botoes->addWidget(b);
+        return b;
+    };
+    SpeedButton1 = botao("SpeedButton1", "Ad&iciona");
+    SpeedButton2 = botao("SpeedButton2", "&Modifica");
+    SpeedButton3 = botao("SpeedButton3", "Excl&ui");
+    botoes->addStretch();
+    Grade = new forms::TDBGrid(aba);
+    Grade->setObjectName(QStringLiteral("DBGridModalidade"));
+    for (const Coluna& c : kColunas)
+        Grade->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), tr(c.legenda));
+    Grade->SetDataSet(&Linhas.Q_Titulo_Modalidade);
+    l->addWidget(Grade);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([&] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([&] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
+        guarded([&] {
+            if (SpeedButton3->isEnabled())
+                SpeedButton3Click();
+        });
+    });
+    // The pop-up menu's items and their shortcuts; "Adiciona" reaches its
+    // handler even with the button disabled.
+    const auto item = [&](const char* legenda, const QKeySequence& atalho, std::function<void()> f) {
+        auto* a = new QAction(tr(legenda), Grade);
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        Grade->addAction(a);
+        connect(a, &QAction::triggered, this, [f] { guarded(f); });
+    };
+    Grade->setContextMenuPolicy(Qt::ActionsContextMenu);
+    item("Ad&iciona", QKeySequence(Qt::Key_Insert), [this] { SpeedButton1Click(); });
+    item("&Modifica", QKeySequence(Qt::Key_Return), [this] {
+        if (SpeedButton2->isEnabled())
+            SpeedButton2Click();
+    });
+    item("Excl&ui", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
+        if (SpeedButton3->isEnabled())
+            SpeedButton3Click();
+    });
+    connect(Grade, &QAbstractItemView::doubleClicked, this, [this] {
+        guarded([&] {
+            if (SpeedButton2->isEnabled())
+                SpeedButton2Click();
+        });
+    });
+
+    F_Titulo_Pagar_Detalhe_Modalidade = new TF_Titulo_Pagar_Detalhe_Modalidade(&detalhe);
+    F_Titulo_Pagar_Detalhe_Modalidade->setWindowFlag(Qt::Window);
+    connect(F_Titulo_Pagar_Detalhe_Modalidade->B_Grava, &QToolButton::clicked, this,
+            [this] { guarded([&] { GravaJanela(); }); });
+    MostraJanela = [](TF_Titulo_Pagar_Detalhe_Modalidade& janela) { janela.exec(); };
+
+    detalhe.AdicionaPassoShow({QStringLiteral("modalidades"), [this] { AbreModalidades(); }});
+    detalhe.AdicionaPassoPagina(QStringLiteral("TabSheet4"), {QStringLiteral("modalidades"), [this] { AbreModalidades(); }});
+}
+
+qint64 AbaModalidadePagar::chave() const
+{
+    db::Query* t = detalhe_.MainTable;
+    return t && t->Active() ? t->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt() : 0;
+}
+
+bool AbaModalidadePagar::tituloEditando() const
+{
+    db::Query* t = detalhe_.MainTable;
+    return t && (t->State() == db::DataSetState::Edit || t->State() == db::DataSetState::Insert);
+}
+
+void AbaModalidadePagar::gravaTitulo()
+{
+    detalhe_.Grava();
+    if (detalhe_.MainTable->State() == db::DataSetState::Browse)
+        detalhe_.MainTable->Edit();
+}
+
+void AbaModalidadePagar::AbreModalidades()
+{
+    Linhas.Abre(chave());
+    db::Query* t = detalhe_.MainTable;
+    const bool guardado = chave() != 0 && t->State() != db::DataSetState::Insert;
+    if (!guardado) {
+        SpeedButton1->setEnabled(true);
+        SpeedButton2->setEnabled(false);
+        SpeedButton3->setEnabled(false);
+        return;
+    }
+    const ValoresTituloModalidade v = LeValoresTitulo(chave());
+    const TotaisModalidade totais = LeTotaisModalidade(chave());
+    Saldo = v.liquido - v.pagoSemModalidade;
+    Resto = Saldo - totais.valorTotal();
+    SpeedButton1->setEnabled(Resto > 0);
+    const bool comLinhas = !Linhas.Q_Titulo_Modalidade.IsEmpty();
+    SpeedButton2->setEnabled(comLinhas);
+    SpeedButton3->setEnabled(comLinhas);
+    if (!v.liquidado && (!comLinhas || Saldo > 0)) {
+        const qint64 carteira = std::max<qint64>(0, comLinhas ? Resto : Saldo);
+        db::Field* f = t->FindField(QStringLiteral("VALOR_CARTEIRA"));
+        // The title is saved only when its carteira changes.
+        if (f && (f->IsNull() || f->AsCents() != carteira)) {
+            if (t->State() == db::DataSetState::Browse)
+                t->Edit();
+            f->SetValue(decimal(carteira));
+            gravaTitulo();
+        }
+    }
+    // The favoured party is chosen only while the title has no modality row.
+    for (const char* nome : {"edtFavorecido", "btnFavorecido"})
+        if (auto* w = detalhe_.findChild<QWidget*>(QString::fromLatin1(nome)))
+            w->setEnabled(!comLinhas);
+}
+
+void AbaModalidadePagar::abreJanela()
+{
+    TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
+    janela.MainTable = &Linhas.Q_Titulo_Modalidade;
+    janela.Titulo = detalhe_.MainTable;
+    // The list that made the detail tells the goods-return mode.
+    auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent());
+    janela.utiliza_devolucao = lista ? lista->utiliza_devolucao : 0;
+    db::Query& q = Linhas.Q_Titulo_Modalidade;
+    // Whatever the window did, a row it did not save is dropped.
+    const auto descarta = [&q] {
+        if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert)
+            q.Cancel();
+        if (q.UpdatesPending())
+            q.CancelUpdates();
+    };
+    try {
+        janela.FormShow();
+        MostraJanela(janela);
+    } catch (...) {
+        descarta();
+        throw;
+    }
+    descarta();
+}
+
+void AbaModalidadePagar::SpeedButton1Click()
+{
+    if (SpeedButton1->isEnabled()) {
+        if (tituloEditando())
+            gravaTitulo();
+        else if (detalhe_.MainTable->State() == db::DataSetState::Browse)
+            detalhe_.MainTable->Edit();
+        Linhas.Abre(chave());
+        Linhas.Novo();
+        abreJanela();
+    }
+    // Whether or not the button was enabled.
+    if (detalhe_.MainTable->State() == db::DataSetState::Browse)
+        detalhe_.MainTable->Edit();
+    AbreModalidades();
+}
+
+void AbaModalidadePagar::SpeedButton2Click()
+{
+    if (detalhe_.MainTable->State() == db::DataSetState::Insert) {
+        gravaTitulo();
+    }
+    if (Linhas.Q_Titulo_Modalidade.IsEmpty())
+        return;
+    Linhas.Q_Titulo_Modalidade.Edit();
+    abreJanela();
+    AbreModalidades();
+}
+
+void AbaModalidadePagar::SpeedButton3Click()
+{
+    Linhas.Exclui();
+    AbreModalidades();
+}
+
+void AbaModalidadePagar::GravaJanela()
+{
+    TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
+    janela.B_GravaClick(Linhas.Contexto(), [this] { Linhas.Aplica(); });
+}
+
+AbaModalidadePagar* MontaAbaModalidade(TF_Titulo_Pagar_Detalhe& detalhe)
+{
+    if (AbaModalidadePagar* ja = AbaModalidadeDe(detalhe))
+        return ja;
+    return new AbaModalidadePagar(detalhe);
+}
+
+AbaModalidadePagar* AbaModalidadeDe(TF_Titulo_Pagar_Detalhe& detalhe)
+{
+    return detalhe.findChild<AbaModalidadePagar*>(QStringLiteral("AbaModalidadePagar"), Qt::FindDirectChildrenOnly);
+}
+
+namespace {
+using Montador = void (*)(TF_Titulo_Pagar_Detalhe&);
+void montaNoDetalhe(TF_Titulo_Pagar_Detalhe& d) { MontaAbaModalidade(d); }
+bool ehNosso(const std::function<void(TF_Titulo_Pagar_Detalhe&)>& m)
+{
+    const Montador* f = m.target<Montador>();
+    return f && *f == &montaNoDetalhe;
+}
+} // namespace
+
+void InstalaAbaModalidade()
+{
+    auto& m = TF_Titulo_Pagar_Detalhe::Montadores();
+    if (std::none_of(m.begin(), m.end(), ehNosso))
+        m.push_back(Montador(&montaNoDetalhe));
+}
+
+void DesinstalaAbaModalidade()
+{
+    auto& m = TF_Titulo_Pagar_Detalhe::Montadores();
+    m.erase(std::remove_if(m.begin(), m.end(), ehNosso), m.end());
+}
+
+} // namespace kf::payables

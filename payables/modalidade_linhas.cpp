@@ -1,0 +1,195 @@
+// The payment-modality rows of a title; see modalidade_linhas.h.
+#include "payables/modalidade_linhas.h"
+
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/unit_of_work.h"
+#include "core/app/errors.h"
+
+#include <QCoreApplication>
+
+namespace kf::payables {
+
+namespace {
+QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
+
+const char* const kLinhas =
+    "SELECT /*PRG #4044*/ M.*, B.NOME BANCO_MODALIDADE, B.LEIAUTE_PAGFOR,\n"
+    "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 1, 12) LINHA_DIGITAVEL_BLOCO1,\n"
+    "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 13, 12) LINHA_DIGITAVEL_BLOCO2,\n"
+    "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3,\n"
+    "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4\n"
+    "  FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+    "  LEFT JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = M.CODIGO_BANCO\n"
+    " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+    " ORDER BY M.ID_TITULO_PAGAR_MODALIDADE";
+
+// The table's own columns, read once.
+const QStringList& colunasDaTabela()
+{
+    static const QStringList colunas = [] {
+        db::Query q;
+        q.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE WHERE 1 = 0"));
+        q.Open();
+        return q.FieldNames();
+    }();
+    return colunas;
+}
+
+qint64 centavos(db::Query& q, const char* coluna)
+{
+    const db::Field& f = q.FieldByName(QString::fromLatin1(coluna));
+    return f.IsNull() ? 0 : f.AsCents();
+}
+} // namespace
+
+ValoresTituloModalidade LeValoresTitulo(qint64 chave)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT /*PRG #4044*/ T.VALOR, T.DATA_BAIXA, T.CODIGO_FORNECEDOR,\n"
+        "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ABERTO,\n"
+        "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ATUALIZADO\n"
+        "  FROM KEPRA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    q.Open();
+    if (q.IsEmpty())
+        throw Error(tr("Título a pagar %1 não encontrado!").arg(chave));
+    ValoresTituloModalidade v;
+    v.valor = centavos(q, "VALOR");
+    v.aberto = centavos(q, "VALOR_ABERTO");
+    v.atualizado = centavos(q, "VALOR_ATUALIZADO");
+    v.liquido = v.valor;
+    v.liquidado = !q.FieldByName(QStringLiteral("DATA_BAIXA")).IsNull();
+    v.fornecedor = q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value();
+    db::Query pago;
+    pago.SetSQLText(QStringLiteral("SELECT NVL(SUM(P.VALOR_PAGO), 0) FROM KEPRA_FIN.PAGAMENTO_TITULO P "
+                                   "WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"));
+    pago.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    pago.Open();
+    v.pagoSemModalidade = pago.Fields(0).AsCents();
+    return v;
+}
+
+LinhasModalidade::LinhasModalidade() : Q_Titulo_Modalidade(QStringLiteral("Data_Base"))
+{
+    Q_Titulo_Modalidade.SetSQLText(QString::fromLatin1(kLinhas));
+    Q_Titulo_Modalidade.SetCachedUpdates(true);
+    Q_Titulo_Modalidade.SetUpdateObject(&Upd_Titulo_Modalidade);
+}
+
+void LinhasModalidade::Abre(qint64 chave)
+{
+    if (Upd_Titulo_Modalidade.InsertSQL.isEmpty()) {
+        const QStringList& colunas = colunasDaTabela();
+        QStringList marcas, atribuicoes;
+        for (const QString& c : colunas) {
+            marcas << u':' + c;
+            if (c != u"ID_TITULO_PAGAR_MODALIDADE")
+                atribuicoes << c + QStringLiteral(" = :") + c;
+        }
+        Upd_Titulo_Modalidade.InsertSQL = {QStringLiteral("INSERT /*PRG #4044*/ INTO KEPRA_FIN.TITULO_PAGAR_MODALIDADE (%1) VALUES (%2)")
+                                               .arg(colunas.join(u", "), marcas.join(u", "))};
+        Upd_Titulo_Modalidade.ModifySQL = {QStringLiteral("UPDATE /*PRG #4044*/ KEPRA_FIN.TITULO_PAGAR_MODALIDADE SET %1 "
+                                                          "WHERE ID_TITULO_PAGAR_MODALIDADE = :OLD_ID_TITULO_PAGAR_MODALIDADE")
+                                               .arg(atribuicoes.join(u", "))};
+        Upd_Titulo_Modalidade.DeleteSQL = {QStringLiteral("DELETE /*PRG #4044*/ FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE "
+                                                          "WHERE ID_TITULO_PAGAR_MODALIDADE = :OLD_ID_TITULO_PAGAR_MODALIDADE")};
+    }
+    titulo_ = chave;
+    Q_Titulo_Modalidade.Close();
+    Q_Titulo_Modalidade.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsInteger(chave);
+    Q_Titulo_Modalidade.Open();
+}
+
+void LinhasModalidade::Novo()
+{
+    db::Query& q = Q_Titulo_Modalidade;
+    db::Query seq;
+    seq.SetSQLText(QStringLiteral("SELECT KEPRA_FIN.SQ_TITULO_PAGAR_MODALIDADE.NEXTVAL ID FROM DUAL"));
+    seq.Open();
+    const ValoresTituloModalidade titulo = LeValoresTitulo(titulo_);
+    const TotaisModalidade t = LeTotaisModalidade(titulo_);
+    q.Insert();
+    const auto escreve = [&](const char* c, const QVariant& v) { q.FieldByName(QString::fromLatin1(c)).SetValue(v); };
+    escreve("ID_TITULO_PAGAR_MODALIDADE", seq.Fields(0).AsLargeInt());
+    escreve("SEQUENCIAL_TITULO_PAGAR", titulo_);
+    escreve("MODALIDADE_PAGAMENTO", QStringLiteral("01"));
+    escreve("DESCRICAO_MODALIDADE", tr("Crédito Conta Corrente"));
+    escreve("VALOR_RECEITA_BRUTA_ACUMULADA", 0);
+    escreve("PAGAMENTO_FGTS", 0);
+    escreve("VALOR_OUTRAS_ENTIDADES", 0);
+    escreve("CODIGO_MOEDA", 1);
+    const qint64 resto = titulo.atualizado - (t.valorTotal() - t.baixado);
+    escreve("VALOR_PAGAMENTO", QStringLiteral("%1.%2").arg(resto / 100).arg(std::abs(resto % 100), 2, 10, QChar(u'0')));
+    // The supplier's account type: "2" savings, anything else current.
+    db::Query conta;
+    conta.SetSQLText(QStringLiteral("SELECT TIPO_CONTA FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR"));
+    conta.ParamByName(QStringLiteral("FORNECEDOR")).SetValue(titulo.fornecedor);
+    conta.Open();
+    const bool poupanca = !conta.IsEmpty() && conta.Fields(0).AsString() == u"2";
+    escreve("TIPO_CONTA", poupanca ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+ContextoModalidade LinhasModalidade::Contexto() const
+{
+    ContextoModalidade c;
+    const ValoresTituloModalidade v = LeValoresTitulo(titulo_);
+    c.valorTitulo = v.valor;
+    c.valorAbertoTitulo = v.aberto;
+    c.valorAtualizadoTitulo = v.atualizado;
+    c.valorLiquidoTitulo = v.liquido;
+    const TotaisModalidade t = LeTotaisModalidade(titulo_);
+    c.totalMenosBaixada = t.valorTotal() - t.baixado;
+    auto& q = const_cast<db::Query&>(Q_Titulo_Modalidade);
+    if (q.State() == db::DataSetState::Edit) {
+        // The value the database holds for the row.
+        db::Query antigo;
+        antigo.SetSQLText(QStringLiteral("SELECT VALOR_PAGAMENTO FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE "
+                                         "WHERE ID_TITULO_PAGAR_MODALIDADE = :ID"));
+        antigo.ParamByName(QStringLiteral("ID")).SetValue(q.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).Value());
+        antigo.Open();
+        c.valorAntigo = antigo.IsEmpty() ? 0 : antigo.Fields(0).AsCents();
+    }
+    db::Query config;
+    config.SetSQLText(QStringLiteral("SELECT NVL(MAX(VALIDAR_CNPJ_CPF), 0) V FROM KEPRA.CONFIG_KEPRA"));
+    config.Open();
+    c.validarCnpjCpf = config.Fields(0).AsInteger() == 1;
+    db::Query banco;
+    banco.SetSQLText(QStringLiteral("SELECT LEIAUTE_PAGFOR FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
+    banco.ParamByName(QStringLiteral("BANCO")).SetValue(q.FieldByName(QStringLiteral("CODIGO_BANCO")).Value());
+    banco.Open();
+    c.leiautePagfor = banco.IsEmpty() ? QString() : banco.Fields(0).AsString();
+    return c;
+}
+
+void LinhasModalidade::Aplica()
+{
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_grava_modalidade"));
+    Q_Titulo_Modalidade.ApplyUpdates();
+    unidade.commit();
+    Q_Titulo_Modalidade.CommitUpdates();
+}
+
+bool LinhasModalidade::Exclui()
+{
+    if (Q_Titulo_Modalidade.IsEmpty())
+        return false;
+    if (MessageDlg(tr("Deseja excluir registro?"), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return false;
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_exclui_modalidade"));
+    try {
+        Q_Titulo_Modalidade.Delete();
+        Q_Titulo_Modalidade.ApplyUpdates();
+        unidade.commit();
+    } catch (...) {
+        Q_Titulo_Modalidade.CancelUpdates();
+        throw;
+    }
+    Q_Titulo_Modalidade.CommitUpdates();
+    return true;
+}
+
+} // namespace kf::payables

@@ -1,0 +1,57 @@
+// The payment-modality rows of one payable title as the detail window holds
+// them (`Q_Titulo_Modalidade`, cached, written by `Upd_Titulo_Modalidade`
+// tagged "/*PRG #4044*/"), the defaults of a new row, the title's amounts the
+// checks before posting read, and the save and delete of a row, each in one
+// unit of work. The detail's modality tab and `kepra-host titulo-pagar
+// modalidade` both go through it, so the host adds a row as the window does.
+//
+// Decisions a reader might question:
+// - The update object's column lists are the table's own columns, read once
+//   from the table; the values are always bound.
+// - The title's net value the checks compare with is its VALOR; a new row
+//   defaults to the updated value (with fine and interest) less what the
+//   title's rows already launched.
+#pragma once
+
+#include "core/db/query.h"
+#include "payables/modalidade_consultas.h"
+#include "payables/modalidade_regras.h"
+
+#include <QtGlobal>
+
+namespace kf::payables {
+
+// What the modality checks read of the title.
+struct ValoresTituloModalidade {
+    qint64 valor = 0, aberto = 0, atualizado = 0, liquido = 0;
+    qint64 pagoSemModalidade = 0;  // payments of the title linked to no modality row
+    bool liquidado = false;       // DATA_BAIXA filled
+    QVariant fornecedor;          // CODIGO_FORNECEDOR
+};
+ValoresTituloModalidade LeValoresTitulo(qint64 sequencialTituloPagar);
+
+class LinhasModalidade {
+public:
+    LinhasModalidade();
+    db::Query Q_Titulo_Modalidade;
+    db::UpdateSQL Upd_Titulo_Modalidade;
+
+    // Opens the title's rows (in the order they were made).
+    void Abre(qint64 sequencialTituloPagar);
+    qint64 Titulo() const { return titulo_; }
+    // Inserts a row with its defaults: key from SQ_TITULO_PAGAR_MODALIDADE,
+    // "01" "Crédito Conta Corrente", zeros, index 1, the value still to
+    // launch, the supplier's account type.
+    void Novo();
+    // The checks' context for the current row (its old value when edited).
+    ContextoModalidade Contexto() const;
+    // Applies the posted row and commits (a savepoint inside the caller's transaction).
+    void Aplica();
+    // "Deseja excluir registro?"; Yes deletes the current row and commits.
+    bool Exclui();
+
+private:
+    qint64 titulo_ = 0;
+};
+
+} // namespace kf::payables

@@ -1,0 +1,212 @@
+// The payable detail's "Modalidade Pagamento" tab on a real database,
+// offscreen, with the message fake, mounted by its install as the library
+// does: a title of 1,000.00 with a row of 600.00 leaves "Ad&iciona" enabled
+// and VALOR_CARTEIRA at 400.00; the next row defaults to 400.00, 400.01 is
+// refused with the title's-value message and nothing written, 400.00 is
+// saved and closes the rest; "&Modifica" changes a row, "Excl&ui" deletes it
+// after its question; a row rejected once or twice frees its amount once, a
+// row sent again after its rejection or paid does not.
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "payables/modalidade_aba_detalhe.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::payables;
+
+namespace {
+
+class AbaModalidadeTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          UPDATE kepra.config_kepra SET moeda_nacional = 1;
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$');
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (1, 'Matriz', 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
+          INSERT INTO kepra_fin.especie_titulo VALUES (2, 'TIT', 'Título');
+          INSERT INTO kepra_fin.especie_titulo_usuario VALUES (2, upper(current_user));
+          INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, tipo_pessoa, cgc_fornecedor,
+              codigo_agencia, conta_corrente)
+            VALUES (10, 'FORNECEDOR', 'A', 'J', '11.222.333/0001-81', '1234', '56789');
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username) VALUES (1, 'Demo', upper(current_user));
+          INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');
+          INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+              codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento, origem,
+              sequencial_especie_titulo, codigo_indice, usuario_criacao)
+            VALUES (1, 1, 1, 10, 'NF1', 1000.00, current_date, current_date + 5, 'D', 2, 1, upper(current_user));
+          INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
+              modalidade_pagamento, descricao_modalidade, codigo_banco, valor_pagamento, finalidade_doc)
+            VALUES (1, 901, '01', 'Crédito em Conta Corrente', 1, 600.00, '20');
+          SELECT kepra.pkg_kepra__set_empresa(1);
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&mensagens_);
+        InstalaAbaModalidade();
+        lista_ = forms::CreateForm<TF_Titulo_Pagar>();
+        db::Query* q = lista_->Q_TituloPagar;
+        q->Close();
+        q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(1);
+        q->Open();
+        aba_ = AbaModalidadeDe(*lista_->F_Titulo_Pagar_Detalhe);
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        DesinstalaAbaModalidade();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    // Enters the detail's modality tab, as a click on it does.
+    void entraNaAba()
+    {
+        TF_Titulo_Pagar_Detalhe& d = *lista_->F_Titulo_Pagar_Detalhe;
+        d.PageControl1Change(d.PageControl1->indexOf(d.Aba(QStringLiteral("TabSheet4"))));
+    }
+    static void digitaValor(TF_Titulo_Pagar_Detalhe_Modalidade& j, const QString& valor)
+    {
+        auto* e = j.findChild<forms::TDBEdit*>(QStringLiteral("DBEditValor"));
+        ASSERT_NE(e, nullptr);
+        e->SetText(valor);
+        e->UpdateRecord();
+    }
+    std::string linhas() const
+    {
+        return scalar("SELECT count(*) || ' ' || coalesce(sum(valor_pagamento), 0) FROM kepra_fin.titulo_pagar_modalidade "
+                      "WHERE sequencial_titulo_pagar = 1");
+    }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService mensagens_;
+    TF_Titulo_Pagar* lista_ = nullptr;
+    AbaModalidadePagar* aba_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(AbaModalidadeTest, AdicionaAteOValorDoTitulo)
+{
+    ASSERT_NE(aba_, nullptr);
+    EXPECT_EQ(lista_->F_Titulo_Pagar_Detalhe->Aba(QStringLiteral("TabSheet4"))->findChild<QToolButton*>("SpeedButton1"),
+              aba_->SpeedButton1);
+    entraNaAba();
+    EXPECT_TRUE(aba_->SpeedButton1->isEnabled());
+    EXPECT_EQ(aba_->Resto, 40000);
+    EXPECT_EQ(scalar("SELECT valor_carteira FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "400.00");
+    EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.RecordCount(), 1);
+
+    int mostrada = 0;
+    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        ++mostrada;
+        db::Query& linha = aba_->Linhas.Q_Titulo_Modalidade;
+        EXPECT_EQ(linha.State(), db::DataSetState::Insert);
+        EXPECT_EQ(linha.FieldByName("VALOR_PAGAMENTO").AsCents(), 40000);
+        EXPECT_EQ(linha.FieldByName("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("01"));
+        // The supplier's account, for a new row.
+        EXPECT_EQ(linha.FieldByName("CONTA_CORRENTE").AsString(), QStringLiteral("56789"));
+        EXPECT_TRUE(j.B_Novo->isEnabled());
+        j.DBEdit2->setText(QStringLiteral("1"));
+        j.DBEdit2Exit();
+        EXPECT_TRUE(j.PageControl1->isTabVisible(j.PageControl1->indexOf(j.abaBanco(1))));
+        digitaValor(j, QStringLiteral("400.01"));
+        j.B_Grava->click();
+        ASSERT_EQ(mensagens_.shown.size(), 1u);
+        EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
+        EXPECT_EQ(linhas(), "1 600.00");
+        digitaValor(j, QStringLiteral("400.00"));
+        j.B_Grava->click();
+        EXPECT_EQ(mensagens_.shown.size(), 1u);
+    };
+    aba_->SpeedButton1->click();
+    EXPECT_EQ(mostrada, 1);
+    EXPECT_EQ(linhas(), "2 1000.00");
+    EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.RecordCount(), 2);
+    EXPECT_FALSE(aba_->SpeedButton1->isEnabled());
+    EXPECT_EQ(scalar("SELECT valor_carteira FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "0.00");
+
+    // Disabled, the button's menu shortcut still reaches the handler: it opens nothing.
+    aba_->SpeedButton1Click();
+    EXPECT_EQ(mostrada, 1);
+}
+
+TEST_F(AbaModalidadeTest, ModificaEExclui)
+{
+    entraNaAba();
+    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.State(), db::DataSetState::Edit);
+        digitaValor(j, QStringLiteral("1000.00"));
+        j.B_Grava->click();
+    };
+    aba_->SpeedButton2->click();
+    EXPECT_TRUE(mensagens_.shown.empty()) << mensagens_.shown[0].text.toStdString();
+    EXPECT_EQ(linhas(), "1 1000.00");
+
+    // A window closed without saving writes nothing.
+    // In the goods-return mode the window offers no "&Novo".
+    lista_->utiliza_devolucao = 1;
+    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        EXPECT_FALSE(j.B_Novo->isEnabled());
+        digitaValor(j, QStringLiteral("10.00"));
+    };
+    aba_->SpeedButton2->click();
+    EXPECT_EQ(linhas(), "1 1000.00");
+
+    mensagens_.answers = {mrNo};
+    aba_->SpeedButton3->click();
+    EXPECT_EQ(linhas(), "1 1000.00");
+    mensagens_.answers = {mrYes};
+    aba_->SpeedButton3->click();
+    ASSERT_EQ(mensagens_.shown.size(), 2u);
+    EXPECT_EQ(mensagens_.shown[1].text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_EQ(linhas(), "0 0");
+    EXPECT_FALSE(aba_->SpeedButton3->isEnabled());
+}
+
+TEST_F(AbaModalidadeTest, RetornosDaLinhaNoQueResta)
+{
+    // The 600.00 row's remittance items and what the tab leaves to launch.
+    exec(R"(
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco) VALUES (1, 1, 1);
+      INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+          data_pagamento) VALUES (1, 1, 1, current_date), (2, 1, 1, current_date);
+    )");
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> retornos;  // one item per batch; "" awaits its return
+        qint64 resto;
+    };
+    const Caso casos[] = {
+        {"rejected once", {"R"}, 100000},
+        {"rejected twice", {"R", "R"}, 100000},
+        {"rejected, then sent again", {"R", ""}, 40000},
+        {"paid", {"O"}, 40000},
+    };
+    for (const auto& c : casos) {
+        exec("DELETE FROM kepra_fin.item_pagamento_eletronico");
+        int lote = 0;
+        for (const char* r : c.retornos) {
+            ++lote;
+            exec("INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, "
+                 "sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES ("
+                 + std::to_string(lote) + ", " + std::to_string(lote) + ", 1, 901, "
+                 + (*r ? "'" + std::string(r) + "'" : std::string("NULL")) + ")");
+        }
+        entraNaAba();
+        EXPECT_EQ(aba_->Resto, c.resto) << c.nome;
+        EXPECT_TRUE(aba_->SpeedButton1->isEnabled()) << c.nome;
+    }
+}
