@@ -113,6 +113,8 @@ CREATE TABLE IF NOT EXISTS kepra_fin.estorno_pagamento_titulo (
 );
 CREATE INDEX IF NOT EXISTS estorno_pagamento_titulo_estorno ON kepra_fin.estorno_pagamento_titulo (id_estorno_pagamento);
 CREATE INDEX IF NOT EXISTS estorno_pagamento_titulo_titulo ON kepra_fin.estorno_pagamento_titulo (sequencial_titulo_pagar);
+-- The receipts find a payee's titles by client as well as by supplier.
+CREATE INDEX IF NOT EXISTS titulo_pagar_cliente ON kepra_fin.titulo_pagar (codigo_cliente);
 GRANT SELECT ON kepra_fin.pagamento_fatura, kepra_fin.estorno_pagamento, kepra_fin.estorno_pagamento_titulo TO kepra_user;
 
 -- The payable titles as the reports read them: every column of the title and
@@ -159,7 +161,7 @@ CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__titulos_recibo(p_pagador 
 RETURNS SETOF kepra_fin.titulo_pagar LANGUAGE sql STABLE AS $$
   SELECT t.* FROM kepra_fin.titulo_pagar t
    WHERE t.sequencial_titulo_pagar IN (SELECT c.numero FROM kepra.clausula_in c WHERE c.chave = 0)
-     AND coalesce(t.codigo_cliente, t.codigo_fornecedor) = p_pagador
+     AND (t.codigo_cliente = p_pagador OR (t.codigo_cliente IS NULL AND t.codigo_fornecedor = p_pagador))
      AND (p_data IS NULL OR EXISTS (SELECT 1 FROM kepra_fin.pagamento_titulo p
                                      WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                                        AND p.data_pagamento::date = p_data::date))
