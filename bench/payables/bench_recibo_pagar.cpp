@@ -22,17 +22,6 @@ namespace {
 
 constexpr int kPagadores = 1000;
 
-long rssKib()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 void carrega(PGconn* conn)
 {
     kf::host::exec(conn, R"(
@@ -85,7 +74,7 @@ int main(int argc, char** argv)
         std::printf("recibo_leiaute_b_1000_pagadores_s %.3f\n", kf::bench::seconds(t0));
         recibo.reset();
         delete dialogo;
-        std::printf("recibo_leiaute_b_memoria_kib_%d %ld\n", rodada, rssKib());
+        std::printf("recibo_leiaute_b_memoria_kib_%d %ld\n", rodada, kf::bench::rssKib());
         std::fprintf(stderr, "(%d páginas)\n", paginas);
     }
     database.attachHandle(nullptr);
