@@ -2,11 +2,11 @@
 #include "payables/recibo_data_pagamento.h"
 
 #include "core/app/messages.h"
+#include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
 #include "payables/recibo_consultas.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFormLayout>
 
 namespace kf::payables {
@@ -17,9 +17,6 @@ QString tr(const char* texto) { return QCoreApplication::translate("ReciboPagar"
 
 // Later dates are typing errors: ten years ahead at most.
 constexpr int kDiasAFrente = 3650;
-
-// The edit's minimum stands for "no date" and shows blank.
-const QDate kSemData(1900, 1, 1);
 
 } // namespace
 
@@ -36,12 +33,8 @@ TF_Titulo_Pagar_DataPagamento::TF_Titulo_Pagar_DataPagamento(QWidget* owner) : T
     setObjectName(QStringLiteral("F_Titulo_Pagar_DataPagamento"));
     setWindowTitle(tr("Informe a data"));
     auto* layout = new QFormLayout(ClientArea());
-    data_pagamento = new QDateEdit(ClientArea());
+    data_pagamento = new forms::TcxDateEdit(ClientArea());
     data_pagamento->setObjectName(QStringLiteral("data_pagamento"));
-    data_pagamento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    data_pagamento->setMinimumDate(kSemData);
-    data_pagamento->setSpecialValueText(QStringLiteral(" "));
-    data_pagamento->setDate(kSemData);
     layout->addRow(tr("Data Pagamento"), data_pagamento);
 
     const char* const textos[] = {kSqlEmpresaReport, kSqlFirma, kSqlRecibo, kSqlPagamento,
@@ -57,16 +50,9 @@ TF_Titulo_Pagar_DataPagamento::TF_Titulo_Pagar_DataPagamento(QWidget* owner) : T
 
 TF_Titulo_Pagar_DataPagamento::~TF_Titulo_Pagar_DataPagamento() = default;
 
-QDate TF_Titulo_Pagar_DataPagamento::Data() const
-{
-    const QDate d = data_pagamento->date();
-    return d == kSemData ? QDate() : d;
-}
+QDate TF_Titulo_Pagar_DataPagamento::Data() const { return data_pagamento->Date(); }
 
-void TF_Titulo_Pagar_DataPagamento::SetData(const QDate& data)
-{
-    data_pagamento->setDate(data.isValid() ? data : kSemData);
-}
+void TF_Titulo_Pagar_DataPagamento::SetData(const QDate& data) { data_pagamento->SetDate(data); }
 
 namespace {
 

@@ -18,7 +18,10 @@
 #include <memory>
 #include <optional>
 
-class QDateEdit;
+
+namespace kf::forms {
+class TcxDateEdit;
+}
 
 namespace kf::payables {
 
@@ -32,8 +35,8 @@ public:
 
     ~TF_Titulo_Pagar_DataPagamento() override;
 
-    // dd/mm/aaaa; empty until a date is given (the minimum date stands for none).
-    QDateEdit* data_pagamento = nullptr;
+    // dd/mm/aaaa; empty until a date is given.
+    forms::TcxDateEdit* data_pagamento = nullptr;
 
     // The date typed (invalid when empty).
     QDate Data() const;

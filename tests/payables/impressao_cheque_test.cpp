@@ -5,6 +5,7 @@
 // clocks disagree.
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/data_controls.h"
 #include "db_fixture.h"
 #include "payables/cheques/adiciona_cheque.h"
 #include "payables/cheques/impressao_cheque.h"
@@ -188,14 +189,14 @@ TEST_F(ImpressaoChequeTest, TheAddDialogListsBothKindsAndRefusesAListedCheque)
     };
     for (const Periodo& p : periodos) {
         messages_.shown.clear();
-        dialogo->AdrockDateTimeEdit1->setText(QString::fromLatin1(p.de));
-        dialogo->AdrockDateTimeEdit2->setText(QString::fromLatin1(p.ate));
+        dialogo->AdrockDateTimeEdit1->SetText(QString::fromLatin1(p.de));
+        dialogo->AdrockDateTimeEdit2->SetText(QString::fromLatin1(p.ate));
         EXPECT_FALSE(dialogo->b_executaClick());
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(p.mensagem));
     }
-    dialogo->AdrockDateTimeEdit1->setText(QStringLiteral("01/03/2024"));
-    dialogo->AdrockDateTimeEdit2->setText(QStringLiteral("31/03/2024"));
+    dialogo->AdrockDateTimeEdit1->SetText(QStringLiteral("01/03/2024"));
+    dialogo->AdrockDateTimeEdit2->SetText(QStringLiteral("31/03/2024"));
     ASSERT_TRUE(dialogo->b_executaClick());
     ASSERT_EQ(dialogo->DBGrid1->rowCount(), 3);
     EXPECT_EQ(dialogo->DBGrid1->item(0, 0)->text(), QStringLiteral("100"));

@@ -5,7 +5,7 @@
 #include "core/forms/form.h"
 #include "payables/recibo_data_pagamento.h"
 
-#include <QDateEdit>
+#include "core/forms/data_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ReciboDataPagamento, DialogRefusesAnEmptyDate)
     EXPECT_EQ(dialogo->ModalResult(), 0);
     EXPECT_FALSE(dialogo->Data().isValid());
     dialogo->data_pagamento->setFocus();
-    dialogo->data_pagamento->setDate(QDate(2024, 3, 20));
+    dialogo->data_pagamento->SetText(QStringLiteral("20/03/2024"));
     EXPECT_EQ(dialogo->Data(), QDate(2024, 3, 20));
     dialogo->B_OKClick(nullptr);
     EXPECT_EQ(dialogo->ModalResult(), mrOk);
