@@ -385,4 +385,30 @@ TEST_F(ReciboPagarTest, TheChequeRequestMarksItsTitlesOnlyOncePrinted)
     EXPECT_EQ(marcados(), "1,3");
 }
 
+TEST_F(ReciboPagarTest, LayoutCListsFourPaymentLinesAndLayoutDAllOfThem)
+{
+    titulo(1, 10, "1000", "DATE '2024-03-20'");
+    for (int i = 1; i <= 5; ++i)
+        pagamento(i, 1, "2024-03-20", (std::to_string(100 * i) + ".25").c_str(), 1,
+                  ("'nota " + std::to_string(i) + "'").c_str());
+    abreLista({1}, 1);
+    struct Caso {
+        const char* leiaute;
+        int linhas, notas, vias;
+    } casos[] = {{"LAYOUT_C", 4, 4, 2}, {"LAYOUT_D", 5, 0, 1}};
+    for (const Caso& c : casos) {
+        leiaute(c.leiaute);
+        const QString texto = recibo();
+        ASSERT_EQ(paginas_, 1) << c.leiaute << ultimaMensagem().toStdString();
+        // Five payments of one title on the date: each line names its amount.
+        EXPECT_EQ(texto.count(QStringLiteral(" no valor de R$")), c.linhas * c.vias) << c.leiaute;
+        EXPECT_EQ(texto.count(QStringLiteral("no valor de R$500,25")), c.linhas == 5 ? c.vias : 0) << c.leiaute;
+        EXPECT_EQ(texto.count(QStringLiteral("nota ")), c.notas * c.vias) << c.leiaute;
+        EXPECT_EQ(texto.count(QStringLiteral("2ª Via")), c.vias - 1) << c.leiaute;
+        EXPECT_EQ(texto.count(QStringLiteral("Título No. NF1:")), c.notas ? c.vias : 0) << c.leiaute;
+        // The payee's net total of the date: 100,25 + ... + 500,25.
+        EXPECT_EQ(texto.count(QStringLiteral("(mil quinhentos e um reais e vinte e cinco centavos)")), c.vias) << c.leiaute;
+    }
+}
+
 } // namespace
