@@ -4,8 +4,10 @@
 // layout B's two payees in two copies each with the amount paid in figures
 // and in words; layout C's "total", "final" and "parcial" through the date
 // dialog; layout F's two receipts of one payee with their closing
-// sentences; layout A per title; a payee paid nothing refused; the cheque
-// request marking its titles only once printed.
+// sentences; layout C's four payment lines and D's every line; layout A
+// per title; a payee paid nothing refused; the cheque
+// request marking its titles only once printed; the logo read once per
+// dialog.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
@@ -20,7 +22,8 @@
 #include "payables/titulo_pagar_lista.h"
 #include "pdf_tools.h"
 
-#include <QDateEdit>
+#include <QBuffer>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -409,6 +412,25 @@ TEST_F(ReciboPagarTest, LayoutCListsFourPaymentLinesAndLayoutDAllOfThem)
         // The payee's net total of the date: 100,25 + ... + 500,25.
         EXPECT_EQ(texto.count(QStringLiteral("(mil quinhentos e um reais e vinte e cinco centavos)")), c.vias) << c.leiaute;
     }
+}
+
+TEST_F(ReciboPagarTest, TheLogoIsReadOncePerDialog)
+{
+    titulo(1, 10, "100");
+    abreLista({}, 1);
+    TF_Titulo_Pagar_DataPagamento* dialogo = acoes().F_Titulo_Pagar_DataPagamento;
+    EXPECT_TRUE(dialogo->Logotipo().isNull());
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    exec("UPDATE kepra_fis.empresa SET logotipo = decode('" + png.toHex().toStdString() + "', 'hex')");
+    EXPECT_TRUE(dialogo->Logotipo().isNull());
+    auto* outro = forms::CreateForm<TF_Titulo_Pagar_DataPagamento>();
+    EXPECT_EQ(outro->Logotipo().size(), QSize(8, 4));
+    outro->Free();
 }
 
 } // namespace
