@@ -4,6 +4,7 @@
 #include "core/app/application.h"
 #include "core/app/messages.h"
 #include "core/db/query.h"
+#include "core/forms/error_dialog.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "core/report/renderer.h"
@@ -69,6 +70,9 @@ AcoesRecibo::AcoesRecibo(TF_Titulo_Pagar& lista) : QObject(&lista), lista_(lista
         grade->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
     PrintDialog1 = [&lista](QPrinter& impressora) {
+        // Batch mode has nobody to choose a printer: the request is not printed.
+        if (TF_Erro::ModoLote())
+            return false;
         QPrintDialog dialogo(&impressora, &lista);
         return dialogo.exec() == QDialog::Accepted;
     };

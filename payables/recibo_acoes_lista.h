@@ -10,6 +10,8 @@
 //   or is cancelled marks nothing.
 // - The cheque-request page has no bands (as designed), so printing it
 //   produces no content; the titles are still marked.
+// - In batch mode the print dialog counts as cancelled: nobody is there to
+//   choose the printer, and nothing is marked.
 #pragma once
 
 #include "core/report/report.h"

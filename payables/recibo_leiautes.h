@@ -8,7 +8,9 @@
 //   D, the value for A. Spelling the titles' value next to a different paid
 //   figure would make the receipt say two amounts.
 // - ATUAL_EMISSAO (the issuing date) is written here from the receipt date
-//   the dialog opened the queries with, today when there is none.
+//   the dialog opened the queries with, today when there is none; layout
+//   A's place and date (DATA_VENCIMENTO_DESC) from the company's city and
+//   the due date likewise.
 // - Layouts D and F grow with their lines: the band's height follows the
 //   lines it holds, so a long payment history moves to a new page whole.
 // - The logo is read once per dialog (TF_Titulo_Pagar_DataPagamento::
