@@ -78,6 +78,7 @@ const char* const kUsage =
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
     "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"
     "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n"
+    "         [--recibo]\n"
     "  titulo-pagar recibo --chaves K1,K2,... [--data dd/mm/aaaa] --pdf F [--empresa N]\n"
     "  devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso] [--item prod:qtde[:desc]]...\n"
     "         [--passos p1,...]\n";
