@@ -31,7 +31,7 @@ namespace {
 const char* const kUso =
     "uso: kepra-host cheque [--modal]\n"
     "       kepra-host cheque imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso]\n"
-    "         [--copia N] [--relacao F.pdf] [--empresa N]\n";
+    "         [--copia N] [--relacao F.pdf] [--recibo] [--empresa N]\n";
 
 // The answers of a print run, by question; an error is written to standard
 // error and makes the run's result 1.
@@ -100,6 +100,14 @@ int imprimeNaJanela(payables::cheques::TF_Impressao_Cheque_Ferolis& janela, cons
     if (o.contains(QStringLiteral("final")))
         janela.AdrockSpinEdit4->setValue(o.value(QStringLiteral("final")).toInt());
     janela.b_executaClick();
+    // The receipts of every listed cheque, before the run takes them out.
+    QString recibo;
+    if (o.contains(QStringLiteral("recibo"))) {
+        janela.B_selecionar->click();
+        recibo = janela.SpeedButton2Click();
+        if (respostas.falhou)
+            return 1;
+    }
     const auto antes = janela.Trabalho().listados(janela.seq_conta);
     janela.B_PrintClick();
     if (respostas.falhou)
@@ -114,13 +122,15 @@ int imprimeNaJanela(payables::cheques::TF_Impressao_Cheque_Ferolis& janela, cons
         out << "Arquivo: " << janela.RDprint1.ultimoArquivo() << Qt::endl;
     if (!janela.arquivoCopia.isEmpty())
         out << "Copia: " << janela.arquivoCopia << Qt::endl;
+    if (!recibo.isEmpty())
+        out << "Recibo: " << recibo << Qt::endl;
     return 0;
 }
 
 int imprime(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QHash<QString, QString> o;
-    if (!leOpcoes(args, {"banco", "agencia", "conta", "inicial", "final", "copia", "relacao", "empresa"}, {"verso"}, o)
+    if (!leOpcoes(args, {"banco", "agencia", "conta", "inicial", "final", "copia", "relacao", "empresa"}, {"verso", "recibo"}, o)
         || !o.contains(QStringLiteral("banco")) || !o.contains(QStringLiteral("agencia"))
         || !o.contains(QStringLiteral("conta")) || o.contains(QStringLiteral("inicial")) != o.contains(QStringLiteral("final"))) {
         err << kUso;

@@ -19,6 +19,7 @@
 #include "host/instrucoes_command.h"
 #include "host/recebimento_cheque_command.h"
 #include "host/cheque_command.h"
+#include "host/recibo_command.h"
 #include "host/devolucao_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
@@ -77,6 +78,8 @@ const char* const kUsage =
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
     "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"
     "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n"
+    "         [--recibo]\n"
+    "  titulo-pagar recibo --chaves K1,K2,... [--data dd/mm/aaaa] --pdf F [--empresa N]\n"
     "  devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso] [--item prod:qtde[:desc]]...\n"
     "         [--passos p1,...]\n";
 
@@ -287,6 +290,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runTituloReceberCommand(rest, out, err);
     if (cmd == QLatin1String("boleto-titulo"))
         return runBoletoTituloCommand(rest, out, err);
+    if (cmd == QLatin1String("titulo-pagar") && rest.value(0) == QLatin1String("recibo"))
+        return runReciboCommand(rest.mid(1), out, err);
     if (cmd == QLatin1String("titulo-pagar") && rest.value(0) == QLatin1String("modalidade"))
         return runModalidadeCommand(rest.mid(1), out, err);
     if (cmd == QLatin1String("titulo-pagar"))

@@ -1,5 +1,6 @@
 // The payable-title list (see the header for the decisions).
 #include "payables/titulo_pagar_lista.h"
+#include "payables/recibo_acoes_lista.h"
 
 #include "core/app/errors.h"
 #include "core/forms/data_controls.h"
@@ -233,6 +234,8 @@ void TF_Titulo_Pagar::FormCreate(QObject* Sender)
     v_origem = QStringLiteral("O");
     sql_titulo_pagar = Q_TituloPagar->SQLText();
     F_Titulo_Pagar_Detalhe = forms::CreateForm<TF_Titulo_Pagar_Detalhe>(*this, this);
+    // The payment-date dialog, B_Recibo's receipts and the cheque request.
+    InstalaAcoesRecibo(*this);
     B_Print->setEnabled(true);
 }
 

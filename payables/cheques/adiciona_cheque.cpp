@@ -3,6 +3,7 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "payables/cheques/cheque_layout.h"
 #include "payables/cheques/trabalho_cheque.h"
@@ -22,8 +23,6 @@ namespace {
 
 QString tr(const char* texto) { return QCoreApplication::translate("ImpressaoCheque", texto); }
 
-QDate dataDoCampo(const QLineEdit* campo) { return QDate::fromString(campo->text().trimmed(), QStringLiteral("dd/MM/yyyy")); }
-
 } // namespace
 
 TF_Impressao_Cheque_Adiciona_Ferolis::TF_Impressao_Cheque_Adiciona_Ferolis(QWidget* owner, TrabalhoCheque& trabalho,
@@ -39,9 +38,9 @@ TF_Impressao_Cheque_Adiciona_Ferolis::TF_Impressao_Cheque_Adiciona_Ferolis(QWidg
     NaoImpressos->setChecked(true);
     Impressos = new QRadioButton(tr("Impressos"), ClientArea());
     Impressos->setObjectName(QStringLiteral("Impressos"));
-    AdrockDateTimeEdit1 = new QLineEdit(ClientArea());
+    AdrockDateTimeEdit1 = new forms::TcxDateEdit(ClientArea());
     AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
-    AdrockDateTimeEdit2 = new QLineEdit(ClientArea());
+    AdrockDateTimeEdit2 = new forms::TcxDateEdit(ClientArea());
     AdrockDateTimeEdit2->setObjectName(QStringLiteral("AdrockDateTimeEdit2"));
     b_executa = forms::FlatButton(ClientArea(), QStringLiteral("b_executa"), tr("Executa"), tr("Executa a consulta"));
     for (QWidget* w : std::initializer_list<QWidget*>{NaoImpressos, Impressos, AdrockDateTimeEdit1, AdrockDateTimeEdit2, b_executa})
@@ -75,16 +74,16 @@ void TF_Impressao_Cheque_Adiciona_Ferolis::escolheTipo()
     AdrockDateTimeEdit1->setEnabled(impressos);
     AdrockDateTimeEdit2->setEnabled(impressos);
     if (!impressos) {
-        AdrockDateTimeEdit1->clear();
-        AdrockDateTimeEdit2->clear();
+        AdrockDateTimeEdit1->SetDate(QDate());
+        AdrockDateTimeEdit2->SetDate(QDate());
     }
 }
 
 bool TF_Impressao_Cheque_Adiciona_Ferolis::b_executaClick()
 {
     const bool impressos = Impressos->isChecked();
-    const QDate de = dataDoCampo(AdrockDateTimeEdit1);
-    const QDate ate = dataDoCampo(AdrockDateTimeEdit2);
+    const QDate de = AdrockDateTimeEdit1->Date();
+    const QDate ate = AdrockDateTimeEdit2->Date();
     if (impressos && (!de.isValid() || !ate.isValid())) {
         MessageDlg(tr("Período inicial e/ou final não pode ficar em branco !"), MsgType::Error, mbOK);
         return false;

@@ -8,10 +8,13 @@
 
 #include <QString>
 
-class QLineEdit;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
+
+namespace kf::forms {
+class TcxDateEdit;
+}
 
 namespace kf::payables::cheques {
 
@@ -24,8 +27,8 @@ public:
 
     QRadioButton* NaoImpressos = nullptr;
     QRadioButton* Impressos = nullptr;
-    QLineEdit* AdrockDateTimeEdit1 = nullptr; // dd/mm/aaaa
-    QLineEdit* AdrockDateTimeEdit2 = nullptr;
+    forms::TcxDateEdit* AdrockDateTimeEdit1 = nullptr; // dd/mm/aaaa, empty for none
+    forms::TcxDateEdit* AdrockDateTimeEdit2 = nullptr;
     QToolButton* b_executa = nullptr;
     QToolButton* B_Adiciona = nullptr; // "&OK": adds the current row
     QToolButton* B_Cancela = nullptr;

@@ -13,6 +13,7 @@
 #include "core/routines/station_routines.h"
 #include "payables/cheques/adiciona_cheque.h"
 #include "payables/cheques/cheque_layout.h"
+#include "payables/cheques/modifica_cheque.h"
 #include "payables/cheques/recibo_cheque.h"
 #include "payables/cheques/relacao_cheques.h"
 #include "core/report/report_preview.h"
@@ -85,25 +86,28 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
 {
     auto* raiz = new QVBoxLayout(ClientArea());
     auto* conta = new QFormLayout;
-    const auto linha = [&](const QString& rotulo, QWidget* codigo, QLineEdit*& nome, const char* nomeNome) {
+    const auto linha = [&](const QString& rotulo, QWidget* codigo, QLineEdit*& nome, const char* nomeNome,
+                           QToolButton*& pesquisa, const char* nomePesquisa) {
         nome = new QLineEdit(ClientArea());
         nome->setObjectName(QString::fromLatin1(nomeNome));
         nome->setReadOnly(true);
+        pesquisa = forms::FlatButton(ClientArea(), QString::fromLatin1(nomePesquisa), QStringLiteral("..."));
         auto* h = new QHBoxLayout;
         h->addWidget(codigo);
+        h->addWidget(pesquisa);
         h->addWidget(nome, 1);
         conta->addRow(rotulo, h);
     };
     AdrockSpinEdit1 = new QSpinBox(ClientArea());
     AdrockSpinEdit1->setObjectName(QStringLiteral("AdrockSpinEdit1"));
     AdrockSpinEdit1->setRange(0, 99999);
-    linha(tr("Banco"), AdrockSpinEdit1, Edit2, "Edit2");
+    linha(tr("Banco"), AdrockSpinEdit1, Edit2, "Edit2", b_conta, "b_conta");
     Edit1 = new QLineEdit(ClientArea());
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    linha(tr("Agência"), Edit1, Edit3, "Edit3");
+    linha(tr("Agência"), Edit1, Edit3, "Edit3", SpeedButton3, "SpeedButton3");
     AdrockSpinEdit2 = new QLineEdit(ClientArea());
     AdrockSpinEdit2->setObjectName(QStringLiteral("AdrockSpinEdit2"));
-    linha(tr("Conta"), AdrockSpinEdit2, Edit4, "Edit4");
+    linha(tr("Conta"), AdrockSpinEdit2, Edit4, "Edit4", SpeedButton4, "SpeedButton4");
     raiz->addLayout(conta);
 
     auto* numeracao = new QGroupBox(tr("Numeração de Cheques"), ClientArea());
@@ -153,6 +157,7 @@ void TF_Impressao_Cheque_Ferolis::montaControles()
     total->addRow(tr("Valor Total"), ValorTotal);
     raiz->addLayout(total);
 
+    ligaPesquisas();
     connect(AdrockSpinEdit1, &QSpinBox::editingFinished, this, [this] { AdrockSpinEdit1Exit(); });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
     connect(AdrockSpinEdit2, &QLineEdit::editingFinished, this, [this] { AdrockSpinEdit2Exit(); });
@@ -177,6 +182,7 @@ void TF_Impressao_Cheque_Ferolis::FormCreate(QObject* Sender)
     TF_Single_Form::FormCreate(Sender);
     habilitaAcoes(false);
     trabalho_ = std::make_unique<TrabalhoCheque>(db::Database::require(QStringLiteral("Data_Base")));
+    F_Modifica = forms::CreateForm<TF_Impressao_Cheque_Modifica_Ferolis>(this);
 }
 
 void TF_Impressao_Cheque_Ferolis::FormDestroy(QObject* Sender)
@@ -317,8 +323,9 @@ void TF_Impressao_Cheque_Ferolis::b_modificaClick()
     const qint64 movimento = movimentoAtual();
     if (movimento == 0)
         return;
-    QString nominal = DBGrid1->item(DBGrid1->currentRow(), 1)->text();
-    if (!InputQuery(tr("Modificar Cheque"), tr("Nominal"), nominal))
+    const int linha = DBGrid1->currentRow();
+    QString nominal = DBGrid1->item(linha, 1)->text();
+    if (!F_Modifica->AlteraRegistro(DBGrid1->item(linha, 0)->text(), nominal, DBGrid1->item(linha, 2)->text()))
         return;
     trabalho_->alteraNominal(movimento, nominal.left(40));
     atualizaLista();

@@ -20,7 +20,9 @@
 #include "core/routines/show_form.h"
 
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,7 @@ class QToolButton;
 namespace kf::payables::cheques {
 
 class TrabalhoCheque;
+class TF_Impressao_Cheque_Modifica_Ferolis;
 
 class TF_Impressao_Cheque_Ferolis : public forms::TF_Single_Form {
     Q_OBJECT
@@ -59,6 +62,16 @@ public:
     QToolButton* B_selecionar = nullptr;
     QToolButton* SpeedButton2 = nullptr; // receipts
     QToolButton* b_relacao = nullptr;
+    // Lookups of bank, agency and account (F3 in their fields).
+    QToolButton* b_conta = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    // The payee dialog, created with the window.
+    TF_Impressao_Cheque_Modifica_Ferolis* F_Modifica = nullptr;
+    // The lookup: the statement and its values bound by name in, the first
+    // field of the row chosen out (Null: cancelled). The global lookup
+    // dialog by default; tests replace it.
+    std::function<QVariant(const QString& sql, const QVariantMap& valores)> PerguntaPesquisa;
 
     // The text printer of faces and backs, and the port of the copy.
     report::TextPrinter RDprint1;
@@ -79,6 +92,11 @@ public:
     bool AdrockSpinEdit1Exit();
     bool Edit1Exit();
     bool AdrockSpinEdit2Exit();
+    // The lookups: the value chosen into the field, then its exit rule;
+    // false when cancelled or refused.
+    bool b_contaClick();
+    bool SpeedButton3Click();
+    bool SpeedButton4Click();
     void b_executaClick();
     void b_adicionaClick();
     void b_modificaClick();
@@ -97,6 +115,7 @@ public:
 
 private:
     void montaControles();
+    void ligaPesquisas();
     void atualizaLista();
     void habilitaAcoes(bool ligado);
     bool validaFaixa();

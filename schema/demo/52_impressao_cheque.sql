@@ -51,3 +51,27 @@ INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_p
     valor_liquido, sequencial_movimento_bancario)
 SELECT 5200 + n, 5200 + n, DATE '2024-03-05', 100 + n / 100.0, 100 + n / 100.0, 5204
   FROM generate_series(1, 20) AS n;
+
+-- Payment receipts: the list's "&Recibo" shown, layout B configured; a
+-- settled title paid with additions (512,30 for 500,00) and an open one
+-- partly paid, both of supplier 5001, and a title of supplier 5003 settled
+-- by two payments, the last on 20/03/2024 (layouts C and D: "final").
+UPDATE kepra.config_kepra SET recibo_titulo_pagar = 1, imprime_recibo_pagar = 'LAYOUT_B';
+INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, pagar)
+  VALUES (52, 'Pagamento em banco', 'B', 0, 1)
+  ON CONFLICT (codigo_tipo_baixa) DO NOTHING;
+INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,
+    numero_titulo, valor, valor_titulo, data_emissao, data_vencimento_original, data_vencimento, data_baixa, origem,
+    sequencial_especie_titulo, codigo_indice, usuario_criacao, numero_titulo_banco, observacao)
+SELECT k, 1, 1, f, 'RC-' || k, v, v, DATE '2024-02-10', DATE '2024-03-20', DATE '2024-03-20', b, 'D',
+       (SELECT sequencial_especie_titulo FROM kepra_fin.especie_titulo WHERE codigo_especie = 'DUP'),
+       1, upper(session_user), '.', o
+  FROM (VALUES (5231, 5001, 500.00, DATE '2024-03-20', 'Frete de fevereiro'),
+               (5232, 5001, 300.00, NULL::date, NULL),
+               (5233, 5003, 750.00, DATE '2024-03-20', NULL)) AS t(k, f, v, b, o);
+INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_pago,
+    valor_liquido, codigo_tipo_baixa)
+  VALUES (5231, 5231, DATE '2024-03-20', 512.30, 512.30, 52),
+         (5232, 5232, DATE '2024-03-20', 100.00, 100.00, 52),
+         (5233, 5233, DATE '2024-03-10', 400.00, 400.00, 52),
+         (5234, 5233, DATE '2024-03-20', 350.00, 350.00, 52);

@@ -3,9 +3,11 @@
 // a print run of the demo account numbering its three cheques from 101 (the
 // printed "98", "99", "100" compared as numbers), with faces, backs and the
 // copy written to the spool folder and the copy of the cheque paying 20
-// titles taking two pages; a second run finding nothing; bad usage exit 2.
+// titles taking two pages; the receipts of the listed cheques; a second run
+// finding nothing; bad usage exit 2.
 // The demo loads twice.
 #include "db_fixture.h"
+#include "pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,8 @@ protected:
         env.insert("KF_BATCH", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("KF_PASTA_IMPRESSORA_TEXTO", spool());
+        // The private folder (copies, receipts) inside the test's folder.
+        env.insert("TMPDIR", pasta_.path());
         env.remove("KF_IMPRESSORA_TEXTO");
         p.setProcessEnvironment(env);
         p.start(KF_HOST_PROGRAM, args);
@@ -55,7 +59,7 @@ TEST_F(ChequeHostTest, WindowAndPrintRunOnTheDemo)
 
     const QString relacao = pasta_.filePath(QStringLiteral("relacao.pdf"));
     s = roda({"cheque", "imprime", "--banco", "237", "--agencia", "3377", "--conta", "52010", "--verso", "--copia", "1",
-              "--relacao", relacao});
+              "--relacao", relacao, "--recibo"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.startsWith(QStringLiteral("Cheque 101: Aluguel do depósito 3.200,00\n"
                                                 "Cheque 102: Embalagens Oeste SA 845,37\n"
@@ -65,6 +69,13 @@ TEST_F(ChequeHostTest, WindowAndPrintRunOnTheDemo)
                      "kepra_fin.movimento_bancario WHERE sequencial_movimento_bancario BETWEEN 5204 AND 5206"),
               "103,102,101");
     EXPECT_TRUE(s.err.contains(relacao)) << s.err.toStdString();
+    // The receipts of the three listed cheques, one page each.
+    const QString recibo = s.out.section(QStringLiteral("Recibo: "), 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(recibo.isEmpty()) << s.out.toStdString();
+    EXPECT_TRUE(recibo.startsWith(pasta_.path())) << recibo.toStdString();
+    const QString textoRecibo = kf::test::pdfText(recibo).simplified();
+    EXPECT_EQ(textoRecibo.count(QStringLiteral("Recebemos de ")), 3);
+    EXPECT_TRUE(textoRecibo.contains(QStringLiteral(", 05 de MARÇO de 2024")));
     EXPECT_TRUE(QFile::exists(relacao));
     const QStringList arquivos = QDir(spool()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(arquivos.size(), 3) << arquivos.join(',').toStdString();

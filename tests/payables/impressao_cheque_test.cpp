@@ -5,16 +5,22 @@
 // clocks disagree.
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/data_controls.h"
 #include "db_fixture.h"
 #include "payables/cheques/adiciona_cheque.h"
 #include "payables/cheques/impressao_cheque.h"
+#include "payables/cheques/modifica_cheque.h"
 #include "payables/cheques/recibo_cheque.h"
 #include "pdf_tools.h"
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
 #include "payables/cheques/trabalho_cheque.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -188,14 +194,14 @@ TEST_F(ImpressaoChequeTest, TheAddDialogListsBothKindsAndRefusesAListedCheque)
     };
     for (const Periodo& p : periodos) {
         messages_.shown.clear();
-        dialogo->AdrockDateTimeEdit1->setText(QString::fromLatin1(p.de));
-        dialogo->AdrockDateTimeEdit2->setText(QString::fromLatin1(p.ate));
+        dialogo->AdrockDateTimeEdit1->SetText(QString::fromLatin1(p.de));
+        dialogo->AdrockDateTimeEdit2->SetText(QString::fromLatin1(p.ate));
         EXPECT_FALSE(dialogo->b_executaClick());
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(p.mensagem));
     }
-    dialogo->AdrockDateTimeEdit1->setText(QStringLiteral("01/03/2024"));
-    dialogo->AdrockDateTimeEdit2->setText(QStringLiteral("31/03/2024"));
+    dialogo->AdrockDateTimeEdit1->SetText(QStringLiteral("01/03/2024"));
+    dialogo->AdrockDateTimeEdit2->SetText(QStringLiteral("31/03/2024"));
     ASSERT_TRUE(dialogo->b_executaClick());
     ASSERT_EQ(dialogo->DBGrid1->rowCount(), 3);
     EXPECT_EQ(dialogo->DBGrid1->item(0, 0)->text(), QStringLiteral("100"));
@@ -288,6 +294,89 @@ TEST_F(ImpressaoChequeTest, TheModalWindowIsRefusedWhenTheClocksDisagree)
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(F_Impressao_Cheque_Ferolis, nullptr);
+}
+
+TEST_F(ImpressaoChequeTest, LookupsFillTheirFieldAndRunItsExit)
+{
+    struct Pergunta {
+        QString sql;
+        QVariantMap valores;
+    };
+    std::vector<Pergunta> perguntas;
+    QVariant resposta;
+    janela_->PerguntaPesquisa = [&](const QString& sql, const QVariantMap& valores) {
+        perguntas.push_back({sql, valores});
+        return resposta;
+    };
+    const auto f3 = [](QWidget* campo) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(campo, &tecla);
+    };
+    // The bank: its name, then the bank's default agency and account.
+    resposta = 237;
+    f3(janela_->AdrockSpinEdit1);
+    ASSERT_EQ(perguntas.size(), 1u);
+    EXPECT_TRUE(perguntas[0].sql.contains(QLatin1String("KEPRA_FIN.BANCO")));
+    EXPECT_TRUE(perguntas[0].sql.contains(QLatin1String(":WordSearch")));
+    EXPECT_EQ(janela_->Edit2->text(), QStringLiteral("Bradesco"));
+    EXPECT_EQ(janela_->Edit3->text(), QStringLiteral("Centro"));
+    EXPECT_EQ(janela_->seq_conta, 10);
+
+    // Cancelled: the fields stay as they are.
+    resposta = QVariant();
+    f3(janela_->Edit1);
+    ASSERT_EQ(perguntas.size(), 2u);
+    EXPECT_EQ(perguntas[1].valores, (QVariantMap{{QStringLiteral("BANCO"), 237}}));
+    EXPECT_EQ(janela_->Edit1->text(), QStringLiteral("1234"));
+
+    // A refused choice keeps its message; the agency and account bound by name.
+    resposta = QStringLiteral("9999");
+    janela_->SpeedButton3->click();
+    EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Agência Inexistente !"));
+    resposta = QStringLiteral("1234");
+    EXPECT_TRUE(janela_->SpeedButton3Click());
+    EXPECT_EQ(janela_->Edit3->text(), QStringLiteral("Centro"));
+    janela_->AdrockSpinEdit2->clear();
+    resposta = QStringLiteral("5555");
+    f3(janela_->AdrockSpinEdit2);
+    EXPECT_EQ(perguntas.back().valores,
+              (QVariantMap{{QStringLiteral("AGENCIA"), qint64(1)}, {QStringLiteral("EMPRESA"), 1}}));
+    EXPECT_EQ(janela_->AdrockSpinEdit2->text(), QStringLiteral("5555"));
+    EXPECT_EQ(janela_->Edit4->text(), QStringLiteral("Movimento"));
+}
+
+TEST_F(ImpressaoChequeTest, ThePayeeDialogChangesOnlyThePayeeAndOnlyOnOK)
+{
+    escolheConta();
+    janela_->DBGrid1->setCurrentCell(0, 0);
+    const QString antes = janela_->DBGrid1->item(0, 1)->text();
+    struct Caso {
+        bool ok;
+        const char* esperado;
+    } casos[] = {{false, nullptr}, {true, "Fornecedor Renomeado"}};
+    for (const Caso& c : casos) {
+        bool visto = false;
+        QTimer::singleShot(0, janela_, [&] {
+            auto* d = qobject_cast<TF_Impressao_Cheque_Modifica_Ferolis*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            visto = true;
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Modificar Cheque"));
+            EXPECT_TRUE(d->DBEdit1->isReadOnly());
+            EXPECT_TRUE(d->DBEdit3->isReadOnly());
+            EXPECT_FALSE(d->DBEdit2->isReadOnly());
+            EXPECT_EQ(d->DBEdit2->text(), antes);
+            EXPECT_EQ(d->DBEdit2->maxLength(), 40);
+            d->DBEdit2->setText(QStringLiteral("Fornecedor Renomeado"));
+            c.ok ? d->B_OKClick(nullptr) : d->B_CancelaClick(nullptr);
+        });
+        janela_->b_modifica->click();
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(janela_->DBGrid1->item(0, 1)->text(), c.esperado ? QString::fromUtf8(c.esperado) : antes);
+    }
+    // The movement keeps its payee until the cheque is printed.
+    EXPECT_EQ(scalar("SELECT string_agg(nominal, ',' ORDER BY nominal) FROM kepra_fin.movimento_bancario"
+                     " WHERE sequencial_movimento_bancario IN (4, 5)"),
+              "Fornecedor Dois,Fornecedor Um");
 }
 
 } // namespace

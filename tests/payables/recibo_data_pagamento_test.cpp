@@ -5,7 +5,7 @@
 #include "core/forms/form.h"
 #include "payables/recibo_data_pagamento.h"
 
-#include <QLineEdit>
+#include "core/forms/data_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,9 @@ TEST(ReciboDataPagamento, DialogRefusesAnEmptyDate)
     ASSERT_EQ(mensagens.shown.size(), 1u);
     EXPECT_EQ(mensagens.shown[0].text, QStringLiteral("Informe uma data válida !"));
     EXPECT_EQ(dialogo->ModalResult(), 0);
-    dialogo->data_pagamento->setText(QStringLiteral("20/03/2024"));
+    EXPECT_FALSE(dialogo->Data().isValid());
+    dialogo->data_pagamento->setFocus();
+    dialogo->data_pagamento->SetText(QStringLiteral("20/03/2024"));
     EXPECT_EQ(dialogo->Data(), QDate(2024, 3, 20));
     dialogo->B_OKClick(nullptr);
     EXPECT_EQ(dialogo->ModalResult(), mrOk);
