@@ -4,6 +4,7 @@
 
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
+#include "boleto_issuing/webservice_registro.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -422,10 +423,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick(QObject*
     boletos.Open();
     if (!boletos.IsEmpty()) {
         if (RegistraPeloServico(TipoParametrizacao(novo))) {
-            if (!servicoBoleto())
-                throw Error(QStringLiteral("O serviço de registro de boletos não está disponível."));
             TF_eDocImpressaoBoleto emissao(this);
-            servicoBoleto()(novo, dataServidor(), 0, QString(), false, emissao.lancador);
+            ImprimeRegistradoPeloServico(novo, dataServidor(), emissao.lancador);
             return;
         }
         TF_eDocImpressaoBoleto emissao(this);

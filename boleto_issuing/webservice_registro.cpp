@@ -41,15 +41,19 @@ QString substituiUmaVez(QString sql, const QString& de, const QString& para)
     return sql.replace(pos, de.size(), para);
 }
 
-// The service's boleto dataset: the issuing statement for one title, every
-// charge species, plus the country and the service identifier.
-QString sqlParametrosPlugBoleto()
+// The service's boleto dataset: the issuing statement for one title, plus
+// the country and the service identifier; every charge species unless only
+// collection species ("CO") are asked for.
+enum class Especies { Todas, SoCobranca };
+
+QString sqlParametrosPlugBoleto(Especies especies)
 {
     QString sql = SqlBoletoLaser();
     sql = substituiUmaVez(sql, QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER,"),
                           QStringLiteral("SELECT 'Brasil' AS SacadoEnderecoPais, T.ID_INTEGRACAO_PLUGBOLETO,"
                                          " T.SEQUENCIAL_TITULO_RECEBER,"));
-    sql = substituiUmaVez(sql, QStringLiteral(" AND EC.TIPO = 'CO'"), QString());
+    if (especies == Especies::Todas)
+        sql = substituiUmaVez(sql, QStringLiteral(" AND EC.TIPO = 'CO'"), QString());
     const QString inicio = QStringLiteral("/*CRITERIO-00(I)*/");
     const QString fim = QStringLiteral("/*CRITERIO-01(F)*/");
     const qsizetype de = sql.indexOf(inicio);
@@ -59,10 +63,11 @@ QString sqlParametrosPlugBoleto()
     return sql.replace(de, ate + fim.size() - de, QStringLiteral(" AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"));
 }
 
-std::unique_ptr<db::Query> abreParametros(double titulo, const QDate& dataBase, int opcaoValor)
+std::unique_ptr<db::Query> abreParametros(double titulo, const QDate& dataBase, int opcaoValor,
+                                          Especies especies = Especies::Todas)
 {
     auto q = std::make_unique<db::Query>();
-    q->SetSQLText(sqlParametrosPlugBoleto());
+    q->SetSQLText(sqlParametrosPlugBoleto(especies));
     q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(dataBase.isValid() ? QVariant(dataBase) : QVariant());
     q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetAsInteger(opcaoValor);
     q->ParamByName(QStringLiteral("TITULO_RECEBER")).SetAsInteger(qint64(titulo));
@@ -318,6 +323,19 @@ QString SolicitaLotePlugBoleto(ClientePlugBoleto& cliente, const QStringList& id
 
 namespace {
 
+// The windows record an Error as the title's inconsistency in a batch: the
+// data layer's and the private folder's errors reach them as one.
+template <class Passos> void comoErro(Passos&& passos)
+{
+    try {
+        passos();
+    } catch (const db::DatabaseError& e) {
+        throw Error(e.message());
+    } catch (const PrivateFolderError& e) {
+        throw Error(e.message());
+    }
+}
+
 void emite(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa, bool visualiza,
            const LancadorArquivo& lancador)
 {
@@ -352,14 +370,26 @@ void emite(double titulo, const QDate& dataBase, int opcaoValor, const QString& 
 void EmiteBoletoPeloServico(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa,
                             bool visualiza, const LancadorArquivo& lancador)
 {
-    // The dialog records an Error as the title's inconsistency in a batch.
-    try {
-        emite(titulo, dataBase, opcaoValor, justificativa, visualiza, lancador);
-    } catch (const db::DatabaseError& e) {
-        throw Error(e.message());
-    } catch (const PrivateFolderError& e) {
-        throw Error(e.message());
-    }
+    comoErro([&] { emite(titulo, dataBase, opcaoValor, justificativa, visualiza, lancador); });
+}
+
+void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const LancadorArquivo& lancador)
+{
+    comoErro([&] {
+        const ConfiguracaoPlugBoleto configuracao = ConfiguracaoDasDefinicoes();
+        if (configuracao.urlApi.trimmed().isEmpty())
+            throw Error(QString::fromUtf8(kIndisponivel));
+        auto parametros = abreParametros(titulo, hoje, 0, Especies::SoCobranca);
+        ClientePlugBoleto cliente(configuracao);
+        if (!parametros->IsEmpty()) {
+            db::UnitOfWork unidade(base());
+            registra(cliente, *parametros);
+            unidade.commit();
+        }
+        const Solicitacao s = solicitacao(titulo);
+        if (!s.identificador.isEmpty())
+            SolicitaLotePlugBoleto(cliente, {s.identificador}, false, lancador);
+    });
 }
 
 void InstalaServicoBoleto() { servicoBoleto() = &EmiteBoletoPeloServico; }

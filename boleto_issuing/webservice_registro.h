@@ -60,6 +60,10 @@ QString SolicitaLotePlugBoleto(ClientePlugBoleto& cliente, const QStringList& id
 void EmiteBoletoPeloServico(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa,
                             bool visualiza, const LancadorArquivo& lancador);
 
+// A title that already has a boleto record (the complementary window's
+// print): registered again (collection species only) and its batch printed.
+void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const LancadorArquivo& lancador);
+
 // Installs EmiteBoletoPeloServico as the options dialog's service road.
 void InstalaServicoBoleto();
 
