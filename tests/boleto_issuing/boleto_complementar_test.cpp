@@ -2,7 +2,8 @@
 // titles, offscreen: the number split as a table, the proposal past a taken
 // number, "&Gravar" making the new title and "&Desfazer" removing it (refused
 // once its boleto was printed), the read-only view of the new title, and the
-// bank and account checks before the package runs.
+// bank and account checks before the package runs, and the print of a new
+// title of a service account through a loopback server.
 #include "boleto_issuing/boleto_complementar.h"
 #include "boleto_issuing/opcoes_boleto.h"
 #include "core/app/messages.h"
@@ -10,8 +11,11 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "db_fixture.h"
+#include "servidor_http.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -223,6 +227,54 @@ TEST_F(BoletoComplementarTest, PrintingANewTitleWithoutApprovalOpensNothing)
     EXPECT_EQ(dialogos, 1);
     const std::string gerado = gerados();
     EXPECT_EQ(QString::number(qint64(titulo)).toStdString(), gerado.substr(0, gerado.find(':')));
+}
+
+TEST_F(BoletoComplementarTest, ANewTitleOfAServiceAccountWithItsBoletoIsRegisteredAndItsBatchPrinted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pdf = "%PDF-1.4\n%%EOF\n";
+    const QByteArray consulta = R"({"_dados":[{"situacao":"EMITIDO","idintegracao":"PB-9"}]})";
+    kf::test::ServidorHttpTeste servidor({
+        {200, R"({"_dados":{"_sucesso":[{"idintegracao":"PB-9"}],"_falha":[]}})"},
+        {200, consulta},
+        {200, R"({"_dados":{"protocolo":"P7"}})"},
+        {200, pdf, "application/pdf"},
+    });
+    qputenv("TMPDIR", dir.path().toUtf8());
+    qputenv("KF_BATCH", "1"); // the print is announced, not sent to a printer
+    qputenv("KF_PLUGBOLETO_URL", servidor.url().toUtf8());
+    qputenv("KF_PLUGBOLETO_ESPERA_LOTE_MS", "0");
+    auto& j = abre();
+    j.B_Gravar->click();
+    const std::string gerado = gerados();
+    ASSERT_NE(gerado, "");
+    const std::string chave = gerado.substr(0, gerado.find(':'));
+    exec("UPDATE kepra_fin.conta_corrente SET tipo_remessa = 'PA' WHERE sequencial_conta_corrente = 41002");
+    exec("INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, data_criacao, origem) "
+         "VALUES (" + chave + ", 'b.pdf', now(), 'M')");
+    j.b_imprime->click();
+    qunsetenv("KF_PLUGBOLETO_URL");
+    qunsetenv("KF_PLUGBOLETO_ESPERA_LOTE_MS");
+    qunsetenv("KF_BATCH");
+    qunsetenv("TMPDIR");
+
+    const std::vector<kf::test::PedidoHttp> pedidos = servidor.pedidos();
+    ASSERT_EQ(pedidos.size(), 4u);
+    EXPECT_EQ(pedidos[0].caminho, "/api/v1/boletos/lote");
+    EXPECT_EQ(pedidos[1].caminho, "/api/v1/boletos?IdIntegracao=PB-9");
+    EXPECT_EQ(pedidos[3].caminho, "/api/v1/boletos/impressao/lote/P7");
+    EXPECT_EQ(scalar("SELECT id_integracao_plugboleto || ' ' || tipo_remessa FROM kepra_fin.titulo_receber "
+                     "WHERE sequencial_titulo_receber = " + chave),
+              "PB-9 PA");
+    // The recorded boleto stays the only one; the batch print is the private folder's file.
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = " + chave),
+              "1");
+    const QStringList pastas = QDir(dir.path()).entryList({QStringLiteral("keprafin-*")}, QDir::Dirs);
+    ASSERT_EQ(pastas.size(), 1);
+    QFile lote(QDir(dir.filePath(pastas.first())).filePath(QStringLiteral("TARVESINPlugBoleto.pdf")));
+    ASSERT_TRUE(lote.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lote.readAll(), pdf);
 }
 
 } // namespace
