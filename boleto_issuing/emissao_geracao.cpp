@@ -145,6 +145,8 @@ db::Query* novaQuery(std::vector<std::unique_ptr<db::Query>>& dono, const char*,
 
 } // namespace
 
+QString SqlBoletoLaser() { return QString::fromUtf8(kSqlBoletoLaser); }
+
 QString LinhaDataset::texto(const char* coluna) const
 {
     return q_.FieldByName(QLatin1String(coluna)).AsString();

@@ -121,6 +121,9 @@ private:
     std::vector<std::unique_ptr<db::Query>> consultas_; // owns the queries
 };
 
+// The boleto dataset's statement (the titles of key lists 10 and 9).
+QString SqlBoletoLaser();
+
 // The rows of the main query as the content reads them.
 class LinhaDataset : public LinhaEmissao {
 public:

@@ -277,7 +277,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::passosEmissao(bool visualiza)
     if (RegistraPeloServico(TipoRemessaTitulo(SequencialTitulo))) {
         if (!servicoBoleto())
             throw Error(QStringLiteral("O serviço de registro de boletos não está disponível."));
-        servicoBoleto()(SequencialTitulo, edtDataBase->Date(), opcao, mmJustificativa->Text(), visualiza);
+        servicoBoleto()(SequencialTitulo, edtDataBase->Date(), opcao, mmJustificativa->Text(), visualiza,
+                        emissao_->lancador);
         NovoBoletoGerado = true;
         if (g_receber)
             g_receber->ReabreBoletos();

@@ -17,6 +17,7 @@
 //   notification itself, whose result picks the message: one e-mail.
 #pragma once
 
+#include "boleto_issuing/emissao_janela.h"
 #include "core/print/print_form.h"
 
 #include <QDate>
@@ -66,10 +67,12 @@ void InstalaReceberBoleto(ReceberBoleto* receber);
 ReceberBoleto* receberBoleto();
 
 // The service road of a title: registers and prints its boleto (visualiza:
-// open, else print), storing the PDF as a boleto record. Installed by the
-// service client; without it such a title is refused.
+// open, else print, through the launcher), storing the PDF as a boleto
+// record. Installed by InstalaServicoBoleto; without it such a title is
+// refused.
 using ServicoBoleto = std::function<void(double titulo, const QDate& dataBase, int opcaoValor,
-                                         const QString& justificativa, bool visualiza)>;
+                                         const QString& justificativa, bool visualiza,
+                                         const LancadorArquivo& lancador)>;
 ServicoBoleto& servicoBoleto();
 
 // TIPO_REMESSA of the title's bank account ("" when none).

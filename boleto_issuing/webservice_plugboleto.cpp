@@ -342,8 +342,9 @@ QString consulta(const QString& parametro, const QString& identificador)
            + QString::fromLatin1(QUrl::toPercentEncoding(identificador));
 }
 
-// The fixed wait that lets the service render the print (0: none).
-void aguarda(int ms)
+} // namespace
+
+void AguardaImpressao(int ms)
 {
     if (ms <= 0)
         return;
@@ -351,8 +352,6 @@ void aguarda(int ms)
     QTimer::singleShot(ms, &espera, &QEventLoop::quit);
     espera.exec();
 }
-
-} // namespace
 
 bool SituacaoImprimivel(const QString& situacao)
 {
@@ -386,7 +385,7 @@ QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificad
         throw Abort();
     }
     const QString protocolo = Protocolo(impressao);
-    aguarda(cliente.Configuracao().esperaBoletoMs);
+    AguardaImpressao(cliente.Configuracao().esperaBoletoMs);
     const QByteArray pdf = corpoComSucesso(cliente.GetDownload(
         QString::fromLatin1(kCaminhoImpressao) + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(protocolo))));
     if (!pdf.startsWith("%PDF-"))

@@ -141,6 +141,9 @@ ResultadoInclusao IncluiBoletos(ClientePlugBoleto& cliente, const std::vector<Bo
                                 const std::function<void(const QString&, const QVariantMap&)>& grava,
                                 QTextEdit* log);
 
+// The fixed wait that lets the service render a print (0: none).
+void AguardaImpressao(int ms);
+
 // "FALHA" and "REJEITADO" boletos are held back from the print requests.
 bool SituacaoImprimivel(const QString& situacao);
 

@@ -12,6 +12,7 @@
 #include "core/app/application.h"
 #include "core/routines/station_routines.h"
 #include "host/host_connection.h"
+#include "boleto_issuing/boleto_complementar.h"
 #include "receivables/boleto_aba.h"
 #include "receivables/boleto_lote.h"
 #include "receivables/titulo_receber_lista.h"
@@ -86,6 +87,23 @@ bool relataTitulo(PGconn* conn, qint64 titulo, qint64 antes, QTextStream& out)
     return !registros.empty() && inconsistencias.empty();
 }
 
+// The receivable list as the wizard creates it, hidden, over every title.
+struct ListaOculta {
+    receivables::TF_Titulo_Receber_Novo* lista = forms::CreateForm<receivables::TF_Titulo_Receber_Novo>();
+    ListaOculta()
+    {
+        db::Query& q = *lista->Q_Titulo_Receber;
+        q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
+        for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+            q.ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
+        q.Open();
+    }
+    ~ListaOculta() { lista->Free(); }
+    ListaOculta(const ListaOculta&) = delete;
+    ListaOculta& operator=(const ListaOculta&) = delete;
+};
+
 } // namespace
 
 int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -104,8 +122,10 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
     database.attachHandle(conn.get());
     const qint64 antes =
         std::stoll(scalar(conn.get(), "SELECT coalesce(max(id_titulo_receber_boleto), 0) FROM kepra_fin.titulo_receber_boleto"));
-    receivables::exibicaoDialogoBoleto() = [&o](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
-        d.Emissao()->lancador = [](const QString& acao, const QString& caminho) {
+    QStringList entregues; // the files handed to the user, printed at the end
+    receivables::exibicaoDialogoBoleto() = [&o, &entregues](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+        d.Emissao()->lancador = [&entregues](const QString& acao, const QString& caminho) {
+            entregues << caminho;
             return acao == QLatin1String("open") ? AbreArquivo(caminho) : ImprimeArquivo(caminho);
         };
         if (!d.edtDataBase->ReadOnly())
@@ -120,17 +140,9 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
     };
     int rc = 0;
     try {
-        auto* lista = forms::CreateForm<receivables::TF_Titulo_Receber_Novo>();
-        struct Fecha {
-            receivables::TF_Titulo_Receber_Novo* lista;
-            ~Fecha() { lista->Free(); }
-        } fecha{lista};
+        ListaOculta oculta;
+        receivables::TF_Titulo_Receber_Novo* lista = oculta.lista;
         db::Query& q = *lista->Q_Titulo_Receber;
-        q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
-        q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-        for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
-            q.ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
-        q.Open();
         for (qint64 t : o.titulos) {
             if (!q.Locate(QStringLiteral("CHAVE"), {t}))
                 throw Error(QStringLiteral("Título %1 não encontrado").arg(t));
@@ -146,6 +158,76 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
     for (qint64 t : o.titulos)
         if (!relataTitulo(conn.get(), t, antes, out))
             rc = 1;
+    for (const QString& arquivo : entregues)
+        out << "arquivo " << arquivo << Qt::endl;
+    database.attachHandle(nullptr);
+    return rc;
+}
+
+} // namespace kf::host
+
+namespace kf::host {
+
+int runBoletoComplementoCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    qint64 titulo = 0;
+    QString origem, numero;
+    bool ok = true;
+    for (int i = 0; i < args.size() && ok; ++i) {
+        if (args[i] == QLatin1String("--complementar") && origem.isEmpty())
+            origem = QStringLiteral("C");
+        else if (args[i] == QLatin1String("--substituir") && origem.isEmpty())
+            origem = QStringLiteral("S");
+        else if (args[i] == QLatin1String("--titulo") && i + 1 < args.size() && titulo == 0)
+            titulo = args[++i].toLongLong(&ok);
+        else if (args[i] == QLatin1String("--numero") && i + 1 < args.size() && numero.isEmpty())
+            numero = args[++i];
+        else
+            ok = false;
+    }
+    if (!ok || titulo <= 0 || origem.isEmpty()) {
+        err << "uso: kepra-host boleto-complemento --titulo K (--complementar | --substituir) [--numero N]\n";
+        return 2;
+    }
+    qputenv("KF_BATCH", "1");
+    qputenv("KF_BATCH_ANSWERS", "yes");
+    receivables::InstalaBoletoReceber();
+    Conn conn = connect("");
+    db::Database database(QStringLiteral("Data_Base"));
+    database.attachHandle(conn.get());
+    QString feito;
+    receivables::exibicaoComplemento() = [&](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& j) {
+        j.show();
+        if (!numero.isEmpty())
+            j.edtTitulo->SetText(numero);
+        j.B_Gravar->click();
+        if (!j.Q_TituloReceberGerado->IsEmpty())
+            feito = j.Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsString() +
+                    QLatin1Char(' ') + j.Q_TituloReceberGerado->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString();
+        j.close();
+    };
+    int rc = 1;
+    try {
+        ListaOculta oculta;
+        if (!oculta.lista->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {titulo}))
+            throw Error(QStringLiteral("Título %1 não encontrado").arg(titulo));
+        receivables::AbaBoleto* aba = receivables::AbaBoletoDe(*oculta.lista->Detalhe);
+        if (origem == QLatin1String("C"))
+            aba->btnComplementarClick();
+        else
+            aba->btnSubstituirBoletoClick();
+        rc = feito.isEmpty() ? 1 : 0;
+    } catch (const Abort&) {
+        rc = 1;
+    } catch (const std::exception&) {
+        err << exceptionText(std::current_exception()) << Qt::endl;
+        rc = 1;
+    }
+    receivables::exibicaoComplemento() = [](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& j) {
+        j.exec();
+    };
+    if (!feito.isEmpty())
+        out << titulo << ' ' << feito << Qt::endl;
     database.attachHandle(nullptr);
     return rc;
 }

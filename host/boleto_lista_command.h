@@ -5,8 +5,15 @@
 // The confirmation is answered yes; the options dialog takes the command's
 // values and button in place of the user's. Prints per title its new boleto
 // records ("<title> boleto <record> <file>") and inconsistencies ("<title>
-// inconsistencia <text>"). Exit 0 when every selected title got its boleto,
-// 1 when any was refused or failed, 2 on bad usage.
+// inconsistencia <text>") and the files handed to the user ("arquivo
+// <path>"). Exit 0 when every selected title got its boleto, 1 when any was
+// refused or failed, 2 on bad usage.
+//
+//   boleto-complemento --titulo K (--complementar | --substituir) [--numero N]
+// The detail's "Complementar" or "Substituir" on the title, the list hidden;
+// the window's "&Gravar" is clicked (with the proposed number, or N). Prints
+// "<source> <new title> <number>" for the title made; the refusals go to
+// standard error. Exit 0 when a title was made, 1 otherwise, 2 on bad usage.
 #pragma once
 
 #include <QStringList>
@@ -15,5 +22,6 @@
 namespace kf::host {
 
 int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int runBoletoComplementoCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace kf::host

@@ -77,6 +77,7 @@ const char* const kUsage =
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
     "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"
+    "  boleto-complemento --titulo K (--complementar | --substituir) [--numero N]\n"
     "  cheque [--modal] | imprime --banco B --agencia A --conta N [--inicial I --final F] [--verso] [--copia N] [--relacao F]\n"
     "         [--recibo]\n"
     "  titulo-pagar recibo --chaves K1,K2,... [--data dd/mm/aaaa] --pdf F [--empresa N]\n"
@@ -306,6 +307,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runLeitorChequeCommand(rest, out, err);
     if (cmd == QLatin1String("boleto-lista"))
         return runBoletoListaCommand(rest, out, err);
+    if (cmd == QLatin1String("boleto-complemento"))
+        return runBoletoComplementoCommand(rest, out, err);
     if (cmd == QLatin1String("cheque"))
         return runChequeCommand(rest, out, err);
     if (cmd == QLatin1String("devolucao"))

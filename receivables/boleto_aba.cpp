@@ -6,6 +6,7 @@
 
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
+#include "boleto_issuing/webservice_registro.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/query.h"
@@ -14,6 +15,7 @@
 #include "core/routines/database_routines.h"
 #include "receivables/aviso_boleto.h"
 #include "receivables/boleto_lote.h"
+#include "receivables/pefin_aba.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 
@@ -131,6 +133,34 @@ void VerificaSituacaoNota(double titulo, bool lote)
     SilentAbort();
 }
 
+const char* const kValorModificado = "Operação não permitida porque o valor original do título já foi modificado. "
+                                     "Por favor utilize a opção Substituir ou Complementar!";
+
+bool PossuiHistoricoRecebimento(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
+                                "   AND (DATA_BAIXA IS NOT NULL OR NVL(VALOR_RECEBIDO, 0) > 0)"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    return !q.IsEmpty();
+}
+
+bool PossuiInstrucaoValor(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT IT.ID_INSTRUCAO_TITULO FROM KEPRA_FIN.INSTRUCAO_TITULO IT\n"
+        "  JOIN KEPRA_FIN.INSTRUCAO_COBRANCA IC ON IC.ID_INSTRUCAO_COBRANCA = IT.ID_INSTRUCAO_COBRANCA\n"
+        " WHERE IT.SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
+        "   AND IC.CAMPO_MODIFICACAO = 'V' AND IC.TIPO_COMPLEMENTO = 'N' AND IC.ATUALIZA_TITULO = 1\n"
+        "   AND EXISTS (SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER_BOLETO B\n"
+        "                WHERE B.SEQUENCIAL_TITULO_RECEBER = IT.SEQUENCIAL_TITULO_RECEBER)"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
+    q.Open();
+    return !q.IsEmpty();
+}
+
 void InsereInconsistencia(double titulo, const QString& mensagem)
 {
     db::Query q;
@@ -146,6 +176,7 @@ void InstalaBoletoReceber()
 {
     static BoletoReceber receber;
     boleto_issuing::InstalaReceberBoleto(&receber);
+    boleto_issuing::InstalaServicoBoleto();
 }
 
 // ---------------------------------------------------------------- the tab
@@ -254,6 +285,16 @@ void AbaBoleto::btnNovoBoletoClick()
     }
     const double chave = titulo();
     VerificaSituacaoNota(chave, false);
+    if (PossuiHistoricoRecebimento(chave)) {
+        MessageDlg(QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. Por favor "
+                                  "utilize a opção Complementar!"),
+                   MsgType::Information, mbOK);
+        return;
+    }
+    if (PossuiInstrucaoValor(chave)) {
+        MessageDlg(QString::fromUtf8(kValorModificado), MsgType::Information, mbOK);
+        return;
+    }
     auto q = estadoTitulo(chave);
     const double conta = q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).IsNull()
                              ? q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat()
@@ -322,8 +363,38 @@ void informa(const QString& texto) { MessageDlg(texto, MsgType::Information, mbO
 
 AbaBoleto::CriaComplemento& AbaBoleto::abreComplemento()
 {
-    static CriaComplemento abre;
+    static CriaComplemento abre = &AbreJanelaComplemento;
     return abre;
+}
+
+ExibeComplemento& exibicaoComplemento()
+{
+    static ExibeComplemento exibe = [](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& j) {
+        j.exec();
+    };
+    return exibe;
+}
+
+void AbreJanelaComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe, const QString& origem)
+{
+    using boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
+    auto* janela = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(&detalhe);
+    struct Libera {
+        TF_Titulo_Receber_Novo_Detalhe& detalhe;
+        TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar* j;
+        ~Libera()
+        {
+            j->Free();
+            // The new title changed the source's open value: every tab shows it again.
+            if (detalhe.isVisible())
+                detalhe.FormShow(&detalhe);
+        }
+    } libera{detalhe, janela};
+    janela->v_origem_processo = origem;
+    janela->SequencialTituloOrigem = detalhe.Lista().Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).AsFloat();
+    janela->setWindowTitle(origem == QLatin1String("S") ? QStringLiteral("Título a Receber Detalhe - Boleto Substituto")
+                                                        : QStringLiteral("Título a Receber Detalhe - Boleto Complementar"));
+    exibicaoComplemento()(*janela);
 }
 
 void AbaBoleto::btnComplementarClick()
@@ -392,7 +463,9 @@ AbaBoleto* MontaAbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe)
 {
     if (AbaBoleto* aba = AbaBoletoDe(detalhe))
         return aba;
-    return new AbaBoleto(detalhe);
+    auto* aba = new AbaBoleto(detalhe);
+    MontaAbaPefin(detalhe);
+    return aba;
 }
 
 AbaBoleto* AbaBoletoDe(const TF_Titulo_Receber_Novo_Detalhe& detalhe)

@@ -8,6 +8,7 @@
 // installed by InstalaBoletoReceber at load, and InsereInconsistencia.
 #pragma once
 
+#include "boleto_issuing/boleto_complementar.h"
 #include "boleto_issuing/emissao_janela.h"
 
 #include <QObject>
@@ -41,6 +42,14 @@ bool BotoesBoletoHabilitados(const EstadoBotoesBoleto& estado);
 // the invoice message, interactively shows it and stops silently.
 void VerificaSituacaoNota(double titulo, bool lote);
 
+// The title has receipt history (written off or partly received).
+bool PossuiHistoricoRecebimento(double titulo);
+// Q_InstrucaoValor: an instruction that changes the title's value
+// (CAMPO_MODIFICACAO "V", TIPO_COMPLEMENTO "N", ATUALIZA_TITULO 1) on a title
+// that already has a boleto, so its boleto no longer shows its value.
+bool PossuiInstrucaoValor(double titulo);
+extern const char* const kValorModificado;
+
 // One inconsistency row of the title, in the caller's unit of work.
 void InsereInconsistencia(double titulo, const QString& mensagem);
 
@@ -70,7 +79,7 @@ public:
     void btnSubstituirBoletoClick();
 
     // Opens the complementary ("C") or substitute ("S") boleto window for the
-    // title once the checks pass; installed by that window's work.
+    // title once the checks pass (AbreJanelaComplemento unless replaced).
     using CriaComplemento = std::function<void(TF_Titulo_Receber_Novo_Detalhe&, const QString& origem)>;
     static CriaComplemento& abreComplemento();
 
@@ -79,6 +88,13 @@ private:
     void habilitaPainel(bool habilita);
     TF_Titulo_Receber_Novo_Detalhe& detalhe_;
 };
+
+// The complementary or substitute boleto window over the list's current
+// title, shown modally (through exibicaoComplemento) and released; the
+// detail's tabs are refreshed afterwards, also after an error.
+void AbreJanelaComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe, const QString& origem);
+using ExibeComplemento = std::function<void(boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar&)>;
+ExibeComplemento& exibicaoComplemento();
 
 // The PEFIN "Visualiza" of the item: refused while its remittance is open;
 // otherwise the item's boleto is rendered and shown, and nothing of the

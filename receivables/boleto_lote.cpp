@@ -59,16 +59,6 @@ void esvaziaDivergencias()
     q.ExecSQL();
 }
 
-bool possuiRecebimentos(double titulo)
-{
-    db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
-                                "   AND (DATA_BAIXA IS NOT NULL OR NVL(VALOR_RECEBIDO, 0) > 0)"));
-    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
-    q.Open();
-    return !q.IsEmpty();
-}
-
 // The account of the title and its number, as the approval check takes them.
 struct ContaTitulo {
     qint64 conta = 0;
@@ -122,9 +112,11 @@ bool verificaTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
         InsereInconsistencia(chave, e.message());
         falhou = true;
     }
-    if (possuiRecebimentos(chave))
+    if (PossuiHistoricoRecebimento(chave))
         throw ParaLote{QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. "
                                       "Por favor utilize a opção Complementar!")};
+    if (PossuiInstrucaoValor(chave))
+        throw ParaLote{QString::fromUtf8(kValorModificado)};
     const ContaTitulo c = contaDoTitulo(chave);
     if (c.conta <= 0) {
         InsereInconsistencia(chave, QStringLiteral("Não foi informado a Conta Corrente no Título a Receber!"));

@@ -7,7 +7,8 @@ ALTER TABLE kepra_fin.conta_corrente
   ADD COLUMN IF NOT EXISTS tipo_remessa varchar(2);
 
 ALTER TABLE kepra_fin.titulo_receber
-  ADD COLUMN IF NOT EXISTS id_integracao_plugboleto varchar(60);
+  ADD COLUMN IF NOT EXISTS id_integracao_plugboleto varchar(60),
+  ADD COLUMN IF NOT EXISTS tipo_remessa varchar(2);
 
 ALTER TABLE kepra_ven.parametros
   ADD COLUMN IF NOT EXISTS codigo_instrucao_cancelamento numeric(5);
@@ -115,3 +116,52 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
                                                AND i.id_instrucao_cobranca = p.codigo_instrucao_cancelamento
             WHERE t.sequencial_titulo_receber = p_chave) THEN 1 ELSE 0 END
 $$;
+
+-- PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR: a new title copied from the
+-- source with the window's number, account, species, bank, account and due
+-- date, at the source's open ("VA") or updated ("VT") value, linked by one
+-- conversion item of ORIGEM "B" (origin the source, destination the new one,
+-- no conversion: the source is not settled by it).
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__gera_titulo_complementar(
+  p_sequencial_titulo_receber numeric, p_numero_titulo text, p_conta_contabil numeric, p_especie_cobranca numeric,
+  p_banco numeric, p_conta_corrente numeric, p_data_vencimento timestamp, p_origem_processo text, p_tipo_valor text)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v_chave numeric := nextval('kepra_fin.sq_titulo_receber');
+BEGIN
+  INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
+    sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento, data_vencimento_original,
+    valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao, origem,
+    manual)
+  SELECT v_chave, t.codigo_empresa, t.codigo_empresa_local, p_conta_contabil, t.sequencial_especie_titulo,
+         t.codigo_cliente, p_numero_titulo, current_date, p_data_vencimento, p_data_vencimento,
+         CASE WHEN p_tipo_valor = 'VA' THEN kepra_fin.pkg_titulo_receber__valor_aberto(t.sequencial_titulo_receber)
+              ELSE kepra_fin.pkg_titulo_receber__valor_atualizado(t.sequencial_titulo_receber) END,
+         t.multa, t.mora_diaria, p_banco, p_conta_corrente, p_especie_cobranca, t.situacao_aprovacao, t.origem, t.manual
+    FROM kepra_fin.titulo_receber t
+   WHERE t.sequencial_titulo_receber = p_sequencial_titulo_receber;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'ORA-20001: Título % não encontrado', p_sequencial_titulo_receber;
+  END IF;
+  INSERT INTO kepra_fin.item_conversao_receber (sequencial_titulo_receber, origem_destino, sequencial_titulo_origem,
+    sequencial_titulo_destino, origem)
+  VALUES (v_chave, 'D', p_sequencial_titulo_receber, v_chave, 'B');
+END $$;
+
+-- PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR: removes what the above made
+-- for the source title.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__exclui_titulo_complementar(p_sequencial_titulo_receber numeric)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v_destinos numeric[];
+BEGIN
+  SELECT array_agg(sequencial_titulo_destino) INTO v_destinos FROM kepra_fin.item_conversao_receber
+   WHERE sequencial_titulo_origem = p_sequencial_titulo_receber AND origem = 'B';
+  DELETE FROM kepra_fin.item_conversao_receber
+   WHERE sequencial_titulo_origem = p_sequencial_titulo_receber AND origem = 'B';
+  DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = ANY (coalesce(v_destinos, '{}'));
+END $$;
+GRANT EXECUTE ON FUNCTION kepra_fin.pkg_titulo_receber__gera_titulo_complementar(numeric, text, numeric, numeric,
+  numeric, numeric, timestamp, text, text), kepra_fin.pkg_titulo_receber__exclui_titulo_complementar(numeric)
+  TO kepra_user;
+GRANT SELECT, INSERT, DELETE ON kepra_fin.item_conversao_receber TO kepra_user;

@@ -9,6 +9,7 @@
 #include "core/routines/database_routines.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -111,6 +112,11 @@ QString FormataTamanhoArquivo(qint64 bytes)
 qint64 TamanhoArquivoBytes(const QString& arquivo)
 {
     const QFileInfo info(arquivo);
+    // A name without a pattern that names a file is answered directly: the
+    // folder's listing stats every file in it, once per notice of a batch.
+    static const QRegularExpression padrao(QStringLiteral("[*?\\[]"));
+    if (!info.fileName().contains(padrao) && info.isFile())
+        return info.size();
     const QDir::Filters todos = QDir::Files | QDir::Hidden | QDir::System;
     const QStringList achados = info.dir().entryList({info.fileName()}, todos, QDir::Name);
     return achados.isEmpty() ? -1 : QFileInfo(info.dir().filePath(achados.first())).size();

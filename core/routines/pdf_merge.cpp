@@ -126,6 +126,12 @@ QString JuntaPDFs(const QStringList& arquivos, const QString& nome, const QStrin
     } catch (const std::exception& e) {
         throw Error(falhaJuntando(saida, QString::fromLocal8Bit(e.what())));
     }
+    // A file of that name is removed first: renaming over an existing file
+    // makes ext4 write the new file's data to disk before the rename returns
+    // (its replace-by-rename safeguard), a disk write for every boleto of a
+    // batch, while the file is a work copy that needs no such guarantee.
+    if (::unlink(QFile::encodeName(saida).constData()) != 0 && errno != ENOENT)
+        throw Error(falhaJuntando(saida, QString::fromLocal8Bit(std::strerror(errno))));
     if (std::rename(temporario.caminho().constData(), QFile::encodeName(saida).constData()) != 0)
         throw Error(falhaJuntando(saida, QString::fromLocal8Bit(std::strerror(errno))));
     temporario.mantem();

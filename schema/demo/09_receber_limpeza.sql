@@ -89,6 +89,21 @@ DELETE FROM kepra_fin.pagamento_titulo WHERE sequencial_movimento_bancario BETWE
 DELETE FROM kepra_fin.movimento_bancario WHERE sequencial_movimento_bancario BETWEEN 5201 AND 5299;
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 5201 AND 5299;
 DELETE FROM kepra_fin.agencia WHERE sequencial_agencia BETWEEN 5201 AND 5299;
+-- The boleto options demo (42_boleto_opcoes.sql) has titles and an account on the issuing demo's rows.
+-- The titles made from them by complementary or substitute boletos go first.
+WITH itens AS (DELETE FROM kepra_fin.item_conversao_receber
+                WHERE origem = 'B' AND sequencial_titulo_origem BETWEEN 42000 AND 42999
+            RETURNING sequencial_titulo_destino AS chave),
+     boletos AS (DELETE FROM kepra_fin.titulo_receber_boleto
+                  WHERE sequencial_titulo_receber IN (SELECT chave FROM itens) RETURNING 1)
+DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber IN (SELECT chave FROM itens);
+DELETE FROM kepra_fin.instrucao_titulo WHERE sequencial_titulo_receber BETWEEN 42000 AND 42999;
+DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber BETWEEN 42000 AND 42999;
+DELETE FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber BETWEEN 42000 AND 42999;
+DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 42000 AND 42999;
+DELETE FROM kepra_fin.historico_homologacao WHERE sequencial_conta_corrente BETWEEN 42000 AND 42999;
+DELETE FROM kepra_fin.homologacao_boleto WHERE sequencial_conta_corrente BETWEEN 42000 AND 42999;
+DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 42000 AND 42999;
 -- The boleto issuing demo (41_emissao_boleto.sql) points to banks 237 and 341 too.
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 41000 AND 41999;
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 41000 AND 41999;

@@ -6,18 +6,16 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "servidor_http.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextEdit>
 
 #include <map>
@@ -26,61 +24,7 @@ namespace {
 
 using namespace kf::boleto_issuing;
 
-struct Pedido {
-    QByteArray metodo;
-    QByteArray caminho;
-    std::map<QByteArray, QByteArray> cabecalhos; // names in lower case
-    QByteArray corpo;
-};
-
-// Answers each request with the next canned status and body, recording it.
-class ServidorTeste : public QObject {
-public:
-    std::vector<std::pair<int, QByteArray>> respostas;
-    std::vector<Pedido> pedidos;
-
-    ServidorTeste()
-    {
-        servidor_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&servidor_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = servidor_.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { le(s); });
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(servidor_.serverPort()); }
-
-private:
-    void le(QTcpSocket* s)
-    {
-        QByteArray& buf = buffers_[s];
-        buf += s->readAll();
-        const qsizetype fim = buf.indexOf("\r\n\r\n");
-        if (fim < 0)
-            return;
-        Pedido p;
-        const QList<QByteArray> linhas = buf.left(fim).split('\n');
-        const QList<QByteArray> primeira = linhas.at(0).trimmed().split(' ');
-        p.metodo = primeira.value(0);
-        p.caminho = primeira.value(1);
-        for (qsizetype i = 1; i < linhas.size(); ++i) {
-            const qsizetype dp = linhas.at(i).indexOf(':');
-            p.cabecalhos[linhas.at(i).left(dp).trimmed().toLower()] = linhas.at(i).mid(dp + 1).trimmed();
-        }
-        const int tamanho = p.cabecalhos["content-length"].toInt();
-        if (buf.size() < fim + 4 + tamanho)
-            return;
-        p.corpo = buf.mid(fim + 4, tamanho);
-        buf.clear();
-        pedidos.push_back(p);
-        const auto [status, corpo] = respostas.at(pedidos.size() - 1);
-        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                 + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo);
-        s->disconnectFromHost();
-    }
-
-    QTcpServer servidor_;
-    std::map<QTcpSocket*, QByteArray> buffers_;
-};
+using Pedido = kf::test::PedidoHttp;
 
 class PlugBoletoTest : public ::testing::Test {
 protected:
@@ -106,7 +50,7 @@ protected:
                 {QStringLiteral("CODIGO_BANCO"), QStringLiteral("341")}};
     }
 
-    ServidorTeste servidor_;
+    kf::test::ServidorHttpTeste servidor_;
     ConfiguracaoPlugBoleto config_;
     kf::RecordingMessageService mensagens_;
 };
@@ -198,7 +142,7 @@ TEST(PlugBoletoTexto, BoletoObjectKeepsTheMapOrderAndDefaults)
 
 TEST_F(PlugBoletoTest, RegistersWithHeadersAnsiBodyAndStoresTheIdentifier)
 {
-    servidor_.respostas = {{200, R"({"_dados":{"_sucesso":[{"idintegracao":"AbC\u0031"}],"_falha":[]}})"}};
+    servidor_.defineRespostas({{200, R"({"_dados":{"_sucesso":[{"idintegracao":"AbC\u0031"}],"_falha":[]}})"}});
     ClientePlugBoleto cliente(config_);
     std::vector<std::pair<QString, QString>> gravados;
     QTextEdit log;
@@ -208,8 +152,9 @@ TEST_F(PlugBoletoTest, RegistersWithHeadersAnsiBodyAndStoresTheIdentifier)
         [&](const QString& id, const QVariantMap& l) { gravados.emplace_back(id, l.value(QStringLiteral("NUMERO_TITULO_BANCO")).toString()); },
         &log);
 
-    ASSERT_EQ(servidor_.pedidos.size(), 1u);
-    const Pedido& p = servidor_.pedidos.at(0);
+    ASSERT_EQ(servidor_.pedidos().size(), 1u);
+    const std::vector<Pedido> pedidos = servidor_.pedidos();
+    const Pedido& p = pedidos.at(0);
     EXPECT_EQ(p.metodo, "POST");
     EXPECT_EQ(p.caminho, "/api/v1/boletos/lote");
     EXPECT_EQ(p.cabecalhos.at("content-type"), "application/json");
@@ -266,7 +211,7 @@ TEST_F(PlugBoletoTest, RefusalsByAnswerCode)
          {QStringLiteral("Boleto com título nosso número 77 não foi incluído. Resposta inesperada do serviço (HTTP 201).")}},
     };
     for (const Caso& c : casos) {
-        servidor_.respostas.push_back({c.status, c.corpo});
+        servidor_.adicionaResposta({c.status, c.corpo});
         mensagens_.shown.clear();
         ClientePlugBoleto cliente(config_);
         QTextEdit log;
@@ -284,7 +229,7 @@ TEST_F(PlugBoletoTest, RefusalsByAnswerCode)
             EXPECT_TRUE(log.toHtml().contains(QColor(Qt::red).name())) << c.status;
         }
     }
-    EXPECT_EQ(servidor_.pedidos.size(), casos.size());
+    EXPECT_EQ(servidor_.pedidos().size(), casos.size());
 }
 
 // One boleto's print: each answer of the service and what it leads to.
@@ -297,7 +242,7 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
     enum class Fim { Vazio, Pdf, Aborta, Erro };
     struct Caso {
         const char* nome;
-        std::vector<std::pair<int, QByteArray>> respostas;
+        std::vector<kf::test::RespostaHttpTeste> respostas;
         Fim fim;
         QStringList avisos;
     };
@@ -317,8 +262,8 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
         {"erro HTTP", {{500, "{}"}}, Fim::Erro, {}},
     };
     for (const Caso& c : casos) {
-        servidor_.respostas = c.respostas;
-        servidor_.pedidos.clear();
+        servidor_.defineRespostas(c.respostas);
+        servidor_.limpaPedidos();
         mensagens_.shown.clear();
         ClientePlugBoleto cliente(config_);
         Fim fim = Fim::Vazio;
@@ -332,22 +277,22 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
             fim = Fim::Erro;
         }
         EXPECT_EQ(fim, c.fim) << c.nome;
-        EXPECT_EQ(servidor_.pedidos.size(), c.respostas.size()) << c.nome;
+        EXPECT_EQ(servidor_.pedidos().size(), c.respostas.size()) << c.nome;
         QStringList avisos;
         for (const kf::Message& m : mensagens_.shown)
             avisos << m.text;
         EXPECT_EQ(avisos, c.avisos) << c.nome;
-        EXPECT_EQ(servidor_.pedidos.at(0).caminho, "/api/v1/boletos?IdIntegracao=id%201") << c.nome;
+        EXPECT_EQ(servidor_.pedidos().at(0).caminho, "/api/v1/boletos?IdIntegracao=id%201") << c.nome;
         if (c.fim == Fim::Pdf) {
             EXPECT_EQ(recebido, pdf);
-            EXPECT_EQ(servidor_.pedidos.at(1).caminho, "/api/v1/boletos/impressao/lote");
-            const QJsonObject pedido = QJsonDocument::fromJson(servidor_.pedidos.at(1).corpo).object();
+            EXPECT_EQ(servidor_.pedidos().at(1).caminho, "/api/v1/boletos/impressao/lote");
+            const QJsonObject pedido = QJsonDocument::fromJson(servidor_.pedidos().at(1).corpo).object();
             EXPECT_EQ(pedido.value(QStringLiteral("TipoImpressao")).toInt(-1), 0);
             EXPECT_EQ(pedido.value(QStringLiteral("Boletos")).toArray(), QJsonArray{QStringLiteral("id 1")});
-            EXPECT_EQ(servidor_.pedidos.at(2).caminho, "/dl/api/v1/boletos/impressao/lote/P9");
+            EXPECT_EQ(servidor_.pedidos().at(2).caminho, "/dl/api/v1/boletos/impressao/lote/P9");
         }
         if (c.fim == Fim::Aborta) {
-            EXPECT_EQ(servidor_.pedidos.at(2).caminho, "/api/v1/boletos?idIntegracao=id%201");
+            EXPECT_EQ(servidor_.pedidos().at(2).caminho, "/api/v1/boletos?idIntegracao=id%201");
         }
     }
 }

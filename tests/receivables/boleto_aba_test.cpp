@@ -170,6 +170,52 @@ TEST_F(AbaBoletoTest, TheReceivableSideRecordsInconsistenciesAndKeepsTheApproval
     EXPECT_EQ(receber->EscolhaLembrada().ValorDocumento, 1);
 }
 
+TEST_F(AbaBoletoTest, AtualizarRefusesReceiptHistoryAndAValueChangedAfterTheBoleto)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.instrucao_cobranca (id_instrucao_cobranca, campo_modificacao, tipo_complemento, atualiza_titulo)
+        VALUES (21, 'V', 'N', 1), (22, 'V', 'N', 0), (23, 'A', 'N', 1);
+    )");
+    const QString recebido = QStringLiteral(
+        "Operação não permitida porque o título já possui histórico de recebimento. Por favor utilize a opção Complementar!");
+    const QString modificado = QStringLiteral("Operação não permitida porque o valor original do título já foi modificado. "
+                                              "Por favor utilize a opção Substituir ou Complementar!");
+    struct Caso {
+        int instrucao;  // 0: none
+        bool boleto;    // a boleto issued before
+        bool recebido;  // part of the value received
+        QString recusa; // empty: neither refusal
+    };
+    const Caso casos[] = {
+        {21, true, false, modificado}, {21, false, false, {}}, {22, true, false, {}},
+        {23, true, false, {}},         {0, false, true, recebido}, {21, true, true, recebido},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto; DELETE FROM kepra_fin.instrucao_titulo; "
+             "UPDATE kepra_fin.titulo_receber SET valor_recebido = " + std::string(c.recebido ? "10" : "0") +
+             " WHERE sequencial_titulo_receber = 1");
+        if (c.instrucao)
+            exec("INSERT INTO kepra_fin.instrucao_titulo (id_instrucao_titulo, sequencial_titulo_receber, "
+                 "id_instrucao_cobranca) VALUES (1, 1, " + std::to_string(c.instrucao) + ")");
+        if (c.boleto)
+            exec("INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, data_criacao, "
+                 "origem) VALUES (1, 'b.pdf', now(), 'M')");
+        EXPECT_EQ(PossuiInstrucaoValor(1), c.instrucao == 21 && c.boleto) << c.instrucao;
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+        aba().HabilitaBotoes();
+        messages_.shown.clear();
+        aba().btnNovoBoleto->click();
+        // Without a refusal the click goes on to the approval check, which warns.
+        ASSERT_FALSE(messages_.shown.empty()) << c.instrucao;
+        if (c.recusa.isEmpty()) {
+            EXPECT_NE(messages_.shown[0].text, recebido) << c.instrucao;
+            EXPECT_NE(messages_.shown[0].text, modificado) << c.instrucao;
+        } else {
+            EXPECT_EQ(messages_.shown[0].text, c.recusa) << c.instrucao;
+        }
+    }
+}
+
 TEST_F(AbaBoletoTest, ComplementaryAndSubstituteRefusalsByTitleState)
 {
     exec(R"(

@@ -1,8 +1,15 @@
 // kepra-host boleto-lista on the demo data, in the host's process: a title
 // issued through the options dialog with the command's values (its record
 // printed, exit 0), a non-collection title refused as its inconsistency
-// (exit 1) and bad usage (exit 2).
+// (exit 1) and bad usage (exit 2); a "PA" title registered through the
+// boleto service on a loopback server, and refused while no service is set;
+// kepra-host boleto-complemento making a complementary title through the
+// detail's boleto tab and its window, and a substitute one refused.
 #include "db_fixture.h"
+#include "servidor_http.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,10 +24,12 @@ protected:
         int codigo = -1;
         QString out, err;
     };
-    Saida roda(const QStringList& args) const
+    Saida roda(const QStringList& args, const std::map<QString, QString>& extra = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [nome, valor] : extra)
+            env.insert(nome, valor);
         env.insert("PGDATABASE", QString::fromStdString(db_->name()));
         env.insert("TMPDIR", dir_.path());
         env.insert("KF_CHAVE_CRIPTOGRAFIA", "kepra-chave-de-teste-do-embaralhador-0123456789");
@@ -58,6 +67,115 @@ TEST_F(BoletoListaHostTest, IssuesRefusesAndChecksItsUsage)
     const Saida uso = roda({"boleto-lista", "--titulos", "41002"});
     EXPECT_EQ(uso.codigo, 2);
     EXPECT_TRUE(uso.err.startsWith("uso: kepra-host boleto-lista")) << uso.err.toStdString();
+}
+
+TEST_F(BoletoListaHostTest, TheComplementaryWindowMakesTheNewTitleAndTheSubstituteIsRefused)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida feito = roda({"boleto-complemento", "--titulo", "42102", "--complementar", "--numero", "7102/2"});
+    ASSERT_EQ(feito.codigo, 0) << feito.err.toStdString();
+    const std::string novo = scalar("SELECT sequencial_titulo_destino FROM kepra_fin.item_conversao_receber "
+                                    "WHERE sequencial_titulo_origem = 42102 AND origem = 'B'");
+    ASSERT_FALSE(novo.empty());
+    EXPECT_EQ(feito.out.trimmed().toStdString(), "42102 " + novo + " 7102/2");
+    EXPECT_TRUE(feito.err.contains("Conversão realizada com sucesso! Gerado a Chave " + QString::fromStdString(novo)))
+        << feito.err.toStdString();
+    // The updated value of the source (its open 600,00) became the new title's.
+    EXPECT_EQ(scalar("SELECT valor > 0 FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + novo), "t");
+
+    const Saida recusa = roda({"boleto-complemento", "--titulo", "42102", "--substituir"});
+    EXPECT_EQ(recusa.codigo, 1);
+    EXPECT_TRUE(recusa.err.contains("Operação não permitida porque o título já possui histórico de recebimento. "
+                                    "Por favor utilize a opção Complementar!"))
+        << recusa.err.toStdString();
+    // The demo loads again over what the window made.
+    EXPECT_EQ(roda({"db", "demo"}).codigo, 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + novo), "0");
+
+    EXPECT_EQ(roda({"boleto-complemento", "--titulo", "42102"}).codigo, 2);
+}
+
+TEST_F(BoletoListaHostTest, APaTitleGoesThroughTheBoletoServiceOnlyWhenItIsConfigured)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QStringList args = {"boleto-lista", "--titulos", "42101", "--visualiza", "--justificativa", "registro pelo serviço"};
+
+    const Saida semServico = roda(args);
+    EXPECT_EQ(semServico.codigo, 1);
+    EXPECT_EQ(semServico.out.trimmed(), "42101 inconsistencia O serviço de registro de boletos não está disponível.");
+
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n";
+    const QByteArray consulta = R"({"_dados":[{"situacao":"EMITIDO","idintegracao":"PB-42101"}]})";
+    kf::test::ServidorHttpTeste servidor({
+        {200, R"({"_dados":{"_sucesso":[{"idintegracao":"PB-42101"}],"_falha":[]}})"},
+        {200, consulta},
+        {200, R"({"_dados":{"protocolo":"P1"}})"},
+        {200, pdf, "application/pdf"},
+        {200, consulta},
+        {200, R"({"_dados":{"protocolo":"P2"}})"},
+        {200, pdf, "application/pdf"},
+    });
+    const Saida ok = roda(args, {{"KF_PLUGBOLETO_URL", servidor.url()},
+                                 {"KF_PLUGBOLETO_CNPJ_SH", "11222333000181"},
+                                 {"KF_PLUGBOLETO_TOKEN_SH", "0123456789abcdef0123456789abcdef"},
+                                 {"KF_PLUGBOLETO_CNPJ_CEDENTE", "44555666000172"},
+                                 {"KF_PLUGBOLETO_ESPERA_BOLETO_MS", "0"},
+                                 {"KF_PLUGBOLETO_ESPERA_LOTE_MS", "0"}});
+    ASSERT_EQ(ok.codigo, 0) << ok.err.toStdString() << ok.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^42101 boleto \\d+ pb_\\d\\d-\\d\\d-\\d{4}_PB-42101\\.pdf$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(ok.out)
+                    .hasMatch())
+        << ok.out.toStdString();
+
+    const std::vector<kf::test::PedidoHttp> pedidos = servidor.pedidos();
+    ASSERT_EQ(pedidos.size(), 7u);
+    const std::pair<const char*, const char*> esperados[] = {
+        {"POST", "/api/v1/boletos/lote"},
+        {"GET", "/api/v1/boletos?IdIntegracao=PB-42101"},
+        {"POST", "/api/v1/boletos/impressao/lote"},
+        {"GET", "/api/v1/boletos/impressao/lote/P1"},
+        {"GET", "/api/v1/boletos?IdIntegracao=PB-42101"},
+        {"POST", "/api/v1/boletos/impressao/lote"},
+        {"GET", "/api/v1/boletos/impressao/lote/P2"},
+    };
+    for (size_t i = 0; i < pedidos.size(); ++i) {
+        EXPECT_EQ(pedidos[i].metodo, esperados[i].first) << i;
+        EXPECT_EQ(pedidos[i].caminho, esperados[i].second) << i;
+    }
+    // The registration: the settings' headers, the title's nosso número (given
+    // by the package first), its value and the observation's message lines.
+    const kf::test::PedidoHttp& inclusao = pedidos[0];
+    EXPECT_EQ(inclusao.cabecalhos.at("cnpj-sh"), "11222333000181");
+    EXPECT_EQ(inclusao.cabecalhos.at("token-sh"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(inclusao.cabecalhos.at("cnpj-cedente"), "44555666000172");
+    const std::string nossoNumero =
+        scalar("SELECT numero_titulo_banco FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 42101");
+    ASSERT_FALSE(nossoNumero.empty());
+    EXPECT_TRUE(inclusao.corpo.contains("\"TituloNossoNumero\":\"" + QByteArray::fromStdString(nossoNumero) + "\""))
+        << inclusao.corpo.toStdString();
+    EXPECT_TRUE(inclusao.corpo.contains("\"TituloValor\":\"1.234,50\"")) << inclusao.corpo.toStdString();
+    EXPECT_TRUE(inclusao.corpo.contains("\"TituloMensagem01\":\"Pagavel em qualquer banco.\""))
+        << inclusao.corpo.toStdString();
+    EXPECT_TRUE(inclusao.corpo.contains("\"TituloMensagem02\":\"Multa de R$ 24,69 apos o vencimento.\""))
+        << inclusao.corpo.toStdString();
+    EXPECT_EQ(pedidos[2].corpo, R"({"Boletos":["PB-42101"],"TipoImpressao":0})");
+
+    EXPECT_EQ(scalar("SELECT id_integracao_plugboleto || ' ' || tipo_remessa FROM kepra_fin.titulo_receber "
+                     "WHERE sequencial_titulo_receber = 42101"),
+              "PB-42101 PA");
+    EXPECT_EQ(scalar("SELECT justificativa || ' ' || origem || ' ' || valor_boleto || ' ' || length(boleto_impresso) "
+                     "FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 42101"),
+              "registro pelo serviço M 1234.50 " + std::to_string(pdf.size()));
+    // The batch print is the private folder's file, opened.
+    const QRegularExpressionMatch lote =
+        QRegularExpression(QStringLiteral("^arquivo (.*/TARVESINPlugBoleto\\.pdf)$"), QRegularExpression::MultilineOption)
+            .match(ok.out);
+    ASSERT_TRUE(lote.hasMatch()) << ok.out.toStdString();
+    EXPECT_TRUE(lote.captured(1).startsWith(dir_.path() + QStringLiteral("/keprafin-"))) << lote.captured(1).toStdString();
+    QFile arquivo(lote.captured(1));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), pdf);
 }
 
 } // namespace

@@ -15,12 +15,15 @@
 #include "db_fixture.h"
 #include "receivables/boleto_aba.h"
 #include "receivables/boleto_lote.h"
+#include "receivables/pefin_aba.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,46 @@ TEST_F(BoletoPefinTest, AClosedRemittancesBoletoIsShownAndNothingOfTheGeneratedT
                      "FROM kepra_fin.serasa_pefin_item WHERE id_serasa_pefin_item = 11"),
               "true:true");
     EXPECT_EQ(acoes_, QStringList{"open"});
+}
+
+TEST_F(BoletoPefinTest, TheTabsGridsFollowTheTitleAndVisualizaShowsTheCurrentItem)
+{
+    exec("INSERT INTO kepra_fin.serasa_pefin_item_documento (id_serasa_pefin_item, sequencial_titulo_receber) "
+         "VALUES (11, 41002), (11, 41004), (12, 41002)");
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista_->Detalhe;
+    AbaPefin* aba = AbaPefinDe(detalhe);
+    ASSERT_NE(aba, nullptr);
+    EXPECT_EQ(detalhe.PageControl1->tabText(detalhe.PageControl1->indexOf(aba->PaginaPefin)), QStringLiteral("Serasa/PEFIN"));
+    const auto coluna = [](kf::db::Query& q, const char* campo) {
+        QStringList valores;
+        for (q.First(); !q.Eof(); q.Next())
+            valores << q.FieldByName(QLatin1String(campo)).AsString();
+        return valores;
+    };
+    struct Caso {
+        int titulo;
+        QStringList origem, itens;
+    };
+    const Caso casos[] = {
+        {41002, {"41002", "41004"}, {"11", "12"}},
+        {41004, {"41002", "41004"}, {"11"}},
+        {41005, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {c.titulo}));
+        detalhe.PageControl1->setCurrentWidget(aba->PaginaPefin);
+        detalhe.PageControl1Change();
+        EXPECT_EQ(coluna(*aba->Q_OrigemSerasa, "SEQUENCIAL_TITULO_RECEBER"), c.origem) << c.titulo;
+        EXPECT_EQ(coluna(*aba->Q_BoletoSerasa, "ID_SERASA_PEFIN_ITEM"), c.itens) << c.titulo;
+        EXPECT_EQ(aba->btnVisualizaBoletoSerasa->isEnabled(), !c.itens.isEmpty()) << c.titulo;
+    }
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {41004}));
+    detalhe.PageControl1Change();
+    aba->btnVisualizaBoletoSerasa->click();
+    EXPECT_EQ(acoes_, QStringList{"open"});
+    EXPECT_EQ(scalar("SELECT (length(boleto_impresso) > 1000)::text FROM kepra_fin.serasa_pefin_item "
+                     "WHERE id_serasa_pefin_item = 11"),
+              "true");
 }
 
 TEST_F(BoletoPefinTest, AnOpenRemittanceIsRefused)

@@ -1,0 +1,397 @@
+// The service road of the options dialog (see the header): one function per
+// step, the road reading as their list in EmiteBoletoPeloServico.
+#include "boleto_issuing/webservice_registro.h"
+
+#include "boleto_issuing/opcoes_boleto.h"
+#include "boleto_issuing/webservice_plugboleto.h"
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "core/db/unit_of_work.h"
+#include "core/routines/database_routines.h"
+#include "core/util/dados_json.h"
+#include "core/util/private_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <memory>
+
+namespace kf::boleto_issuing {
+
+namespace {
+
+const char* const kIndisponivel = "O serviço de registro de boletos não está disponível.";
+const char* const kCaminhoConsulta = "/api/v1/boletos";
+const char* const kCaminhoImpressao = "/api/v1/boletos/impressao/lote";
+
+db::Database& base() { return db::Database::require(QStringLiteral("Data_Base")); }
+
+// A fragment of the issuing statement the derivation relies on.
+QString substituiUmaVez(QString sql, const QString& de, const QString& para)
+{
+    const qsizetype pos = sql.indexOf(de);
+    if (pos < 0)
+        throw Error(QStringLiteral("A consulta de boletos não contém o trecho esperado: %1").arg(de));
+    return sql.replace(pos, de.size(), para);
+}
+
+// The service's boleto dataset: the issuing statement for one title, plus
+// the country and the service identifier; every charge species unless only
+// collection species ("CO") are asked for.
+enum class Especies { Todas, SoCobranca };
+
+QString sqlParametrosPlugBoleto(Especies especies)
+{
+    QString sql = SqlBoletoLaser();
+    sql = substituiUmaVez(sql, QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER,"),
+                          QStringLiteral("SELECT 'Brasil' AS SacadoEnderecoPais, T.ID_INTEGRACAO_PLUGBOLETO,"
+                                         " T.SEQUENCIAL_TITULO_RECEBER,"));
+    if (especies == Especies::Todas)
+        sql = substituiUmaVez(sql, QStringLiteral(" AND EC.TIPO = 'CO'"), QString());
+    const QString inicio = QStringLiteral("/*CRITERIO-00(I)*/");
+    const QString fim = QStringLiteral("/*CRITERIO-01(F)*/");
+    const qsizetype de = sql.indexOf(inicio);
+    const qsizetype ate = sql.indexOf(fim);
+    if (de < 0 || ate < de)
+        throw Error(QStringLiteral("A consulta de boletos não contém os critérios esperados."));
+    return sql.replace(de, ate + fim.size() - de, QStringLiteral(" AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"));
+}
+
+std::unique_ptr<db::Query> abreParametros(double titulo, const QDate& dataBase, int opcaoValor,
+                                          Especies especies = Especies::Todas)
+{
+    auto q = std::make_unique<db::Query>();
+    q->SetSQLText(sqlParametrosPlugBoleto(especies));
+    q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(dataBase.isValid() ? QVariant(dataBase) : QVariant());
+    q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetAsInteger(opcaoValor);
+    q->ParamByName(QStringLiteral("TITULO_RECEBER")).SetAsInteger(qint64(titulo));
+    q->Open();
+    return q;
+}
+
+// Step: a title without a nosso número gets one, committed on its own. A
+// failure is rolled back; its message is answered, so that a title still
+// without a number is refused with the reason.
+QString geraNossoNumero(double titulo)
+{
+    try {
+        db::UnitOfWork unidade(base(), db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_nosso_numero"));
+        db::Query bloco;
+        bloco.SetSQLText(QStringLiteral("BEGIN kepra_fin.pkg_titulo_receber.geranossonumero("
+                                        "p_sequencial_titulo_receber => :p_sequencial_titulo_receber); END;"));
+        bloco.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetAsInteger(qint64(titulo));
+        bloco.ExecSQL();
+        unidade.commit();
+    } catch (const Error& e) {
+        return e.message();
+    } catch (const db::DatabaseError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+bool semNossoNumero(db::Query& q)
+{
+    const QString numero = q.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).AsString().trimmed();
+    return numero.isEmpty() || numero == QLatin1String(".");
+}
+
+QString observacaoBanco(db::Query& linha)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "SELECT CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN CC.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO END"
+        " AS OBSERVACAO_BOLETO FROM KEPRA_FIN.BANCO B"
+        " LEFT JOIN KEPRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"
+        " WHERE B.CODIGO_BANCO = :BANCO"));
+    q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(linha.FieldByName(QStringLiteral("CODIGO_BANCO")).AsLargeInt());
+    q.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
+        .SetAsInteger(linha.FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsLargeInt());
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("OBSERVACAO_BOLETO")).AsString();
+}
+
+QString texto(db::Query& q, const char* coluna)
+{
+    db::Field* f = q.FindField(QLatin1String(coluna));
+    return f ? f->AsString() : QString();
+}
+
+double valor(db::Query& q, const char* coluna)
+{
+    db::Field* f = q.FindField(QLatin1String(coluna));
+    return f ? f->AsFloat() : 0;
+}
+
+// The current row as the client takes it: every column the map names,
+// under the map's own name, plus the columns the road itself reads.
+BoletoParaIncluir boletoDaLinha(db::Query& q, const ListaCamposJSON& mapa)
+{
+    BoletoParaIncluir b;
+    for (int i = 0; i < mapa.Count(); ++i) {
+        const QString coluna = mapa.Objects(i)->NomeColunaDataSet();
+        if (coluna.isEmpty())
+            continue;
+        if (db::Field* f = q.FindField(coluna))
+            b.linha.insert(coluna, f->Value());
+    }
+    for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "SEQ_CONTA_CORRENTE_DEFAULT"})
+        b.linha.insert(QLatin1String(c), q.FieldByName(QLatin1String(c)).Value());
+    DadosObservacao dados;
+    dados.numeroNota = texto(q, "NOTA_SAIDA");
+    dados.numeroPedido = texto(q, "NUMERO_PEDIDO");
+    dados.codigoCliente = texto(q, "CODIGO_CLIENTE");
+    dados.codigoAgente = texto(q, "CODIGO_REPRESENTANTE");
+    dados.descontoAbatimento = valor(q, "DESCONTO_ABATIMENTO");
+    dados.valorMulta = valor(q, "VALOR_MULTA");
+    dados.diasProtesto = texto(q, "DIAS_PROTESTO").toInt();
+    b.mensagens = LinhasMensagem(SubstituiMarcadores(observacaoBanco(q), dados));
+    return b;
+}
+
+// Step: registers the title's boleto; its identifier and remittance kind are
+// stored on the title. False when the service did not take it.
+bool registra(ClientePlugBoleto& cliente, db::Query& parametros)
+{
+    ConstroiListasCamposJSON();
+    const ListaCamposJSON& mapa = *ListaCamposTitulo();
+    const ResultadoInclusao r = IncluiBoletos(
+        cliente, {boletoDaLinha(parametros, mapa)}, mapa,
+        [](const QString& id, const QVariantMap& linha) {
+            GravaIntegracaoPlugBoleto(id, linha.value(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).toLongLong(),
+                                      TipoRemessaConta(linha.value(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).toDouble()));
+        },
+        nullptr);
+    return r.incluidos > 0;
+}
+
+struct Solicitacao {
+    double titulo = 0;
+    double valor = 0;
+    QString identificador;
+};
+
+Solicitacao solicitacao(double titulo)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO"
+                                " FROM KEPRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"));
+    q.ParamByName(QStringLiteral("TITULO_RECEBER")).SetAsInteger(qint64(titulo));
+    q.Open();
+    Solicitacao s;
+    if (q.IsEmpty())
+        return s;
+    s.titulo = titulo;
+    s.valor = q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+    s.identificador = q.FieldByName(QStringLiteral("ID_INTEGRACAO_PLUGBOLETO")).AsString().trimmed();
+    return s;
+}
+
+// Step: the single print, stored as the title's boleto record.
+void gravaImpressao(ClientePlugBoleto& cliente, const Solicitacao& s, const QString& justificativa)
+{
+    const QByteArray pdf = SolicitaBoleto(cliente, s.identificador);
+    if (pdf.isEmpty())
+        return;
+    TDadosBoleto dados;
+    dados.sequencialTitulo = s.titulo;
+    dados.valorBoleto = s.valor;
+    dados.nomeArquivo = NomeArquivoBoleto(DataHoraServidor().date(), s.identificador);
+    dados.origem = QStringLiteral("M");
+    dados.justificativa = justificativa;
+    dados.arquivoBoleto = pdf;
+    GravaBoletoPlugBoleto(dados, QStringLiteral("FINANCEIRO"), justificativa);
+}
+
+QByteArray corpoDoLote(const RespostaHttp& r)
+{
+    if (r.status == 0)
+        throw Error(QStringLiteral("Falha na comunicação com o serviço de registro de boletos: ") + r.erroRede);
+    if (r.status == 400 || r.status == 401 || r.status == 403 || r.status == 404) {
+        MessageDlg(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "), MsgType::Warning,
+                   mbOK);
+        SilentAbort();
+    }
+    if (r.status < 200 || r.status > 299)
+        throw Error(QStringLiteral("O serviço de registro de boletos respondeu com o erro HTTP %1.").arg(r.status));
+    return r.corpo;
+}
+
+void salva(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile::remove(caminho);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.flush())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
+}
+
+} // namespace
+
+QString TipoRemessaConta(double conta)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT TIPO_REMESSA FROM KEPRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+    q.ParamByName(QStringLiteral("CONTA")).SetAsInteger(qint64(conta));
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO_REMESSA")).AsString().trimmed();
+}
+
+void GravaIntegracaoPlugBoleto(const QString& identificador, qint64 titulo, const QString& tipoRemessa)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_RECEBER SET ID_INTEGRACAO_PLUGBOLETO = :ID, TIPO_REMESSA = :TIPO"
+                                " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    q.ParamByName(QStringLiteral("ID")).SetAsString(identificador);
+    q.ParamByName(QStringLiteral("TIPO")).SetAsString(tipoRemessa);
+    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(titulo);
+    q.ExecSQL();
+}
+
+void GravaBoletoPlugBoleto(const TDadosBoleto& dados, const QString& modulo, const QString& justificativa)
+{
+    const bool financeiro = modulo == QLatin1String("FINANCEIRO");
+    try {
+        db::UnitOfWork unidade(base());
+        db::Query q;
+        q.SetSQLText(QStringLiteral(
+            "INSERT INTO KEPRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO,"
+            " BOLETO_IMPRESSO, USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM, JUSTIFICATIVA, VALOR_BOLETO)"
+            " VALUES (KEPRA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :TITULO, :NOME_ARQUIVO, :BOLETO_IMPRESSO, USER, SYSDATE,"
+            " :ORIGEM, :JUSTIFICATIVA, :VALOR_BOLETO)"));
+        q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(dados.sequencialTitulo));
+        q.ParamByName(QStringLiteral("NOME_ARQUIVO")).SetAsString(dados.nomeArquivo);
+        q.ParamByName(QStringLiteral("BOLETO_IMPRESSO")).SetAsBlob(dados.arquivoBoleto);
+        q.ParamByName(QStringLiteral("ORIGEM")).SetValue(financeiro ? QVariant(QStringLiteral("M")) : QVariant());
+        q.ParamByName(QStringLiteral("JUSTIFICATIVA")).SetValue(financeiro ? QVariant(justificativa) : QVariant());
+        // Whole cents as text: the amount reaches the column exactly.
+        q.ParamByName(QStringLiteral("VALOR_BOLETO"))
+            .SetAsString(QString::number(qRound64(dados.valorBoleto * 100) / 100.0, 'f', 2));
+        q.ExecSQL();
+        unidade.commit();
+    } catch (const db::DatabaseError& e) {
+        MessageDlg(e.message(), MsgType::Error, mbOK);
+    }
+}
+
+QString SolicitaLotePlugBoleto(ClientePlugBoleto& cliente, const QStringList& identificadores, bool visualiza,
+                               const LancadorArquivo& lancador, const QString& pasta)
+{
+    const QString destino = QDir(pasta.isEmpty() ? privateFolder() : pasta).filePath(QString::fromLatin1(kArquivoLotePlugBoleto));
+    if (identificadores.isEmpty())
+        return {};
+    QStringList codificados;
+    for (const QString& id : identificadores)
+        codificados << QString::fromLatin1(QUrl::toPercentEncoding(id));
+    const QJsonArray dados =
+        QJsonDocument::fromJson(corpoDoLote(cliente.Get(QString::fromLatin1(kCaminhoConsulta) + QStringLiteral("?IdIntegracao=")
+                                                        + codificados.join(QLatin1Char(',')))))
+            .object()
+            .value(QStringLiteral("_dados"))
+            .toArray();
+    QStringList imprimiveis;
+    for (const QJsonValue& v : dados) {
+        const QJsonObject boleto = v.toObject();
+        if (SituacaoImprimivel(boleto.value(QStringLiteral("situacao")).toString()))
+            imprimiveis << boleto.value(QStringLiteral("idintegracao")).toString();
+    }
+    if (imprimiveis.isEmpty())
+        return {};
+    static const ListaCamposJSON semMapa;
+    const QByteArray pedido =
+        MontaImpressaoLote({}, ListaCamposImpressao() ? *ListaCamposImpressao() : semMapa, imprimiveis);
+    const QString protocolo = Protocolo(corpoDoLote(cliente.Post(QString::fromLatin1(kCaminhoImpressao), QString::fromUtf8(pedido))));
+    AguardaImpressao(cliente.Configuracao().esperaLoteMs);
+    const QByteArray pdf = corpoDoLote(cliente.GetDownload(QString::fromLatin1(kCaminhoImpressao) + QLatin1Char('/')
+                                                           + QString::fromLatin1(QUrl::toPercentEncoding(protocolo))));
+    if (!pdf.startsWith("%PDF-"))
+        throw Error(QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF."));
+    salva(destino, pdf);
+    const QString acao = visualiza ? QStringLiteral("open") : QStringLiteral("print");
+    if (lancador && !lancador(acao, destino))
+        MessageDlg((visualiza ? QStringLiteral("Não foi possível abrir o arquivo %1.")
+                              : QStringLiteral("Não foi possível imprimir o arquivo %1."))
+                       .arg(destino),
+                   MsgType::Error, mbOK);
+    return destino;
+}
+
+namespace {
+
+// The windows record an Error as the title's inconsistency in a batch: the
+// data layer's and the private folder's errors reach them as one.
+template <class Passos> void comoErro(Passos&& passos)
+{
+    try {
+        passos();
+    } catch (const db::DatabaseError& e) {
+        throw Error(e.message());
+    } catch (const PrivateFolderError& e) {
+        throw Error(e.message());
+    }
+}
+
+void emite(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa, bool visualiza,
+           const LancadorArquivo& lancador)
+{
+    const ConfiguracaoPlugBoleto configuracao = ConfiguracaoDasDefinicoes();
+    if (configuracao.urlApi.trimmed().isEmpty())
+        throw Error(QString::fromUtf8(kIndisponivel));
+    auto parametros = abreParametros(titulo, dataBase, opcaoValor);
+    if (parametros->IsEmpty())
+        throw Error(QStringLiteral("O título %1 não foi encontrado para o registro do boleto.").arg(qint64(titulo)));
+    if (semNossoNumero(*parametros)) {
+        const QString falha = geraNossoNumero(titulo);
+        parametros = abreParametros(titulo, dataBase, opcaoValor);
+        if (semNossoNumero(*parametros) && !falha.isEmpty())
+            throw Error(falha);
+    }
+    ClientePlugBoleto cliente(configuracao);
+    {
+        db::UnitOfWork unidade(base());
+        registra(cliente, *parametros);
+        unidade.commit();
+    }
+    const Solicitacao s = solicitacao(titulo);
+    if (s.identificador.isEmpty())
+        throw Error(QStringLiteral("O boleto do título %1 não foi registrado pelo serviço de registro de boletos.")
+                        .arg(qint64(titulo)));
+    gravaImpressao(cliente, s, justificativa);
+    SolicitaLotePlugBoleto(cliente, {s.identificador}, visualiza, lancador);
+}
+
+} // namespace
+
+void EmiteBoletoPeloServico(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa,
+                            bool visualiza, const LancadorArquivo& lancador)
+{
+    comoErro([&] { emite(titulo, dataBase, opcaoValor, justificativa, visualiza, lancador); });
+}
+
+void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const LancadorArquivo& lancador)
+{
+    comoErro([&] {
+        const ConfiguracaoPlugBoleto configuracao = ConfiguracaoDasDefinicoes();
+        if (configuracao.urlApi.trimmed().isEmpty())
+            throw Error(QString::fromUtf8(kIndisponivel));
+        auto parametros = abreParametros(titulo, hoje, 0, Especies::SoCobranca);
+        ClientePlugBoleto cliente(configuracao);
+        if (!parametros->IsEmpty()) {
+            db::UnitOfWork unidade(base());
+            registra(cliente, *parametros);
+            unidade.commit();
+        }
+        const Solicitacao s = solicitacao(titulo);
+        if (!s.identificador.isEmpty())
+            SolicitaLotePlugBoleto(cliente, {s.identificador}, false, lancador);
+    });
+}
+
+void InstalaServicoBoleto() { servicoBoleto() = &EmiteBoletoPeloServico; }
+
+} // namespace kf::boleto_issuing

@@ -1,0 +1,70 @@
+// The boleto options dialog's service road: a title whose bank account
+// registers its boletos through the registration web service gets its nosso
+// número, is registered, has its single print stored as a boleto record and
+// its batch print ("TARVESINPlugBoleto.pdf") opened or printed.
+//
+// Decisions a reader might question:
+// - The service's dataset is the issuing run's boleto dataset for one title
+//   (the same columns, joins and value rules), without the collection-kind
+//   restriction and the key lists, so the two cannot drift apart.
+// - The service is installed by InstalaServicoBoleto (called at load and by
+//   the host), never by a load-time constructor. Without a configured address
+//   the road refuses the title, as it does when nothing is installed.
+// - Printed files go into the per-user private folder; the batch file is
+//   replaced each time.
+// - A title's identifier, its remittance kind and its boleto record are one
+//   unit of work; the nosso número is another, committed first, so a failed
+//   registration does not hand the same number out twice.
+#pragma once
+
+#include "boleto_issuing/emissao_janela.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace kf::boleto_issuing {
+
+class ClientePlugBoleto;
+
+// One boleto record made from a service print.
+struct TDadosBoleto {
+    double sequencialTitulo = 0;
+    double valorBoleto = 0;
+    QString nomeArquivo;
+    QString origem;
+    QString justificativa;
+    QByteArray arquivoBoleto; // the PDF
+};
+
+// The batch print's file name.
+inline constexpr const char* kArquivoLotePlugBoleto = "TARVESINPlugBoleto.pdf";
+
+// TIPO_REMESSA of the account ("" when there is none).
+QString TipoRemessaConta(double conta);
+// Stores the service's identifier and the remittance kind on the title.
+void GravaIntegracaoPlugBoleto(const QString& identificador, qint64 titulo, const QString& tipoRemessa);
+// Inserts the boleto record (ORIGEM "M" and the justification for the module
+// "FINANCEIRO"). A failure of the insert is shown as its message.
+void GravaBoletoPlugBoleto(const TDadosBoleto& dados, const QString& modulo, const QString& justificativa);
+
+// Prints the registered boletos named in one batch: the printable ones are
+// requested, downloaded and saved as the private folder's batch file, which
+// is then handed over ("open" or "print"). Returns the file's path (empty when
+// nothing was printable).
+QString SolicitaLotePlugBoleto(ClientePlugBoleto& cliente, const QStringList& identificadores, bool visualiza,
+                               const LancadorArquivo& lancador, const QString& pasta = {});
+
+// The whole road of one title, as the options dialog runs it.
+void EmiteBoletoPeloServico(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa,
+                            bool visualiza, const LancadorArquivo& lancador);
+
+// A title that already has a boleto record (the complementary window's
+// print): registered again (collection species only) and its batch printed.
+void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const LancadorArquivo& lancador);
+
+// Installs EmiteBoletoPeloServico as the options dialog's service road.
+void InstalaServicoBoleto();
+
+} // namespace kf::boleto_issuing

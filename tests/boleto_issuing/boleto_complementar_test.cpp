@@ -1,0 +1,280 @@
+// The complementary and substitute boleto window on the issuing run's demo
+// titles, offscreen: the number split as a table, the proposal past a taken
+// number, "&Gravar" making the new title and "&Desfazer" removing it (refused
+// once its boleto was printed), the read-only view of the new title, and the
+// bank and account checks before the package runs, and the print of a new
+// title of a service account through a loopback server.
+#include "boleto_issuing/boleto_complementar.h"
+#include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "servidor_http.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using kf::boleto_issuing::DivideNumeroTitulo;
+using kf::boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
+using kf::boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza;
+
+TEST(DivideNumeroTitulo, PrefixSuffixAndInstalment)
+{
+    struct Caso {
+        const char* numero;
+        const char* separador;
+        const char* prefixo;
+        const char* sufixo;
+        qint64 parcela;
+        int fim;
+    };
+    const Caso casos[] = {
+        {"7002/1", "-", "7002", "", 1, -1},     // "/" read as the separator
+        {"7002-12", "-", "7002", "", 12, -1},
+        {"7002.3", ".", "7002", "", 3, -1},     // "-" would become the company's "."
+        {"7002/", "-", "7002", "", 1, -1},      // no digits: instalment 1
+        {"A-1-X-Y", "-", "A-", "Y", 1, 5},      // a third separator: the suffix after it
+        {"700", "-", "", "", 700, -1},          // no separator: the whole number
+    };
+    for (const Caso& c : casos) {
+        const auto d = DivideNumeroTitulo(QString::fromLatin1(c.numero), QString::fromLatin1(c.separador));
+        EXPECT_EQ(d.prefixo, QString::fromLatin1(c.prefixo)) << c.numero;
+        EXPECT_EQ(d.sufixo, QString::fromLatin1(c.sufixo)) << c.numero;
+        EXPECT_EQ(d.parcela, c.parcela) << c.numero;
+        EXPECT_EQ(d.fimParcela, c.fim) << c.numero;
+    }
+}
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    return f.readAll();
+}
+
+class BoletoComplementarTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec("CREATE TABLE IF NOT EXISTS kepra.banco_demonstracao (marcado_em timestamp(0) DEFAULT LOCALTIMESTAMP(0))");
+        exec("INSERT INTO kepra.banco_demonstracao DEFAULT VALUES");
+        exec(le(KF_DEMO_EMISSAO_SQL).toStdString());
+        exec("UPDATE kepra_fin.parametros SET separador_sufixo_parcela = '-' WHERE codigo_empresa = 41001");
+        database_ = std::make_unique<kf::db::Database>();
+        database_->attachHandle(conn());
+        kf::setMessageService(&mensagens_);
+    }
+    void TearDown() override
+    {
+        if (janela_)
+            janela_->Free();
+        kf::setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& abre(const char* origem = "C")
+    {
+        janela_ = kf::forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>();
+        janela_->v_origem_processo = QString::fromLatin1(origem);
+        janela_->SequencialTituloOrigem = 41002;
+        janela_->hoje = [] { return QDate(2026, 12, 19); };
+        janela_->show();
+        return *janela_;
+    }
+    std::string gerados()
+    {
+        return scalar("SELECT coalesce(string_agg(t.sequencial_titulo_receber || ':' || t.numero_titulo, ','), '') "
+                      "FROM kepra_fin.item_conversao_receber i JOIN kepra_fin.titulo_receber t "
+                      "ON t.sequencial_titulo_receber = i.sequencial_titulo_destino "
+                      "WHERE i.sequencial_titulo_origem = 41002 AND i.origem = 'B'");
+    }
+
+    std::unique_ptr<kf::db::Database> database_;
+    kf::RecordingMessageService mensagens_;
+    TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar* janela_ = nullptr;
+};
+
+TEST_F(BoletoComplementarTest, TheProposalSkipsATakenNumberAndTheWindowShowsTheSource)
+{
+    // Instalment 2 is taken by another title of the same company, client and species.
+    exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+         "codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento, "
+         "valor, codigo_banco, sequencial_conta_corrente, id_especie_cobranca) VALUES (41090, 41001, 41001, 41001, "
+         "41001, 41001, '7002-2', DATE '2025-10-01', DATE '2025-12-14', 10, 341, 41002, 41002)");
+    auto& j = abre();
+    EXPECT_EQ(j.edtTitulo->Text(), QStringLiteral("7002-3"));
+    EXPECT_TRUE(j.txtCliente->text().startsWith(QStringLiteral("41001 - "))) << j.txtCliente->text().toStdString();
+    EXPECT_EQ(j.edtBanco->Text(), QStringLiteral("341"));
+    EXPECT_EQ(j.edtContaCorrente->Text(), QStringLiteral("12345"));
+    EXPECT_EQ(j.edtEspecieCobranca->Text(), QStringLiteral("41002"));
+    // The source fell due before today: today is the proposed due date.
+    EXPECT_EQ(j.edtDataVencimento->Date(), QDate(2026, 12, 19));
+    EXPECT_EQ(j.B_Gravar->text(), QStringLiteral("&Gravar"));
+    EXPECT_FALSE(j.b_imprime->isEnabled());
+    EXPECT_FALSE(j.b_detalhe->isEnabled());
+}
+
+TEST_F(BoletoComplementarTest, GravarMakesTheTitleAndDesfazerIsRefusedOnceItsBoletoWasPrinted)
+{
+    auto& j = abre("S");
+    j.B_Gravar->click();
+    const std::string gerado = gerados();
+    ASSERT_NE(gerado, "");
+    const std::string chave = gerado.substr(0, gerado.find(':'));
+    EXPECT_EQ(gerado, chave + ":7002-2");
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.back().text,
+              QStringLiteral("Conversão realizada com sucesso! Gerado a Chave ") + QString::fromStdString(chave));
+    EXPECT_EQ(j.B_Gravar->text(), QStringLiteral("&Desfazer"));
+    EXPECT_TRUE(j.b_imprime->isEnabled());
+
+    // The read-only view shows the new title.
+    QString numero, valor;
+    j.exibeVisualiza = [&](TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza& v) {
+        numero = v.Campo(QStringLiteral("Número"))->text();
+        valor = v.Campo(QStringLiteral("Chave"))->text();
+        EXPECT_TRUE(v.Campo(QStringLiteral("Número"))->isReadOnly());
+    };
+    j.b_detalhe->click();
+    EXPECT_EQ(numero, QStringLiteral("7002-2"));
+    EXPECT_EQ(valor, QString::fromStdString(chave));
+
+    exec("INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, data_criacao, origem) "
+         "VALUES (" + chave + ", 'b.pdf', now(), 'M')");
+    mensagens_.answers = {kf::mrYes};
+    j.B_Gravar->click();
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Operação não permitida o boleto já foi impresso!"));
+    EXPECT_EQ(gerados(), gerado);
+
+    exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = " + chave);
+    mensagens_.answers = {kf::mrNo};
+    j.B_Gravar->click();
+    EXPECT_EQ(gerados(), gerado);
+    mensagens_.answers = {kf::mrYes};
+    j.B_Gravar->click();
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Conversão desfeita com sucesso!"));
+    EXPECT_EQ(gerados(), "");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave), "0");
+    EXPECT_EQ(j.B_Gravar->text(), QStringLiteral("&Gravar"));
+    EXPECT_FALSE(j.b_imprime->isEnabled());
+}
+
+TEST_F(BoletoComplementarTest, AnInvalidBankOrAccountStopsBeforeThePackage)
+{
+    struct Caso {
+        const char* banco;
+        const char* conta;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"999", "12345", "Banco inválido! Verifique!"},
+        {"237", "12345", "Número da conta inválido ou não pertence ao Banco! Verifique!"},
+    };
+    auto& j = abre();
+    for (const Caso& c : casos) {
+        j.edtBanco->SetText(QString::fromLatin1(c.banco));
+        j.edtContaCorrente->SetText(QString::fromLatin1(c.conta));
+        mensagens_.shown.clear();
+        j.B_Gravar->click();
+        ASSERT_FALSE(mensagens_.shown.empty()) << c.banco;
+        EXPECT_EQ(mensagens_.shown.back().text, QString::fromUtf8(c.mensagem)) << c.banco;
+        EXPECT_EQ(gerados(), "") << c.banco;
+        EXPECT_EQ(j.B_Gravar->text(), QStringLiteral("&Gravar"));
+    }
+}
+
+TEST_F(BoletoComplementarTest, PrintingANewTitleWithoutApprovalOpensNothing)
+{
+    auto& j = abre();
+    // The new title on account 41001, whose species 41002 has no approval row.
+    j.edtBanco->SetText(QStringLiteral("237"));
+    j.edtContaCorrente->SetText(QStringLiteral("0012345"));
+    j.v_sequencial_conta_corrente = 41001;
+    j.B_Gravar->click();
+    ASSERT_NE(gerados(), "");
+    int dialogos = 0;
+    j.exibeOpcoes = [&](kf::boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto&) { ++dialogos; };
+    mensagens_.shown.clear();
+    j.b_imprime->click();
+    EXPECT_EQ(dialogos, 0);
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_TRUE(mensagens_.shown.back().text.startsWith(
+        QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta 0012345")))
+        << mensagens_.shown.back().text.toStdString();
+    // On the approved account the options dialog opens for the new title.
+    exec("UPDATE kepra_fin.titulo_receber SET sequencial_conta_corrente = 41002, codigo_banco = 341 "
+         "WHERE sequencial_titulo_receber IN (SELECT sequencial_titulo_destino FROM kepra_fin.item_conversao_receber "
+         "WHERE sequencial_titulo_origem = 41002)");
+    double titulo = 0;
+    j.exibeOpcoes = [&](kf::boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+        ++dialogos;
+        titulo = d.SequencialTitulo;
+    };
+    j.b_imprime->click();
+    EXPECT_EQ(dialogos, 1);
+    const std::string gerado = gerados();
+    EXPECT_EQ(QString::number(qint64(titulo)).toStdString(), gerado.substr(0, gerado.find(':')));
+}
+
+TEST_F(BoletoComplementarTest, ANewTitleOfAServiceAccountWithItsBoletoIsRegisteredAndItsBatchPrinted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pdf = "%PDF-1.4\n%%EOF\n";
+    const QByteArray consulta = R"({"_dados":[{"situacao":"EMITIDO","idintegracao":"PB-9"}]})";
+    kf::test::ServidorHttpTeste servidor({
+        {200, R"({"_dados":{"_sucesso":[{"idintegracao":"PB-9"}],"_falha":[]}})"},
+        {200, consulta},
+        {200, R"({"_dados":{"protocolo":"P7"}})"},
+        {200, pdf, "application/pdf"},
+    });
+    qputenv("TMPDIR", dir.path().toUtf8());
+    qputenv("KF_BATCH", "1"); // the print is announced, not sent to a printer
+    qputenv("KF_PLUGBOLETO_URL", servidor.url().toUtf8());
+    qputenv("KF_PLUGBOLETO_ESPERA_LOTE_MS", "0");
+    auto& j = abre();
+    j.B_Gravar->click();
+    const std::string gerado = gerados();
+    ASSERT_NE(gerado, "");
+    const std::string chave = gerado.substr(0, gerado.find(':'));
+    exec("UPDATE kepra_fin.conta_corrente SET tipo_remessa = 'PA' WHERE sequencial_conta_corrente = 41002");
+    exec("INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, data_criacao, origem) "
+         "VALUES (" + chave + ", 'b.pdf', now(), 'M')");
+    j.b_imprime->click();
+    qunsetenv("KF_PLUGBOLETO_URL");
+    qunsetenv("KF_PLUGBOLETO_ESPERA_LOTE_MS");
+    qunsetenv("KF_BATCH");
+    qunsetenv("TMPDIR");
+
+    const std::vector<kf::test::PedidoHttp> pedidos = servidor.pedidos();
+    ASSERT_EQ(pedidos.size(), 4u);
+    EXPECT_EQ(pedidos[0].caminho, "/api/v1/boletos/lote");
+    EXPECT_EQ(pedidos[1].caminho, "/api/v1/boletos?IdIntegracao=PB-9");
+    EXPECT_EQ(pedidos[3].caminho, "/api/v1/boletos/impressao/lote/P7");
+    EXPECT_EQ(scalar("SELECT id_integracao_plugboleto || ' ' || tipo_remessa FROM kepra_fin.titulo_receber "
+                     "WHERE sequencial_titulo_receber = " + chave),
+              "PB-9 PA");
+    // The recorded boleto stays the only one; the batch print is the private folder's file.
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = " + chave),
+              "1");
+    const QStringList pastas = QDir(dir.path()).entryList({QStringLiteral("keprafin-*")}, QDir::Dirs);
+    ASSERT_EQ(pastas.size(), 1);
+    QFile lote(QDir(dir.filePath(pastas.first())).filePath(QStringLiteral("TARVESINPlugBoleto.pdf")));
+    ASSERT_TRUE(lote.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lote.readAll(), pdf);
+}
+
+} // namespace
