@@ -12,6 +12,7 @@
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
 #include "host/host_connection.h"
+#include "host/janela_exportada.h"
 #include "host/library_loader.h"
 #include "payables/cheques/impressao_cheque.h"
 #include "payables/cheques/trabalho_cheque.h"
@@ -190,57 +191,26 @@ QWidget* janelaMostrada()
 }
 
 // The export through the loaded library; in batch mode the window is closed
-// once it is shown (from inside its own loop when modal).
+// once it is shown.
 int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.size() > 1 || (args.size() == 1 && args[0] != QLatin1String("--modal"))) {
+    bool modal = false;
+    if (!LeOpcaoModal(args, modal)) {
         err << kUso;
         return 2;
     }
-    const bool modal = args.size() == 1;
-    const bool lote = qEnvironmentVariable("KF_BATCH") == QLatin1String("1");
-    bool mostrada = false;
-    const auto fecha = [&mostrada, modal] {
-        if (modal && QThread::currentThread()->loopLevel() == 0)
-            return;
-        if (QWidget* w = janelaMostrada()) {
-            mostrada = true;
+    const auto fecha = [] {
+        QWidget* w = janelaMostrada();
+        if (w)
             w->close();
-        }
+        return w != nullptr;
     };
-    try {
-        Conn conn = connect("");
-        LoadedLibrary lib;
-        lib.DBSync(conn.get());
-        using Export = void (*)(void*, bool);
-        auto exporta = reinterpret_cast<Export>(lib.symbol("ex_impressao_cheque_ferolis"));
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, fecha);
-        if (lote && modal)
-            timer.start();
-        try {
-            exporta(nullptr, modal);
-            if (lote && !modal) {
-                QApplication::processEvents();
-                fecha();
-            }
-        } catch (const Abort&) {
-        } catch (const Error& e) {
-            err << e.message() << Qt::endl;
-        } catch (const std::exception& e) {
-            err << QString::fromUtf8(e.what()) << Qt::endl;
-        }
-        timer.stop();
-        QApplication::processEvents();
-        lib.LibExit();
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+    bool fechada = false;
+    if (!MostraJanelaExportada("ex_impressao_cheque_ferolis", modal, fecha, fechada, err))
         return 1;
-    }
-    if (!lote)
+    if (qEnvironmentVariable("KF_BATCH") != QLatin1String("1"))
         return 0;
-    if (!mostrada)
+    if (!fechada)
         return 1;
     out << "Impressão dos Cheques" << Qt::endl;
     return 0;

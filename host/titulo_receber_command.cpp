@@ -11,6 +11,7 @@
 #include "core/forms/form.h"
 #include "core/util/conversion_error.h"
 #include "host/host_connection.h"
+#include "host/janela_exportada.h"
 #include "host/library_loader.h"
 #include "host/titulo_receber_acoes_command.h"
 #include "receivables/janelas_receber.h"
@@ -56,65 +57,34 @@ QTableView* gradeMostrada()
     return nullptr;
 }
 
-// The export through the loaded library. In batch mode a timer closes the
-// window once it is shown (a modal window runs its own event loop).
+// The export through the loaded library; in batch mode the list is closed
+// once shown and its rows counted.
 int pelaExportacao(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.size() > 1 || (args.size() == 1 && args[0] != QLatin1String("--modal"))) {
+    bool modal = false;
+    if (!LeOpcaoModal(args, modal)) {
         err << kUso;
         return 2;
     }
-    const bool modal = args.size() == 1;
-    const bool lote = qEnvironmentVariable("KF_BATCH") == QLatin1String("1");
     int linhas = -1;
-    // A modal window is closed from inside its own event loop only: closed
-    // while it is still being shown (its show handler processes events), the
-    // dialog's loop would start after the close and never end.
-    const auto fecha = [&linhas, modal] {
-        if (modal && QThread::currentThread()->loopLevel() == 0)
-            return;
-        if (QTableView* grade = gradeMostrada()) {
-            // The list reads as the grid scrolls: scroll to the end first.
-            QAbstractItemModel* modelo = grade->model();
-            while (modelo && modelo->canFetchMore(QModelIndex()))
-                modelo->fetchMore(QModelIndex());
-            linhas = modelo ? modelo->rowCount() : 0;
-            grade->window()->close();
-        }
+    const auto fecha = [&linhas] {
+        QTableView* grade = gradeMostrada();
+        if (!grade)
+            return false;
+        // The list reads as the grid scrolls: scroll to the end first.
+        QAbstractItemModel* modelo = grade->model();
+        while (modelo && modelo->canFetchMore(QModelIndex()))
+            modelo->fetchMore(QModelIndex());
+        linhas = modelo ? modelo->rowCount() : 0;
+        grade->window()->close();
+        return true;
     };
-    try {
-        Conn conn = connect("");
-        LoadedLibrary lib;
-        lib.DBSync(conn.get());
-        using Export = void (*)(void*, bool);
-        auto exporta = reinterpret_cast<Export>(lib.symbol("ex_titulo_receber"));
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, fecha);
-        if (lote && modal)
-            timer.start();
-        try {
-            exporta(nullptr, modal);
-            if (lote && !modal) {
-                QApplication::processEvents();
-                fecha();
-            }
-        } catch (const Abort&) {
-        } catch (const Error& e) {
-            err << e.message() << Qt::endl;
-        } catch (const std::exception& e) {
-            err << QString::fromUtf8(e.what()) << Qt::endl;
-        }
-        timer.stop();
-        QApplication::processEvents();
-        lib.LibExit();
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+    bool fechada = false;
+    if (!MostraJanelaExportada("ex_titulo_receber", modal, fecha, fechada, err))
         return 1;
-    }
-    if (!lote)
+    if (qEnvironmentVariable("KF_BATCH") != QLatin1String("1"))
         return 0;
-    if (linhas < 0)
+    if (!fechada)
         return 1;
     out << linhas << " título(s)" << Qt::endl;
     return 0;
