@@ -138,6 +138,12 @@ TEST_F(ChequeTest, SeveralTitlesTakeOneChequeOneTitleSeveral)
                     EXPECT_EQ(campo(d, "CODIGO_EMPENHO").AsLargeInt(), 10);
                     EXPECT_EQ(d.lbCliente->text(), "Cliente Um");
                     EXPECT_TRUE(d.DBEdit6->ReadOnly()) << "the client comes from the work row";
+                    // Without a reader: no lamp, the bar code read-only until B_CodigoBarra.
+                    EXPECT_FALSE(d.B_Porta->isVisibleTo(&d));
+                    EXPECT_FALSE(d.ComLed1->isVisibleTo(&d));
+                    EXPECT_TRUE(d.DBEdit4->ReadOnly());
+                    EXPECT_FALSE(d.B_CodigoBarra->isEnabled());
+                    EXPECT_EQ(d.Label_Empenho->text(), "Empenho");
                     preenche(d, c.cheques[n], QString::number(100 + n));
                     d.B_Grava->click();
                 });

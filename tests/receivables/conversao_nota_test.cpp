@@ -269,6 +269,36 @@ TEST_F(ConversaoTest, AFailingOkIsUndoneAtOnceAndTheWindowKeepsItsTitles)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.item_conversao_receber"), "2");
 }
 
+TEST_F(ConversaoTest, WithoutNprNoSpeciesAndModificaChangesTheTitle)
+{
+    exec("DELETE FROM kepra_fin.especie_titulo WHERE codigo_especie = 'NPR'");
+    QString especie, total;
+    bool vencimentoNaAlteracao = true, inserindo = true;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            especie = campo(d, "CODIGO_ESPECIE").AsString();
+            digita(d, "CODIGO_ESPECIE", QStringLiteral("DM"));
+            EXPECT_EQ(campo(d, "DESCRICAO_ESPECIE_TITULO").AsString(), "Duplicata") << "the species' exit";
+            digita(d, "DATA_VENCIMENTO_ORIGINAL", QStringLiteral("15/06/2030"));
+            d.B_Grava->click();
+        });
+        aoAbrir<Dialogo>([&](Dialogo& d) {
+            inserindo = d.Inserindo();
+            vencimentoNaAlteracao = d.DBDateEdit3->isEnabled();
+            digita(d, "VALOR", QStringLiteral("500,00"));
+            d.B_Grava->click();
+        });
+        j.b_modifica->click();
+        total = j.lbTotalTitulo->text();
+        j.B_Cancela->click();
+    });
+    EXPECT_TRUE(especie.isEmpty()) << "without the species NPR a new title comes without one";
+    EXPECT_FALSE(inserindo);
+    EXPECT_FALSE(vencimentoNaAlteracao) << "Vencimento stays disabled, also when a title is modified";
+    EXPECT_EQ(total, "500.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber"), "2") << "Cancel took the title away";
+}
+
 TEST_F(ConversaoTest, F3InTheBankFieldLooksTheBankUp)
 {
     auto* pesquisa = new TF_PesquisaGlobal();
