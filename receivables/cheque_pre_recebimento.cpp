@@ -751,17 +751,15 @@ bool TF_Recebimento_Titulo_Cheque::Edit3Exit(bool deControle)
 {
     // The bank receipt's resolution: the active accounts of the local company
     // (or its head company) that the write-off type accepts.
-    auto* banco = new TF_Recebimento_Titulo_Banco(recebimento_, nullptr);
-    const auto libera = qScopeGuard([banco] { banco->Free(); });
-    banco->Edit3->setText(Edit3->text());
-    const bool ok = banco->Edit3Exit(deControle);
-    seq_conta = ok ? banco->seq_conta : 0;
-    mostraConta(ok ? QStringList{banco->Label_NomeConta->text(), banco->Label_CodigoBanco->text(),
-                                 banco->Label_CodigoAgencia->text(), banco->Label_NomeBanco->text(),
-                                 banco->Label_NomeAgencia->text()}
+    ContaRecebimento conta;
+    const bool ok = ResolveContaRecebimento(recebimento_, Edit3->text(), conta);
+    seq_conta = ok ? double(conta.chave) : 0;
+    mostraConta(ok ? QStringList{conta.nome, conta.codigoBanco, conta.codigoAgencia, conta.nomeBanco, conta.nomeAgencia}
                    : QStringList{});
-    if (!ok && deControle)
+    if (!ok && deControle) {
+        MessageDlg(tr("Número de Conta Corrente Inválido !"), MsgType::Error, mbOK);
         Edit3->setFocus();
+    }
     return ok;
 }
 
