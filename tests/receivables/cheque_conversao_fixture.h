@@ -7,6 +7,8 @@
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
 #include "db_fixture.h"
 #include "receivables/cheque_pre_recebimento.h"
 #include "receivables/conversao_recebimento.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QSet>
 #include <QLineEdit>
@@ -152,6 +155,21 @@ protected:
             dados->UpdateRecord();
         if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
             guarded([&] { c->OnExit(w); });
+    }
+    // F3 in `campo` with the lookup dialog answering the first row found for `palavra`.
+    static void f3Escolhe(QWidget* campo, const QString& palavra)
+    {
+        TF_PesquisaGlobal pesquisa;
+        F_PesquisaGlobal = &pesquisa;
+        QTimer::singleShot(0, &pesquisa, [&pesquisa, palavra] {
+            pesquisa.Word_Search->setText(palavra);
+            pesquisa.B_Pesquisa->click();
+            pesquisa.DBGrid1->setCurrentIndex(pesquisa.DBGrid1->model()->index(0, 0));
+            pesquisa.B_OK->click();
+        });
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(campo, &f3);
+        F_PesquisaGlobal = nullptr;
     }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
 

@@ -373,19 +373,10 @@ TEST_F(ChequeTest, TheWorkRowsModificaAndExcluiGoThroughTheReceiptDetailDialog)
 
 TEST_F(ChequeTest, F3InTheBankFieldLooksTheBankUp)
 {
-    auto* pesquisa = new TF_PesquisaGlobal();
-    F_PesquisaGlobal = pesquisa;
     QString banco, nome;
     recebe({501}, [&](Janela& j) {
         adiciona(j, [&](Dialogo& d) {
-            QTimer::singleShot(0, pesquisa, [pesquisa] {
-                pesquisa->Word_Search->setText(QStringLiteral("brad"));
-                pesquisa->B_Pesquisa->click();
-                pesquisa->DBGrid1->setCurrentIndex(pesquisa->DBGrid1->model()->index(0, 0));
-                pesquisa->B_OK->click();
-            });
-            QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-            QApplication::sendEvent(d.DBEdit1, &f3);
+            f3Escolhe(d.DBEdit1, QStringLiteral("brad"));
             banco = campo(d, "CODIGO_BANCO").AsString();
             nome = campo(d, "BANCO").AsString();
             messages_.answers = {mrNo};
@@ -393,8 +384,6 @@ TEST_F(ChequeTest, F3InTheBankFieldLooksTheBankUp)
         });
         j.B_Cancela->click();
     });
-    F_PesquisaGlobal = nullptr;
-    delete pesquisa;
     EXPECT_EQ(banco, "237");
     EXPECT_EQ(nome, "Bradesco");
     EXPECT_EQ(linhas(), "0 0 0");
