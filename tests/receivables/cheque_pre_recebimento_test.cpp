@@ -197,6 +197,32 @@ TEST_F(ChequeTest, NovoOnSeveralTitlesDropsTheSecondCheque)
     EXPECT_EQ(linhas(), "0 0 0");
 }
 
+TEST_F(ChequeTest, NovoOnOneTitleSavesAndProposesLikeTheLastAdiciona)
+{
+    std::vector<qint64> propostos;
+    int cheques = 0;
+    QString total;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            propostos.push_back(campo(d, "VALOR").AsCents());
+            preenche(d, 20000, QStringLiteral("31"));
+            d.B_Novo->click();
+            EXPECT_TRUE(d.Inserindo()) << "a new cheque follows the saved one";
+            propostos.push_back(campo(d, "VALOR").AsCents());
+            EXPECT_EQ(campo(d, "CODIGO_CLIENTE").AsLargeInt(), 1);
+            preenche(d, 40000, QStringLiteral("32"));
+            d.B_Grava->click();
+        });
+        cheques = j.QuantidadeCheques();
+        total = j.lbTotalCheque->text();
+        j.B_OK->click();
+    });
+    EXPECT_EQ(propostos, (std::vector<qint64>{60000, 60000})) << "Novo repeats the proposal of the last Adiciona";
+    EXPECT_EQ(cheques, 2);
+    EXPECT_EQ(total, "600.00");
+    EXPECT_EQ(linhas(), "2 1 2");
+}
+
 TEST_F(ChequeTest, TheReceiptIsOneUnitOfWork)
 {
     // Cancel after two cheques: none stays; meanwhile another session sees none.
