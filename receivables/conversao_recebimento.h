@@ -16,6 +16,9 @@
 //   titles' VALOR as ",##0.00" texts of exact cents.
 // - The new titles' list (Q_Titulo_Destino) opens empty and holds only the
 //   titles entered here, written through its update object.
+// - Deleting an origin work row is a savepoint of its own inside the
+//   receipt's unit: Cancel undoes it with the rest (the work rows are the
+//   receipt window's scratch rows, emptied at its next "Baixar").
 #pragma once
 
 #include "core/forms/base_forms.h"
