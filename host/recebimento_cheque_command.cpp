@@ -2,6 +2,8 @@
 #include "host/recebimento_cheque_command.h"
 
 #include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/forms/data_controls.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
 #include "core/routines/database_routines.h"
@@ -15,7 +17,9 @@
 #include "receivables/cheque_pre_recebimento.h"
 #include "receivables/conversao_recebimento.h"
 #include "receivables/nota_promissoria_relatorio.h"
+#include "receivables/recebimento_titulo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
@@ -25,7 +29,7 @@ namespace kf::host {
 
 namespace {
 
-using receivables::ChequeRecebimento;
+using receivables::TextoCentavos;
 using receivables::TF_Recebimento_Titulo_Cheque;
 using receivables::TF_Recebimento_Titulo_Cheque_Detalhe;
 using receivables::TF_Recebimento_Titulo_Conversao;
@@ -49,76 +53,180 @@ QString pacote(const QString& texto)
     return veio ? recebido : texto;
 }
 
-int jogaCheque(TF_Recebimento_Titulo_Cheque& j, const QHash<QString, QStringList>& o, QTextStream& out)
+// The control of a window bound to a field (its "DataField" property).
+QWidget* controleDoCampo(QWidget& janela, const QString& campo)
 {
-    if (o.contains(QStringLiteral("--conta")))
-        j.Edit3 = o.value(QStringLiteral("--conta")).value(0);
-    const QStringList cheques = o.value(QStringLiteral("--cheque"));
-    bool recusado = false;
-    std::size_t proximo = 0;
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        if (o.contains(QStringLiteral("--cmc7"))) {
-            d.ComDataPacket1Packet(pacote(o.value(QStringLiteral("--cmc7")).value(0)));
-            if (!d.DBEdit4Exit()) {
-                recusado = true;
-                return;
-            }
-        } else {
-            const QStringList p = cheques.value(qsizetype(proximo)).split(QLatin1Char(':'));
-            if (p.size() != 6)
-                throw Error(QStringLiteral("Cheque inválido: %1").arg(cheques.value(qsizetype(proximo))));
-            d.cheque.banco = p[0];
-            d.DBEdit1Exit();
-            d.cheque.agencia = p[1];
-            d.cheque.conta = p[2];
-            d.cheque.numero = p[3];
-            d.cheque.valor = CentavosDaOpcao(p[4]);
-            d.cheque.vencimentoOriginal = d.cheque.vencimento = DataDaOpcao(p[5]);
-        }
-        if (!d.B_GravaClick())
-            recusado = true;
-    });
-    const std::size_t quantos = o.contains(QStringLiteral("--cmc7")) ? 1 : std::size_t(cheques.size());
-    for (proximo = 0; proximo < quantos && !recusado; ++proximo) {
-        if (!j.adicionaHabilitado)
-            throw Error(QStringLiteral("Um recebimento de vários títulos aceita um só cheque!"));
-        j.SpeedButton1Click();
-        if (j.cheques.size() != proximo + 1)
-            recusado = true;
-    }
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao({});
-    if (recusado || !j.B_OKClick())
-        return 1;
-    for (const ChequeRecebimento& c : j.cheques)
-        out << "cheque " << c.proposta.sequencial << ' ' << c.banco << ' ' << c.agencia << ' ' << c.conta << ' '
-            << c.numero << ' ' << receivables::TextoTotal(c.valor) << Qt::endl;
-    return 0;
+    for (QWidget* w : janela.findChildren<QWidget*>())
+        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
 }
 
-int jogaConversao(TF_Recebimento_Titulo_Conversao& j, const QHash<QString, QStringList>& o, QTextStream& out)
+// Types a value into the control bound to the field and leaves it, as the
+// user would: the control writes its field and its exit handler runs.
+void digita(forms::TForm& janela, const QString& campo, const QString& valor)
 {
-    const QStringList destinos = o.value(QStringLiteral("--destino"));
-    bool recusado = false;
-    qsizetype proximo = 0;
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
-        const QStringList p = destinos.value(proximo).split(QLatin1Char(':'));
-        if (p.size() != 2)
-            throw Error(QStringLiteral("Destino inválido: %1").arg(destinos.value(proximo)));
-        d.titulo.valor = CentavosDaOpcao(p[0]);
-        d.titulo.vencimentoOriginal = DataDaOpcao(p[1]);
-        d.AdrockDBDateTimeEdit2Exit();
-        if (!d.B_GravaClick())
+    QWidget* w = controleDoCampo(janela, campo);
+    auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+    if (!edit || !w->isEnabled() || edit->ReadOnly())
+        throw Error(QStringLiteral("Campo não editável na janela: %1").arg(campo));
+    w->setFocus(Qt::TabFocusReason);
+    edit->SetText(valor);
+    if (w->hasFocus()) {
+        janela.SetActiveControl(nullptr);
+        return;
+    }
+    // A window that never became active gets no focus events.
+    if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+        dados->UpdateRecord();
+    if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+        guarded([&] { c->OnExit(w); });
+}
+
+// Runs `passos` on the modal window of class T once it is up (a zero-delay
+// timer); a window they leave open is closed unanswered and counts as refused.
+template <class T> void aoAbrir(bool& recusado, std::function<void(T&)> passos)
+{
+    QTimer::singleShot(0, qApp, [&recusado, passos = std::move(passos)] {
+        auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!janela) {
             recusado = true;
+            return;
+        }
+        try {
+            passos(*janela);
+        } catch (const Abort&) {
+            recusado = true;
+        }
+        if (janela->isVisible()) {
+            recusado = true;
+            janela->SetModalResult(mrCancel);
+        }
     });
-    for (proximo = 0; proximo < destinos.size() && !recusado; ++proximo)
-        j.b_adicionaClick();
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao({});
-    if (recusado || !j.B_OKClick())
-        return 1;
-    for (const receivables::TituloDestino& t : j.destinos)
-        out << "titulo " << t.chave << ' ' << receivables::TextoTotal(t.valor) << Qt::endl;
-    out << "conversao " << j.conversao << Qt::endl;
-    return 0;
+}
+
+// One cheque typed into the dialog: banco:agência:conta:número:valor:vencimento.
+void digitaCheque(TF_Recebimento_Titulo_Cheque_Detalhe& d, const QString& cheque)
+{
+    const QStringList p = cheque.split(QLatin1Char(':'));
+    if (p.size() != 6)
+        throw Error(QStringLiteral("Cheque inválido: %1").arg(cheque));
+    const QDate vencimento = DataDaOpcao(p[5]);
+    const QString valor = TextoCentavos(CentavosDaOpcao(p[4])).replace(QLatin1Char('.'), QLatin1Char(','));
+    const struct {
+        const char* campo;
+        QString valor;
+    } campos[] = {{"CODIGO_BANCO", p[0]},
+                  {"CODIGO_AGENCIA", p[1]},
+                  {"NUMERO_CONTA", p[2]},
+                  {"NUMERO_CHEQUE", p[3]},
+                  {"VALOR", valor},
+                  {"VENCIMENTO_ORIGINAL", vencimento.toString(QStringLiteral("dd/MM/yyyy"))}};
+    for (const auto& c : campos)
+        digita(d, QLatin1String(c.campo), c.valor);
+}
+
+// The cheque window: the account, one cheque per --cheque (or the reader's
+// packet), then OK; prints the cheques once posted.
+void jogaCheque(TF_Recebimento_Titulo_Cheque& j, const QHash<QString, QStringList>& o, QTextStream& out,
+                bool& recusado, bool& feito)
+{
+    if (o.contains(QStringLiteral("--conta"))) {
+        j.Edit3->setText(o.value(QStringLiteral("--conta")).value(0));
+        if (!j.Edit3Exit(true))
+            SilentAbort();
+    }
+    const bool leitor = o.contains(QStringLiteral("--cmc7"));
+    const QStringList cheques = leitor ? QStringList{o.value(QStringLiteral("--cmc7")).value(0)}
+                                       : o.value(QStringLiteral("--cheque"));
+    for (const QString& cheque : cheques) {
+        if (!j.SpeedButton1->isEnabled())
+            throw Error(QStringLiteral("Um recebimento de vários títulos aceita um só cheque!"));
+        const int antes = j.QuantidadeCheques();
+        aoAbrir<TF_Recebimento_Titulo_Cheque_Detalhe>(recusado, [&, leitor](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+            if (leitor) {
+                d.ComDataPacket1Packet(pacote(cheque));
+                if (!d.DBEdit4Exit())
+                    SilentAbort();
+            } else {
+                digitaCheque(d, cheque);
+            }
+            d.B_Grava->click();
+        });
+        j.SpeedButton1->click();
+        if (recusado || j.QuantidadeCheques() != antes + 1)
+            SilentAbort();
+    }
+    j.B_OK->click();
+    if (j.isVisible())
+        SilentAbort();
+    db::Query& c = *j.Q_Cheque_Pre;
+    for (c.First(); !c.Eof(); c.Next()) {
+        const auto v = [&](const char* nome) { return c.FieldByName(QLatin1String(nome)).AsString(); };
+        out << "cheque " << v("SEQUENCIAL_CHEQUE_PRE") << ' ' << v("CODIGO_BANCO") << ' ' << v("CODIGO_AGENCIA") << ' '
+            << v("NUMERO_CONTA") << ' ' << v("NUMERO_CHEQUE") << ' '
+            << receivables::TextoTotal(c.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
+    }
+    feito = true;
+}
+
+// The conversion window: one new title per --destino (valor:vencimento), then
+// OK; prints the titles and the conversion once posted.
+void jogaConversao(TF_Recebimento_Titulo_Conversao& j, const QHash<QString, QStringList>& o, QTextStream& out,
+                   bool& recusado, bool& feito)
+{
+    for (const QString& destino : o.value(QStringLiteral("--destino"))) {
+        const QStringList p = destino.split(QLatin1Char(':'));
+        if (p.size() != 2)
+            throw Error(QStringLiteral("Destino inválido: %1").arg(destino));
+        const QString valor = TextoCentavos(CentavosDaOpcao(p[0])).replace(QLatin1Char('.'), QLatin1Char(','));
+        const QString vencimento = DataDaOpcao(p[1]).toString(QStringLiteral("dd/MM/yyyy"));
+        aoAbrir<TF_Recebimento_Titulo_Conversao_Detalhe>(recusado, [&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
+            digita(d, QStringLiteral("VALOR"), valor);
+            digita(d, QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), vencimento);
+            d.B_Grava->click();
+        });
+        j.b_adiciona->click();
+        if (recusado)
+            SilentAbort();
+    }
+    j.B_OK->click();
+    if (j.isVisible())
+        SilentAbort();
+    db::Query& t = *j.Q_Titulo_Destino;
+    for (t.First(); !t.Eof(); t.Next())
+        out << "titulo " << t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsString() << ' '
+            << receivables::TextoTotal(t.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
+    out << "conversao " << j.conversao() << Qt::endl;
+    feito = true;
+}
+
+// Plays the window of class T when "Baixar" opens one (any other window is left alone).
+template <class T, class F> void jogaQuandoAbrir(QObject* contexto, F joga)
+{
+    QTimer::singleShot(0, contexto, [joga] {
+        auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (janela)
+            joga(*janela);
+    });
+}
+
+// The kind's window played by `joga`; a failure is the refusal, its message shown.
+template <class T>
+void joga(T& janela, bool& recusado, const std::function<void(T&)>& passos)
+{
+    try {
+        passos(janela);
+    } catch (const Abort&) {
+        recusado = true;
+    } catch (const Error& e) {
+        MessageDlg(e.message(), MsgType::Error, mbOK);
+        recusado = true;
+    }
+    if (janela.isVisible()) {
+        recusado = true;
+        janela.B_Cancela->click();
+    }
 }
 
 } // namespace
@@ -135,23 +243,21 @@ const QHash<QString, int>& aridadeChequeConversao()
 
 JogoChequeConversao::JogoChequeConversao(const QHash<QString, QStringList>& o, QTextStream& out, bool& recusado,
                                          bool& feito)
+    : contexto_(std::make_unique<QObject>())
 {
-    const auto resultado = [&recusado, &feito](int codigo) {
-        (codigo == 0 ? feito : recusado) = true;
-    };
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao(
-        [&o, &out, resultado](TF_Recebimento_Titulo_Cheque& j) { resultado(jogaCheque(j, o, out)); });
-    TF_Recebimento_Titulo_Conversao::InstalaInteracao(
-        [&o, &out, resultado](TF_Recebimento_Titulo_Conversao& j) { resultado(jogaConversao(j, o, out)); });
+    jogaQuandoAbrir<TF_Recebimento_Titulo_Cheque>(contexto_.get(), [&o, &out, &recusado, &feito](auto& j) {
+        joga<TF_Recebimento_Titulo_Cheque>(j, recusado, [&](TF_Recebimento_Titulo_Cheque& janela) {
+            jogaCheque(janela, o, out, recusado, feito);
+        });
+    });
+    jogaQuandoAbrir<TF_Recebimento_Titulo_Conversao>(contexto_.get(), [&o, &out, &recusado, &feito](auto& j) {
+        joga<TF_Recebimento_Titulo_Conversao>(j, recusado, [&](TF_Recebimento_Titulo_Conversao& janela) {
+            jogaConversao(janela, o, out, recusado, feito);
+        });
+    });
 }
 
-JogoChequeConversao::~JogoChequeConversao()
-{
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao({});
-    TF_Recebimento_Titulo_Conversao::InstalaInteracao({});
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao({});
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao({});
-}
+JogoChequeConversao::~JogoChequeConversao() = default;
 
 int runNotaPromissoria(const QHash<QString, QStringList>& o, QTextStream& out, QTextStream& err)
 {

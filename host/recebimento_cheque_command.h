@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QStringList>
 #include <QTextStream>
 
@@ -24,7 +25,7 @@ namespace kf::host {
 // The options these roads add to recebimento baixa (name -> values; -1 many).
 const QHash<QString, int>& aridadeChequeConversao();
 
-// Plays the cheque or conversion window while it lives (the receipt's
+// Plays the cheque or conversion window (the real controls) while it lives (the receipt's
 // "Baixar" runs meanwhile); `feito` once OK posted, `recusado` on a refusal.
 class JogoChequeConversao {
 public:
@@ -32,6 +33,10 @@ public:
     ~JogoChequeConversao();
     JogoChequeConversao(const JogoChequeConversao&) = delete;
     JogoChequeConversao& operator=(const JogoChequeConversao&) = delete;
+
+private:
+    // What the pending play is tied to: gone with this object, it never runs late.
+    std::unique_ptr<QObject> contexto_;
 };
 
 int runNotaPromissoria(const QHash<QString, QStringList>& opcoes, QTextStream& out, QTextStream& err);

@@ -3,6 +3,7 @@
 #include "core/forms/data_controls.h"
 #include "receivables/boleto_aba.h"
 #include "receivables/cheque_pre_recebimento.h"
+#include "receivables/conversao_recebimento.h"
 #include "receivables/nota_promissoria_relatorio.h"
 #include "receivables/recebimento_titulo.h"
 #include "receivables/titulo_receber_detalhe.h"
@@ -30,7 +31,9 @@ void InstalaJanelasReceber()
     InstalaDetalheTitulo(MostraTituloSomenteLeitura);
     // What the boleto windows use of the receivable windows.
     InstalaBoletoReceber();
-    InstalaRecebimentosChequeConversao();
+    // The kinds "C" and "V" of "Baixar": the cheque and conversion windows.
+    InstalaRecebimentoCheque(AbreRecebimentoCheque);
+    InstalaRecebimentoConversao(AbreRecebimentoConversao);
     // "Imprime" of a conversion previews its promissory notes.
     InstalaImpressaoPromissoria([](TF_Recebimento_Titulo&, qint64 conversao) { ImprimeNotasConversao(conversao); });
 }

@@ -531,7 +531,7 @@ void TF_Recebimento_Titulo_Banco::mostraConta(const QStringList& textos)
         rotulos[i]->setText(textos.isEmpty() ? QStringLiteral("-") : textos.value(i));
 }
 
-bool TF_Recebimento_Titulo_Banco::Edit3Exit(bool deControle)
+bool ResolveContaRecebimento(const TF_Recebimento_Titulo& recebimento, const QString& numero, ContaRecebimento& conta)
 {
     const bool empresaLocal = ConfigKepra(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
     auto q = consulta(QStringLiteral(
@@ -543,23 +543,35 @@ bool TF_Recebimento_Titulo_Banco::Edit3Exit(bool deControle)
         "AND (:POR_LOCAL = 0 OR C.CODIGO_EMPRESA = :LOCAL OR C.CODIGO_EMPRESA IN\n"
         " (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL))\n"
         "AND KEPRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO, C.SEQUENCIAL_CONTA_CORRENTE) = 1"));
-    q->ParamByName(QStringLiteral("NUMERO")).SetAsString(Edit3->text().trimmed());
+    q->ParamByName(QStringLiteral("NUMERO")).SetAsString(numero.trimmed());
     q->ParamByName(QStringLiteral("POR_LOCAL")).SetAsInteger(empresaLocal ? 1 : 0);
-    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(recebimento_.EmpresaLocal());
-    q->ParamByName(QStringLiteral("TIPO")).SetAsInteger(tipoBaixa());
+    q->ParamByName(QStringLiteral("LOCAL")).SetAsInteger(recebimento.EmpresaLocal());
+    q->ParamByName(QStringLiteral("TIPO")).SetAsInteger(recebimento.Edit3->text().trimmed().toInt());
     q->Open();
-    if (q->IsEmpty()) {
+    if (q->IsEmpty())
+        return false;
+    const auto texto = [&](const char* nome) { return q->FieldByName(QLatin1String(nome)).AsString(); };
+    conta.chave = q->FieldByName(QLatin1String("SEQUENCIAL_CONTA_CORRENTE")).AsLargeInt();
+    conta.nome = texto("NOME");
+    conta.codigoBanco = texto("CODIGO_BANCO");
+    conta.codigoAgencia = texto("CODIGO_AGENCIA");
+    conta.nomeBanco = texto("NOME_BANCO");
+    conta.nomeAgencia = texto("NOME_AGENCIA");
+    return true;
+}
+
+bool TF_Recebimento_Titulo_Banco::Edit3Exit(bool deControle)
+{
+    ContaRecebimento conta;
+    if (!ResolveContaRecebimento(recebimento_, Edit3->text(), conta)) {
         seq_conta = 0;
         if (deControle)
             MessageDlg(tr("Número de Conta Corrente Inválido !"), MsgType::Error, mbOK);
         Edit3->setFocus();
         return false;
     }
-    seq_conta = double(q->FieldByName(QLatin1String("SEQUENCIAL_CONTA_CORRENTE")).AsLargeInt());
-    mostraConta({q->FieldByName(QLatin1String("NOME")).AsString(), q->FieldByName(QLatin1String("CODIGO_BANCO")).AsString(),
-                 q->FieldByName(QLatin1String("CODIGO_AGENCIA")).AsString(),
-                 q->FieldByName(QLatin1String("NOME_BANCO")).AsString(),
-                 q->FieldByName(QLatin1String("NOME_AGENCIA")).AsString()});
+    seq_conta = double(conta.chave);
+    mostraConta({conta.nome, conta.codigoBanco, conta.codigoAgencia, conta.nomeBanco, conta.nomeAgencia});
     return true;
 }
 

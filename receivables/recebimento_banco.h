@@ -96,6 +96,15 @@ private:
 
 extern TF_Recebimento_Titulo_Banco_Detalhe* F_Recebimento_Titulo_Banco_Detalhe;
 
+// An account a receipt may be deposited into: an active account of the local
+// company (or of its head company, under UTILIZA_EMPRESA_LOCAL) with that
+// number, accepted by the receipt window's write-off type. False when none.
+struct ContaRecebimento {
+    qint64 chave = 0; // SEQUENCIAL_CONTA_CORRENTE
+    QString nome, codigoBanco, codigoAgencia, nomeBanco, nomeAgencia;
+};
+bool ResolveContaRecebimento(const TF_Recebimento_Titulo& recebimento, const QString& numero, ContaRecebimento& conta);
+
 class TF_Recebimento_Titulo_Banco : public forms::TFilter {
     Q_OBJECT
 public:

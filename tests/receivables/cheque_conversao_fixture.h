@@ -2,19 +2,29 @@
 // windows installed, for the cheque, conversion and promissory-note tests.
 #pragma once
 
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
 #include "db_fixture.h"
 #include "receivables/cheque_pre_recebimento.h"
 #include "receivables/conversao_recebimento.h"
 #include "receivables/janelas_receber.h"
 #include "receivables/recebimento_titulo.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QSet>
 #include <QLineEdit>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,10 +73,6 @@ protected:
     }
     void TearDown() override
     {
-        receivables::TF_Recebimento_Titulo_Cheque::InstalaInteracao({});
-        receivables::TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao({});
-        receivables::TF_Recebimento_Titulo_Conversao::InstalaInteracao({});
-        receivables::TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao({});
         receivables::InstalaRecebimentoCheque({});
         receivables::InstalaRecebimentoConversao({});
         receivables::InstalaImpressaoPromissoria({});
@@ -77,8 +83,10 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // "Baixar" on the given titles with write-off type `tipo`; the kind's window plays meanwhile.
-    receivables::TF_Recebimento_Titulo* baixa(int tipo, const std::vector<qint64>& titulos)
+    // "Baixar" on the given titles with write-off type `tipo`; `antes` runs
+    // just before it (where a test sets up the play of the kind's window).
+    receivables::TF_Recebimento_Titulo* baixa(int tipo, const std::vector<qint64>& titulos,
+                                              const std::function<void()>& antes = {})
     {
         auto* j = forms::CreateForm<receivables::TF_Recebimento_Titulo>();
         janelas_.push_back(j);
@@ -96,8 +104,72 @@ protected:
         j->SelecionaTitulos(selecionados);
         j->Edit3->setText(QString::number(tipo));
         EXPECT_TRUE(j->Edit3Exit(j->Edit3));
+        if (antes)
+            antes();
         j->b_baixarClick(j->b_baixar);
         return j;
+    }
+    // Plays the user in the modal window of class T that the next step shows;
+    // a window the steps leave open is closed unanswered.
+    template <class T> static void aoAbrir(std::function<void(T&)> passos)
+    {
+        QTimer::singleShot(0, qApp, [passos = std::move(passos)] {
+            auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!janela) {
+                ADD_FAILURE() << "no " << T::staticMetaObject.className() << " shown";
+                return;
+            }
+            try {
+                passos(*janela);
+            } catch (const Abort&) {
+            } catch (...) {
+                ADD_FAILURE() << "the user's steps raised";
+            }
+            if (janela->isVisible())
+                janela->SetModalResult(mrCancel);
+        });
+    }
+    // The control of a window bound to a field (its DataField property).
+    static QWidget* controle(QWidget& janela, const char* campo)
+    {
+        for (QWidget* w : janela.findChildren<QWidget*>())
+            if (w->property("DataField").toString().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                return w;
+        return nullptr;
+    }
+    // Types into the control bound to `campo` and leaves it: it writes its
+    // field and its exit handler runs.
+    static void digita(forms::TForm& janela, const char* campo, const QString& valor)
+    {
+        QWidget* w = controle(janela, campo);
+        auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+        ASSERT_TRUE(edit) << campo;
+        ASSERT_FALSE(edit->ReadOnly()) << campo;
+        w->setFocus(Qt::TabFocusReason);
+        edit->SetText(valor);
+        if (w->hasFocus()) {
+            janela.SetActiveControl(nullptr);
+            return;
+        }
+        if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+            dados->UpdateRecord();
+        if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+            guarded([&] { c->OnExit(w); });
+    }
+    // F3 in `campo` with the lookup dialog answering the first row found for `palavra`.
+    static void f3Escolhe(QWidget* campo, const QString& palavra)
+    {
+        TF_PesquisaGlobal pesquisa;
+        F_PesquisaGlobal = &pesquisa;
+        QTimer::singleShot(0, &pesquisa, [&pesquisa, palavra] {
+            pesquisa.Word_Search->setText(palavra);
+            pesquisa.B_Pesquisa->click();
+            pesquisa.DBGrid1->setCurrentIndex(pesquisa.DBGrid1->model()->index(0, 0));
+            pesquisa.B_OK->click();
+        });
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(campo, &f3);
+        F_PesquisaGlobal = nullptr;
     }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
 

@@ -1,6 +1,7 @@
-// kepra-host's cheque and conversion roads on the demo data, loaded twice: a
-// cheque read from a CMC-7 packet and a conversion into two new titles,
-// printing their keys; a short bar code and differing totals refused with
+// kepra-host's cheque and conversion roads on the demo data, loaded twice,
+// typed into the windows' real controls: a cheque read from a CMC-7 packet
+// and a conversion into two new titles, printing their keys; a short bar
+// code, a typed cheque and a conversion whose totals differ refused with
 // exit 1 and nothing written; the demo conversion's notes into a PDF; and
 // leitor-cheque reading a packet from a pseudo-terminal pair.
 #include "db_fixture.h"
@@ -58,6 +59,9 @@ TEST_F(ChequeConversaoHostTest, ChequeAndConversionReceiptsThroughTheHost)
         {{"baixa", "--tipo-baixa", "32", "--titulos", "3002", "--conta", "33010", "--cmc7",
           "\x02<2371234501812345679000012345:\x03"},
          1, "", "Quantidade de caracteres inválida para o código de barras !"},
+        {{"baixa", "--tipo-baixa", "32", "--titulos", "3002", "--conta", "33010", "--cheque",
+          "237:1234:555:77:1,00:" + vencimento},
+         1, "", "Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !"},
         {{"baixa", "--tipo-baixa", "33", "--titulos", "3001", "--destino", "100,00:" + vencimento}, 1, "",
          "Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !"},
         {{"nota-promissoria", "--conversao", "3601"}, 2, "", "uso: kepra-host recebimento"},

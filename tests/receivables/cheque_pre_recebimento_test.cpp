@@ -7,7 +7,13 @@
 #include "cheque_conversao_fixture.h"
 #include "core/serial/pacote_dados.h"
 
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
+#include "receivables/recebimento_banco.h"
+
 #include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -59,17 +65,39 @@ TEST(LeituraCheque, TotalsAsTextsWithTwoDecimals)
 
 class ChequeTest : public test::ChequeConversaoTest {
 protected:
-    // One cheque of the dialog: bank 1, `valor` cents, due in ten days.
-    static void preenche(TF_Recebimento_Titulo_Cheque_Detalhe& d, qint64 valor, const QString& numero)
+    using Janela = TF_Recebimento_Titulo_Cheque;
+    using Dialogo = TF_Recebimento_Titulo_Cheque_Detalhe;
+
+    static QString data(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+    static db::Field& campo(Dialogo& d, const char* nome) { return d.MainTable->FieldByName(QLatin1String(nome)); }
+    // One cheque typed into the dialog: bank 1, `valor` cents, due in ten days.
+    static void preenche(Dialogo& d, qint64 valor, const QString& numero)
     {
-        d.cheque.banco = QStringLiteral("1");
-        d.DBEdit1Exit();
-        d.cheque.agencia = QStringLiteral("0001");
-        d.cheque.conta = QStringLiteral("777");
-        d.cheque.numero = numero;
-        d.cheque.valor = valor;
-        d.cheque.vencimentoOriginal = QDate::currentDate().addDays(10);
-        d.DBDateEdit1Exit();
+        digita(d, "CODIGO_BANCO", QStringLiteral("1"));
+        digita(d, "CODIGO_AGENCIA", QStringLiteral("0001"));
+        digita(d, "NUMERO_CONTA", QStringLiteral("777"));
+        digita(d, "NUMERO_CHEQUE", numero);
+        digita(d, "VALOR", TextoCentavos(valor).replace(QLatin1Char('.'), QLatin1Char(',')));
+        digita(d, "VENCIMENTO_ORIGINAL", data(QDate::currentDate().addDays(10)));
+    }
+    // "Adiciona" with the dialog played by `passos`.
+    static void adiciona(Janela& j, std::function<void(Dialogo&)> passos)
+    {
+        aoAbrir<Dialogo>(std::move(passos));
+        j.SpeedButton1->click();
+    }
+    // A cheque typed and saved with "Grava".
+    static void adicionaCheque(Janela& j, qint64 valor, const QString& numero)
+    {
+        adiciona(j, [valor, numero](Dialogo& d) {
+            preenche(d, valor, numero);
+            d.B_Grava->click();
+        });
+    }
+    // "Baixar" of the titles with the cheque window played by `passos`.
+    void recebe(const std::vector<qint64>& titulos, std::function<void(Janela&)> passos)
+    {
+        baixa(5, titulos, [&] { aoAbrir<Janela>(std::move(passos)); });
     }
     std::string linhas() const
     {
@@ -96,30 +124,39 @@ TEST_F(ChequeTest, SeveralTitlesTakeOneChequeOneTitleSeveral)
         SCOPED_TRACE(c.nome);
         exec("DELETE FROM kepra_fin.link_recebimento_cheque; DELETE FROM kepra_fin.recebimento_titulo_cheque;"
              "DELETE FROM kepra_fin.cheque_pre");
-        std::size_t n = 0;
         std::vector<qint64> propostos;
-        bool adiciona = true;
-        TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-            propostos.push_back(d.cheque.valor);
-            preenche(d, c.cheques[n], QString::number(100 + n));
-            EXPECT_EQ(d.cheque.cliente, 1);
-            EXPECT_EQ(d.cheque.empenho, 10);
-            EXPECT_TRUE(d.B_GravaClick());
+        bool adicionaHabilitado = true, fechou = false;
+        recebe(c.titulos, [&](Janela& j) {
+            EXPECT_EQ(j.Edit3->text(), "1234");
+            EXPECT_TRUE(j.Edit3->ReadOnly()) << "the type does not let the account change";
+            EXPECT_FALSE(j.b_conta->isEnabled());
+            EXPECT_EQ(j.DBGrid1->model()->rowCount(), int(c.titulos.size()));
+            for (std::size_t n = 0; n < c.cheques.size(); ++n)
+                adiciona(j, [&, n](Dialogo& d) {
+                    propostos.push_back(campo(d, "VALOR").AsCents());
+                    EXPECT_EQ(campo(d, "CODIGO_CLIENTE").AsLargeInt(), 1);
+                    EXPECT_EQ(campo(d, "CODIGO_EMPENHO").AsLargeInt(), 10);
+                    EXPECT_EQ(d.lbCliente->text(), "Cliente Um");
+                    EXPECT_TRUE(d.DBEdit6->ReadOnly()) << "the client comes from the work row";
+                    // Without a reader: no lamp, the bar code read-only until B_CodigoBarra.
+                    EXPECT_FALSE(d.B_Porta->isVisibleTo(&d));
+                    EXPECT_FALSE(d.ComLed1->isVisibleTo(&d));
+                    EXPECT_TRUE(d.DBEdit4->ReadOnly());
+                    EXPECT_FALSE(d.B_CodigoBarra->isEnabled());
+                    EXPECT_EQ(d.Label_Empenho->text(), "Empenho");
+                    preenche(d, c.cheques[n], QString::number(100 + n));
+                    d.B_Grava->click();
+                });
+            EXPECT_EQ(j.DBGrid2->model()->rowCount(), int(c.cheques.size()));
+            adicionaHabilitado = j.SpeedButton1->isEnabled();
+            j.B_OK->click();
+            fechou = !j.isVisible();
         });
-        TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-            EXPECT_EQ(j.Edit3, "1234");
-            EXPECT_FALSE(j.contaEditavel) << "the type does not let the account change";
-            for (n = 0; n < c.cheques.size(); ++n)
-                j.SpeedButton1Click();
-            adiciona = j.adicionaHabilitado;
-            EXPECT_TRUE(j.B_OKClick());
-        });
-        baixa(5, c.titulos);
+        EXPECT_TRUE(fechou);
         EXPECT_EQ(linhas(), c.linhas);
-        EXPECT_EQ(adiciona, c.adicionaNoFim);
+        EXPECT_EQ(adicionaHabilitado, c.adicionaNoFim);
         ASSERT_FALSE(propostos.empty());
-        EXPECT_EQ(propostos.front(), c.proposto)
-            << "the first cheque is proposed with the work rows' total";
+        EXPECT_EQ(propostos.front(), c.proposto) << "the first cheque is proposed with the work rows' total";
         for (std::size_t i = 1; i < propostos.size(); ++i)
             EXPECT_EQ(propostos[i], 0) << "later cheques come without a value";
         EXPECT_EQ(scalar("SELECT string_agg(DISTINCT sequencial_conta_corrente::text || '/' || codigo_cliente || '/' ||"
@@ -136,65 +173,89 @@ TEST_F(ChequeTest, SeveralTitlesTakeOneChequeOneTitleSeveral)
 TEST_F(ChequeTest, NovoOnSeveralTitlesDropsTheSecondCheque)
 {
     int mostrados = 0;
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        ++mostrados;
-        preenche(d, 100000, QStringLiteral("55"));
-        EXPECT_TRUE(d.B_NovoClick());
-        EXPECT_FALSE(d.aberta) << "the new cheque of a receipt of several titles closes the dialog";
-    });
-    std::size_t cheques = 0;
-    bool adiciona = true;
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
-        cheques = j.cheques.size();
-        adiciona = j.adicionaHabilitado;
+    int cheques = 0;
+    bool adicionaHabilitado = true, adicionaDepois = false;
+    recebe({501, 502}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            ++mostrados;
+            preenche(d, 100000, QStringLiteral("55"));
+            d.B_Novo->click();
+            EXPECT_EQ(d.MainTable->State(), db::DataSetState::Browse)
+                << "the new cheque of a receipt of several titles is dropped";
+        });
+        cheques = j.QuantidadeCheques();
+        adicionaHabilitado = j.SpeedButton1->isEnabled();
         messages_.answers = {mrYes};
-        j.SpeedButton3Click(0);
-        EXPECT_TRUE(j.adicionaHabilitado) << "deleting the cheque enables Adiciona again";
-        j.B_CancelaClick();
+        j.SpeedButton3->click();
+        adicionaDepois = j.SpeedButton1->isEnabled();
+        j.B_Cancela->click();
     });
-    baixa(5, {501, 502});
     EXPECT_EQ(mostrados, 1);
-    EXPECT_EQ(cheques, 1u);
-    EXPECT_FALSE(adiciona);
+    EXPECT_EQ(cheques, 1);
+    EXPECT_FALSE(adicionaHabilitado);
+    EXPECT_TRUE(adicionaDepois) << "deleting the cheque enables Adiciona again";
     EXPECT_EQ(linhas(), "0 0 0");
+}
+
+TEST_F(ChequeTest, NovoOnOneTitleSavesAndProposesLikeTheLastAdiciona)
+{
+    std::vector<qint64> propostos;
+    int cheques = 0;
+    QString total;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            propostos.push_back(campo(d, "VALOR").AsCents());
+            preenche(d, 20000, QStringLiteral("31"));
+            d.B_Novo->click();
+            EXPECT_TRUE(d.Inserindo()) << "a new cheque follows the saved one";
+            propostos.push_back(campo(d, "VALOR").AsCents());
+            EXPECT_EQ(campo(d, "CODIGO_CLIENTE").AsLargeInt(), 1);
+            preenche(d, 40000, QStringLiteral("32"));
+            d.B_Grava->click();
+        });
+        cheques = j.QuantidadeCheques();
+        total = j.lbTotalCheque->text();
+        j.B_OK->click();
+    });
+    EXPECT_EQ(propostos, (std::vector<qint64>{60000, 60000})) << "Novo repeats the proposal of the last Adiciona";
+    EXPECT_EQ(cheques, 2);
+    EXPECT_EQ(total, "600.00");
+    EXPECT_EQ(linhas(), "2 1 2");
 }
 
 TEST_F(ChequeTest, TheReceiptIsOneUnitOfWork)
 {
     // Cancel after two cheques: none stays; meanwhile another session sees none.
     auto outra = db_->connect();
-    std::string vistoPorOutra;
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        preenche(d, 30000, QStringLiteral("7"));
-        EXPECT_TRUE(d.B_GravaClick());
-    });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
-        j.SpeedButton1Click();
-        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.cheque_pre"), "2");
+    std::string vistoPorOutra, vistoAqui;
+    recebe({501}, [&](Janela& j) {
+        adicionaCheque(j, 30000, QStringLiteral("7"));
+        adicionaCheque(j, 30000, QStringLiteral("17"));
+        vistoAqui = scalar("SELECT count(*) FROM kepra_fin.cheque_pre");
         vistoPorOutra = host::scalar(outra.get(), "SELECT count(*) FROM kepra_fin.cheque_pre");
-        j.B_CancelaClick();
+        j.B_Cancela->click();
     });
-    baixa(5, {501});
+    EXPECT_EQ(vistoAqui, "2");
     EXPECT_EQ(vistoPorOutra, "0") << "a session that dies mid-receipt leaves no cheque";
     EXPECT_EQ(linhas(), "0 0 0");
 
     // A failing OK is undone at once; the window stays open with its cheques, and OK then passes.
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        preenche(d, 60000, QStringLiteral("8"));
-        EXPECT_TRUE(d.B_GravaClick());
-    });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
+    bool abertaDepoisDaFalha = false;
+    std::string linhasDaFalha;
+    int chequesDaFalha = 0;
+    recebe({501}, [&](Janela& j) {
+        adicionaCheque(j, 60000, QStringLiteral("8"));
         exec("ALTER TABLE kepra_fin.recebimento_titulo_cheque ADD CONSTRAINT recusa CHECK (valor_bruto < 0)");
-        EXPECT_FALSE(j.B_OKClick());
-        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.recebimento_titulo_cheque"), "0");
-        EXPECT_EQ(j.cheques.size(), 1u);
+        j.B_OK->click();
+        abertaDepoisDaFalha = j.isVisible();
+        linhasDaFalha = scalar("SELECT count(*) FROM kepra_fin.recebimento_titulo_cheque");
+        chequesDaFalha = j.QuantidadeCheques();
         exec("ALTER TABLE kepra_fin.recebimento_titulo_cheque DROP CONSTRAINT recusa");
-        EXPECT_TRUE(j.B_OKClick());
+        j.B_OK->click();
     });
-    baixa(5, {501});
+    EXPECT_TRUE(abertaDepoisDaFalha);
+    EXPECT_EQ(linhasDaFalha, "0");
+    EXPECT_EQ(chequesDaFalha, 1);
     EXPECT_EQ(linhas(), "1 1 1");
 }
 
@@ -203,23 +264,16 @@ TEST_F(ChequeTest, InsideTheHostsTransactionTheReceiptIsASavepoint)
     exec("BEGIN");
     exec("INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social) VALUES (9, 'Pendente do host')");
     bool cancelar = true;
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        preenche(d, 60000, QStringLiteral("12"));
-        EXPECT_TRUE(d.B_GravaClick());
-    });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
-        if (cancelar)
-            j.B_CancelaClick();
-        else
-            EXPECT_TRUE(j.B_OKClick());
-    });
-    baixa(5, {501});
+    const auto joga = [&](Janela& j) {
+        adicionaCheque(j, 60000, QStringLiteral("12"));
+        (cancelar ? j.B_Cancela : j.B_OK)->click();
+    };
+    recebe({501}, joga);
     EXPECT_EQ(linhas(), "0 0 0") << "Cancel undoes the receipt alone";
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.cliente WHERE codigo_cliente = 9"), "1")
         << "the host's own work stays, its transaction open";
     cancelar = false;
-    baixa(5, {501});
+    recebe({501}, joga);
     EXPECT_EQ(linhas(), "1 1 1");
     exec("ROLLBACK");
     EXPECT_EQ(linhas(), "0 0 0") << "nothing committed the host's transaction";
@@ -228,61 +282,72 @@ TEST_F(ChequeTest, InsideTheHostsTransactionTheReceiptIsASavepoint)
 TEST_F(ChequeTest, TotalsMustAgree)
 {
     // A difference writes nothing and shows both lines.
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        preenche(d, 59999, QStringLiteral("9"));
-        EXPECT_TRUE(d.B_GravaClick());
+    QString total, mensagem;
+    bool aberta = false;
+    recebe({501}, [&](Janela& j) {
+        EXPECT_EQ(j.Label_Total->text(), "600.00");
+        adicionaCheque(j, 59999, QStringLiteral("9"));
+        total = j.lbTotalCheque->text();
+        j.B_OK->click();
+        aberta = j.isVisible();
+        mensagem = ultimaMensagem();
+        j.B_Cancela->click();
     });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
-        EXPECT_EQ(j.lbTotalCheque, "599.99");
-        EXPECT_FALSE(j.B_OKClick());
-        EXPECT_EQ(ultimaMensagem(), "Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\r"
-                                    "Processamento Cancelado.");
-        j.B_CancelaClick();
-    });
-    baixa(5, {501});
+    EXPECT_EQ(total, "599.99");
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(mensagem, "Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\r"
+                        "Processamento Cancelado.");
     EXPECT_EQ(linhas(), "0 0 0");
 
+    // Work rows of 100.004 against a cheque of 100.00 pass (texts with two decimals).
+    exec("UPDATE kepra_fin.titulo_receber SET valor = 100.004 WHERE sequencial_titulo_receber = 501");
+    recebe({501}, [&](Janela& j) {
+        adicionaCheque(j, 10000, QStringLiteral("19"));
+        j.B_OK->click();
+    });
+    EXPECT_EQ(linhas(), "1 1 1");
+    exec("DELETE FROM kepra_fin.link_recebimento_cheque; DELETE FROM kepra_fin.recebimento_titulo_cheque;"
+         "DELETE FROM kepra_fin.cheque_pre; UPDATE kepra_fin.titulo_receber SET data_baixa = NULL,"
+         " valor_recebido = 0, codigo_tipo_baixa = NULL");
+
     // No cheque against work rows of 0.00: the rows, no link.
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
+    recebe({501, 502}, [&](Janela& j) {
         for (LinhaTrabalho l : j.recebimento().LinhasTrabalho()) {
             l.liquido = 0;
             tabelaTrabalhoAtualiza(j.recebimento().chaveJanela(), l);
         }
-        EXPECT_TRUE(j.B_OKClick());
+        j.B_OK->click();
     });
-    baixa(5, {501, 502});
     EXPECT_EQ(linhas(), "0 2 0");
 }
 
 TEST_F(ChequeTest, APastDueDateWarnsAndAModifiedChequeIsSavedAgain)
 {
     TF_Recebimento_Titulo_Cheque_Detalhe::InstalaRelogio([] { return QDate(2031, 1, 10); });
-    int vez = 0;
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        if (vez++ == 0) {
+    QString total;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
             preenche(d, 10000, QStringLiteral("11"));
-            d.cheque.vencimentoOriginal = QDate(2031, 1, 9);
-            EXPECT_FALSE(d.DBDateEdit1Exit());
+            digita(d, "VENCIMENTO_ORIGINAL", QStringLiteral("09/01/2031"));
             EXPECT_EQ(ultimaMensagem(), "Data de vencimento não pode ser menor que a data atual!");
-            EXPECT_EQ(d.focado, "DBDateEdit1");
-            EXPECT_TRUE(d.B_GravaClick()) << "the warning does not block saving";
-            return;
-        }
-        EXPECT_FALSE(d.inserindo);
-        d.cheque.valor = 60000;
-        d.cheque.vencimento = QDate(2031, 2, 1);
-        EXPECT_TRUE(d.DBDateEdit2Exit());
-        EXPECT_TRUE(d.B_GravaClick());
+            EXPECT_EQ(d.focusWidget(), d.DBDateEdit1) << "the focus goes back to the date";
+            d.B_Grava->click(); // the warning does not block saving
+        });
+        ASSERT_EQ(j.QuantidadeCheques(), 1);
+        aoAbrir<Dialogo>([&](Dialogo& d) {
+            EXPECT_FALSE(d.Inserindo());
+            digita(d, "VALOR", QStringLiteral("600,00"));
+            messages_.shown.clear();
+            digita(d, "VENCIMENTO", QStringLiteral("01/02/2031"));
+            EXPECT_TRUE(messages_.shown.empty());
+            d.B_Grava->click();
+        });
+        j.SpeedButton2->click();
+        total = j.lbTotalCheque->text();
+        j.B_OK->click();
     });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
-        j.SpeedButton2Click(0);
-        EXPECT_EQ(j.lbTotalCheque, "600.00");
-        EXPECT_TRUE(j.B_OKClick());
-    });
-    baixa(5, {501});
     TF_Recebimento_Titulo_Cheque_Detalhe::InstalaRelogio({});
+    EXPECT_EQ(total, "600.00");
     EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(valor) || ' ' || to_char(max(data_vencimento), 'DD/MM/YYYY') "
                      "FROM kepra_fin.cheque_pre"),
               "1 600.00 01/02/2031");
@@ -294,17 +359,60 @@ TEST_F(ChequeTest, TheNewChequeTakesTheAccountResolvedAmongTheAcceptable)
     // Another bank's account carries the same number; the cheque keeps account 5.
     exec("UPDATE kepra_fin.conta_corrente SET ativa = 'S' WHERE sequencial_conta_corrente = 7;"
          "INSERT INTO kepra_fin.tipo_baixa_conta_corrente VALUES (5, 5)");
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        preenche(d, 60000, QStringLiteral("10"));
-        EXPECT_TRUE(d.B_GravaClick());
+    double conta = 0;
+    QString nomeConta;
+    recebe({501}, [&](Janela& j) {
+        conta = j.seq_conta;
+        nomeConta = j.Label_NomeConta->text();
+        adicionaCheque(j, 60000, QStringLiteral("10"));
+        j.B_OK->click();
     });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        EXPECT_EQ(j.seq_conta, 5);
-        j.SpeedButton1Click();
-        EXPECT_TRUE(j.B_OKClick());
-    });
-    baixa(5, {501});
+    EXPECT_EQ(conta, 5);
+    EXPECT_EQ(nomeConta, "Movimento");
     EXPECT_EQ(scalar("SELECT sequencial_conta_corrente FROM kepra_fin.cheque_pre"), "5");
+}
+
+TEST_F(ChequeTest, TheWorkRowsModificaAndExcluiGoThroughTheReceiptDetailDialog)
+{
+    QString modificado;
+    bool adicionaDepois = false;
+    int linhasDepois = 0;
+    recebe({501, 502}, [&](Janela& j) {
+        aoAbrir<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& d) {
+            modificado = d.MainTable->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString();
+            d.B_Sair->click();
+        });
+        j.DBGrid1->setCurrentIndex(j.DBGrid1->model()->index(1, 0));
+        j.b_modifica->click();
+        adicionaCheque(j, 100000, QStringLiteral("3"));
+        messages_.answers = {mrYes};
+        j.b_exclui->click();
+        linhasDepois = int(j.recebimento().LinhasTrabalho().size());
+        adicionaDepois = j.SpeedButton1->isEnabled();
+        EXPECT_EQ(j.Label_Total->text(), "600.00");
+        j.B_Cancela->click();
+    });
+    EXPECT_EQ(modificado, "T2") << "the current work row";
+    EXPECT_EQ(linhasDepois, 1);
+    EXPECT_TRUE(adicionaDepois) << "one work row left: Adiciona again";
+}
+
+TEST_F(ChequeTest, F3InTheBankFieldLooksTheBankUp)
+{
+    QString banco, nome;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            f3Escolhe(d.DBEdit1, QStringLiteral("brad"));
+            banco = campo(d, "CODIGO_BANCO").AsString();
+            nome = campo(d, "BANCO").AsString();
+            messages_.answers = {mrNo};
+            d.B_Sair->click();
+        });
+        j.B_Cancela->click();
+    });
+    EXPECT_EQ(banco, "237");
+    EXPECT_EQ(nome, "Bradesco");
+    EXPECT_EQ(linhas(), "0 0 0");
 }
 
 TEST_F(ChequeTest, TheReaderFillsTheFieldsAndTheBarCodeIsChecked)
@@ -329,37 +437,43 @@ TEST_F(ChequeTest, TheReaderFillsTheFieldsAndTheBarCodeIsChecked)
                              "porta_leitor) VALUES (1, 'CAIXA01', ") +
                  c.parametros + ")");
         messages_.shown.clear();
-        TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-            EXPECT_FALSE(d.camposEditaveis);
-            EXPECT_TRUE(d.leitorVisivel);
-            EXPECT_EQ(d.codigoBarraEditavel, c.codigoEditavel);
-            EXPECT_EQ(d.b_CodigoBarraHabilitado, c.botaoCodigo);
-            EXPECT_FALSE(d.ComPort.Connected());
-            // A packet while another window is active is dropped.
-            d.ativa = false;
-            d.ComDataPacket1Packet(kGrupos);
-            EXPECT_TRUE(d.cheque.codigoBarra.isEmpty());
-            d.ativa = true;
-            // 29 characters on a new cheque.
-            d.B_CodigoBarraClick();
-            d.cheque.codigoBarra = QStringLiteral("237123450181234567900001234560").left(29);
-            EXPECT_FALSE(d.DBEdit4Exit());
-            EXPECT_EQ(ultimaMensagem(), "Quantidade de caracteres inválida para o código de barras !");
-            d.cheque.codigoBarra = kGrupos;
-            EXPECT_TRUE(d.DBEdit4Exit());
-            EXPECT_EQ(d.cheque.banco, "237");
-            EXPECT_EQ(d.cheque.nomeBanco, "Bradesco");
-            EXPECT_EQ(d.cheque.agencia, "1234");
-            EXPECT_EQ(d.cheque.numero, "123456");
-            EXPECT_EQ(d.cheque.conta, "123456");
-            EXPECT_EQ(d.cheque.codigoBarra, "237123450181234567900001234560");
-            d.B_SairClick();
+        recebe({501}, [&](Janela& j) {
+            adiciona(j, [&](Dialogo& d) {
+                EXPECT_TRUE(d.DBEdit1->ReadOnly());
+                EXPECT_FALSE(d.b_banco->isEnabled());
+                EXPECT_TRUE(d.B_Porta->isVisibleTo(&d));
+                EXPECT_TRUE(d.ComLed1->isVisibleTo(&d));
+                EXPECT_EQ(!d.DBEdit4->ReadOnly(), c.codigoEditavel);
+                EXPECT_EQ(d.B_CodigoBarra->isEnabled(), c.botaoCodigo);
+                EXPECT_FALSE(d.ComPort.Connected());
+                // A packet while another window is active is dropped.
+                QDialog outra(&d);
+                QTimer::singleShot(0, &outra, [&] {
+                    d.ComDataPacket1Packet(kGrupos);
+                    outra.reject();
+                });
+                outra.exec();
+                EXPECT_TRUE(campo(d, "CODIGO_BARRA").AsString().isEmpty());
+                // 29 characters on a new cheque.
+                if (d.B_CodigoBarra->isEnabled())
+                    d.B_CodigoBarra->click();
+                digita(d, "CODIGO_BARRA", QStringLiteral("237123450181234567900001234560").left(29));
+                EXPECT_EQ(ultimaMensagem(), "Quantidade de caracteres inválida para o código de barras !");
+                if (d.B_CodigoBarra->isEnabled())
+                    d.B_CodigoBarra->click();
+                digita(d, "CODIGO_BARRA", kGrupos);
+                EXPECT_EQ(campo(d, "CODIGO_BANCO").AsString(), "237");
+                EXPECT_EQ(campo(d, "BANCO").AsString(), "Bradesco");
+                EXPECT_EQ(campo(d, "CODIGO_AGENCIA").AsString(), "1234");
+                EXPECT_EQ(campo(d, "NUMERO_CHEQUE").AsString(), "123456");
+                EXPECT_EQ(campo(d, "NUMERO_CONTA").AsString(), "123456");
+                EXPECT_EQ(campo(d, "CODIGO_BARRA").AsString(), "237123450181234567900001234560");
+                EXPECT_EQ(d.DBEdit4->ReadOnly(), c.botaoCodigo) << "read-only again once left";
+                messages_.answers = {mrNo};
+                d.B_Sair->click();
+            });
+            j.B_Cancela->click();
         });
-        TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-            j.SpeedButton1Click();
-            j.B_CancelaClick();
-        });
-        baixa(5, {501});
         const bool mostrou = std::any_of(messages_.shown.begin(), messages_.shown.end(), [](const Message& m) {
             return m.text == "Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no "
                              "cadastro de parâmetros ou no botão \"Leitor\" desta Tela!";
@@ -367,6 +481,7 @@ TEST_F(ChequeTest, TheReaderFillsTheFieldsAndTheBarCodeIsChecked)
         EXPECT_EQ(mostrou, c.mensagemPorta);
     }
     qunsetenv("ClientName");
+    EXPECT_EQ(linhas(), "0 0 0");
 }
 
 // A pseudo-terminal pair: the test writes on the master as the reader would.
@@ -398,30 +513,36 @@ TEST_F(ChequeTest, ASerialReaderOnAPseudoTerminal)
          "bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor) VALUES (1, 'CAIXA01', 'S', '" +
          pty.caminho.toStdString() + "', 1200, 8, 0, 'Qualquer')");
     serial::ConfiguracaoPorta aplicada;
-    QString hintAberta;
-    TF_Recebimento_Titulo_Cheque_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-        ASSERT_TRUE(d.ComPort.Connected());
-        aplicada = d.ComPort.Configuracao;
-        hintAberta = d.ComLed1.toolTip();
-        const QByteArray bytes = kPacote.toLatin1();
-        ASSERT_EQ(::write(pty.master, bytes.constData(), size_t(bytes.size())), bytes.size());
-        QElapsedTimer t;
-        t.start();
-        while (d.cheque.codigoBarra.isEmpty() && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(d.cheque.codigoBarra, "237123450181234567900001234560");
-        EXPECT_EQ(d.cheque.numero, "123456");
-        EXPECT_EQ(d.focado, "DBDateEdit1");
-        d.B_SairClick();
+    QString hintAberta, hintFechada, codigo, cheque;
+    QWidget* foco = nullptr;
+    QWidget* data = nullptr;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            ASSERT_TRUE(d.ComPort.Connected());
+            aplicada = d.ComPort.Configuracao;
+            hintAberta = d.ComLed1->toolTip();
+            const QByteArray bytes = kPacote.toLatin1();
+            ASSERT_EQ(::write(pty.master, bytes.constData(), size_t(bytes.size())), bytes.size());
+            QElapsedTimer t;
+            t.start();
+            while (campo(d, "CODIGO_BARRA").AsString().isEmpty() && t.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            codigo = campo(d, "CODIGO_BARRA").AsString();
+            cheque = campo(d, "NUMERO_CHEQUE").AsString();
+            foco = d.focusWidget();
+            data = d.DBDateEdit1;
+            messages_.answers = {mrNo};
+            d.B_Sair->click();
+        });
+        hintFechada = j.detalhe().ComLed1->toolTip();
+        j.B_Cancela->click();
     });
-    TF_Recebimento_Titulo_Cheque::InstalaInteracao([&](TF_Recebimento_Titulo_Cheque& j) {
-        j.SpeedButton1Click();
-        EXPECT_EQ(j.detalhe->ComLed1.toolTip(), "Leitor Desativado") << "the port closes with the dialog";
-        j.B_CancelaClick();
-    });
-    baixa(5, {501});
     qunsetenv("ClientName");
+    EXPECT_EQ(codigo, "237123450181234567900001234560");
+    EXPECT_EQ(cheque, "123456");
+    EXPECT_EQ(foco, data) << "the original due date takes the focus";
     EXPECT_EQ(hintAberta, "Leitor Ativado");
+    EXPECT_EQ(hintFechada, "Leitor Desativado") << "the port closes with the dialog";
     EXPECT_EQ(aplicada.bitsPorSegundo, 2400) << "1200 baud keeps the rate";
     EXPECT_EQ(aplicada.bitsDados, 8);
     EXPECT_EQ(aplicada.bitsParada, serial::BitsParada::Dois);

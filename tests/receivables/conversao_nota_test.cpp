@@ -8,7 +8,11 @@
 #include "core/report/report_preview.h"
 #include "receivables/nota_promissoria_relatorio.h"
 
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
+
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,36 +45,73 @@ TEST(NotaPromissoria, WordsAndFilledLines)
     EXPECT_TRUE(d.segunda.startsWith(linhas[1]));
 }
 
-class ConversaoTest : public test::ChequeConversaoTest {};
+class ConversaoTest : public test::ChequeConversaoTest {
+protected:
+    using Janela = TF_Recebimento_Titulo_Conversao;
+    using Dialogo = TF_Recebimento_Titulo_Conversao_Detalhe;
+
+    static db::Field& campo(Dialogo& d, const char* nome) { return d.MainTable->FieldByName(QLatin1String(nome)); }
+    static QString valor(qint64 centavos) { return TextoCentavos(centavos).replace(QLatin1Char('.'), QLatin1Char(',')); }
+    // "&Adiciona" with the dialog played by `passos`.
+    static void adiciona(Janela& j, std::function<void(Dialogo&)> passos)
+    {
+        aoAbrir<Dialogo>(std::move(passos));
+        j.b_adiciona->click();
+    }
+    // A new title of `centavos` due on `vencimento`, saved with "Grava".
+    static void adicionaTitulo(Janela& j, qint64 centavos, const QDate& vencimento)
+    {
+        adiciona(j, [centavos, vencimento](Dialogo& d) {
+            digita(d, "VALOR", valor(centavos));
+            digita(d, "DATA_VENCIMENTO_ORIGINAL", vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+            d.B_Grava->click();
+        });
+    }
+    // "Baixar" of the titles with the conversion window played by `passos`.
+    TF_Recebimento_Titulo* recebe(const std::vector<qint64>& titulos, std::function<void(Janela&)> passos)
+    {
+        return baixa(6, titulos, [&] { aoAbrir<Janela>(std::move(passos)); });
+    }
+};
 
 TEST_F(ConversaoTest, ProposalsTotalsAndTheRowsOfOk)
 {
     std::vector<qint64> propostos;
-    QString especie;
+    QString especie, cliente, origem, destino;
+    bool vencimentoHabilitado = true, fechou = false;
+    qint64 depois = -1, conversao = 0;
     const std::vector<qint64> valores = {70000, 20000, 10000};
-    std::size_t n = 0;
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
-        propostos.push_back(d.titulo.valor);
-        especie = d.titulo.especie;
-        d.titulo.valor = valores[n];
-        d.titulo.vencimentoOriginal = QDate(2030, 3, 15).addMonths(int(n));
-        d.AdrockDBDateTimeEdit2Exit();
-        EXPECT_TRUE(d.B_GravaClick());
+    recebe({501, 502}, [&](Janela& j) {
+        cliente = j.lbCliente->text();
+        origem = j.Label_Total->text();
+        for (std::size_t n = 0; n < valores.size(); ++n)
+            adiciona(j, [&, n](Dialogo& d) {
+                propostos.push_back(campo(d, "VALOR").AsCents());
+                especie = campo(d, "CODIGO_ESPECIE").AsString();
+                digita(d, "VALOR", valor(valores[n]));
+                digita(d, "DATA_VENCIMENTO_ORIGINAL",
+                       QDate(2030, 3, 15).addMonths(int(n)).toString(QStringLiteral("dd/MM/yyyy")));
+                EXPECT_FALSE(d.DBDateEdit3->isEnabled()) << "Vencimento follows the original date";
+                d.B_Grava->click();
+            });
+        adiciona(j, [&](Dialogo& d) {
+            depois = campo(d, "VALOR").AsCents();
+            vencimentoHabilitado = d.DBDateEdit3->isEnabled();
+            messages_.answers = {mrNo};
+            d.B_Sair->click();
+        });
+        destino = j.lbTotalTitulo->text();
+        j.B_OK->click();
+        fechou = !j.isVisible();
+        conversao = j.conversao();
     });
-    qint64 conversao = 0;
-    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
-        EXPECT_EQ(j.lbCliente, "1 - Cliente Um");
-        EXPECT_EQ(j.Label_Total, "1,000.00");
-        for (n = 0; n < valores.size(); ++n)
-            j.b_adicionaClick();
-        EXPECT_EQ(j.NovoTitulo().valor, 0) << "once the origin total is reached";
-        EXPECT_FALSE(j.vencimentoHabilitado);
-        EXPECT_EQ(j.lbTotalTitulo, "1,000.00");
-        EXPECT_TRUE(j.B_OKClick());
-        conversao = j.conversao;
-    });
-    baixa(6, {501, 502});
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(cliente, "1 - Cliente Um");
+    EXPECT_EQ(origem, "1,000.00");
     EXPECT_EQ(propostos, (std::vector<qint64>{100000, 30000, 10000}));
+    EXPECT_EQ(depois, 0) << "once the origin total is reached";
+    EXPECT_FALSE(vencimentoHabilitado) << "Vencimento stays disabled while the window exists";
+    EXPECT_EQ(destino, "1,000.00");
     EXPECT_EQ(especie, "NPR");
     EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(codigo_cliente) FROM kepra_fin.conversao_titulo_receber"), "1 1");
     EXPECT_EQ(scalar("SELECT string_agg(coalesce(sequencial_titulo_origem::text, 'D'), ',' ORDER BY "
@@ -111,7 +152,7 @@ TEST_F(ConversaoTest, CancelTakesTheNewTitlesAwayAndTheChecksRefuse)
         int plano;
         QString mensagem;
     } casos[] = {
-        {"a commitment outside the revenue groups",  0,
+        {"a commitment outside the revenue groups", 0,
          "O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !"},
         {"the same on the unified chart", 1,
          "A conta Contábil deve pertencer a um grupo do tipo 'Receitas' ou 'Não Operacionais' !"},
@@ -119,22 +160,30 @@ TEST_F(ConversaoTest, CancelTakesTheNewTitlesAwayAndTheChecksRefuse)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         exec("UPDATE kepra.config_kepra SET plano_contas_unificado = " + std::to_string(c.plano));
-        TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
-            d.titulo.empenho = 20;
-            EXPECT_FALSE(d.B_GravaClick());
-            EXPECT_EQ(ultimaMensagem(), c.mensagem);
-            EXPECT_TRUE(d.aberta) << "the title is not saved, the dialog stays";
-            d.titulo.empenho = 10;
-            EXPECT_TRUE(d.B_GravaClick());
+        QString legenda, mensagem;
+        bool aberta = false;
+        std::string durante;
+        int titulos = 0;
+        recebe({501}, [&](Janela& j) {
+            for (int n = 0; n < 2; ++n)
+                adiciona(j, [&](Dialogo& d) {
+                    legenda = d.Label_Empenho->text();
+                    digita(d, "CODIGO_EMPENHO", QStringLiteral("20"));
+                    d.B_Grava->click();
+                    mensagem = ultimaMensagem();
+                    aberta = d.isVisible();
+                    digita(d, "CODIGO_EMPENHO", QStringLiteral("10"));
+                    d.B_Grava->click();
+                });
+            titulos = j.DBGrid2->model()->rowCount();
+            durante = scalar("SELECT count(*) FROM kepra_fin.titulo_receber");
+            j.B_Cancela->click();
         });
-        TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
-            j.b_adicionaClick();
-            j.b_adicionaClick();
-            EXPECT_EQ(j.destinos.size(), 2u);
-            EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber"), "4");
-            j.B_CancelaClick();
-        });
-        baixa(6, {501});
+        EXPECT_EQ(legenda, c.plano ? "Conta Contábil" : "Empenho");
+        EXPECT_EQ(mensagem, c.mensagem);
+        EXPECT_TRUE(aberta) << "the title is not saved, the dialog stays";
+        EXPECT_EQ(titulos, 2);
+        EXPECT_EQ(durante, "4");
         EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber"), "2") << "Cancel: the new titles are gone";
         EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.conversao_titulo_receber"), "0");
     }
@@ -145,31 +194,45 @@ TEST_F(ConversaoTest, OriginDeleteDiscountDateAndTheNoteOfOneTitle)
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("uma.pdf"));
     int paginas = 0;
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
-        d.DBEdit7Enter();
-        EXPECT_TRUE(d.dataDescontoHabilitada);
-        d.titulo.dataDesconto = QDate(2030, 1, 1);
-        d.DBDateEdit4Enter(); // no discount: the date goes
-        EXPECT_FALSE(d.dataDescontoHabilitada);
-        EXPECT_FALSE(d.titulo.dataDesconto.isValid());
-        d.titulo.vencimentoOriginal = d.titulo.vencimento = QDate(2030, 6, 15);
-        EXPECT_TRUE(d.B_GravaClick());
-    });
-    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
+    int origens = 0;
+    QString origem;
+    qint64 segundo = -1;
+    bool dataHabilitadaAoEntrar = false, dataHabilitadaDepois = true, dataVazia = false;
+    recebe({501, 502}, [&](Janela& j) {
+        j.DBGrid1->setCurrentIndex(j.DBGrid1->model()->index(1, 0));
         messages_.answers = {mrYes};
-        j.b_exclui_origemClick(502);
-        EXPECT_EQ(j.origens.size(), 1u);
-        EXPECT_EQ(j.Label_Total, "600.00");
-        j.b_adicionaClick();
-        j.b_adicionaClick();
-        ASSERT_EQ(j.destinos.size(), 2u);
-        EXPECT_EQ(j.destinos[1].valor, 0);
-        paginas = j.B_ImprimeClick(0, pdf);
-        EXPECT_TRUE(j.B_OKClick());
+        j.b_exclui_origem->click();
+        origens = j.DBGrid1->model()->rowCount();
+        origem = j.Label_Total->text();
+        adiciona(j, [&](Dialogo& d) {
+            d.DBEdit7->OnEnter(d.DBEdit7);
+            dataHabilitadaAoEntrar = d.DBDateEdit4->isEnabled();
+            campo(d, "DATA_DESCONTO").SetValue(QDate(2030, 1, 1));
+            d.DBDateEdit4->OnEnter(d.DBDateEdit4); // no discount: the date goes
+            dataHabilitadaDepois = d.DBDateEdit4->isEnabled();
+            dataVazia = campo(d, "DATA_DESCONTO").IsNull();
+            digita(d, "DATA_VENCIMENTO_ORIGINAL", QStringLiteral("15/06/2030"));
+            d.B_Grava->click();
+        });
+        adiciona(j, [&](Dialogo& d) {
+            segundo = campo(d, "VALOR").AsCents();
+            d.B_Grava->click();
+        });
+        // The user puts the cursor on the title of 600.00.
+        db::Query& destinos = *j.Q_Titulo_Destino;
+        for (destinos.First(); !destinos.Eof() && destinos.FieldByName(QStringLiteral("VALOR")).AsCents() != 60000;)
+            destinos.Next();
+        paginas = j.B_ImprimeClick(pdf);
+        j.B_OK->click();
     });
-    baixa(6, {501, 502});
+    EXPECT_EQ(origens, 1);
+    EXPECT_EQ(origem, "600.00");
+    EXPECT_TRUE(dataHabilitadaAoEntrar) << "entering the discount enables its date";
+    EXPECT_FALSE(dataHabilitadaDepois);
+    EXPECT_TRUE(dataVazia);
+    EXPECT_EQ(segundo, 0);
     EXPECT_EQ(paginas, 1) << "one note: the title under the cursor";
-    EXPECT_TRUE(test::pdfText(pdf, 1).contains(QLatin1String("seiscentos reais")));
+    EXPECT_TRUE(test::pdfText(pdf, 1).contains(QLatin1String("seiscentos reais"))) << test::pdfText(pdf, 1).toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.item_conversao_receber"), "3");
     EXPECT_EQ(scalar("SELECT data_baixa IS NULL FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 502"),
               "t")
@@ -178,23 +241,79 @@ TEST_F(ConversaoTest, OriginDeleteDiscountDateAndTheNoteOfOneTitle)
 
 TEST_F(ConversaoTest, AFailingOkIsUndoneAtOnceAndTheWindowKeepsItsTitles)
 {
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao(
-        [](TF_Recebimento_Titulo_Conversao_Detalhe& d) { EXPECT_TRUE(d.B_GravaClick()); });
-    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
-        EXPECT_FALSE(j.B_OKClick()) << "no new title: the totals differ";
-        EXPECT_EQ(ultimaMensagem(), "Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !\r"
-                                    "Processamento Cancelado.");
-        j.b_adicionaClick();
+    QString mensagem;
+    bool abertaSemTitulo = false, abertaNaFalha = false;
+    std::string conversoes, recebimentos;
+    int titulos = 0;
+    recebe({501}, [&](Janela& j) {
+        j.B_OK->click();
+        abertaSemTitulo = j.isVisible();
+        mensagem = ultimaMensagem();
+        adiciona(j, [](Dialogo& d) { d.B_Grava->click(); });
         exec("ALTER TABLE kepra_fin.item_conversao_receber ADD CONSTRAINT recusa CHECK (sequencial_titulo_destino IS NULL)");
-        EXPECT_FALSE(j.B_OKClick());
-        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.conversao_titulo_receber"), "0");
-        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.recebimento_fatura"), "0") << "the origin is not settled";
-        EXPECT_EQ(j.destinos.size(), 1u);
+        j.B_OK->click();
+        abertaNaFalha = j.isVisible();
+        conversoes = scalar("SELECT count(*) FROM kepra_fin.conversao_titulo_receber");
+        recebimentos = scalar("SELECT count(*) FROM kepra_fin.recebimento_fatura");
+        titulos = j.DBGrid2->model()->rowCount();
         exec("ALTER TABLE kepra_fin.item_conversao_receber DROP CONSTRAINT recusa");
-        EXPECT_TRUE(j.B_OKClick());
+        j.B_OK->click();
     });
-    baixa(6, {501});
+    EXPECT_TRUE(abertaSemTitulo) << "no new title: the totals differ";
+    EXPECT_EQ(mensagem, "Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !\r"
+                        "Processamento Cancelado.");
+    EXPECT_TRUE(abertaNaFalha);
+    EXPECT_EQ(conversoes, "0");
+    EXPECT_EQ(recebimentos, "0") << "the origin is not settled";
+    EXPECT_EQ(titulos, 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.item_conversao_receber"), "2");
+}
+
+TEST_F(ConversaoTest, WithoutNprNoSpeciesAndModificaChangesTheTitle)
+{
+    exec("DELETE FROM kepra_fin.especie_titulo WHERE codigo_especie = 'NPR'");
+    QString especie, total;
+    bool vencimentoNaAlteracao = true, inserindo = true;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            especie = campo(d, "CODIGO_ESPECIE").AsString();
+            digita(d, "CODIGO_ESPECIE", QStringLiteral("DM"));
+            EXPECT_EQ(campo(d, "DESCRICAO_ESPECIE_TITULO").AsString(), "Duplicata") << "the species' exit";
+            digita(d, "DATA_VENCIMENTO_ORIGINAL", QStringLiteral("15/06/2030"));
+            d.B_Grava->click();
+        });
+        aoAbrir<Dialogo>([&](Dialogo& d) {
+            inserindo = d.Inserindo();
+            vencimentoNaAlteracao = d.DBDateEdit3->isEnabled();
+            digita(d, "VALOR", QStringLiteral("500,00"));
+            d.B_Grava->click();
+        });
+        j.b_modifica->click();
+        total = j.lbTotalTitulo->text();
+        j.B_Cancela->click();
+    });
+    EXPECT_TRUE(especie.isEmpty()) << "without the species NPR a new title comes without one";
+    EXPECT_FALSE(inserindo);
+    EXPECT_FALSE(vencimentoNaAlteracao) << "Vencimento stays disabled, also when a title is modified";
+    EXPECT_EQ(total, "500.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber"), "2") << "Cancel took the title away";
+}
+
+TEST_F(ConversaoTest, F3InTheBankFieldLooksTheBankUp)
+{
+    QString banco, nome;
+    recebe({501}, [&](Janela& j) {
+        adiciona(j, [&](Dialogo& d) {
+            f3Escolhe(d.DBEdit27, QStringLiteral("brad"));
+            banco = campo(d, "CODIGO_BANCO").AsString();
+            nome = d.lbBanco->text();
+            messages_.answers = {mrNo};
+            d.B_Sair->click();
+        });
+        j.B_Cancela->click();
+    });
+    EXPECT_EQ(banco, "237");
+    EXPECT_EQ(nome, "Bradesco");
 }
 
 TEST_F(ConversaoTest, AValueWhoseWordsDoNotFitIsRefused)
@@ -215,20 +334,11 @@ TEST_F(ConversaoTest, AValueWhoseWordsDoNotFitIsRefused)
 // notes of the conversion listed there.
 TEST_F(ConversaoTest, ImprimeOfTheListedConversionPreviewsItsNotes)
 {
-    const std::vector<qint64> valores = {60000, 40000};
-    std::size_t n = 0;
-    TF_Recebimento_Titulo_Conversao_Detalhe::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
-        d.titulo.valor = valores[n];
-        d.titulo.vencimentoOriginal = QDate(2030, 3, 15);
-        d.AdrockDBDateTimeEdit2Exit();
-        EXPECT_TRUE(d.B_GravaClick());
+    TF_Recebimento_Titulo* j = recebe({501, 502}, [&](Janela& c) {
+        adicionaTitulo(c, 60000, QDate(2030, 3, 15));
+        adicionaTitulo(c, 40000, QDate(2030, 3, 15));
+        c.B_OK->click();
     });
-    TF_Recebimento_Titulo_Conversao::InstalaInteracao([&](TF_Recebimento_Titulo_Conversao& j) {
-        for (n = 0; n < valores.size(); ++n)
-            j.b_adicionaClick();
-        EXPECT_TRUE(j.B_OKClick());
-    });
-    TF_Recebimento_Titulo* j = baixa(6, {501, 502});
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("previa.pdf"));
     int paginas = 0;
