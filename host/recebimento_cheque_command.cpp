@@ -11,6 +11,7 @@
 #include "core/serial/pacote_dados.h"
 #include "core/serial/parametros_estacao.h"
 #include "core/serial/porta_serial.h"
+#include "host/digitacao.h"
 #include "host/host_connection.h"
 #include "host/texto_opcoes.h"
 #include "receivables/cheque_pre_leitura.h"
@@ -53,36 +54,6 @@ QString pacote(const QString& texto)
     return veio ? recebido : texto;
 }
 
-// The control of a window bound to a field (its "DataField" property).
-QWidget* controleDoCampo(QWidget& janela, const QString& campo)
-{
-    for (QWidget* w : janela.findChildren<QWidget*>())
-        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
-            return w;
-    return nullptr;
-}
-
-// Types a value into the control bound to the field and leaves it, as the
-// user would: the control writes its field and its exit handler runs.
-void digita(forms::TForm& janela, const QString& campo, const QString& valor)
-{
-    QWidget* w = controleDoCampo(janela, campo);
-    auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
-    if (!edit || !w->isEnabled() || edit->ReadOnly())
-        throw Error(QStringLiteral("Campo não editável na janela: %1").arg(campo));
-    w->setFocus(Qt::TabFocusReason);
-    edit->SetText(valor);
-    if (w->hasFocus()) {
-        janela.SetActiveControl(nullptr);
-        return;
-    }
-    // A window that never became active gets no focus events.
-    if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
-        dados->UpdateRecord();
-    if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
-        guarded([&] { c->OnExit(w); });
-}
-
 // Runs `passos` on the modal window of class T once it is up (a zero-delay
 // timer); a window they leave open is closed unanswered and counts as refused.
 template <class T> void aoAbrir(bool& recusado, std::function<void(T&)> passos)
@@ -123,7 +94,7 @@ void digitaCheque(TF_Recebimento_Titulo_Cheque_Detalhe& d, const QString& cheque
                   {"VALOR", valor},
                   {"VENCIMENTO_ORIGINAL", vencimento.toString(QStringLiteral("dd/MM/yyyy"))}};
     for (const auto& c : campos)
-        digita(d, QLatin1String(c.campo), c.valor);
+        DigitaNoCampo(d, QLatin1String(c.campo), c.valor);
 }
 
 // The cheque window: the account, one cheque per --cheque (or the reader's
@@ -182,8 +153,8 @@ void jogaConversao(TF_Recebimento_Titulo_Conversao& j, const QHash<QString, QStr
         const QString valor = TextoCentavos(CentavosDaOpcao(p[0])).replace(QLatin1Char('.'), QLatin1Char(','));
         const QString vencimento = DataDaOpcao(p[1]).toString(QStringLiteral("dd/MM/yyyy"));
         aoAbrir<TF_Recebimento_Titulo_Conversao_Detalhe>(recusado, [&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
-            digita(d, QStringLiteral("VALOR"), valor);
-            digita(d, QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), vencimento);
+            DigitaNoCampo(d, QStringLiteral("VALOR"), valor);
+            DigitaNoCampo(d, QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), vencimento);
             d.B_Grava->click();
         });
         j.b_adiciona->click();

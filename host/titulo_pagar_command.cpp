@@ -9,6 +9,7 @@
 #include "core/db/errors.h"
 #include "core/util/conversion_error.h"
 #include "core/forms/form.h"
+#include "host/digitacao.h"
 #include "host/host_connection.h"
 #include "core/forms/data_controls.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -144,21 +145,12 @@ void imprimeTitulo(db::Query& q, QTextStream& out)
         << q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString() << Qt::endl;
 }
 
-// The detail window's control bound to a field (its "DataField" property).
-QWidget* controleDoCampo(QWidget& janela, const QString& campo)
-{
-    for (QWidget* w : janela.findChildren<QWidget*>())
-        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
-            return w;
-    return nullptr;
-}
-
 // Types a value into the control bound to the field and leaves it, as the
 // user would: its tab comes to the front, the control writes its field and
 // its exit runs; a refused exit (its message shown) stops the command.
 void digita(payables::TF_Titulo_Pagar_Detalhe& janela, const QString& campo, const QString& valor)
 {
-    QWidget* w = controleDoCampo(janela, campo);
+    QWidget* w = ControleDoCampo(janela, campo);
     auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
     if (!edit)
         throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(campo));

@@ -10,6 +10,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/util/conversion_error.h"
+#include "host/digitacao.h"
 #include "host/host_connection.h"
 #include "host/janela_exportada.h"
 #include "host/library_loader.h"
@@ -410,39 +411,6 @@ void abreComoChamador(receivables::TF_Titulo_Receber_Novo& lista, qint64 empresa
     q->Open();
 }
 
-// The detail window's control bound to a field (its "DataField" property).
-QWidget* controleDoCampo(QWidget& janela, const QString& campo)
-{
-    for (QWidget* w : janela.findChildren<QWidget*>())
-        if (w->property("DataField").toString().compare(campo, Qt::CaseInsensitive) == 0)
-            return w;
-    return nullptr;
-}
-
-// Types a value into the control and leaves it, as the user would: the
-// control writes its field and its exit handler runs.
-void digita(forms::TForm& janela, const QString& campo, const QString& valor)
-{
-    QWidget* w = controleDoCampo(janela, campo);
-    auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
-    if (!edit)
-        throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(campo));
-    if (!receivables::TF_Titulo_Receber_Novo_Detalhe::Editavel(w) || !w->isVisibleTo(&janela))
-        throw Error(QStringLiteral("Campo não editável na janela: %1").arg(campo));
-    w->setFocus(Qt::TabFocusReason);
-    edit->SetText(valor);
-    if (w->hasFocus()) {
-        janela.SetActiveControl(nullptr);
-        return;
-    }
-    // A window that never became active gets no focus events: the control
-    // writes its field and the exit handler runs as leaving it would.
-    if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
-        dados->UpdateRecord();
-    if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
-        guarded([&] { c->OnExit(w); });
-}
-
 // Opens the detail window (`abre`: a new title, the current one, the
 // reopened one) and, once it is up, types the values and saves with
 // "&Grava". The key, or 1 after a refusal.
@@ -460,7 +428,7 @@ int pelaJanelaDeDetalhe(receivables::TF_Titulo_Receber_Novo& lista, const std::f
                 const qsizetype igual = par.indexOf(QLatin1Char('='));
                 if (igual <= 0)
                     throw Error(QStringLiteral("Campo desconhecido: %1").arg(par));
-                digita(detalhe, par.left(igual), par.mid(igual + 1));
+                DigitaNoCampo(detalhe, par.left(igual), par.mid(igual + 1));
             }
             detalhe.Grava();
             out << lista.Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).AsString() << Qt::endl;
