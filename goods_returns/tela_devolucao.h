@@ -17,6 +17,10 @@ public:
     std::int64_t codigo_fornecedor = 0;
     std::int64_t valor_devolucao = 0; // cents
     std::int64_t codigo_empresa = 0;  // key value of the company box (DBLookupComboBox1)
+    // The load of the re-invoiced goods.
+    QString placa_veiculo;
+    QString numero_lacre;
+    std::int64_t sequencial_transportadora = 0;
     bool concluido = false;
     int assistente_ativo = 0;
 

@@ -3,16 +3,27 @@
 // step the page does not offer fails as a disabled button would.
 #include "host/devolucao_command.h"
 
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
+#include "core/forms/data_controls.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "goods_returns/digitacao_pedido.h"
+#include "goods_returns/exportacao_caixas.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
 #include "receivables/instrucao_titulo.h"
 
+#include "core/routines/database_routines.h"
+
+#include "payables/titulo_pagar_detalhe.h"
+
+#include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -24,7 +35,10 @@ namespace {
 const char* const kUso =
     "uso: kepra-host devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso]\n"
     "       [--item <produto>:<quantidade>[:<desconto>]]... [--passos p1,...]\n"
-    "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao, avanca, volta, conclui, cancela\n";
+    "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao,\n"
+    "             pedido=<categoria>:<tabela>:<condição>:<espécie>, preco=<produto>:<valor>, grava, caixas,\n"
+    "             titulo-pagar=<número>,\n"
+    "             avanca, volta, conclui, cancela\n";
 
 struct Pedido {
     qint64 empresa = 0, pedido = 0;
@@ -94,13 +108,119 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
           {4, "Cancelar4"}, {5, "Cancelar5"}, {7, "Cancelar7"}, {8, "Cancelar8"}, {9, "Cancelar9"}}},
         {QStringLiteral("atualiza"), {{0, "B_GerarPedido"}}},
         {QStringLiteral("instrucao"), {{1, "B_Instrucao"}, {5, "SpeedButton4"}, {9, "SpeedButton33"}}},
+        {QStringLiteral("pedido"), {{4, "b_Pedido"}}},
+        {QStringLiteral("caixas"), {{8, "SpeedButton22"}}},
+        {QStringLiteral("titulo-pagar"), {{0, "SpeedButton2"}, {9, "SpeedButton37"}, {11, "SpeedButton42"}}},
     };
     return t;
 }
 
-void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& texto)
+// The steps still to run; the order entry window takes its own from them.
+struct Passos {
+    QStringList lista;
+    int proximo = 0;
+    bool fim() const { return proximo >= lista.size(); }
+    QString toma() { return lista[proximo++]; }
+    QString olha() const { return lista[proximo]; }
+};
+
+QString nomeDoPasso(const QString& texto) { return texto.section(QLatin1Char('='), 0, 0); }
+
+// The order entry window as a user fills it: the returned order's client and
+// agent, then the category, table, condition and species of `pedido=`, and
+// "&Adiciona Itens"; the following `preco=` steps price its items and `grava`
+// saves and closes it (without `grava` it is closed unsaved).
+void digitaPedido(goods_returns::TF_DevolucaoDigitacaoPedido& j, const QStringList& cabecalho, Passos& passos)
 {
-    const QString nome = texto.section(QLatin1Char('='), 0, 0);
+    if (cabecalho.size() != 4)
+        throw Error(QStringLiteral("Passo pedido= espera <categoria>:<tabela>:<condição>:<espécie>"));
+    j.PreparaNovo();
+    struct Fecha {
+        goods_returns::TF_DevolucaoDigitacaoPedido& j;
+        ~Fecha()
+        {
+            if (j.isVisible())
+                j.close();
+        }
+    } fecha{j};
+    const QVariant representante = BuscaValor(QStringLiteral("KEPRA_VEN.ENTIDADE E JOIN KEPRA_FIN.REPRESENTANTE R ON R.ID_ENTIDADE = E.ID_ENTIDADE"
+                                                             " JOIN KEPRA_VEN.PEDIDO P ON P.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+                                              QStringLiteral("E.CODIGO_ENTIDADE"), QStringLiteral("P.SEQUENCIAL_PEDIDO"),
+                                              QVariant(qlonglong(j.Pedido().Q_Pedido.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).Value().toLongLong())));
+    const QVariant cliente = BuscaValor(QStringLiteral("KEPRA_VEN.ENTIDADE E JOIN KEPRA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE"
+                                                       " JOIN KEPRA_VEN.PEDIDO P ON P.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
+                                        QStringLiteral("E.CODIGO_ENTIDADE"), QStringLiteral("P.SEQUENCIAL_PEDIDO"),
+                                        QVariant(qlonglong(j.Pedido().Q_Pedido.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).Value().toLongLong())));
+    j.Digita(j.DBEdit1, representante.toString());
+    j.Digita(j.DBEdit4, cliente.toString());
+    j.Digita(j.DBEdit3, cabecalho[0]);
+    j.Digita(j.DBEdit5, cabecalho[1]);
+    j.Digita(j.DBEdit6, cabecalho[2]);
+    j.Digita(j.DBEdit11, cabecalho[3]);
+    j.b_adicionaClick();
+    while (!passos.fim()) {
+        const QString nome = nomeDoPasso(passos.olha());
+        if (nome == QLatin1String("preco")) {
+            const QStringList partes = passos.toma().section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+            if (partes.size() != 2)
+                throw Error(QStringLiteral("Passo preco= espera <produto>:<valor>"));
+            if (j.Q_Item_Pedido.State() == db::DataSetState::Edit)
+                j.Q_Item_Pedido.Cancel();
+            if (!j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {partes[0].toLongLong()}))
+                throw Error(QStringLiteral("O pedido não tem o produto %1").arg(partes[0]));
+            j.Digita(j.EditUnitario, partes[1]);
+            j.GravaItem();
+        } else if (nome == QLatin1String("grava")) {
+            passos.toma();
+            j.B_GravaClick(&j);
+            return;
+        } else
+            return;
+    }
+}
+
+// The payable detail that the wizard's payable step shows modally, played
+// once it is up: the number typed into its control and left, "&Grava"
+// pressed. A refusal cancels and closes it; its text is kept in `falha`.
+void jogaTituloPagar(const QString& numero, QString& falha)
+{
+    QTimer::singleShot(0, qApp, [numero, &falha] {
+        auto* detalhe = dynamic_cast<payables::TF_Titulo_Pagar_Detalhe*>(QApplication::activeModalWidget());
+        if (!detalhe) {
+            falha = QStringLiteral("Janela do título a pagar não mostrada");
+            return;
+        }
+        try {
+            forms::TCustomEdit* edit = nullptr;
+            QWidget* controle = nullptr;
+            for (QWidget* w : detalhe->findChildren<QWidget*>())
+                if (w->property("DataField").toString().compare(QLatin1String("NUMERO_TITULO"), Qt::CaseInsensitive) == 0) {
+                    controle = w;
+                    edit = dynamic_cast<forms::TCustomEdit*>(w);
+                }
+            if (!edit)
+                throw Error(QStringLiteral("Campo sem controle na janela: NUMERO_TITULO"));
+            edit->SetText(numero);
+            if (auto* dados = dynamic_cast<forms::TDataControl*>(controle))
+                dados->UpdateRecord();
+            detalhe->B_GravaClick(detalhe->B_Grava);
+        } catch (...) {
+            falha = exceptionText(std::current_exception());
+            if (falha.isEmpty())
+                falha = QStringLiteral("Título a pagar não gravado");
+            detalhe->Cancela();
+        }
+        if (detalhe->isVisible())
+            detalhe->close();
+        if (detalhe->isVisible())
+            detalhe->reject();
+    });
+}
+
+void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
+{
+    const QString texto = passos.toma();
+    const QString nome = nomeDoPasso(texto);
     const QString valor = texto.section(QLatin1Char('='), 1);
     if (nome == QLatin1String("motivo")) {
         w.CurrencyEdit1->setText(valor);
@@ -112,6 +232,10 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& te
         w.SaiPedidoAbatimento();
         return;
     }
+    if (nome == QLatin1String("pedido"))
+        w.mostraPedido = [&passos, cabecalho = valor.split(QLatin1Char(':'))](goods_returns::TF_DevolucaoDigitacaoPedido& j) {
+            digitaPedido(j, cabecalho, passos);
+        };
     const auto& tabela = botoesDosPassos();
     const auto passoDaTabela = tabela.find(nome);
     if (passoDaTabela == tabela.end())
@@ -119,7 +243,14 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& te
     const auto botao = passoDaTabela->second.find(w.Pagina());
     if (botao == passoDaTabela->second.end())
         throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
+    QString falha;
+    if (nome == QLatin1String("titulo-pagar")) {
+        w.RadioTituloPagar->setChecked(true);
+        jogaTituloPagar(valor, falha);
+    }
     w.Pressiona(QString::fromLatin1(botao->second));
+    if (!falha.isEmpty())
+        throw Error(falha);
 }
 
 // The questions of the steps are answered Yes; every text goes to standard error.
@@ -165,17 +296,34 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
         ~Restaura() { setMessageService(nullptr); }
     } restaura;
     std::exception_ptr falha;
+    qint64 pedidoGerado = 0;
     tela.executaAssistente = [&](goods_returns::TF_DevolucaoMercadoriaAssistente& w) {
+        struct Guarda {
+            qint64& destino;
+            goods_returns::TF_DevolucaoMercadoriaAssistente& w;
+            ~Guarda() { destino = w.pedido; }
+        } guarda{pedidoGerado, w};
         w.mostraInstrucao = [](receivables::TF_Instrucao_Titulo& j) {
             j.show();
             j.hide();
         };
+        // The box window: every box of the returned order moved to the new one.
+        w.mostraCaixas = [](goods_returns::TF_ExportacaoProdutosExpedidos& j) {
+            j.show();
+            j.SaiPedidoOrigem();
+            j.SaiPedidoDestino();
+            j.Edt_ItemOrigem->setText(QStringLiteral("0"));
+            j.SaiItemOrigem();
+            j.btnOrigemDestinoTodosClick();
+            j.hide();
+        };
         w.FormShow();
         try {
-            for (const QString& s : p.passos) {
+            Passos passos{p.passos};
+            while (!passos.fim()) {
                 if (w.Fechado())
-                    throw Error(QStringLiteral("O assistente já foi fechado: %1").arg(s));
-                passo(w, s);
+                    throw Error(QStringLiteral("O assistente já foi fechado: %1").arg(passos.olha()));
+                passo(w, passos);
             }
             if (!w.Fechado())
                 throw Error(QStringLiteral("O assistente não foi concluído nem cancelado"));
@@ -187,6 +335,8 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
     tela.Assistente();
     out << "id_devolucao_pedido " << tela.ID_DEVOLUCAO_PEDIDO << Qt::endl;
     out << "concluido " << (tela.concluido ? "true" : "false") << Qt::endl;
+    if (pedidoGerado != 0)
+        out << "pedido " << pedidoGerado << Qt::endl;
     if (falha)
         std::rethrow_exception(falha);
     return tela.concluido ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "core/forms/data_controls.h"
 #include "core/db/transaction.h"
 #include "db_fixture.h"
+#include "tela_teste.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "receivables/instrucao_titulo.h"
 
@@ -32,23 +33,7 @@ const char* const kTitulosDevolucao =
     "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
     "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
-class Tela : public TelaDevolucao {
-public:
-    Tela()
-    {
-        tipo.SetItems({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
-        extensao.SetItems({"Parcial", "Integral"});
-        AdrockRadioGroup1 = &tipo;
-        AdrockRadioGroup2 = &extensao;
-        CheckBox1 = &quebra;
-        Q_WorkItemPedido = &itens;
-        Q_Parametros = &parametros;
-        Q_Representante = &representante;
-    }
-    forms::TRadioGroup tipo, extensao;
-    forms::TCheckBox quebra;
-    db::Query itens, parametros, representante;
-};
+using teste::Tela;
 
 class AssistenteTest : public kf::test::DatabaseTest {
 protected:

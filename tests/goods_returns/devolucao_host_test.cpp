@@ -70,3 +70,51 @@ TEST_F(DevolucaoHostTest, ReturnConcludedCancelledAndRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Kind 1 ("Refaturamento", integral) to the end: the return, the new order
+// typed with its items priced and saved, its load list, the boxes moved to
+// it, the instruction, the conclusion; all committed. Kind 8 to the end: the
+// abatement order of the same client, the update, the instruction.
+TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    Saida s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--integral", "--item", "101:2",
+                    "--item", "103:1", "--passos",
+                    "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,preco=101:2.20,preco=103:16.00,grava,avanca,"
+                    "caixas,avanca,avanca,instrucao,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("concluido true")));
+    const std::string pedido = scalar("SELECT max(sequencial_pedido) FROM kepra_ven.pedido WHERE sequencial_pedido >= 900000");
+    EXPECT_TRUE(s.out.contains(QStringLiteral("pedido ") + QString::fromStdString(pedido))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT tipo_devolucao FROM kepra_ven.devolucao_pedido"), "R");
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || valor_unitario, ',' ORDER BY sequencial_produto)"
+                     " FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + pedido),
+              "101:2.20,103:16.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + pedido), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido p JOIN kepra_ven.romaneio r"
+                     " ON r.sequencial_romaneio = p.sequencial_romaneio WHERE p.sequencial_pedido = " + pedido),
+              "1");
+    EXPECT_EQ(scalar("SELECT string_agg(numero_caixa::text, ',' ORDER BY numero_caixa) FROM kepra_ven.item_pedido_lote"
+                     " WHERE sequencial_pedido = " + pedido),
+              "600101,600102,600103")
+        << "every box of a product the new order has";
+
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "8", "--item", "102:1", "--passos",
+              "motivo=1,avanca,abatimento=6002,avanca,atualiza,avanca,instrucao,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT tipo_devolucao || ':' || sequencial_pedido_abatimento FROM kepra_ven.devolucao_pedido"
+                     " WHERE tipo_devolucao = 'O'"),
+              "O:6002");
+
+    // The same re-invoicing cancelled after the order: nothing of it stays.
+    const std::string pedidos = scalar("SELECT count(*) FROM kepra_ven.pedido");
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:1", "--passos",
+              "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,preco=102:3.00,grava,cancela"});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido"), pedidos);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido"), "2");
+}
+
+} // namespace
