@@ -11,6 +11,7 @@
 #include "core/routines/database_routines.h"
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
+#include "goods_returns/exportacao_manual.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "receivables/instrucao_titulo.h"
@@ -145,6 +146,7 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owne
     criaJanela();
     mostraPedido = [](TF_DevolucaoDigitacaoPedido& janela) { janela.AbreNovo(); };
     mostraCaixas = [](TF_ExportacaoProdutosExpedidos& janela) { janela.exec(); };
+    mostraManual = [](TF_DevolucaoExportacaoProdutosManual& janela) { janela.exec(); };
     mostraInstrucao = [](receivables::TF_Instrucao_Titulo& janela) { janela.exec(); };
     novoTituloReceber = [this]() -> std::optional<qint64> { return TituloReceberPelaLista(); };
     novoTituloPagar = [this] { return TituloPagarPelaLista(); };
@@ -311,6 +313,7 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
     liga(QStringLiteral("SpeedButton37"), &W::tituloPagarPagina9);
     liga(QStringLiteral("b_Pedido"), &W::geraPedido);
     liga(QStringLiteral("SpeedButton22"), &W::exportaCaixas);
+    liga(QStringLiteral("b_ExpManual"), &W::exportaManual);
     liga(QStringLiteral("SpeedButton17"), &W::PesquisaMotivo);
     liga(QStringLiteral("SpeedButton38"), &W::PesquisaPedidoAbatimento);
     for (auto [edit, metodo] : {std::pair{CurrencyEdit1, &W::PesquisaMotivo}, std::pair{CurrencyEdit2, &W::PesquisaPedidoAbatimento}}) {
@@ -919,6 +922,12 @@ void TF_DevolucaoMercadoriaAssistente::exportaCaixas()
         return;
     }
     mostraCaixas(*janela);
+}
+
+void TF_DevolucaoMercadoriaAssistente::exportaManual()
+{
+    auto janela = std::make_unique<TF_DevolucaoExportacaoProdutosManual>();
+    mostraManual(*janela);
 }
 
 void InstalaAssistenteDevolucao()

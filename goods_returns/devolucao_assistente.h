@@ -50,6 +50,7 @@ namespace kf::goods_returns {
 
 class TF_DevolucaoDigitacaoPedido;
 class TF_ExportacaoProdutosExpedidos;
+class TF_DevolucaoExportacaoProdutosManual;
 
 class TF_DevolucaoMercadoriaAssistente : public receivables::TF_DevolucaoMercadoriaAssistente {
     Q_OBJECT
@@ -111,6 +112,8 @@ public:
     // The box window: the integral export shows and hides it and presses its
     // move-all button; otherwise it is shown modally (default: exec).
     std::function<void(TF_ExportacaoProdutosExpedidos&)> mostraCaixas;
+    // The manual export of shipped products (default: exec).
+    std::function<void(TF_DevolucaoExportacaoProdutosManual&)> mostraManual;
     // The receivable-title step's new title: the key saved, or nullopt.
     std::function<std::optional<qint64>()> novoTituloReceber;
     // The payable-title step's new title: the key the detail saved, 0 when none.
@@ -159,6 +162,7 @@ private:
     void tituloPagar(int origem);
     void geraPedido();        // b_Pedido
     void exportaCaixas();     // SpeedButton22
+    void exportaManual();     // b_ExpManual
     void concluiBotao();      // SpeedButton18, SpeedButton8, SpeedButton34
     bool categoriaBonificacao();
 

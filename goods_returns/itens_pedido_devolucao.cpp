@@ -13,6 +13,7 @@
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "receivables/titulo_receber_regras.h"
 
 #include <QToolButton>
 
@@ -54,7 +55,8 @@ const char* const kLigaDevolucao =
     " WHERE NOT EXISTS (SELECT 1 FROM KEPRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO L\n"
     "                    WHERE L.ID_DEVOLUCAO_PEDIDO = :ID_DEVOLUCAO_PEDIDO AND L.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
-// A returned product entering the order. The table price column is written
+// A returned product entering the order, its key drawn inside the statement
+// (one prepared statement for every item). The table price column is written
 // only under "Refaturamento" (the second statement).
 QString sqlNovoItem(bool comPrecoTabela)
 {
@@ -62,7 +64,7 @@ QString sqlNovoItem(bool comPrecoTabela)
                           "       SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE,\n"
                           "       PERMITE_CARREGAR_PRODUCAO_DIA, EXPEDIDO, UNIDADE_MEDIDA_FATURAMENTO,\n"
                           "       VALOR_UNITARIO_FATURAMENTO, QUANTIDADE_FATURAMENTO%1)\n"
-                          "VALUES (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO, :QUANTIDADE,\n"
+                          "VALUES (KEPRA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO, :QUANTIDADE,\n"
                           "       :VALOR_UNITARIO, :TIPO_UNIDADE_MEDIDA, 'B', :PERMITE_CARREGAR_PRODUCAO_DIA, 1,\n"
                           "       :UNIDADE_MEDIDA_FATURAMENTO, :VALOR_UNITARIO_FATURAMENTO, :QUANTIDADE_FATURAMENTO%2)")
         .arg(comPrecoTabela ? QStringLiteral(", VALOR_UNITARIO_TABELA") : QString(),
@@ -92,25 +94,10 @@ qint64 CentavosR2(const QVariant& valor)
 {
     if (valor.isNull())
         return 0;
-    QString texto = valor.typeId() == QMetaType::Double ? QString::number(valor.toDouble(), 'f', 9) : valor.toString().trimmed();
-    texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    const bool negativo = texto.startsWith(QLatin1Char('-'));
-    if (negativo || texto.startsWith(QLatin1Char('+')))
-        texto.remove(0, 1);
-    const QString inteira = texto.section(QLatin1Char('.'), 0, 0);
-    const QString fracao = texto.section(QLatin1Char('.'), 1).leftJustified(2, QLatin1Char('0'));
-    bool ok = true;
-    qint64 centavos = (inteira.isEmpty() ? 0 : inteira.toLongLong(&ok)) * 100 + fracao.left(2).toLongLong();
-    if (!ok)
-        throw Error(QStringLiteral("Valor numérico inválido: %1").arg(valor.toString()));
-    const QString resto = fracao.mid(2);
-    const QString metade = QStringLiteral("5").leftJustified(resto.size(), QLatin1Char('0'));
-    if (!resto.isEmpty()) {
-        const int c = resto.compare(metade);
-        if (c > 0 || (c == 0 && centavos % 2 == 1))
-            ++centavos;
-    }
-    return negativo ? -centavos : centavos;
+    // A binary value (a number the caller computed) is written with enough
+    // digits that its decimal text is the value's.
+    return receivables::centavosMeioParaPar(valor.typeId() == QMetaType::Double ? QString::number(valor.toDouble(), 'f', 9)
+                                                                                 : valor.toString());
 }
 
 std::optional<RecusaPreco> RegraPreco(const LinhaPreco& l)
@@ -193,7 +180,6 @@ void TF_DevolucaoDigitacaoPedido::b_adicionaClick()
             const QString unidade = devolvidos.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString();
             const QVariant unidadeFaturamento = devolvidos.FieldByName(QStringLiteral("UNIDADE_MEDIDA_FATURAMENTO")).Value();
             const auto p = [&](const char* nome) -> db::Param& { return insere.ParamByName(QString::fromLatin1(nome)); };
-            p("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(double(ProximoSequencial(QStringLiteral("KEPRA_VEN.SQ_ITEM_PEDIDO"))));
             p("SEQUENCIAL_PEDIDO").SetAsFloat(double(assistente_.pedido));
             p("SEQUENCIAL_PRODUTO").SetValue(produto);
             p("QUANTIDADE").SetValue(devolvidos.FieldByName(unidade == QLatin1String("U") ? QStringLiteral("QUANTIDADE_CAIXAS")

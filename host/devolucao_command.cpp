@@ -12,13 +12,16 @@
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
+#include "goods_returns/exportacao_manual.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
+#include "host/texto_opcoes.h"
 #include "receivables/instrucao_titulo.h"
 
 #include "core/routines/database_routines.h"
 
 #include "payables/titulo_pagar_detalhe.h"
+#include "receivables/titulo_receber_detalhe.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,7 +40,8 @@ const char* const kUso =
     "       [--item <produto>:<quantidade>[:<desconto>]]... [--passos p1,...]\n"
     "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao,\n"
     "             pedido=<categoria>:<tabela>:<condição>:<espécie>, preco=<produto>:<valor>, grava, caixas,\n"
-    "             titulo-pagar=<número>,\n"
+    "             titulo-pagar=<número>[:<vencimento dd/mm/aaaa>], titulo-receber=<valor>:<vencimento>,\n"
+    "             manual=<produto>:<quantidade>:<peso>,\n"
     "             avanca, volta, conclui, cancela\n";
 
 struct Pedido {
@@ -111,6 +115,8 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
         {QStringLiteral("pedido"), {{4, "b_Pedido"}}},
         {QStringLiteral("caixas"), {{8, "SpeedButton22"}}},
         {QStringLiteral("titulo-pagar"), {{0, "SpeedButton2"}, {9, "SpeedButton37"}, {11, "SpeedButton42"}}},
+        {QStringLiteral("titulo-receber"), {{7, "SpeedButton20"}}},
+        {QStringLiteral("manual"), {{8, "b_ExpManual"}}},
     };
     return t;
 }
@@ -179,35 +185,94 @@ void digitaPedido(goods_returns::TF_DevolucaoDigitacaoPedido& j, const QStringLi
     }
 }
 
-// The payable detail that the wizard's payable step shows modally, played
-// once it is up: the number typed into its control and left, "&Grava"
-// pressed. A refusal cancels and closes it; its text is kept in `falha`.
-void jogaTituloPagar(const QString& numero, QString& falha)
+// Types a value into the payable detail's control bound to the field and
+// leaves it: the control writes its field and its exit runs.
+void digitaTitulo(forms::TForm& detalhe, const char* campo, const QString& valor)
 {
-    QTimer::singleShot(0, qApp, [numero, &falha] {
+    for (QWidget* w : detalhe.findChildren<QWidget*>()) {
+        if (w->property("DataField").toString().compare(QLatin1String(campo), Qt::CaseInsensitive) != 0)
+            continue;
+        auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+        if (!edit)
+            break;
+        edit->SetText(valor);
+        if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+            dados->UpdateRecord();
+        if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+            c->OnExit(w);
+        return;
+    }
+    throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(QLatin1String(campo)));
+}
+
+// The payable detail that the wizard's payable step shows modally, played
+// once it is up as the user fills it: the company and supplier of the return, the number,
+// the return's value and the due date, then "&Grava". A refusal cancels and
+// closes it; its text is kept in `falha`.
+void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& numero, const QDate& vencimento,
+                     QString& falha)
+{
+    QTimer::singleShot(0, qApp, [&tela, numero, vencimento, &falha] {
         auto* detalhe = dynamic_cast<payables::TF_Titulo_Pagar_Detalhe*>(QApplication::activeModalWidget());
         if (!detalhe) {
             falha = QStringLiteral("Janela do título a pagar não mostrada");
             return;
         }
         try {
-            forms::TCustomEdit* edit = nullptr;
-            QWidget* controle = nullptr;
-            for (QWidget* w : detalhe->findChildren<QWidget*>())
-                if (w->property("DataField").toString().compare(QLatin1String("NUMERO_TITULO"), Qt::CaseInsensitive) == 0) {
-                    controle = w;
-                    edit = dynamic_cast<forms::TCustomEdit*>(w);
-                }
-            if (!edit)
-                throw Error(QStringLiteral("Campo sem controle na janela: NUMERO_TITULO"));
-            edit->SetText(numero);
-            if (auto* dados = dynamic_cast<forms::TDataControl*>(controle))
-                dados->UpdateRecord();
+            const QString data = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
+            digitaTitulo(*detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
+            digitaTitulo(*detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
+            digitaTitulo(*detalhe, "CODIGO_FORNECEDOR", QString::number(tela.codigo_fornecedor));
+            digitaTitulo(*detalhe, "NUMERO_TITULO", numero);
+            digitaTitulo(*detalhe, "VALOR",
+                         QStringLiteral("%1,%2").arg(tela.valor_devolucao / 100).arg(tela.valor_devolucao % 100, 2, 10, QLatin1Char('0')));
+            digitaTitulo(*detalhe, "DATA_VENCIMENTO_ORIGINAL", data);
+            digitaTitulo(*detalhe, "DATA_VENCIMENTO", data);
             detalhe->B_GravaClick(detalhe->B_Grava);
         } catch (...) {
             falha = exceptionText(std::current_exception());
             if (falha.isEmpty())
                 falha = QStringLiteral("Título a pagar não gravado");
+            detalhe->Cancela();
+        }
+        if (detalhe->isVisible())
+            detalhe->close();
+        if (detalhe->isVisible())
+            detalhe->reject();
+    });
+}
+
+// The receivable detail that the wizard's receivable step shows modally,
+// played once it is up: the company, commitment account and client of the
+// returned order's first open title, the number "DEV-" and the return's key,
+// the value and due date given; then saved and closed.
+void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& valor, const QDate& vencimento,
+                       QString& falha)
+{
+    QTimer::singleShot(0, qApp, [&tela, valor, vencimento, &falha] {
+        auto* detalhe = dynamic_cast<receivables::TF_Titulo_Receber_Novo_Detalhe*>(QApplication::activeModalWidget());
+        if (!detalhe) {
+            falha = QStringLiteral("Janela do título a receber não mostrada");
+            return;
+        }
+        try {
+            const QVariant empenho = BuscaValor(
+                QStringLiteral("KEPRA_FIN.TITULO_RECEBER T JOIN KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                               " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
+                QStringLiteral("MIN(T.CODIGO_EMPENHO)"), QStringLiteral("R.SEQUENCIAL_PEDIDO"),
+                QVariant(qlonglong(tela.SEQUENCIAL_PEDIDO)));
+            digitaTitulo(*detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
+            digitaTitulo(*detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
+            digitaTitulo(*detalhe, "CODIGO_EMPENHO", empenho.toString());
+            digitaTitulo(*detalhe, "NUMERO_TITULO", QStringLiteral("DEV-%1").arg(tela.ID_DEVOLUCAO_PEDIDO));
+            digitaTitulo(*detalhe, "VALOR", valor);
+            digitaTitulo(*detalhe, "DATA_VENCIMENTO", vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+            digitaTitulo(*detalhe, "CODIGO_CLIENTE", QString::number(tela.codigo_cliente));
+            detalhe->Grava();
+        } catch (...) {
+            falha = exceptionText(std::current_exception());
+            if (falha.isEmpty())
+                falha = QStringLiteral("Título a receber não gravado");
             detalhe->Cancela();
         }
         if (detalhe->isVisible())
@@ -232,6 +297,28 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
         w.SaiPedidoAbatimento();
         return;
     }
+    if (nome == QLatin1String("manual")) {
+        // This step and the manual= steps after it, on the workflow's order.
+        --passos.proximo;
+        w.mostraManual = [&passos](goods_returns::TF_DevolucaoExportacaoProdutosManual& j) {
+            j.show();
+            while (!passos.fim() && nomeDoPasso(passos.olha()) == QLatin1String("manual")) {
+                const QStringList partes = passos.toma().section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+                if (partes.size() != 3)
+                    throw Error(QStringLiteral("Passo manual= espera <produto>:<quantidade>:<peso>"));
+                if (!j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {partes[0].toLongLong()}))
+                    throw Error(QStringLiteral("O pedido não tem o produto %1").arg(partes[0]));
+                for (auto [edit, texto] : {std::pair{j.EditQuantidade, partes[1]}, std::pair{j.EditPeso, partes[2]}}) {
+                    if (j.Q_Item_Pedido.State() == db::DataSetState::Browse)
+                        j.Q_Item_Pedido.Edit();
+                    edit->SetText(texto);
+                    edit->UpdateRecord();
+                }
+                j.GravaLinha();
+            }
+            j.close();
+        };
+    }
     if (nome == QLatin1String("pedido"))
         w.mostraPedido = [&passos, cabecalho = valor.split(QLatin1Char(':'))](goods_returns::TF_DevolucaoDigitacaoPedido& j) {
             digitaPedido(j, cabecalho, passos);
@@ -245,8 +332,19 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
         throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
     QString falha;
     if (nome == QLatin1String("titulo-pagar")) {
+        const QString numero = valor.section(QLatin1Char(':'), 0, 0);
+        const QString data = valor.section(QLatin1Char(':'), 1);
+        const QDate vencimento = data.isEmpty() ? QDate::currentDate().addDays(30) : DataDaOpcao(data);
+        if (numero.isEmpty() || !vencimento.isValid())
+            throw Error(QStringLiteral("Passo titulo-pagar= espera <número>[:<vencimento>]"));
         w.RadioTituloPagar->setChecked(true);
-        jogaTituloPagar(valor, falha);
+        jogaTituloPagar(w.Tela(), numero, vencimento, falha);
+    }
+    if (nome == QLatin1String("titulo-receber")) {
+        const QString quantia = valor.section(QLatin1Char(':'), 0, 0);
+        const QDate vencimento = DataDaOpcao(valor.section(QLatin1Char(':'), 1));
+        CentavosDaOpcao(quantia);
+        jogaTituloReceber(w.Tela(), quantia, vencimento, falha);
     }
     w.Pressiona(QString::fromLatin1(botao->second));
     if (!falha.isEmpty())
@@ -297,12 +395,18 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
     } restaura;
     std::exception_ptr falha;
     qint64 pedidoGerado = 0;
+    qint64 tituloPagar = 0;
     tela.executaAssistente = [&](goods_returns::TF_DevolucaoMercadoriaAssistente& w) {
         struct Guarda {
             qint64& destino;
             goods_returns::TF_DevolucaoMercadoriaAssistente& w;
-            ~Guarda() { destino = w.pedido; }
-        } guarda{pedidoGerado, w};
+            qint64& titulo;
+            ~Guarda()
+            {
+                destino = w.pedido;
+                titulo = w.gerou_titulo;
+            }
+        } guarda{pedidoGerado, w, tituloPagar};
         w.mostraInstrucao = [](receivables::TF_Instrucao_Titulo& j) {
             j.show();
             j.hide();
@@ -337,6 +441,8 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
     out << "concluido " << (tela.concluido ? "true" : "false") << Qt::endl;
     if (pedidoGerado != 0)
         out << "pedido " << pedidoGerado << Qt::endl;
+    if (tituloPagar != 0)
+        out << "titulo_pagar " << tituloPagar << Qt::endl;
     if (falha)
         std::rethrow_exception(falha);
     return tela.concluido ? 0 : 1;

@@ -54,6 +54,8 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
         "SELECT P.CODIGO_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
         "       (SELECT MIN(N.SEQUENCIAL_NOTA_SAIDA) FROM KEPRA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA,\n"
         "       (SELECT COUNT(*) FROM KEPRA_VEN.ITEM_DISTRIBUICAO_PEDIDO D WHERE D.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) AGRUPADO\n"
+        "       , (SELECT MIN(F.CODIGO_FORNECEDOR) FROM KEPRA_MAT.FORNECEDOR F, KEPRA_FIN.CLIENTE C\n"
+        "           WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND F.CGC_FORNECEDOR = C.CGC) FORNECEDOR\n"
         "  FROM KEPRA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO"));
     q.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(pedido);
     q.Open();
@@ -62,7 +64,8 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
     SEQUENCIAL_PEDIDO = pedido;
     codigo_empresa = empresa;
     codigo_cliente = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsLargeInt();
-    codigo_fornecedor = codigo_cliente;
+    // The client is paid as the supplier of the same CNPJ/CPF (0 when none).
+    codigo_fornecedor = q.FieldByName(QStringLiteral("FORNECEDOR")).AsLargeInt();
     sequencial_nota_saida = q.FieldByName(QStringLiteral("NOTA")).AsLargeInt();
     pedido_agrupado = q.FieldByName(QStringLiteral("AGRUPADO")).AsLargeInt() > 0 ? 1 : 0;
     sqlTitulo = QString::fromUtf8(kTitulosAbertosPedido);

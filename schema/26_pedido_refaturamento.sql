@@ -65,10 +65,13 @@ ALTER TABLE kepra_ven.item_pedido
   ADD COLUMN IF NOT EXISTS modo_embarque                 varchar(1),
   ADD COLUMN IF NOT EXISTS permite_carregar_producao_dia numeric(1),
   ADD COLUMN IF NOT EXISTS expedido                      numeric(1),
-  ADD COLUMN IF NOT EXISTS quantidade_caixas             numeric(10) DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS quantidade_caixas             numeric(10) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS quantidade_expedido           numeric(15, 3),
+  ADD COLUMN IF NOT EXISTS quantidade_peso               numeric(15, 3),
+  ADD COLUMN IF NOT EXISTS quantidade_faturar            numeric(15, 3);
 CREATE INDEX IF NOT EXISTS item_pedido_pedido ON kepra_ven.item_pedido (sequencial_pedido);
-CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_item_pedido START 900000;
-CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_pedido START 900000;
+CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_item_pedido START 2000000;
+CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_pedido START 2000000;
 
 ALTER TABLE kepra_ven.parametros
   ADD COLUMN IF NOT EXISTS sq_pedido                     varchar(60),

@@ -443,7 +443,7 @@ TEST_F(PedidoDevolucaoTest, ClosingSettlesTheOrder)
     devolvido(101, "4", "2.50", "1.90");
     {
         TF_DevolucaoDigitacaoPedido& j = janela();
-        exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido >= 900000");
+        exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido >= 2000000");
         j.b_adicionaClick();
         exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = " + pedidoNovo());
         j.efetivado = true;
