@@ -23,7 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,6 +124,28 @@ const char* const kLigaTituloPagar =
     " INSERT INTO /*PRG #5123*/ kepra_ven.devolucao_pedido_pagar "
     "(ID_DEVOLUCAO_PEDIDO_PAGAR, ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_TITULO_PAGAR) "
     "VALUES (KEPRA_VEN.SQ_DEVOLUCAO_PEDIDO_PAGAR.NEXTVAL, :ID_DEVOLUCAO_PEDIDO, :SEQUENCIAL_TITULO_PAGAR)";
+
+// F3 in an edit opens its lookup (the edit owns the filter).
+class TeclaF3 : public QObject {
+public:
+    TeclaF3(QWidget* edit, std::function<void()> pesquisa) : QObject(edit), pesquisa_(std::move(pesquisa))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3) {
+            guarded(pesquisa_);
+            return true;
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    std::function<void()> pesquisa_;
+};
 
 void ligaAbatimento(db::Param& p, qint64 abatimento)
 {
@@ -316,10 +338,8 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
     liga(QStringLiteral("b_ExpManual"), &W::exportaManual);
     liga(QStringLiteral("SpeedButton17"), &W::PesquisaMotivo);
     liga(QStringLiteral("SpeedButton38"), &W::PesquisaPedidoAbatimento);
-    for (auto [edit, metodo] : {std::pair{CurrencyEdit1, &W::PesquisaMotivo}, std::pair{CurrencyEdit2, &W::PesquisaPedidoAbatimento}}) {
-        auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), edit, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(f3, &QShortcut::activated, janela_, [this, metodo = metodo] { guarded([this, metodo] { (this->*metodo)(); }); });
-    }
+    new TeclaF3(CurrencyEdit1, [this] { PesquisaMotivo(); });
+    new TeclaF3(CurrencyEdit2, [this] { PesquisaPedidoAbatimento(); });
     liga(QStringLiteral("SpeedButton18"), &W::concluiBotao);
     liga(QStringLiteral("SpeedButton8"), &W::concluiBotao);
     liga(QStringLiteral("SpeedButton34"), &W::concluiBotao);
@@ -859,18 +879,24 @@ void TF_DevolucaoMercadoriaAssistente::PesquisaMotivo()
 }
 
 // The abatement order lookup over the client's and representative's orders
-// with an open title; both values are whole numbers taken from the screen and
-// the returned order (never typed text), as the dialog takes no parameters.
+// with an open title. The dialog takes SQL without parameters, so both values
+// reach it bound through key lists of their own (never written into the text).
 void TF_DevolucaoMercadoriaAssistente::PesquisaPedidoAbatimento()
 {
+    constexpr int kListaCliente = 51231, kListaRepresentante = 51232;
     CurrencyEdit2->setFocus();
     if (!F_PesquisaGlobal2)
         throw Error(QStringLiteral("A pesquisa global não está disponível"));
+    LimpaClausulaIn(kListaCliente);
+    InsereClausulaIn(kListaCliente, QVariant(qlonglong(Tela().codigo_cliente)));
+    LimpaClausulaIn(kListaRepresentante);
+    InsereClausulaIn(kListaRepresentante, QVariant(qlonglong(representanteDoPedido())));
     QString sql = QString::fromUtf8(kValidaPedido);
     sql = sql.left(sql.indexOf(QLatin1String("   AND P.CODIGO_CLIENTE")));
-    sql += QStringLiteral("AND p.codigo_cliente = %1   and p.codigo_representante = %2")
-               .arg(qlonglong(Tela().codigo_cliente))
-               .arg(qlonglong(representanteDoPedido()));
+    sql += QStringLiteral("AND p.codigo_cliente IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %1)\n"
+                          "   and p.codigo_representante IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %2)")
+               .arg(kListaCliente)
+               .arg(kListaRepresentante);
     const QVariant escolhido = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (escolhido.isNull())
         return;

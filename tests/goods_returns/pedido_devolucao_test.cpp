@@ -483,3 +483,31 @@ TEST_F(PedidoDevolucaoTest, ClosingSettlesTheOrder)
 }
 
 } // namespace
+
+namespace {
+
+// "&Composição": a product without components changes nothing; one with
+// components is replaced by them (quantity and price 0, the returned unit).
+TEST_F(PedidoDevolucaoTest, CompositionReplacesTheItemByItsComponents)
+{
+    exec("INSERT INTO kepra_ven.produto (sequencial_produto, codigo_produto, permite_carregar_producao_dia) VALUES"
+         " (201, 'C201', 1), (202, 'C202', 0);"
+         "INSERT INTO kepra_ven.composicao VALUES (101, 201, 3), (101, 202, 1)");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    const std::string chave = pedidoNovo();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {102}));
+    j.b_Composicao->click();
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Este produto não possui composição!"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave), "2");
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    j.b_Composicao->click();
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || quantidade::int || ':' || valor_unitario::int || ':' ||"
+                     " tipo_unidade_medida || ':' || modo_embarque || ':' || permite_carregar_producao_dia, ','"
+                     " ORDER BY sequencial_produto) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave),
+              "102:2:3:P:B:0,201:0:0:P:B:1,202:0:0:P:B:0");
+}
+
+} // namespace
