@@ -205,34 +205,25 @@ void digitaTitulo(forms::TForm& detalhe, const char* campo, const QString& valor
     throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(QLatin1String(campo)));
 }
 
-// The payable detail that the wizard's payable step shows modally, played
-// once it is up as the user fills it: the company and supplier of the return, the number,
-// the return's value and the due date, then "&Grava". A refusal cancels and
+// Plays the detail window of class Detalhe that a wizard step shows modally,
+// once it is up: `preenche` types into it and saves. A refusal cancels and
 // closes it; its text is kept in `falha`.
-void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& numero, const QDate& vencimento,
-                     QString& falha)
+template <class Detalhe>
+void jogaDetalhe(const QString& semJanela, const QString& naoGravado, QString& falha,
+                 std::function<void(Detalhe&)> preenche)
 {
-    QTimer::singleShot(0, qApp, [&tela, numero, vencimento, &falha] {
-        auto* detalhe = dynamic_cast<payables::TF_Titulo_Pagar_Detalhe*>(QApplication::activeModalWidget());
+    QTimer::singleShot(0, qApp, [semJanela, naoGravado, &falha, preenche] {
+        auto* detalhe = dynamic_cast<Detalhe*>(QApplication::activeModalWidget());
         if (!detalhe) {
-            falha = QStringLiteral("Janela do título a pagar não mostrada");
+            falha = semJanela;
             return;
         }
         try {
-            const QString data = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
-            digitaTitulo(*detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
-            digitaTitulo(*detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
-            digitaTitulo(*detalhe, "CODIGO_FORNECEDOR", QString::number(tela.codigo_fornecedor));
-            digitaTitulo(*detalhe, "NUMERO_TITULO", numero);
-            digitaTitulo(*detalhe, "VALOR",
-                         QStringLiteral("%1,%2").arg(tela.valor_devolucao / 100).arg(tela.valor_devolucao % 100, 2, 10, QLatin1Char('0')));
-            digitaTitulo(*detalhe, "DATA_VENCIMENTO_ORIGINAL", data);
-            digitaTitulo(*detalhe, "DATA_VENCIMENTO", data);
-            detalhe->B_GravaClick(detalhe->B_Grava);
+            preenche(*detalhe);
         } catch (...) {
             falha = exceptionText(std::current_exception());
             if (falha.isEmpty())
-                falha = QStringLiteral("Título a pagar não gravado");
+                falha = naoGravado;
             detalhe->Cancela();
         }
         if (detalhe->isVisible())
@@ -242,44 +233,51 @@ void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& nu
     });
 }
 
-// The receivable detail that the wizard's receivable step shows modally,
-// played once it is up: the company, commitment account and client of the
-// returned order's first open title, the number "DEV-" and the return's key,
-// the value and due date given; then saved and closed.
+// The payable title of the return as the user fills it: the company and
+// supplier of the return, the number, the return's value and the due date.
+void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& numero, const QDate& vencimento,
+                     QString& falha)
+{
+    jogaDetalhe<payables::TF_Titulo_Pagar_Detalhe>(
+        QStringLiteral("Janela do título a pagar não mostrada"), QStringLiteral("Título a pagar não gravado"), falha,
+        [&tela, numero, vencimento](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            const QString data = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_FORNECEDOR", QString::number(tela.codigo_fornecedor));
+            digitaTitulo(detalhe, "NUMERO_TITULO", numero);
+            digitaTitulo(detalhe, "VALOR", QStringLiteral("%1,%2")
+                                               .arg(tela.valor_devolucao / 100)
+                                               .arg(tela.valor_devolucao % 100, 2, 10, QLatin1Char('0')));
+            digitaTitulo(detalhe, "DATA_VENCIMENTO_ORIGINAL", data);
+            digitaTitulo(detalhe, "DATA_VENCIMENTO", data);
+            detalhe.B_GravaClick(detalhe.B_Grava);
+        });
+}
+
+// The receivable title of the return: the company, the commitment account of
+// the returned order's open titles, the client, the number "DEV-" and the
+// return's key, the value and due date given.
 void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& valor, const QDate& vencimento,
                        QString& falha)
 {
-    QTimer::singleShot(0, qApp, [&tela, valor, vencimento, &falha] {
-        auto* detalhe = dynamic_cast<receivables::TF_Titulo_Receber_Novo_Detalhe*>(QApplication::activeModalWidget());
-        if (!detalhe) {
-            falha = QStringLiteral("Janela do título a receber não mostrada");
-            return;
-        }
-        try {
+    jogaDetalhe<receivables::TF_Titulo_Receber_Novo_Detalhe>(
+        QStringLiteral("Janela do título a receber não mostrada"), QStringLiteral("Título a receber não gravado"), falha,
+        [&tela, valor, vencimento](receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe) {
             const QVariant empenho = BuscaValor(
                 QStringLiteral("KEPRA_FIN.TITULO_RECEBER T JOIN KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
                                " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
                 QStringLiteral("MIN(T.CODIGO_EMPENHO)"), QStringLiteral("R.SEQUENCIAL_PEDIDO"),
                 QVariant(qlonglong(tela.SEQUENCIAL_PEDIDO)));
-            digitaTitulo(*detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
-            digitaTitulo(*detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
-            digitaTitulo(*detalhe, "CODIGO_EMPENHO", empenho.toString());
-            digitaTitulo(*detalhe, "NUMERO_TITULO", QStringLiteral("DEV-%1").arg(tela.ID_DEVOLUCAO_PEDIDO));
-            digitaTitulo(*detalhe, "VALOR", valor);
-            digitaTitulo(*detalhe, "DATA_VENCIMENTO", vencimento.toString(QStringLiteral("dd/MM/yyyy")));
-            digitaTitulo(*detalhe, "CODIGO_CLIENTE", QString::number(tela.codigo_cliente));
-            detalhe->Grava();
-        } catch (...) {
-            falha = exceptionText(std::current_exception());
-            if (falha.isEmpty())
-                falha = QStringLiteral("Título a receber não gravado");
-            detalhe->Cancela();
-        }
-        if (detalhe->isVisible())
-            detalhe->close();
-        if (detalhe->isVisible())
-            detalhe->reject();
-    });
+            digitaTitulo(detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_EMPENHO", empenho.toString());
+            digitaTitulo(detalhe, "NUMERO_TITULO", QStringLiteral("DEV-%1").arg(tela.ID_DEVOLUCAO_PEDIDO));
+            digitaTitulo(detalhe, "VALOR", valor);
+            digitaTitulo(detalhe, "DATA_VENCIMENTO", vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+            digitaTitulo(detalhe, "CODIGO_CLIENTE", QString::number(tela.codigo_cliente));
+            detalhe.Grava();
+        });
 }
 
 void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)

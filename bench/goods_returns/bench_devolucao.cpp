@@ -74,23 +74,7 @@ void carregaCadastros(PGconn* conn)
     )");
 }
 
-class Tela : public kf::goods_returns::TelaDevolucao {
-public:
-    Tela()
-    {
-        tipo.SetItems({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
-        extensao.SetItems({"Parcial", "Integral"});
-        AdrockRadioGroup1 = &tipo;
-        AdrockRadioGroup2 = &extensao;
-        CheckBox1 = &quebra;
-        Q_WorkItemPedido = &itens;
-        Q_Parametros = &parametros;
-        Q_Representante = &representante;
-    }
-    kf::forms::TRadioGroup tipo, extensao;
-    kf::forms::TCheckBox quebra;
-    kf::db::Query itens, parametros, representante;
-};
+using Tela = kf::goods_returns::TelaDevolucaoPropria;
 
 } // namespace
 

@@ -8,7 +8,6 @@
 #include "core/forms/data_controls.h"
 #include "core/db/transaction.h"
 #include "db_fixture.h"
-#include "tela_teste.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "receivables/instrucao_titulo.h"
 
@@ -38,7 +37,7 @@ const char* const kTitulosDevolucao =
     "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
     "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
-using teste::Tela;
+using Tela = TelaDevolucaoPropria;
 
 class AssistenteTest : public kf::test::DatabaseTest {
 protected:

@@ -10,7 +10,6 @@
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "db_fixture.h"
-#include "tela_teste.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 
@@ -23,7 +22,7 @@ using namespace kf::goods_returns;
 
 namespace {
 
-using teste::Tela;
+using Tela = TelaDevolucaoPropria;
 
 class PedidoDevolucaoTest : public kf::test::DatabaseTest {
 protected:
