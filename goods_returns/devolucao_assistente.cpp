@@ -919,7 +919,15 @@ void TF_DevolucaoMercadoriaAssistente::geraPedido()
     pedidoDados_->Abre(Tela().SEQUENCIAL_PEDIDO);
     LimpaClausulaIn(0);
     auto janela = std::make_unique<TF_DevolucaoDigitacaoPedido>(*this);
-    mostraPedido(*janela);
+    // A new order left unsaved takes its occurrence row with it, also when
+    // the window fails.
+    try {
+        mostraPedido(*janela);
+    } catch (...) {
+        pedidoDados_->DescartaNovo();
+        throw;
+    }
+    pedidoDados_->DescartaNovo();
 }
 
 // The box export: for an integral re-invoicing every box of the returned

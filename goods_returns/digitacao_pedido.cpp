@@ -214,7 +214,6 @@ void TF_DevolucaoDigitacaoPedido::AbreNovo()
 {
     db::Query* q = &OrdemPedido();
     NovoRegistro(q);
-    Pedido().DescartaNovo();
 }
 
 void TF_DevolucaoDigitacaoPedido::PreparaNovo()

@@ -510,3 +510,28 @@ TEST_F(PedidoDevolucaoTest, CompositionReplacesTheItemByItsComponents)
 }
 
 } // namespace
+
+namespace {
+
+// The wizard's order step on a window closed without saving: no order, and
+// the occurrence row written at the insert goes too.
+TEST_F(PedidoDevolucaoTest, AnOrderStepLeftUnsavedLeavesNoOccurrence)
+{
+    exec("UPDATE kepra.config_kepra SET controla_numeracao_pedido = 1");
+    bool aberta = false;
+    assistente_->mostraPedido = [&](TF_DevolucaoDigitacaoPedido& j) {
+        j.PreparaNovo();
+        aberta = scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido") == "1";
+        j.close();
+    };
+    assistente_->FormShow();
+    assistente_->Pressiona(QStringLiteral("b_Pedido"));
+    EXPECT_TRUE(aberta) << "written when the record was inserted";
+    EXPECT_NE(assistente_->pedido, 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "0");
+    EXPECT_TRUE(assistente_->Botao(QStringLiteral("SpeedButton15"))->isEnabled());
+    EXPECT_FALSE(assistente_->Botao(QStringLiteral("SpeedButton16"))->isEnabled());
+}
+
+} // namespace
