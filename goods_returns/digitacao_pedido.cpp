@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -131,6 +132,19 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
                                                                             : &DBEdit7;
         *destino = e;
     }
+    auto* credito = new QFormLayout;
+    const auto rotulo = [&](const char* nome, const char* legenda) {
+        auto* l = new QLabel(ClientArea());
+        l->setObjectName(QString::fromLatin1(nome));
+        credito->addRow(QString::fromUtf8(legenda), l);
+        return l;
+    };
+    LabelLimiteCredito = rotulo("LabelLimiteCredito", "Limite Crédito");
+    LabelDebito = rotulo("LabelDebito", "Débito");
+    LabelSaldo = rotulo("LabelSaldo", "Saldo");
+    LabelSituacao = rotulo("LabelSituacao", "Situação do Cliente ");
+    LabelLimitePedido = rotulo("LabelLimitePedido", "Limite p/ Pedido");
+    topo->addLayout(credito);
     B_TabelaPreco = new QToolButton(ClientArea());
     B_TabelaPreco->setObjectName(QStringLiteral("B_TabelaPreco"));
     B_TabelaPreco->setText(QStringLiteral("..."));
@@ -264,6 +278,7 @@ void TF_DevolucaoDigitacaoPedido::FormShow(QObject* Sender)
         permissao.IsEmpty() ? 0 : permissao.FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).AsInteger();
     contexto_.vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
     LabelNumeroPedido->setText(campo("NUMERO_PEDIDO").toString());
+    AbreCredito();
     if (OrdemPedido().State() == db::DataSetState::Edit)
         regraDesconto();
     AbreItens();
@@ -291,6 +306,36 @@ void TF_DevolucaoDigitacaoPedido::regraDesconto()
         poe("DESCONTO_DUPLICATA", 0);
     if (!(flag("DESCONTO_ESPECIAL") && flag("PERMITIR_DESCONTO_ESPECIAL")))
         poe("DESCONTO_ESPECIAL", 0);
+}
+
+// The client's credit: its limit, what it owes in open titles, the value of
+// its other pending orders, the balance, in exact cents.
+void TF_DevolucaoDigitacaoPedido::AbreCredito()
+{
+    abre(Q_Credito_Cliente,
+         QStringLiteral("SELECT /*PRG #5122*/ NVL(C.LIMITE_CREDITO, 0) LIMITE_CREDITO,\n"
+                        "       NVL((SELECT SUM(KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER))\n"
+                        "              FROM KEPRA_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
+                        "               AND T.DATA_BAIXA IS NULL), 0) LIMITE_DEBITO,\n"
+                        "       NVL(C.LIMITE_PEDIDO, 0) LIMITE_PEDIDO, S.DESCRICAO,\n"
+                        "       KEPRA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, :EMPRESA, :PEDIDO) PEDIDOS_PENDENTES\n"
+                        "  FROM KEPRA_FIN.CLIENTE C LEFT JOIN KEPRA_FIN.SITUACAO_CLIENTE S\n"
+                        "    ON S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE\n"
+                        " WHERE C.CODIGO_CLIENTE = :CLIENTE"),
+         {{"EMPRESA", campo("CODIGO_EMPRESA")}, {"PEDIDO", campo("SEQUENCIAL_PEDIDO")}, {"CLIENTE", campo("CODIGO_CLIENTE")}});
+    const auto texto = [](qint64 centavos) {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(centavos) / 100.0, 'f', 2);
+    };
+    const auto valor = [&](const char* c) {
+        return Q_Credito_Cliente.IsEmpty() ? 0 : CentavosR2(Q_Credito_Cliente.FieldByName(QString::fromLatin1(c)).Value());
+    };
+    const qint64 limite = valor("LIMITE_CREDITO"), debito = valor("LIMITE_DEBITO"), pendentes = valor("PEDIDOS_PENDENTES");
+    LabelLimiteCredito->setText(texto(limite));
+    LabelDebito->setText(texto(debito));
+    LabelSaldo->setText(texto(limite - debito - pendentes));
+    LabelSituacao->setText(Q_Credito_Cliente.IsEmpty() ? QString()
+                                                       : Q_Credito_Cliente.FieldByName(QStringLiteral("DESCRICAO")).AsString());
+    LabelLimitePedido->setText(texto(valor("LIMITE_PEDIDO")));
 }
 
 void TF_DevolucaoDigitacaoPedido::SaiEmpresa()
@@ -418,6 +463,7 @@ void TF_DevolucaoDigitacaoPedido::SaiCliente()
     poe("CODIGO_CLIENTE", q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Value());
     poe("NOME_FANTASIA_CLIENTE", q.FieldByName(QStringLiteral("NOME")).Value());
     regraDesconto();
+    AbreCredito();
     if (q.FieldByName(QStringLiteral("TEM_SECAO")).AsInteger() == 0 && campo("NUMERO_TABELA").isNull()) {
         const bool temTabela = !q.FieldByName(QStringLiteral("NUMERO_TABELA")).IsNull();
         if (temTabela) {

@@ -95,6 +95,14 @@ public:
     QToolButton* B_TabelaPreco = nullptr;
     QToolButton* B_Devolucao = nullptr;
     QPlainTextEdit* Memo1 = nullptr; // " Obs. Romaneio "
+    // "Situação do Cliente ": credit, debit, balance, situation, order limit.
+    db::Query Q_Credito_Cliente;
+    QLabel* LabelLimiteCredito = nullptr;
+    QLabel* LabelDebito = nullptr;
+    QLabel* LabelSaldo = nullptr;
+    QLabel* LabelSituacao = nullptr;
+    QLabel* LabelLimitePedido = nullptr;
+    void AbreCredito();
     QTabWidget* PageControl1 = nullptr;
 
     // Items.

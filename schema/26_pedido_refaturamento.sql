@@ -319,3 +319,23 @@ GRANT EXECUTE ON FUNCTION kepra_ven.pkg_tabela_preco__ppl_tabela_preco, kepra_ve
 ALTER TABLE kepra_rh.funcionario
   ADD COLUMN IF NOT EXISTS visualizar_pedidos numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS alterar_pedidos    numeric(1) DEFAULT 0;
+
+-- The client's credit as the order entry shows it.
+ALTER TABLE kepra_fin.cliente
+  ADD COLUMN IF NOT EXISTS limite_credito numeric(15, 2),
+  ADD COLUMN IF NOT EXISTS limite_pedido  numeric(15, 2);
+
+-- KEPRA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES: the value of the client's other
+-- orders of the company that are neither invoiced nor cancelled.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_cliente__pedidos_pendentes(p_cliente numeric, p_empresa numeric, p_pedido numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce(sum(CASE WHEN i.tipo_unidade_medida = 'U' THEN i.quantidade * pr.peso_liquido * i.valor_unitario
+                           ELSE i.quantidade * i.valor_unitario END), 0)
+    FROM kepra_ven.pedido p
+    JOIN kepra_ven.item_pedido i ON i.sequencial_pedido = p.sequencial_pedido
+    JOIN kepra_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto
+   WHERE p.codigo_cliente = p_cliente AND p.codigo_empresa = p_empresa AND p.sequencial_pedido <> p_pedido
+     AND coalesce(p.situacao, 'A') NOT IN ('C', 'F')
+     AND NOT EXISTS (SELECT 1 FROM kepra_mat.nota_saida n WHERE n.sequencial_pedido = p.sequencial_pedido)
+$$;
+GRANT EXECUTE ON FUNCTION kepra_fin.pkg_cliente__pedidos_pendentes TO kepra_user;

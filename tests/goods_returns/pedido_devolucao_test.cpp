@@ -13,6 +13,7 @@
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -532,6 +533,26 @@ TEST_F(PedidoDevolucaoTest, AnOrderStepLeftUnsavedLeavesNoOccurrence)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "0");
     EXPECT_TRUE(assistente_->Botao(QStringLiteral("SpeedButton15"))->isEnabled());
     EXPECT_FALSE(assistente_->Botao(QStringLiteral("SpeedButton16"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// "Situação do Cliente ": the limit less what the client owes and its other
+// pending orders (an invoiced order does not count).
+TEST_F(PedidoDevolucaoTest, TheClientsCreditCountsItsPendingOrders)
+{
+    exec("UPDATE kepra_fin.cliente SET limite_credito = 1234.56, limite_pedido = 300;"
+         "INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, situacao) VALUES (600, 1, 1, 'A');"
+         "INSERT INTO kepra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,"
+         "  valor_unitario, tipo_unidade_medida) VALUES (60001, 600, 101, 10, 5.25, 'P'), (60002, 500, 101, 10, 9, 'P')");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    EXPECT_EQ(j.LabelLimiteCredito->text(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(j.LabelDebito->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j.LabelSaldo->text(), QStringLiteral("1.182,06"));
+    EXPECT_EQ(j.LabelSituacao->text(), QStringLiteral("Liberado"));
+    EXPECT_EQ(j.LabelLimitePedido->text(), QStringLiteral("300,00"));
 }
 
 } // namespace
