@@ -12,6 +12,7 @@
 #include "goods_returns/devolucao_assistente.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -162,6 +163,7 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     DBGrid1 = new forms::TDBGrid(produtos);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSet(&Q_Item_Pedido);
+    DBGrid1->installEventFilter(this);
     pv->addWidget(DBGrid1);
     auto* linha = new QHBoxLayout;
     const auto editItem = [&](const char* nome, const char* campoItem, const char* legenda) {
@@ -228,6 +230,19 @@ void TF_DevolucaoDigitacaoPedido::AbreNovo()
 {
     db::Query* q = &OrdemPedido();
     NovoRegistro(q);
+}
+
+bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (alvo == DBGrid1 && evento->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        bool tomada = false;
+        if (!texto.isEmpty())
+            guarded([&] { tomada = TeclaUnidade(texto.at(0)); });
+        if (tomada)
+            return true;
+    }
+    return TF_DetailGrid2::eventFilter(alvo, evento);
 }
 
 void TF_DevolucaoDigitacaoPedido::PreparaNovo()

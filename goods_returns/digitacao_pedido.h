@@ -144,6 +144,9 @@ public:
     void b_ComposicaoClick();
     void ExcluiItem();
     void AbreItens();
+    // A key on the grid's "Und" column while the item is edited: G, K or P
+    // make it "KG", N or U "UN", any other changes nothing; true when taken.
+    bool TeclaUnidade(QChar tecla);
     // Leaving "Quantidade" or "Unitário": edit state and the row's total.
     void SaiItem();
     // Posts the current item (its checks run) and applies it.
@@ -167,6 +170,7 @@ private:
     void excluiPedido(bool itens);
     void criaRomaneio();
     QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
 };
 
 } // namespace kf::goods_returns

@@ -265,6 +265,21 @@ void TF_DevolucaoDigitacaoPedido::ExcluiItem()
     b_adiciona->setEnabled(true);
 }
 
+bool TF_DevolucaoDigitacaoPedido::TeclaUnidade(QChar tecla)
+{
+    const forms::GridColumn* coluna = DBGrid1->ColumnAt(DBGrid1->currentIndex().column());
+    if (!coluna || coluna->FieldName().compare(QLatin1String("TIPO_UNIDADE_MEDIDA"), Qt::CaseInsensitive) != 0 ||
+        Q_Item_Pedido.State() != db::DataSetState::Edit)
+        return false;
+    const QChar t = tecla.toUpper();
+    const QString unidade = (t == QLatin1Char('G') || t == QLatin1Char('K') || t == QLatin1Char('P')) ? QStringLiteral("KG")
+                            : (t == QLatin1Char('N') || t == QLatin1Char('U'))                        ? QStringLiteral("UN")
+                                                                                                       : QString();
+    if (!unidade.isEmpty())
+        Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).SetAsString(unidade);
+    return true;
+}
+
 void TF_DevolucaoDigitacaoPedido::SaiItem()
 {
     if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty())

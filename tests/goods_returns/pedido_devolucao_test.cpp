@@ -9,11 +9,13 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -553,6 +555,35 @@ TEST_F(PedidoDevolucaoTest, TheClientsCreditCountsItsPendingOrders)
     EXPECT_EQ(j.LabelSaldo->text(), QStringLiteral("1.182,06"));
     EXPECT_EQ(j.LabelSituacao->text(), QStringLiteral("Liberado"));
     EXPECT_EQ(j.LabelLimitePedido->text(), QStringLiteral("300,00"));
+}
+
+} // namespace
+
+namespace {
+
+// Keys on the grid's "Und" column of an edited item: G, K, P give "KG", N
+// and U "UN", others nothing; the post writes the code back ("U", "P").
+TEST_F(PedidoDevolucaoTest, UnitKeysOnTheGridAndTheCodeWritten)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    j.Q_Item_Pedido.Edit();
+    const int coluna = j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).Index();
+    j.DBGrid1->setCurrentIndex(j.DBGrid1->model()->index(j.Q_Item_Pedido.RecNo() - 1, coluna));
+    const auto unidade = [&] { return j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString(); };
+    const std::pair<char, const char*> teclas[] = {{'n', "UN"}, {'x', "UN"}, {'k', "KG"}, {'U', "UN"}, {'G', "KG"},
+                                                   {'u', "UN"}};
+    for (const auto& [tecla, esperada] : teclas) {
+        QTest::keyClick(j.DBGrid1, tecla);
+        EXPECT_EQ(unidade(), QString::fromLatin1(esperada)) << tecla;
+    }
+    j.GravaItem();
+    EXPECT_EQ(scalar("SELECT tipo_unidade_medida FROM kepra_ven.item_pedido WHERE sequencial_produto = 101"
+                     " AND sequencial_pedido = " + pedidoNovo()),
+              "U");
+    EXPECT_EQ(unidade(), QStringLiteral("UN")) << "shown as its text again";
 }
 
 } // namespace
