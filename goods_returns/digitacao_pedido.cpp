@@ -302,6 +302,39 @@ void TF_DevolucaoDigitacaoPedido::FormShow(QObject* Sender)
     B_TabelaPreco->setEnabled(semTabelaCliente);
     contexto_.tabelaPrecoHabilitada = B_TabelaPreco->isEnabled();
     PageControl1->setCurrentIndex(0);
+    agenteDoUsuario();
+}
+
+// The database user as an agent: under the sales-team filter a new order
+// takes him as its agent, and only agents of type "S" or "G" may change it.
+void TF_DevolucaoDigitacaoPedido::agenteDoUsuario()
+{
+    db::Query q;
+    abre(q,
+         QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, E.NOME, R.TIPO_AGENTE\n"
+                        "  FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E, KEPRA_RH.FUNCIONARIO F\n"
+                        " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                        "   AND UPPER(F.USERNAME) = UPPER(USER)"),
+         {});
+    vRepresentanteDigitando = !q.IsEmpty();
+    vCodigoRepresentanteConectado = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("CODIGO_ENTIDADE")).AsFloat();
+    vTipoRepresentante = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO_AGENTE")).AsString();
+    const bool novo = OrdemPedido().State() == db::DataSetState::Insert;
+    if (!vRepresentanteDigitando) {
+        if (novo)
+            for (const char* c : {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE"})
+                poe(c, QVariant());
+        DBEdit1->SetReadOnly(false);
+        return;
+    }
+    if (vFiltro_digitacao_pedido != QLatin1String("E"))
+        return;
+    if (novo) {
+        poe("CODIGO_ENTIDADE_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_ENTIDADE")).Value());
+        poe("CODIGO_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).Value());
+        poe("NOME_FANTASIA_REPRESENTANTE", q.FieldByName(QStringLiteral("NOME")).Value());
+    }
+    DBEdit1->SetReadOnly(vTipoRepresentante != QLatin1String("S") && vTipoRepresentante != QLatin1String("G"));
 }
 
 // The discount flags of agent and client; nothing is shown here but the

@@ -167,6 +167,7 @@ private:
     void poe(const char* nome, const QVariant& valor);
     void criaJanela();
     void regraDesconto();
+    void agenteDoUsuario();
     void excluiPedido(bool itens);
     void criaRomaneio();
     QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;

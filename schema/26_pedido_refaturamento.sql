@@ -339,3 +339,6 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
      AND NOT EXISTS (SELECT 1 FROM kepra_mat.nota_saida n WHERE n.sequencial_pedido = p.sequencial_pedido)
 $$;
 GRANT EXECUTE ON FUNCTION kepra_fin.pkg_cliente__pedidos_pendentes TO kepra_user;
+
+-- The agent type of a representative ("S" and "G" may type orders for other agents).
+ALTER TABLE kepra_fin.representante ADD COLUMN IF NOT EXISTS tipo_agente varchar(1);

@@ -587,3 +587,26 @@ TEST_F(PedidoDevolucaoTest, UnitKeysOnTheGridAndTheCodeWritten)
 }
 
 } // namespace
+
+namespace {
+
+// The user who is himself an agent: under the sales-team filter a new order
+// takes him as its agent; of type "S" or "G" he may change it, else not.
+TEST_F(PedidoDevolucaoTest, TheUserAsAgentUnderTheSalesTeamFilter)
+{
+    exec("UPDATE kepra_ven.parametros SET filtro_digitacao_pedido = 'E';"
+         "INSERT INTO kepra_rh.funcionario (id_funcionario, id_entidade, nome, username) VALUES (1, 2, 'Rep', upper(current_user))");
+    for (const char* tipo : {"V", "S", "G"}) {
+        SCOPED_TRACE(tipo);
+        exec(std::string("UPDATE kepra_fin.representante SET tipo_agente = '") + tipo + "' WHERE codigo_representante = 1");
+        pedido().Abre(500);
+        janela_ = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente_);
+        janela_->PreparaNovo();
+        EXPECT_TRUE(janela_->vRepresentanteDigitando);
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsInteger(), 1);
+        EXPECT_EQ(janela_->DBEdit1->ReadOnly(), std::string(tipo) == "V");
+        janela_->close();
+    }
+}
+
+} // namespace
