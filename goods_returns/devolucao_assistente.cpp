@@ -415,7 +415,7 @@ void TF_DevolucaoMercadoriaAssistente::Executa()
 void TF_DevolucaoMercadoriaAssistente::Pressiona(const QString& nome)
 {
     QToolButton* b = Botao(nome);
-    if (!b->isEnabled() || fechado_)
+    if (!b->isEnabled() || b->isHidden() || fechado_)
         throw Error(QStringLiteral("O botão %1 do assistente não está disponível").arg(nome));
     b->click();
 }

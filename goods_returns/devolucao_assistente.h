@@ -86,7 +86,7 @@ public:
     void FormShow();
     // Shows the wizard modally (FormShow first).
     void Executa();
-    // Presses a button as a user would: nothing when it is disabled or hidden.
+    // Presses a button as a user would; a disabled or hidden one raises.
     void Pressiona(const QString& nome);
     // Whether the wizard has closed (concluded or cancelled).
     bool Fechado() const { return fechado_; }

@@ -85,8 +85,7 @@ ALTER TABLE kepra.config_kepra
   ADD COLUMN IF NOT EXISTS limite_itens_pedido         numeric(5) DEFAULT 999,
   ADD COLUMN IF NOT EXISTS utiliza_tabela_preco        numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS condicao_pagamento_vista    numeric(10),
-  ADD COLUMN IF NOT EXISTS valor_unitario_tabela_preco varchar(1),
-  ADD COLUMN IF NOT EXISTS calculo_faturamento         varchar(20);
+  ADD COLUMN IF NOT EXISTS valor_unitario_tabela_preco varchar(1);
 
 -- The client's sales data.
 CREATE TABLE IF NOT EXISTS kepra_fin.regiao_venda (

@@ -137,6 +137,13 @@ TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
                      " FROM kepra_fin.titulo_receber WHERE numero_titulo LIKE 'DEV-%'"),
               "2.12:3001:20/01/2027");
 
+    // Without the billing method "METODO_E" the manual export is not offered.
+    exec("UPDATE kepra.config_kepra SET calculo_faturamento = NULL");
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:1", "--passos",
+              "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,grava,avanca,manual=102:1:1"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("O botão b_ExpManual do assistente não está disponível"))) << s.err.toStdString();
+
     // The same re-invoicing cancelled after the order: nothing of it stays.
     const std::string pedidos = scalar("SELECT count(*) FROM kepra_ven.pedido");
     s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:1", "--passos",
