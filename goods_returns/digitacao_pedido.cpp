@@ -48,23 +48,25 @@ db::Query& abre(db::Query& q, const QString& sql, std::initializer_list<Parametr
     return q;
 }
 
-// The header's data controls: name, field, caption.
+// The header's data controls: name, field, caption, the window's member.
 struct CampoCabecalho {
     const char* nome;
     const char* campo;
     const char* legenda;
+    forms::TDBEdit* TF_DevolucaoDigitacaoPedido::*membro;
 };
-constexpr CampoCabecalho kCabecalho[] = {
-    {"DBEdit2", "CODIGO_EMPRESA", "Empresa"},
-    {"DBEdit9", "ID_SECAO_COMERCIAL", "Seção Comercial"},
-    {"DBEdit3", "SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria"},
-    {"DBEdit5", "NUMERO_TABELA", "Tabela de Preço"},
-    {"DBEdit6", "CODIGO_CONDICAO_PAGAMENTO", "Condição de Pagamento"},
-    {"DBEdit11", "ID_ESPECIE_COBRANCA", "Espécie de Pagamento"},
-    {"DBEdit4", "CODIGO_ENTIDADE_CLIENTE", "Cliente"},
-    {"DBEdit1", "CODIGO_ENTIDADE_REPRESENTANTE", "Agente"},
-    {"dbEquipeVenda", "CODIGO_EQUIPE_VENDA", "Equipe de Venda"},
-    {"DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "Região de Venda"},
+using J = TF_DevolucaoDigitacaoPedido;
+const CampoCabecalho kCabecalho[] = {
+    {"DBEdit2", "CODIGO_EMPRESA", "Empresa", &J::DBEdit2},
+    {"DBEdit9", "ID_SECAO_COMERCIAL", "Seção Comercial", &J::DBEdit9},
+    {"DBEdit3", "SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria", &J::DBEdit3},
+    {"DBEdit5", "NUMERO_TABELA", "Tabela de Preço", &J::DBEdit5},
+    {"DBEdit6", "CODIGO_CONDICAO_PAGAMENTO", "Condição de Pagamento", &J::DBEdit6},
+    {"DBEdit11", "ID_ESPECIE_COBRANCA", "Espécie de Pagamento", &J::DBEdit11},
+    {"DBEdit4", "CODIGO_ENTIDADE_CLIENTE", "Cliente", &J::DBEdit4},
+    {"DBEdit1", "CODIGO_ENTIDADE_REPRESENTANTE", "Agente", &J::DBEdit1},
+    {"dbEquipeVenda", "CODIGO_EQUIPE_VENDA", "Equipe de Venda", &J::dbEquipeVenda},
+    {"DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "Região de Venda", &J::DBEdit7},
 };
 
 } // namespace
@@ -120,18 +122,7 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
         e->SetDataSource(DS_Pedido);
         e->SetDataField(QString::fromLatin1(c.campo));
         f->addRow(QString::fromUtf8(c.legenda), e);
-        const QString nome = QString::fromLatin1(c.nome);
-        forms::TDBEdit** destino = nome == QLatin1String("DBEdit2")         ? &DBEdit2
-                                   : nome == QLatin1String("DBEdit9")       ? &DBEdit9
-                                   : nome == QLatin1String("DBEdit3")       ? &DBEdit3
-                                   : nome == QLatin1String("DBEdit5")       ? &DBEdit5
-                                   : nome == QLatin1String("DBEdit6")       ? &DBEdit6
-                                   : nome == QLatin1String("DBEdit11")      ? &DBEdit11
-                                   : nome == QLatin1String("DBEdit4")       ? &DBEdit4
-                                   : nome == QLatin1String("DBEdit1")       ? &DBEdit1
-                                   : nome == QLatin1String("dbEquipeVenda") ? &dbEquipeVenda
-                                                                            : &DBEdit7;
-        *destino = e;
+        this->*c.membro = e;
     }
     auto* credito = new QFormLayout;
     const auto rotulo = [&](const char* nome, const char* legenda) {
