@@ -6,7 +6,12 @@
 #include "core/db/database.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
+#include "goods_returns/digitacao_pedido.h"
+#include "goods_returns/exportacao_caixas.h"
+#include "goods_returns/exportacao_manual.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "receivables/instrucao_titulo.h"
@@ -18,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,11 +41,11 @@ struct BotaoPagina {
     const char* legenda;
 };
 constexpr BotaoPagina kBotoes[] = {
-    {0, "B_GerarPedido", "Atualizar &Pedido"}, {0, "SpeedButton25", "&Cancelar"},
+    {0, "B_GerarPedido", "&Atualiza Pedido Devolvido"}, {0, "SpeedButton25", "&Cancelar"},
     {0, "SpeedButton1", "< &Voltar"},          {0, "SpeedButton2", "&Avançar >"},
     {1, "B_Instrucao", "&Instrução"},          {1, "Cancelar1", "&Cancelar"},
     {1, "SpeedButton5", "< &Voltar"},          {1, "SpeedButton3", "&Concluir"},
-    {4, "b_Pedido", "&Pedido"},                {4, "Cancelar4", "&Cancelar"},
+    {4, "b_Pedido", "&Gerar Pedido"},                {4, "Cancelar4", "&Cancelar"},
     {4, "SpeedButton16", "< &Voltar"},         {4, "SpeedButton15", "&Avançar >"},
     {5, "SpeedButton4", "&Instrução"},         {5, "Cancelar5", "&Cancelar"},
     {5, "SpeedButton11", "< &Voltar"},         {5, "SpeedButton8", "&Concluir"},
@@ -47,7 +53,8 @@ constexpr BotaoPagina kBotoes[] = {
     {6, "SpeedButton13", "&Cancelar"},         {6, "SpeedButton14", "&Avançar >"},
     {7, "SpeedButton20", "&Título a Receber"}, {7, "Cancelar7", "&Cancelar"},
     {7, "SpeedButton19", "< &Voltar"},         {7, "SpeedButton18", "&Concluir"},
-    {8, "SpeedButton22", "&Exportar Caixas"},  {8, "b_ExpManual", "Exportação &Manual"},
+    {8, "SpeedButton22", "Exportação dos Produtos Expedidos"},
+    {8, "b_ExpManual", "Exportação dos Produtos - Manual"},
     {8, "Cancelar8", "&Cancelar"},             {8, "SpeedButton24", "< &Voltar"},
     {8, "SpeedButton23", "&Avançar >"},        {9, "SpeedButton33", "&Instrução"},
     {9, "SpeedButton37", "Título &Pagar"},     {9, "Cancelar9", "&Cancelar"},
@@ -118,6 +125,28 @@ const char* const kLigaTituloPagar =
     "(ID_DEVOLUCAO_PEDIDO_PAGAR, ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_TITULO_PAGAR) "
     "VALUES (KEPRA_VEN.SQ_DEVOLUCAO_PEDIDO_PAGAR.NEXTVAL, :ID_DEVOLUCAO_PEDIDO, :SEQUENCIAL_TITULO_PAGAR)";
 
+// F3 in an edit opens its lookup (the edit owns the filter).
+class TeclaF3 : public QObject {
+public:
+    TeclaF3(QWidget* edit, std::function<void()> pesquisa) : QObject(edit), pesquisa_(std::move(pesquisa))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3) {
+            guarded(pesquisa_);
+            return true;
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    std::function<void()> pesquisa_;
+};
+
 void ligaAbatimento(db::Param& p, qint64 abatimento)
 {
     if (abatimento != 0)
@@ -133,7 +162,13 @@ void ligaAbatimento(db::Param& p, qint64 abatimento)
 TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owner, TelaDevolucao* tela)
     : receivables::TF_DevolucaoMercadoriaAssistente(owner), tela_(tela)
 {
+    pedidoDados_ = std::make_unique<PedidoDevolucao>(pedido, v_controla_numeracao_pedido,
+                                                     [this] { return qint64(Tela().codigo_empresa); });
+    Q_Pedido = &pedidoDados_->Q_Pedido;
     criaJanela();
+    mostraPedido = [](TF_DevolucaoDigitacaoPedido& janela) { janela.AbreNovo(); };
+    mostraCaixas = [](TF_ExportacaoProdutosExpedidos& janela) { janela.exec(); };
+    mostraManual = [](TF_DevolucaoExportacaoProdutosManual& janela) { janela.exec(); };
     mostraInstrucao = [](receivables::TF_Instrucao_Titulo& janela) { janela.exec(); };
     novoTituloReceber = [this]() -> std::optional<qint64> { return TituloReceberPelaLista(); };
     novoTituloPagar = [this] { return TituloPagarPelaLista(); };
@@ -298,6 +333,13 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
     liga(QStringLiteral("SpeedButton33"), &W::instrucao);
     liga(QStringLiteral("SpeedButton20"), &W::tituloReceber);
     liga(QStringLiteral("SpeedButton37"), &W::tituloPagarPagina9);
+    liga(QStringLiteral("b_Pedido"), &W::geraPedido);
+    liga(QStringLiteral("SpeedButton22"), &W::exportaCaixas);
+    liga(QStringLiteral("b_ExpManual"), &W::exportaManual);
+    liga(QStringLiteral("SpeedButton17"), &W::PesquisaMotivo);
+    liga(QStringLiteral("SpeedButton38"), &W::PesquisaPedidoAbatimento);
+    new TeclaF3(CurrencyEdit1, [this] { PesquisaMotivo(); });
+    new TeclaF3(CurrencyEdit2, [this] { PesquisaPedidoAbatimento(); });
     liga(QStringLiteral("SpeedButton18"), &W::concluiBotao);
     liga(QStringLiteral("SpeedButton8"), &W::concluiBotao);
     liga(QStringLiteral("SpeedButton34"), &W::concluiBotao);
@@ -373,7 +415,7 @@ void TF_DevolucaoMercadoriaAssistente::Executa()
 void TF_DevolucaoMercadoriaAssistente::Pressiona(const QString& nome)
 {
     QToolButton* b = Botao(nome);
-    if (!b->isEnabled() || fechado_)
+    if (!b->isEnabled() || b->isHidden() || fechado_)
         throw Error(QStringLiteral("O botão %1 do assistente não está disponível").arg(nome));
     b->click();
 }
@@ -818,6 +860,108 @@ void TF_DevolucaoMercadoriaAssistente::tituloPagar(int origem)
         else
             habilita(QStringLiteral("B_GerarPedido"), true);
     }
+}
+
+// The reason lookup: a chosen code goes into the reason and is checked.
+void TF_DevolucaoMercadoriaAssistente::PesquisaMotivo()
+{
+    CurrencyEdit1->setFocus();
+    if (!F_PesquisaGlobal2)
+        throw Error(QStringLiteral("A pesquisa global não está disponível"));
+    const QVariant escolhido = F_PesquisaGlobal2->Open(
+        QStringLiteral("select /* PRG #5123 */ codigo_motivo_devolucao_venda \"Código\", descricao \"Descrição\" "
+                       "from kepra_ven.motivo_devolucao_venda"),
+        1, 2, 1, pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    CurrencyEdit1->setText(QString::number(escolhido.toLongLong()));
+    SaiMotivo();
+}
+
+// The abatement order lookup over the client's and representative's orders
+// with an open title. The dialog takes SQL without parameters, so both values
+// reach it bound through key lists of their own (never written into the text).
+void TF_DevolucaoMercadoriaAssistente::PesquisaPedidoAbatimento()
+{
+    constexpr int kListaCliente = 51231, kListaRepresentante = 51232;
+    CurrencyEdit2->setFocus();
+    if (!F_PesquisaGlobal2)
+        throw Error(QStringLiteral("A pesquisa global não está disponível"));
+    LimpaClausulaIn(kListaCliente);
+    InsereClausulaIn(kListaCliente, QVariant(qlonglong(Tela().codigo_cliente)));
+    LimpaClausulaIn(kListaRepresentante);
+    InsereClausulaIn(kListaRepresentante, QVariant(qlonglong(representanteDoPedido())));
+    QString sql = QString::fromUtf8(kValidaPedido);
+    sql = sql.left(sql.indexOf(QLatin1String("   AND P.CODIGO_CLIENTE")));
+    sql += QStringLiteral("AND p.codigo_cliente IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %1)\n"
+                          "   and p.codigo_representante IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %2)")
+               .arg(kListaCliente)
+               .arg(kListaRepresentante);
+    const QVariant escolhido = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    CurrencyEdit2->setText(QString::number(escolhido.toLongLong()));
+    SaiPedidoAbatimento();
+}
+
+// The order step: the returned order read, key list 0 emptied, the entry
+// window on a new order; released also on failure.
+void TF_DevolucaoMercadoriaAssistente::geraPedido()
+{
+    struct Depois {
+        TF_DevolucaoMercadoriaAssistente* w;
+        ~Depois()
+        {
+            w->habilita(QStringLiteral("SpeedButton16"), false);
+            w->habilita(QStringLiteral("SpeedButton15"), true);
+        }
+    } depois{this};
+    pedidoDados_->Abre(Tela().SEQUENCIAL_PEDIDO);
+    LimpaClausulaIn(0);
+    auto janela = std::make_unique<TF_DevolucaoDigitacaoPedido>(*this);
+    // A new order left unsaved takes its occurrence row with it, also when
+    // the window fails.
+    try {
+        mostraPedido(*janela);
+    } catch (...) {
+        pedidoDados_->DescartaNovo();
+        throw;
+    }
+    pedidoDados_->DescartaNovo();
+}
+
+// The box export: for an integral re-invoicing every box of the returned
+// order goes to the new order through the hidden window; otherwise the
+// window is shown with both orders.
+void TF_DevolucaoMercadoriaAssistente::exportaCaixas()
+{
+    TelaDevolucao& t = Tela();
+    auto janela = std::make_unique<TF_ExportacaoProdutosExpedidos>();
+    janela->executandoDevolucao = true;
+    janela->nedtPedOrigem->setText(QString::number(t.SEQUENCIAL_PEDIDO));
+    janela->nedtPedDestino->setText(QString::number(pedido));
+    if (tipo() == 1 && integral()) {
+        if (MessageDlg(QStringLiteral("Deseja exportar todas as caixas do pedido origem (%1) para o pedido destino (%2) gerado?")
+                           .arg(t.SEQUENCIAL_PEDIDO)
+                           .arg(pedido),
+                       MsgType::Confirmation, mbYes | mbNo) != mrYes)
+            return;
+        janela->SaiPedidoOrigem();
+        janela->SaiPedidoDestino();
+        janela->show();
+        janela->hide();
+        janela->Edt_ItemOrigem->setText(QStringLiteral("0"));
+        janela->SaiItemOrigem();
+        janela->btnOrigemDestinoTodosClick();
+        return;
+    }
+    mostraCaixas(*janela);
+}
+
+void TF_DevolucaoMercadoriaAssistente::exportaManual()
+{
+    auto janela = std::make_unique<TF_DevolucaoExportacaoProdutosManual>();
+    mostraManual(*janela);
 }
 
 void InstalaAssistenteDevolucao()

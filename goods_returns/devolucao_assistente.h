@@ -24,6 +24,7 @@
 
 #include "core/db/query.h"
 #include "core/forms/form.h"
+#include "goods_returns/pedido_devolucao.h"
 #include "goods_returns/tela_devolucao.h"
 #include "receivables/devolucao_mercadoria.h"
 
@@ -32,6 +33,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -45,6 +47,10 @@ class TF_Instrucao_Titulo;
 }
 
 namespace kf::goods_returns {
+
+class TF_DevolucaoDigitacaoPedido;
+class TF_ExportacaoProdutosExpedidos;
+class TF_DevolucaoExportacaoProdutosManual;
 
 class TF_DevolucaoMercadoriaAssistente : public receivables::TF_DevolucaoMercadoriaAssistente {
     Q_OBJECT
@@ -80,7 +86,7 @@ public:
     void FormShow();
     // Shows the wizard modally (FormShow first).
     void Executa();
-    // Presses a button as a user would: nothing when it is disabled or hidden.
+    // Presses a button as a user would; a disabled or hidden one raises.
     void Pressiona(const QString& nome);
     // Whether the wizard has closed (concluded or cancelled).
     bool Fechado() const { return fechado_; }
@@ -90,8 +96,24 @@ public:
     // The abatement order's check (leaving CurrencyEdit2).
     void SaiPedidoAbatimento();
 
+    // The re-invoicing order (Q_Pedido, UPD_Pedido and their rules).
+    PedidoDevolucao& PedidoDados() const { return *pedidoDados_; }
+    db::Query* Q_Pedido = nullptr;
+
+    // The reason lookup (SpeedButton17, F3 in CurrencyEdit1) and the
+    // abatement order lookup (SpeedButton38, F3 in CurrencyEdit2).
+    void PesquisaMotivo();
+    void PesquisaPedidoAbatimento();
+
     // The windows the steps open. Defaults open the real ones modally.
     std::function<void(receivables::TF_Instrucao_Titulo&)> mostraInstrucao;
+    // The order entry window, opened for a new order (default: AbreNovo).
+    std::function<void(TF_DevolucaoDigitacaoPedido&)> mostraPedido;
+    // The box window: the integral export shows and hides it and presses its
+    // move-all button; otherwise it is shown modally (default: exec).
+    std::function<void(TF_ExportacaoProdutosExpedidos&)> mostraCaixas;
+    // The manual export of shipped products (default: exec).
+    std::function<void(TF_DevolucaoExportacaoProdutosManual&)> mostraManual;
     // The receivable-title step's new title: the key saved, or nullopt.
     std::function<std::optional<qint64>()> novoTituloReceber;
     // The payable-title step's new title: the key the detail saved, 0 when none.
@@ -138,9 +160,13 @@ private:
     void tituloReceber();     // SpeedButton20
     void tituloPagarPagina9(); // SpeedButton37
     void tituloPagar(int origem);
+    void geraPedido();        // b_Pedido
+    void exportaCaixas();     // SpeedButton22
+    void exportaManual();     // b_ExpManual
     void concluiBotao();      // SpeedButton18, SpeedButton8, SpeedButton34
     bool categoriaBonificacao();
 
+    std::unique_ptr<PedidoDevolucao> pedidoDados_;
     QPointer<forms::TForm> janela_;
     TelaDevolucao* tela_ = nullptr;
     QHash<QString, QToolButton*> botoes_;

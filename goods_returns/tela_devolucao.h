@@ -7,6 +7,7 @@
 
 #include "core/db/dataset.h"
 #include "core/db/query.h"
+#include "core/forms/data_controls.h"
 #include "receivables/devolucao_mercadoria.h"
 
 namespace kf::goods_returns {
@@ -17,6 +18,10 @@ public:
     std::int64_t codigo_fornecedor = 0;
     std::int64_t valor_devolucao = 0; // cents
     std::int64_t codigo_empresa = 0;  // key value of the company box (DBLookupComboBox1)
+    // The load of the re-invoiced goods.
+    QString placa_veiculo;
+    QString numero_lacre;
+    std::int64_t sequencial_transportadora = 0;
     bool concluido = false;
     int assistente_ativo = 0;
 
@@ -27,6 +32,26 @@ public:
         if (Q_WorkItemPedido && Q_WorkItemPedido->Active() && !Q_WorkItemPedido->IsEmpty())
             Q_WorkItemPedido->Delete();
     }
+};
+
+// A screen that owns its controls and datasets, for a caller that fills the
+// members itself (a test, a benchmark) rather than through a window.
+class TelaDevolucaoPropria : public TelaDevolucao {
+public:
+    TelaDevolucaoPropria()
+    {
+        tipo.SetItems({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+        extensao.SetItems({"Parcial", "Integral"});
+        AdrockRadioGroup1 = &tipo;
+        AdrockRadioGroup2 = &extensao;
+        CheckBox1 = &quebra;
+        Q_WorkItemPedido = &itens;
+        Q_Parametros = &parametros;
+        Q_Representante = &representante;
+    }
+    forms::TRadioGroup tipo, extensao;
+    forms::TCheckBox quebra;
+    db::Query itens, parametros, representante;
 };
 
 } // namespace kf::goods_returns

@@ -3,16 +3,30 @@
 // step the page does not offer fails as a disabled button would.
 #include "host/devolucao_command.h"
 
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
+#include "core/forms/data_controls.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "goods_returns/digitacao_pedido.h"
+#include "goods_returns/exportacao_caixas.h"
+#include "goods_returns/exportacao_manual.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
+#include "host/texto_opcoes.h"
 #include "receivables/instrucao_titulo.h"
 
+#include "core/routines/database_routines.h"
+
+#include "payables/titulo_pagar_detalhe.h"
+#include "receivables/titulo_receber_detalhe.h"
+
+#include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -24,7 +38,11 @@ namespace {
 const char* const kUso =
     "uso: kepra-host devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso]\n"
     "       [--item <produto>:<quantidade>[:<desconto>]]... [--passos p1,...]\n"
-    "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao, avanca, volta, conclui, cancela\n";
+    "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao,\n"
+    "             pedido=<categoria>:<tabela>:<condição>:<espécie>, preco=<produto>:<valor>, grava, caixas,\n"
+    "             titulo-pagar=<número>[:<vencimento dd/mm/aaaa>], titulo-receber=<valor>:<vencimento>,\n"
+    "             manual=<produto>:<quantidade>:<peso>,\n"
+    "             avanca, volta, conclui, cancela\n";
 
 struct Pedido {
     qint64 empresa = 0, pedido = 0;
@@ -94,13 +112,178 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
           {4, "Cancelar4"}, {5, "Cancelar5"}, {7, "Cancelar7"}, {8, "Cancelar8"}, {9, "Cancelar9"}}},
         {QStringLiteral("atualiza"), {{0, "B_GerarPedido"}}},
         {QStringLiteral("instrucao"), {{1, "B_Instrucao"}, {5, "SpeedButton4"}, {9, "SpeedButton33"}}},
+        {QStringLiteral("pedido"), {{4, "b_Pedido"}}},
+        {QStringLiteral("caixas"), {{8, "SpeedButton22"}}},
+        {QStringLiteral("titulo-pagar"), {{0, "SpeedButton2"}, {9, "SpeedButton37"}, {11, "SpeedButton42"}}},
+        {QStringLiteral("titulo-receber"), {{7, "SpeedButton20"}}},
+        {QStringLiteral("manual"), {{8, "b_ExpManual"}}},
     };
     return t;
 }
 
-void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& texto)
+// The steps still to run; the order entry window takes its own from them.
+struct Passos {
+    QStringList lista;
+    int proximo = 0;
+    bool fim() const { return proximo >= lista.size(); }
+    QString toma() { return lista[proximo++]; }
+    QString olha() const { return lista[proximo]; }
+};
+
+QString nomeDoPasso(const QString& texto) { return texto.section(QLatin1Char('='), 0, 0); }
+
+// The order entry window as a user fills it: the returned order's client and
+// agent, then the category, table, condition and species of `pedido=`, and
+// "&Adiciona Itens"; the following `preco=` steps price its items and `grava`
+// saves and closes it (without `grava` it is closed unsaved).
+void digitaPedido(goods_returns::TF_DevolucaoDigitacaoPedido& j, const QStringList& cabecalho, Passos& passos)
 {
-    const QString nome = texto.section(QLatin1Char('='), 0, 0);
+    if (cabecalho.size() != 4)
+        throw Error(QStringLiteral("Passo pedido= espera <categoria>:<tabela>:<condição>:<espécie>"));
+    j.PreparaNovo();
+    struct Fecha {
+        goods_returns::TF_DevolucaoDigitacaoPedido& j;
+        ~Fecha()
+        {
+            if (j.isVisible())
+                j.close();
+        }
+    } fecha{j};
+    const QVariant representante = BuscaValor(QStringLiteral("KEPRA_VEN.ENTIDADE E JOIN KEPRA_FIN.REPRESENTANTE R ON R.ID_ENTIDADE = E.ID_ENTIDADE"
+                                                             " JOIN KEPRA_VEN.PEDIDO P ON P.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+                                              QStringLiteral("E.CODIGO_ENTIDADE"), QStringLiteral("P.SEQUENCIAL_PEDIDO"),
+                                              QVariant(qlonglong(j.Pedido().Q_Pedido.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).Value().toLongLong())));
+    const QVariant cliente = BuscaValor(QStringLiteral("KEPRA_VEN.ENTIDADE E JOIN KEPRA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE"
+                                                       " JOIN KEPRA_VEN.PEDIDO P ON P.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
+                                        QStringLiteral("E.CODIGO_ENTIDADE"), QStringLiteral("P.SEQUENCIAL_PEDIDO"),
+                                        QVariant(qlonglong(j.Pedido().Q_Pedido.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).Value().toLongLong())));
+    j.Digita(j.DBEdit1, representante.toString());
+    j.Digita(j.DBEdit4, cliente.toString());
+    j.Digita(j.DBEdit3, cabecalho[0]);
+    j.Digita(j.DBEdit5, cabecalho[1]);
+    j.Digita(j.DBEdit6, cabecalho[2]);
+    j.Digita(j.DBEdit11, cabecalho[3]);
+    j.b_adicionaClick();
+    while (!passos.fim()) {
+        const QString nome = nomeDoPasso(passos.olha());
+        if (nome == QLatin1String("preco")) {
+            const QStringList partes = passos.toma().section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+            if (partes.size() != 2)
+                throw Error(QStringLiteral("Passo preco= espera <produto>:<valor>"));
+            if (j.Q_Item_Pedido.State() == db::DataSetState::Edit)
+                j.Q_Item_Pedido.Cancel();
+            if (!j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {partes[0].toLongLong()}))
+                throw Error(QStringLiteral("O pedido não tem o produto %1").arg(partes[0]));
+            j.Digita(j.EditUnitario, partes[1]);
+            j.GravaItem();
+        } else if (nome == QLatin1String("grava")) {
+            passos.toma();
+            j.B_GravaClick(&j);
+            return;
+        } else
+            return;
+    }
+}
+
+// Types a value into the payable detail's control bound to the field and
+// leaves it: the control writes its field and its exit runs.
+void digitaTitulo(forms::TForm& detalhe, const char* campo, const QString& valor)
+{
+    for (QWidget* w : detalhe.findChildren<QWidget*>()) {
+        if (w->property("DataField").toString().compare(QLatin1String(campo), Qt::CaseInsensitive) != 0)
+            continue;
+        auto* edit = dynamic_cast<forms::TCustomEdit*>(w);
+        if (!edit)
+            break;
+        edit->SetText(valor);
+        if (auto* dados = dynamic_cast<forms::TDataControl*>(w))
+            dados->UpdateRecord();
+        if (auto* c = dynamic_cast<forms::TWinControl*>(w); c && c->OnExit)
+            c->OnExit(w);
+        return;
+    }
+    throw Error(QStringLiteral("Campo sem controle na janela: %1").arg(QLatin1String(campo)));
+}
+
+// Plays the detail window of class Detalhe that a wizard step shows modally,
+// once it is up: `preenche` types into it and saves. A refusal cancels and
+// closes it; its text is kept in `falha`.
+template <class Detalhe>
+void jogaDetalhe(const QString& semJanela, const QString& naoGravado, QString& falha,
+                 std::function<void(Detalhe&)> preenche)
+{
+    QTimer::singleShot(0, qApp, [semJanela, naoGravado, &falha, preenche] {
+        auto* detalhe = dynamic_cast<Detalhe*>(QApplication::activeModalWidget());
+        if (!detalhe) {
+            falha = semJanela;
+            return;
+        }
+        try {
+            preenche(*detalhe);
+        } catch (...) {
+            falha = exceptionText(std::current_exception());
+            if (falha.isEmpty())
+                falha = naoGravado;
+            detalhe->Cancela();
+        }
+        if (detalhe->isVisible())
+            detalhe->close();
+        if (detalhe->isVisible())
+            detalhe->reject();
+    });
+}
+
+// The payable title of the return as the user fills it: the company and
+// supplier of the return, the number, the return's value and the due date.
+void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& numero, const QDate& vencimento,
+                     QString& falha)
+{
+    jogaDetalhe<payables::TF_Titulo_Pagar_Detalhe>(
+        QStringLiteral("Janela do título a pagar não mostrada"), QStringLiteral("Título a pagar não gravado"), falha,
+        [&tela, numero, vencimento](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            const QString data = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_FORNECEDOR", QString::number(tela.codigo_fornecedor));
+            digitaTitulo(detalhe, "NUMERO_TITULO", numero);
+            digitaTitulo(detalhe, "VALOR", QStringLiteral("%1,%2")
+                                               .arg(tela.valor_devolucao / 100)
+                                               .arg(tela.valor_devolucao % 100, 2, 10, QLatin1Char('0')));
+            digitaTitulo(detalhe, "DATA_VENCIMENTO_ORIGINAL", data);
+            digitaTitulo(detalhe, "DATA_VENCIMENTO", data);
+            detalhe.B_GravaClick(detalhe.B_Grava);
+        });
+}
+
+// The receivable title of the return: the company, the commitment account of
+// the returned order's open titles, the client, the number "DEV-" and the
+// return's key, the value and due date given.
+void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& valor, const QDate& vencimento,
+                       QString& falha)
+{
+    jogaDetalhe<receivables::TF_Titulo_Receber_Novo_Detalhe>(
+        QStringLiteral("Janela do título a receber não mostrada"), QStringLiteral("Título a receber não gravado"), falha,
+        [&tela, valor, vencimento](receivables::TF_Titulo_Receber_Novo_Detalhe& detalhe) {
+            const QVariant empenho = BuscaValor(
+                QStringLiteral("KEPRA_FIN.TITULO_RECEBER T JOIN KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                               " ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
+                QStringLiteral("MIN(T.CODIGO_EMPENHO)"), QStringLiteral("R.SEQUENCIAL_PEDIDO"),
+                QVariant(qlonglong(tela.SEQUENCIAL_PEDIDO)));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
+            digitaTitulo(detalhe, "CODIGO_EMPENHO", empenho.toString());
+            digitaTitulo(detalhe, "NUMERO_TITULO", QStringLiteral("DEV-%1").arg(tela.ID_DEVOLUCAO_PEDIDO));
+            digitaTitulo(detalhe, "VALOR", valor);
+            digitaTitulo(detalhe, "DATA_VENCIMENTO", vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+            digitaTitulo(detalhe, "CODIGO_CLIENTE", QString::number(tela.codigo_cliente));
+            detalhe.Grava();
+        });
+}
+
+void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
+{
+    const QString texto = passos.toma();
+    const QString nome = nomeDoPasso(texto);
     const QString valor = texto.section(QLatin1Char('='), 1);
     if (nome == QLatin1String("motivo")) {
         w.CurrencyEdit1->setText(valor);
@@ -112,6 +295,32 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& te
         w.SaiPedidoAbatimento();
         return;
     }
+    if (nome == QLatin1String("manual")) {
+        // This step and the manual= steps after it, on the workflow's order.
+        --passos.proximo;
+        w.mostraManual = [&passos](goods_returns::TF_DevolucaoExportacaoProdutosManual& j) {
+            j.show();
+            while (!passos.fim() && nomeDoPasso(passos.olha()) == QLatin1String("manual")) {
+                const QStringList partes = passos.toma().section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+                if (partes.size() != 3)
+                    throw Error(QStringLiteral("Passo manual= espera <produto>:<quantidade>:<peso>"));
+                if (!j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {partes[0].toLongLong()}))
+                    throw Error(QStringLiteral("O pedido não tem o produto %1").arg(partes[0]));
+                for (auto [edit, texto] : {std::pair{j.EditQuantidade, partes[1]}, std::pair{j.EditPeso, partes[2]}}) {
+                    if (j.Q_Item_Pedido.State() == db::DataSetState::Browse)
+                        j.Q_Item_Pedido.Edit();
+                    edit->SetText(texto);
+                    edit->UpdateRecord();
+                }
+                j.GravaLinha();
+            }
+            j.close();
+        };
+    }
+    if (nome == QLatin1String("pedido"))
+        w.mostraPedido = [&passos, cabecalho = valor.split(QLatin1Char(':'))](goods_returns::TF_DevolucaoDigitacaoPedido& j) {
+            digitaPedido(j, cabecalho, passos);
+        };
     const auto& tabela = botoesDosPassos();
     const auto passoDaTabela = tabela.find(nome);
     if (passoDaTabela == tabela.end())
@@ -119,7 +328,25 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& te
     const auto botao = passoDaTabela->second.find(w.Pagina());
     if (botao == passoDaTabela->second.end())
         throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
+    QString falha;
+    if (nome == QLatin1String("titulo-pagar")) {
+        const QString numero = valor.section(QLatin1Char(':'), 0, 0);
+        const QString data = valor.section(QLatin1Char(':'), 1);
+        const QDate vencimento = data.isEmpty() ? QDate::currentDate().addDays(30) : DataDaOpcao(data);
+        if (numero.isEmpty() || !vencimento.isValid())
+            throw Error(QStringLiteral("Passo titulo-pagar= espera <número>[:<vencimento>]"));
+        w.RadioTituloPagar->setChecked(true);
+        jogaTituloPagar(w.Tela(), numero, vencimento, falha);
+    }
+    if (nome == QLatin1String("titulo-receber")) {
+        const QString quantia = valor.section(QLatin1Char(':'), 0, 0);
+        const QDate vencimento = DataDaOpcao(valor.section(QLatin1Char(':'), 1));
+        CentavosDaOpcao(quantia);
+        jogaTituloReceber(w.Tela(), quantia, vencimento, falha);
+    }
     w.Pressiona(QString::fromLatin1(botao->second));
+    if (!falha.isEmpty())
+        throw Error(falha);
 }
 
 // The questions of the steps are answered Yes; every text goes to standard error.
@@ -165,17 +392,40 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
         ~Restaura() { setMessageService(nullptr); }
     } restaura;
     std::exception_ptr falha;
+    qint64 pedidoGerado = 0;
+    qint64 tituloPagar = 0;
     tela.executaAssistente = [&](goods_returns::TF_DevolucaoMercadoriaAssistente& w) {
+        struct Guarda {
+            qint64& destino;
+            goods_returns::TF_DevolucaoMercadoriaAssistente& w;
+            qint64& titulo;
+            ~Guarda()
+            {
+                destino = w.pedido;
+                titulo = w.gerou_titulo;
+            }
+        } guarda{pedidoGerado, w, tituloPagar};
         w.mostraInstrucao = [](receivables::TF_Instrucao_Titulo& j) {
             j.show();
             j.hide();
         };
+        // The box window: every box of the returned order moved to the new one.
+        w.mostraCaixas = [](goods_returns::TF_ExportacaoProdutosExpedidos& j) {
+            j.show();
+            j.SaiPedidoOrigem();
+            j.SaiPedidoDestino();
+            j.Edt_ItemOrigem->setText(QStringLiteral("0"));
+            j.SaiItemOrigem();
+            j.btnOrigemDestinoTodosClick();
+            j.hide();
+        };
         w.FormShow();
         try {
-            for (const QString& s : p.passos) {
+            Passos passos{p.passos};
+            while (!passos.fim()) {
                 if (w.Fechado())
-                    throw Error(QStringLiteral("O assistente já foi fechado: %1").arg(s));
-                passo(w, s);
+                    throw Error(QStringLiteral("O assistente já foi fechado: %1").arg(passos.olha()));
+                passo(w, passos);
             }
             if (!w.Fechado())
                 throw Error(QStringLiteral("O assistente não foi concluído nem cancelado"));
@@ -187,6 +437,10 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
     tela.Assistente();
     out << "id_devolucao_pedido " << tela.ID_DEVOLUCAO_PEDIDO << Qt::endl;
     out << "concluido " << (tela.concluido ? "true" : "false") << Qt::endl;
+    if (pedidoGerado != 0)
+        out << "pedido " << pedidoGerado << Qt::endl;
+    if (tituloPagar != 0)
+        out << "titulo_pagar " << tituloPagar << Qt::endl;
     if (falha)
         std::rethrow_exception(falha);
     return tela.concluido ? 0 : 1;

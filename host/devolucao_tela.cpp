@@ -28,10 +28,16 @@ const char* const kTitulosAbertosPedido =
     "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
     "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
-// The returned items: the wizard's columns and the totals the receipt window reads.
+// The returned items: the wizard's columns, what the re-invoicing order takes
+// of them, and the totals the receipt window reads.
 const char* const kItensDevolvidos =
     "SELECT CAST(I.SEQUENCIAL_PRODUTO AS NUMERIC(10)) SEQUENCIAL_PRODUTO, CAST(0 AS NUMERIC(15,2)) DESCONTO,\n"
     "       CAST(0 AS NUMERIC(15,3)) QUANTIDADE, CAST(I.VALOR_UNITARIO AS NUMERIC(15,2)) VALOR_UNITARIO,\n"
+    "       CAST(0 AS NUMERIC(10)) QUANTIDADE_CAIXAS, CAST(I.TIPO_UNIDADE_MEDIDA AS VARCHAR(1)) TIPO_UNIDADE_MEDIDA,\n"
+    "       CAST(I.UNIDADE_MEDIDA_FATURAMENTO AS VARCHAR(3)) UNIDADE_MEDIDA_FATURAMENTO,\n"
+    "       CAST(I.VALOR_UNITARIO_FATURAMENTO AS NUMERIC(15,4)) VALOR_UNITARIO_FATURAMENTO,\n"
+    "       CAST(I.QUANTIDADE_FATURAMENTO AS NUMERIC(15,3)) QUANTIDADE_FATURAMENTO,\n"
+    "       CAST(I.VALOR_UNITARIO_TABELA AS NUMERIC(15,4)) VALOR_UNITARIO_TABELA,\n"
     "       CAST(0 AS NUMERIC(15,2)) TOTAL_DESCONTO, CAST(0 AS NUMERIC(15,2)) TOTAL_DESCONTO_2,\n"
     "       CAST(0 AS NUMERIC(15,2)) TOTAL_VALOR_ICMS_ST, CAST(0 AS NUMERIC(15,2)) TOTAL_GERAL,\n"
     "       CAST(0 AS NUMERIC(15,4)) DESCONTO_SOBREPRECO\n"
@@ -48,6 +54,8 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
         "SELECT P.CODIGO_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
         "       (SELECT MIN(N.SEQUENCIAL_NOTA_SAIDA) FROM KEPRA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA,\n"
         "       (SELECT COUNT(*) FROM KEPRA_VEN.ITEM_DISTRIBUICAO_PEDIDO D WHERE D.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) AGRUPADO\n"
+        "       , (SELECT MIN(F.CODIGO_FORNECEDOR) FROM KEPRA_MAT.FORNECEDOR F, KEPRA_FIN.CLIENTE C\n"
+        "           WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND F.CGC_FORNECEDOR = C.CGC) FORNECEDOR\n"
         "  FROM KEPRA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO"));
     q.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(pedido);
     q.Open();
@@ -56,7 +64,8 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
     SEQUENCIAL_PEDIDO = pedido;
     codigo_empresa = empresa;
     codigo_cliente = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsLargeInt();
-    codigo_fornecedor = codigo_cliente;
+    // The client is paid as the supplier of the same CNPJ/CPF (0 when none).
+    codigo_fornecedor = q.FieldByName(QStringLiteral("FORNECEDOR")).AsLargeInt();
     sequencial_nota_saida = q.FieldByName(QStringLiteral("NOTA")).AsLargeInt();
     pedido_agrupado = q.FieldByName(QStringLiteral("AGRUPADO")).AsLargeInt() > 0 ? 1 : 0;
     sqlTitulo = QString::fromUtf8(kTitulosAbertosPedido);
@@ -78,7 +87,8 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
 void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, double quantidade, double desconto)
 {
     kf::db::Query item;
-    item.SetSQLText(QStringLiteral("SELECT VALOR_UNITARIO FROM KEPRA_VEN.ITEM_PEDIDO\n"
+    item.SetSQLText(QStringLiteral("SELECT VALOR_UNITARIO, QUANTIDADE_CAIXAS, TIPO_UNIDADE_MEDIDA, UNIDADE_MEDIDA_FATURAMENTO,\n"
+                                   "       VALOR_UNITARIO_FATURAMENTO, VALOR_UNITARIO_TABELA FROM KEPRA_VEN.ITEM_PEDIDO\n"
                                    " WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND SEQUENCIAL_PRODUTO = :PRODUTO"));
     item.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(SEQUENCIAL_PEDIDO);
     item.ParamByName(QStringLiteral("PRODUTO")).SetAsInteger(produto);
@@ -91,6 +101,10 @@ void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, double quantidade, dou
     workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE")).SetAsFloat(quantidade);
     workItemPedido_.FieldByName(QStringLiteral("DESCONTO")).SetAsFloat(desconto);
     workItemPedido_.FieldByName(QStringLiteral("VALOR_UNITARIO")).SetValue(preco);
+    for (const char* campo : {"QUANTIDADE_CAIXAS", "TIPO_UNIDADE_MEDIDA", "UNIDADE_MEDIDA_FATURAMENTO",
+                              "VALOR_UNITARIO_FATURAMENTO", "VALOR_UNITARIO_TABELA"})
+        workItemPedido_.FieldByName(QLatin1String(campo)).SetValue(item.FieldByName(QLatin1String(campo)).Value());
+    workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO")).SetAsFloat(quantidade);
     workItemPedido_.Post();
     valor_devolucao += centavos(quantidade * preco.toDouble()) - centavos(desconto);
 }

@@ -11,7 +11,12 @@
 #include "goods_returns/devolucao_assistente.h"
 #include "receivables/instrucao_titulo.h"
 
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
+
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -32,23 +37,7 @@ const char* const kTitulosDevolucao =
     "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
     "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
-class Tela : public TelaDevolucao {
-public:
-    Tela()
-    {
-        tipo.SetItems({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
-        extensao.SetItems({"Parcial", "Integral"});
-        AdrockRadioGroup1 = &tipo;
-        AdrockRadioGroup2 = &extensao;
-        CheckBox1 = &quebra;
-        Q_WorkItemPedido = &itens;
-        Q_Parametros = &parametros;
-        Q_Representante = &representante;
-    }
-    forms::TRadioGroup tipo, extensao;
-    forms::TCheckBox quebra;
-    db::Query itens, parametros, representante;
-};
+using Tela = TelaDevolucaoPropria;
 
 class AssistenteTest : public kf::test::DatabaseTest {
 protected:
@@ -329,6 +318,59 @@ TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
     EXPECT_TRUE(ligado("SpeedButton34"));
     w.Pressiona(QStringLiteral("SpeedButton34"));
     EXPECT_TRUE(tela_.concluido);
+}
+
+} // namespace
+
+namespace {
+
+// F3 in the reason and in the abatement order opens their lookups; the row
+// chosen goes into the edit and its check runs. The abatement lookup lists
+// only orders of the client and the returned order's representative that
+// have an open title.
+TEST_F(AssistenteTest, F3LooksUpTheReasonAndTheAbatementOrder)
+{
+    exec(R"(
+      INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Receitas', 'R');
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (1, 'Vendas', 1);
+      INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (1, 'DM', 'Duplicata');
+      INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante, situacao)
+        VALUES (501, 1, 1, 1, 'F'), (502, 1, 1, 1, 'F');
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (501), (502);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
+          sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, data_vencimento, data_baixa)
+        VALUES (1, 1, 1, 1, 1, 1, 'T1', 10, DATE '2026-01-01', DATE '2026-02-01', NULL),
+               (2, 1, 1, 1, 1, 1, 'T2', 10, DATE '2026-01-01', DATE '2026-02-01', DATE '2026-01-20');
+      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (1, 502), (2, 501);
+    )");
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    auto& w = abre(8);
+    w.Janela()->show();
+    QString listados;
+    QTimer::singleShot(0, F_PesquisaGlobal2, [&] {
+        listados = QString::number(F_PesquisaGlobal2->Query->RecordCount());
+        F_PesquisaGlobal2->B_OK->click();
+    });
+    QTest::keyClick(w.CurrencyEdit1, Qt::Key_F3);
+    EXPECT_EQ(listados, QStringLiteral("1"));
+    EXPECT_EQ(w.CurrencyEdit1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Label16->text(), QStringLiteral("Avaria"));
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    ASSERT_EQ(w.Pagina(), 10);
+    QTimer::singleShot(0, F_PesquisaGlobal2, [&] {
+        listados.clear();
+        for (F_PesquisaGlobal2->Query->First(); !F_PesquisaGlobal2->Query->Eof(); F_PesquisaGlobal2->Query->Next())
+            listados += F_PesquisaGlobal2->Query->Fields(0).AsString() + QLatin1Char(' ');
+        F_PesquisaGlobal2->Query->First();
+        F_PesquisaGlobal2->B_OK->click();
+    });
+    QTest::keyClick(w.CurrencyEdit2, Qt::Key_F3);
+    EXPECT_EQ(listados, QStringLiteral("502 ")) << "501's title is settled";
+    EXPECT_EQ(w.CurrencyEdit2->text(), QStringLiteral("502"));
+    EXPECT_EQ(w.sequencial_pedido_abatimento, 502);
+    EXPECT_TRUE(ligado("SpeedButton39"));
+    w.Janela()->hide();
 }
 
 } // namespace

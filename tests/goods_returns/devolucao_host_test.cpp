@@ -70,3 +70,87 @@ TEST_F(DevolucaoHostTest, ReturnConcludedCancelledAndRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Kind 1 ("Refaturamento", integral) to the end: the return, the new order
+// typed with its items priced and saved, its load list, the boxes moved to
+// it, the instruction, the conclusion; all committed. Kind 8 to the end: the
+// abatement order of the same client, the update, the instruction.
+TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    exec("UPDATE kepra.config_kepra SET calculo_faturamento = 'METODO_E'"); // the manual export is offered
+    Saida s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--integral", "--item", "101:2",
+                    "--item", "103:1", "--passos",
+                    "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,preco=101:2.20,preco=103:16.00,grava,avanca,"
+                    "caixas,manual=101:2:21.5,manual=103:1:12,avanca,avanca,instrucao,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("concluido true")));
+    const std::string pedido = scalar("SELECT max(sequencial_pedido) FROM kepra_ven.pedido WHERE sequencial_pedido >= 2000000");
+    EXPECT_TRUE(s.out.contains(QStringLiteral("pedido ") + QString::fromStdString(pedido))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT tipo_devolucao FROM kepra_ven.devolucao_pedido"), "R");
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || valor_unitario, ',' ORDER BY sequencial_produto)"
+                     " FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + pedido),
+              "101:2.20,103:16.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + pedido), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido p JOIN kepra_ven.romaneio r"
+                     " ON r.sequencial_romaneio = p.sequencial_romaneio WHERE p.sequencial_pedido = " + pedido),
+              "1");
+    EXPECT_EQ(scalar("SELECT string_agg(numero_caixa::text, ',' ORDER BY numero_caixa) FROM kepra_ven.item_pedido_lote"
+                     " WHERE sequencial_pedido = " + pedido),
+              "600101,600102,600103")
+        << "every box of a product the new order has";
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || quantidade_expedido::int || ':' || quantidade_peso || ':' ||"
+                     " quantidade_faturar::int, ',' ORDER BY sequencial_produto) FROM kepra_ven.item_pedido"
+                     " WHERE sequencial_pedido = " + pedido),
+              "101:2:21.500:2,103:1:12.000:1")
+        << "typed by hand in the manual export";
+
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "8", "--item", "102:1", "--passos",
+              "motivo=1,avanca,abatimento=6002,avanca,atualiza,avanca,instrucao,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT tipo_devolucao || ':' || sequencial_pedido_abatimento FROM kepra_ven.devolucao_pedido"
+                     " WHERE tipo_devolucao = 'O'"),
+              "O:6002");
+
+    // Kind 7: the payable title of the return through the payable detail,
+    // linked to the return. Kind 4 (not a bonus category): the receivable
+    // title through the receivable detail.
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "7", "--item", "101:2", "--passos",
+              "motivo=1,avanca,atualiza,titulo-pagar=DEV-77:10/02/2027,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const std::string titulo = scalar("SELECT max(sequencial_titulo_pagar) FROM kepra_ven.devolucao_pedido_pagar");
+    EXPECT_TRUE(s.out.contains(QStringLiteral("titulo_pagar ") + QString::fromStdString(titulo))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT numero_titulo || ':' || valor || ':' || codigo_fornecedor || ':' ||"
+                     " to_char(data_vencimento, 'DD/MM/YYYY') FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = " +
+                     titulo),
+              "DEV-77:4.24:" +
+                  scalar("SELECT min(f.codigo_fornecedor) FROM kepra_mat.fornecedor f JOIN kepra_fin.cliente c"
+                         " ON c.cgc = f.cgc_fornecedor WHERE c.codigo_cliente = 3001") +
+                  ":10/02/2027")
+        << "the supplier of the client's CNPJ";
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "4", "--item", "101:1", "--passos",
+              "motivo=1,avanca,atualiza,avanca,instrucao,avanca,titulo-receber=2.12:20/01/2027,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT valor || ':' || codigo_cliente || ':' || to_char(data_vencimento, 'DD/MM/YYYY')"
+                     " FROM kepra_fin.titulo_receber WHERE numero_titulo LIKE 'DEV-%'"),
+              "2.12:3001:20/01/2027");
+
+    // Without the billing method "METODO_E" the manual export is not offered.
+    exec("UPDATE kepra.config_kepra SET calculo_faturamento = NULL");
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:1", "--passos",
+              "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,grava,avanca,manual=102:1:1"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("O botão b_ExpManual do assistente não está disponível"))) << s.err.toStdString();
+
+    // The same re-invoicing cancelled after the order: nothing of it stays.
+    const std::string pedidos = scalar("SELECT count(*) FROM kepra_ven.pedido");
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:1", "--passos",
+              "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,preco=102:3.00,grava,cancela"});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido"), pedidos);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido"), "4");
+}
+
+} // namespace

@@ -1,0 +1,697 @@
+// The re-invoicing order entry window: its controls, the showing steps, the
+// header exits, "&Novo", "&Grava" and the closing. The items and the price
+// rule are in itens_pedido_devolucao.cpp.
+#include "goods_returns/digitacao_pedido.h"
+
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "core/routines/database_routines.h"
+#include "goods_returns/devolucao_assistente.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kf::goods_returns {
+
+namespace {
+
+[[noreturn]] void recusa(const QString& texto, MsgType tipo)
+{
+    MessageDlg(texto, tipo, mbOK);
+    SilentAbort();
+}
+
+bool definido(const QVariant& v) { return !v.isNull() && !v.toString().isEmpty() && v.toString() != QLatin1String("0"); }
+
+struct Parametro {
+    const char* nome;
+    QVariant valor;
+};
+
+db::Query& abre(db::Query& q, const QString& sql, std::initializer_list<Parametro> parametros)
+{
+    q.Close();
+    q.SetSQLText(sql);
+    for (const Parametro& p : parametros)
+        q.ParamByName(QString::fromLatin1(p.nome)).SetValue(p.valor);
+    q.Open();
+    return q;
+}
+
+// The header's data controls: name, field, caption, the window's member.
+struct CampoCabecalho {
+    const char* nome;
+    const char* campo;
+    const char* legenda;
+    forms::TDBEdit* TF_DevolucaoDigitacaoPedido::*membro;
+};
+using J = TF_DevolucaoDigitacaoPedido;
+const CampoCabecalho kCabecalho[] = {
+    {"DBEdit2", "CODIGO_EMPRESA", "Empresa", &J::DBEdit2},
+    {"DBEdit9", "ID_SECAO_COMERCIAL", "Seção Comercial", &J::DBEdit9},
+    {"DBEdit3", "SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria", &J::DBEdit3},
+    {"DBEdit5", "NUMERO_TABELA", "Tabela de Preço", &J::DBEdit5},
+    {"DBEdit6", "CODIGO_CONDICAO_PAGAMENTO", "Condição de Pagamento", &J::DBEdit6},
+    {"DBEdit11", "ID_ESPECIE_COBRANCA", "Espécie de Pagamento", &J::DBEdit11},
+    {"DBEdit4", "CODIGO_ENTIDADE_CLIENTE", "Cliente", &J::DBEdit4},
+    {"DBEdit1", "CODIGO_ENTIDADE_REPRESENTANTE", "Agente", &J::DBEdit1},
+    {"dbEquipeVenda", "CODIGO_EQUIPE_VENDA", "Equipe de Venda", &J::dbEquipeVenda},
+    {"DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "Região de Venda", &J::DBEdit7},
+};
+
+} // namespace
+
+TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(TF_DevolucaoMercadoriaAssistente& assistente, QWidget* parent)
+    : TF_DetailGrid2(parent), assistente_(assistente)
+{
+    setObjectName(QStringLiteral("F_DevolucaoDigitacaoPedido"));
+    setWindowTitle(QStringLiteral("Digitação Pedido"));
+    FormCreate(this);
+    criaJanela();
+    Pedido().contexto = &contexto_;
+    contexto_.focaEquipeVenda = [this] { dbEquipeVenda->setFocus(); };
+}
+
+TF_DevolucaoDigitacaoPedido::~TF_DevolucaoDigitacaoPedido()
+{
+    if (Pedido().contexto == &contexto_)
+        Pedido().contexto = nullptr;
+}
+
+PedidoDevolucao& TF_DevolucaoDigitacaoPedido::Pedido() const { return assistente_.PedidoDados(); }
+db::Query& TF_DevolucaoDigitacaoPedido::OrdemPedido() const { return Pedido().Q_Pedido; }
+TelaDevolucao& TF_DevolucaoDigitacaoPedido::tela() const { return assistente_.Tela(); }
+QVariant TF_DevolucaoDigitacaoPedido::campo(const char* nome) const
+{
+    return OrdemPedido().FieldByName(QString::fromLatin1(nome)).Value();
+}
+void TF_DevolucaoDigitacaoPedido::poe(const char* nome, const QVariant& valor)
+{
+    OrdemPedido().FieldByName(QString::fromLatin1(nome)).SetValue(valor);
+}
+
+void TF_DevolucaoDigitacaoPedido::criaJanela()
+{
+    DS_Pedido = new forms::TDataSource(this);
+    DS_Pedido->SetDataSet(&OrdemPedido());
+    auto* v = new QVBoxLayout(ClientArea());
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Pedido"), ClientArea()));
+    LabelNumeroPedido = new QLabel(ClientArea());
+    LabelNumeroPedido->setObjectName(QStringLiteral("LabelNumeroPedido"));
+    QFont grande = LabelNumeroPedido->font();
+    grande.setPointSize(grande.pointSize() * 2);
+    LabelNumeroPedido->setFont(grande);
+    topo->addWidget(LabelNumeroPedido);
+    topo->addStretch();
+    v->addLayout(topo);
+    auto* f = new QFormLayout;
+    for (const CampoCabecalho& c : kCabecalho) {
+        auto* e = new forms::TDBEdit(ClientArea());
+        e->setObjectName(QString::fromLatin1(c.nome));
+        e->SetDataSource(DS_Pedido);
+        e->SetDataField(QString::fromLatin1(c.campo));
+        f->addRow(QString::fromUtf8(c.legenda), e);
+        this->*c.membro = e;
+    }
+    auto* credito = new QFormLayout;
+    const auto rotulo = [&](const char* nome, const char* legenda) {
+        auto* l = new QLabel(ClientArea());
+        l->setObjectName(QString::fromLatin1(nome));
+        credito->addRow(QString::fromUtf8(legenda), l);
+        return l;
+    };
+    LabelLimiteCredito = rotulo("LabelLimiteCredito", "Limite Crédito");
+    LabelDebito = rotulo("LabelDebito", "Débito");
+    LabelSaldo = rotulo("LabelSaldo", "Saldo");
+    LabelSituacao = rotulo("LabelSituacao", "Situação do Cliente ");
+    LabelLimitePedido = rotulo("LabelLimitePedido", "Limite p/ Pedido");
+    topo->addLayout(credito);
+    B_TabelaPreco = new QToolButton(ClientArea());
+    B_TabelaPreco->setObjectName(QStringLiteral("B_TabelaPreco"));
+    B_TabelaPreco->setText(QStringLiteral("..."));
+    f->addRow(QString(), B_TabelaPreco);
+    v->addLayout(f);
+    FirstTabField = DBEdit2;
+
+    PageControl1 = new QTabWidget(ClientArea());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* produtos = new QWidget(PageControl1);
+    produtos->setObjectName(QStringLiteral("TabProdutos"));
+    auto* pv = new QVBoxLayout(produtos);
+    DS_Item_Pedido = new forms::TDataSource(this);
+    DS_Item_Pedido->SetDataSet(&Q_Item_Pedido);
+    DBGrid1 = new forms::TDBGrid(produtos);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSet(&Q_Item_Pedido);
+    DBGrid1->installEventFilter(this);
+    pv->addWidget(DBGrid1);
+    auto* linha = new QHBoxLayout;
+    const auto editItem = [&](const char* nome, const char* campoItem, const char* legenda) {
+        linha->addWidget(new QLabel(QString::fromUtf8(legenda), produtos));
+        auto* e = new forms::TDBEdit(produtos);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->SetDataSource(DS_Item_Pedido);
+        e->SetDataField(QString::fromLatin1(campoItem));
+        e->OnEnter = [this](QObject*) { guarded([this] {
+            if (Q_Item_Pedido.Active() && !Q_Item_Pedido.IsEmpty() && Q_Item_Pedido.State() == db::DataSetState::Browse)
+                Q_Item_Pedido.Edit();
+        }); };
+        e->OnExit = [this](QObject*) { guarded([this] { SaiItem(); }); };
+        saidas_.insert(e, &TF_DevolucaoDigitacaoPedido::SaiItem);
+        linha->addWidget(e);
+        return e;
+    };
+    EditQuantidade = editItem("EditQuantidade", "QUANTIDADE", "Quantidade");
+    EditUnitario = editItem("EditUnitario", "VALOR_UNITARIO", "Unitário");
+    const auto botao = [&](const char* nome, const char* legenda, void (TF_DevolucaoDigitacaoPedido::*metodo)()) {
+        auto* b = new QToolButton(produtos);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(QString::fromUtf8(legenda));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(b, &QToolButton::clicked, this, [this, metodo] { guarded([this, metodo] { (this->*metodo)(); }); });
+        linha->addWidget(b);
+        return b;
+    };
+    b_adiciona = botao("b_adiciona", "&Adiciona Itens", &TF_DevolucaoDigitacaoPedido::b_adicionaClick);
+    b_Composicao = botao("b_Composicao", "&Composição", &TF_DevolucaoDigitacaoPedido::b_ComposicaoClick);
+    b_Composicao->setToolTip(QStringLiteral("Inclui Produto Composição"));
+    b_Composicao->setEnabled(false);
+    b_ExcluiItem = botao("b_ExcluiItem", "Exclui Item", &TF_DevolucaoDigitacaoPedido::ExcluiItem);
+    pv->addLayout(linha);
+    PageControl1->addTab(produtos, QStringLiteral("&Produtos"));
+    auto* observacoes = new QWidget(PageControl1);
+    auto* ov = new QVBoxLayout(observacoes);
+    ov->addWidget(new QLabel(QStringLiteral(" Obs. Romaneio "), observacoes));
+    Memo1 = new QPlainTextEdit(observacoes);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    ov->addWidget(Memo1);
+    PageControl1->addTab(observacoes, QStringLiteral("&Observações"));
+    v->addWidget(PageControl1);
+
+    B_Devolucao = AddSpeedButton(QStringLiteral("B_Devolucao"), QStringLiteral("&Devolução"), {}, {});
+    B_Devolucao->setVisible(false);
+    B_Devolucao->setEnabled(false);
+
+    // Header exits.
+    const auto sai = [this](forms::TDBEdit* e, void (TF_DevolucaoDigitacaoPedido::*metodo)()) {
+        e->OnExit = [this, metodo](QObject*) { guarded([this, metodo] { (this->*metodo)(); }); };
+        saidas_.insert(e, metodo);
+    };
+    sai(DBEdit2, &TF_DevolucaoDigitacaoPedido::SaiEmpresa);
+    sai(DBEdit3, &TF_DevolucaoDigitacaoPedido::SaiCategoria);
+    sai(DBEdit5, &TF_DevolucaoDigitacaoPedido::SaiTabela);
+    sai(DBEdit6, &TF_DevolucaoDigitacaoPedido::SaiCondicao);
+    sai(DBEdit11, &TF_DevolucaoDigitacaoPedido::SaiEspecie);
+    sai(DBEdit4, &TF_DevolucaoDigitacaoPedido::SaiCliente);
+    sai(DBEdit1, &TF_DevolucaoDigitacaoPedido::SaiAgente);
+}
+
+void TF_DevolucaoDigitacaoPedido::AbreNovo()
+{
+    db::Query* q = &OrdemPedido();
+    NovoRegistro(q);
+}
+
+bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (alvo == DBGrid1 && evento->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        bool tomada = false;
+        if (!texto.isEmpty())
+            guarded([&] { tomada = TeclaUnidade(texto.at(0)); });
+        if (tomada)
+            return true;
+    }
+    return TF_DetailGrid2::eventFilter(alvo, evento);
+}
+
+void TF_DevolucaoDigitacaoPedido::PreparaNovo()
+{
+    LeDireitos();
+    MainTable = &OrdemPedido();
+    Novo();
+    show();
+}
+
+void TF_DevolucaoDigitacaoPedido::Digita(forms::TDBEdit* controle, const QString& texto)
+{
+    db::Dataset* dados = controle->DataSource() ? controle->DataSource()->DataSet() : nullptr;
+    if (dados && dados->Active() && dados->State() == db::DataSetState::Browse && !dados->IsEmpty())
+        dados->Edit();
+    controle->SetText(texto);
+    controle->UpdateRecord();
+    if (const auto saida = saidas_.value(controle))
+        (this->*saida)();
+}
+
+void TF_DevolucaoDigitacaoPedido::FormShow(QObject* Sender)
+{
+    TF_DetailGrid2::FormShow(Sender);
+    const QVariant empresa = QVariant(qlonglong(tela().codigo_empresa));
+    db::Query parametros;
+    abre(parametros,
+         QStringLiteral("SELECT /*PRG #5122*/ FILTRO_CATEGORIA_PEDIDO, FILTRO_DIGITACAO_PEDIDO, TABELA_PRECO_DESCENTRALIZADA,\n"
+                        "       HABILITA_CRITERIO_FATURAMENTO FROM KEPRA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"),
+         {{"EMPRESA", empresa}});
+    if (parametros.IsEmpty())
+        throw Error(QStringLiteral("A empresa %1 não tem parâmetros de vendas (KEPRA_VEN.PARAMETROS)!").arg(tela().codigo_empresa));
+    vFiltroCategoriaVenda = parametros.FieldByName(QStringLiteral("FILTRO_CATEGORIA_PEDIDO")).AsInteger();
+    vFiltro_digitacao_pedido = parametros.FieldByName(QStringLiteral("FILTRO_DIGITACAO_PEDIDO")).AsString();
+    tabela_preco_descentralizada = parametros.FieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).AsInteger();
+    dbEquipeVenda->setVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
+    DBEdit7->setVisible(!dbEquipeVenda->isVisible());
+    const QVariant limite = ConfigKepra(QStringLiteral("LIMITE_ITENS_PEDIDO"));
+    bool ok = false;
+    LimiteItensPedido = limite.toString().toInt(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("'%1' não é um limite de itens válido (LIMITE_ITENS_PEDIDO)!").arg(limite.toString()));
+    db::Query permissao;
+    abre(permissao,
+         QStringLiteral("SELECT VISUALIZAR_PEDIDOS, ALTERAR_PEDIDOS FROM KEPRA_RH.FUNCIONARIO WHERE USERNAME LIKE :USUARIO"),
+         {{"USUARIO", UsuarioBanco()}});
+    contexto_.visualizarPedidos =
+        permissao.IsEmpty() ? 0 : permissao.FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).AsInteger();
+    contexto_.vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
+    LabelNumeroPedido->setText(campo("NUMERO_PEDIDO").toString());
+    AbreCredito();
+    if (OrdemPedido().State() == db::DataSetState::Edit)
+        regraDesconto();
+    AbreItens();
+    const bool semTabelaCliente = campo("TABELA_CLIENTE").isNull();
+    DBEdit5->setEnabled(semTabelaCliente);
+    B_TabelaPreco->setEnabled(semTabelaCliente);
+    contexto_.tabelaPrecoHabilitada = B_TabelaPreco->isEnabled();
+    PageControl1->setCurrentIndex(0);
+    agenteDoUsuario();
+}
+
+// The database user as an agent: under the sales-team filter a new order
+// takes him as its agent, and only agents of type "S" or "G" may change it.
+void TF_DevolucaoDigitacaoPedido::agenteDoUsuario()
+{
+    db::Query q;
+    abre(q,
+         QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, E.NOME, R.TIPO_AGENTE\n"
+                        "  FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E, KEPRA_RH.FUNCIONARIO F\n"
+                        " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                        "   AND UPPER(F.USERNAME) = UPPER(USER)"),
+         {});
+    vRepresentanteDigitando = !q.IsEmpty();
+    vCodigoRepresentanteConectado = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("CODIGO_ENTIDADE")).AsFloat();
+    vTipoRepresentante = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO_AGENTE")).AsString();
+    const bool novo = OrdemPedido().State() == db::DataSetState::Insert;
+    if (!vRepresentanteDigitando) {
+        if (novo)
+            for (const char* c : {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE"})
+                poe(c, QVariant());
+        DBEdit1->SetReadOnly(false);
+        return;
+    }
+    if (vFiltro_digitacao_pedido != QLatin1String("E"))
+        return;
+    if (novo) {
+        poe("CODIGO_ENTIDADE_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_ENTIDADE")).Value());
+        poe("CODIGO_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).Value());
+        poe("NOME_FANTASIA_REPRESENTANTE", q.FieldByName(QStringLiteral("NOME")).Value());
+    }
+    DBEdit1->SetReadOnly(vTipoRepresentante != QLatin1String("S") && vTipoRepresentante != QLatin1String("G"));
+}
+
+// The discount flags of agent and client; nothing is shown here but the
+// hidden discounts are set to 0 in the order.
+void TF_DevolucaoDigitacaoPedido::regraDesconto()
+{
+    db::Query q;
+    abre(q,
+         QStringLiteral("SELECT R.DESCONTO_PROMOCIONAL, R.DESCONTO_CONCEDIDO, R.DESCONTO_ESPECIAL, C.PERMITIR_DESCONTO_ESPECIAL\n"
+                        "  FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_FIN.CLIENTE C\n"
+                        " WHERE R.CODIGO_REPRESENTANTE = :REPRESENTANTE AND C.CODIGO_CLIENTE = :CLIENTE"),
+         {{"REPRESENTANTE", campo("CODIGO_REPRESENTANTE")}, {"CLIENTE", campo("CODIGO_CLIENTE")}});
+    const auto flag = [&](const char* c) { return !q.IsEmpty() && q.FieldByName(QString::fromLatin1(c)).AsInteger() == 1; };
+    if (!flag("DESCONTO_PROMOCIONAL"))
+        poe("DESCONTO_PROMOCIONAL", 0);
+    if (!flag("DESCONTO_CONCEDIDO"))
+        poe("DESCONTO_DUPLICATA", 0);
+    if (!(flag("DESCONTO_ESPECIAL") && flag("PERMITIR_DESCONTO_ESPECIAL")))
+        poe("DESCONTO_ESPECIAL", 0);
+}
+
+// The client's credit: its limit, what it owes in open titles, the value of
+// its other pending orders, the balance, in exact cents.
+void TF_DevolucaoDigitacaoPedido::AbreCredito()
+{
+    abre(Q_Credito_Cliente,
+         QStringLiteral("SELECT /*PRG #5122*/ NVL(C.LIMITE_CREDITO, 0) LIMITE_CREDITO,\n"
+                        "       NVL((SELECT SUM(KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER))\n"
+                        "              FROM KEPRA_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
+                        "               AND T.DATA_BAIXA IS NULL), 0) LIMITE_DEBITO,\n"
+                        "       NVL(C.LIMITE_PEDIDO, 0) LIMITE_PEDIDO, S.DESCRICAO,\n"
+                        "       KEPRA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, :EMPRESA, :PEDIDO) PEDIDOS_PENDENTES\n"
+                        "  FROM KEPRA_FIN.CLIENTE C LEFT JOIN KEPRA_FIN.SITUACAO_CLIENTE S\n"
+                        "    ON S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE\n"
+                        " WHERE C.CODIGO_CLIENTE = :CLIENTE"),
+         {{"EMPRESA", campo("CODIGO_EMPRESA")}, {"PEDIDO", campo("SEQUENCIAL_PEDIDO")}, {"CLIENTE", campo("CODIGO_CLIENTE")}});
+    const auto texto = [](qint64 centavos) {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(centavos) / 100.0, 'f', 2);
+    };
+    const auto valor = [&](const char* c) {
+        return Q_Credito_Cliente.IsEmpty() ? 0 : CentavosR2(Q_Credito_Cliente.FieldByName(QString::fromLatin1(c)).Value());
+    };
+    const qint64 limite = valor("LIMITE_CREDITO"), debito = valor("LIMITE_DEBITO"), pendentes = valor("PEDIDOS_PENDENTES");
+    LabelLimiteCredito->setText(texto(limite));
+    LabelDebito->setText(texto(debito));
+    LabelSaldo->setText(texto(limite - debito - pendentes));
+    LabelSituacao->setText(Q_Credito_Cliente.IsEmpty() ? QString()
+                                                       : Q_Credito_Cliente.FieldByName(QStringLiteral("DESCRICAO")).AsString());
+    LabelLimitePedido->setText(texto(valor("LIMITE_PEDIDO")));
+}
+
+void TF_DevolucaoDigitacaoPedido::SaiEmpresa()
+{
+    poe("RAZAO_SOCIAL", BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                                   QStringLiteral("CODIGO_EMPRESA"), campo("CODIGO_EMPRESA")));
+}
+
+void TF_DevolucaoDigitacaoPedido::SaiCategoria()
+{
+    if (!definido(campo("SEQUENCIAL_CATEGORIA_PEDIDO")) || !RegistroAlterado(&OrdemPedido()))
+        return;
+    const QString agente = QStringLiteral("SELECT 1 FROM KEPRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE\n"
+                                          " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CODIGO_REPRESENTANTE = :REPRESENTANTE");
+    const QString cliente = QStringLiteral("SELECT 1 FROM KEPRA_VEN.CATEGORIA_PEDIDO_CLIENTE\n"
+                                           " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CODIGO_CLIENTE = :CLIENTE");
+    const QString sql = vFiltroCategoriaVenda == 0   ? agente
+                        : vFiltroCategoriaVenda == 1 ? cliente
+                                                     : agente + QStringLiteral("\nUNION ALL\n") + cliente;
+    db::Query q;
+    q.SetSQLText(QStringLiteral("/*PRG#270*/ ") + sql);
+    q.ParamByName(QStringLiteral("CATEGORIA")).SetValue(campo("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    if (vFiltroCategoriaVenda != 1)
+        q.ParamByName(QStringLiteral("REPRESENTANTE")).SetValue(campo("CODIGO_REPRESENTANTE"));
+    if (vFiltroCategoriaVenda != 0)
+        q.ParamByName(QStringLiteral("CLIENTE")).SetValue(campo("CODIGO_CLIENTE"));
+    q.Open();
+    if (q.IsEmpty()) {
+        DBEdit3->setFocus();
+        recusa(QStringLiteral("Essa Categoria não pertence a este Cliente ou Representante!"), MsgType::Warning);
+    }
+    poe("DESCRICAO_CATEGORIA", BuscaValor(QStringLiteral("KEPRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
+                                          QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), campo("SEQUENCIAL_CATEGORIA_PEDIDO")));
+}
+
+void TF_DevolucaoDigitacaoPedido::SaiTabela()
+{
+    if (!definido(campo("NUMERO_TABELA")) || !RegistroAlterado(&OrdemPedido()))
+        return;
+    const bool descentralizada = tabela_preco_descentralizada == 1;
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT /*PRG #5122*/ T.DESCRICAO FROM KEPRA_VEN.TABELA_PRECO_REPRESENTANTE R, KEPRA_VEN.TABELA_PRECO T\n"
+                                " WHERE T.SEQUENCIAL_TABELA_PRECO = R.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO\n"
+                                "   AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE") +
+                 (descentralizada ? QStringLiteral(" AND T.CODIGO_EMPRESA = :EMPRESA") : QString()));
+    q.ParamByName(QStringLiteral("NUMERO")).SetValue(campo("NUMERO_TABELA"));
+    q.ParamByName(QStringLiteral("REPRESENTANTE")).SetValue(campo("CODIGO_REPRESENTANTE"));
+    if (descentralizada)
+        q.ParamByName(QStringLiteral("EMPRESA")).SetValue(campo("CODIGO_EMPRESA"));
+    q.Open();
+    if (q.IsEmpty())
+        recusa(QStringLiteral("Essa Tabela de Preço não pertence a este Representante!"), MsgType::Error);
+    poe("DESCRICAO_TABELA_PRECO", q.FieldByName(QStringLiteral("DESCRICAO")).Value());
+}
+
+void TF_DevolucaoDigitacaoPedido::SaiCondicao()
+{
+    if (!definido(campo("CODIGO_CONDICAO_PAGAMENTO")))
+        return;
+    db::Query q;
+    abre(q,
+         QStringLiteral("SELECT /*PRG #5122*/ P.DESCRICAO FROM KEPRA_VEN.CONDICAO_PAGAMENTO P, KEPRA_FIN.CONDICAO_SITUACAO S,\n"
+                        "       KEPRA_FIN.CLIENTE C, KEPRA_VEN.ENTIDADE E\n"
+                        " WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
+                        "   AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE\n"
+                        "   AND P.CODIGO_CONDICAO_PAGAMENTO = :CODIGO AND E.CODIGO_ENTIDADE = :CLIENTE"),
+         {{"CODIGO", campo("CODIGO_CONDICAO_PAGAMENTO")}, {"CLIENTE", campo("CODIGO_ENTIDADE_CLIENTE")}});
+    if (q.IsEmpty())
+        recusa(QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!"), MsgType::Error);
+    poe("DESCRICAO_CONDICAO_PAGAMENTO", q.FieldByName(QStringLiteral("DESCRICAO")).Value());
+}
+
+void TF_DevolucaoDigitacaoPedido::SaiEspecie()
+{
+    if (!definido(campo("ID_ESPECIE_COBRANCA")) || !RegistroAlterado(&OrdemPedido()))
+        return;
+    db::Query q;
+    if (especie_pagamento_cliente == 1) {
+        abre(q, QStringLiteral("SELECT 1 FROM KEPRA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_CLIENTE = :CLIENTE"),
+             {{"ESPECIE", campo("ID_ESPECIE_COBRANCA")}, {"CLIENTE", campo("CODIGO_ENTIDADE_CLIENTE")}});
+        if (q.IsEmpty())
+            recusa(QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!"), MsgType::Error);
+    } else {
+        abre(q, QStringLiteral("SELECT 1 FROM KEPRA_FIN.ESPECIE_COBRANCA_REPRES WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :AGENTE"),
+             {{"ESPECIE", campo("ID_ESPECIE_COBRANCA")}, {"AGENTE", campo("CODIGO_ENTIDADE_REPRESENTANTE")}});
+        if (q.IsEmpty())
+            recusa(QStringLiteral("Essa Espécie de Pagamento não é desse Representante!"), MsgType::Error);
+    }
+    poe("DESCRICAO_ESPECIE_COBRANCA", BuscaValor(QStringLiteral("KEPRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                                 QStringLiteral("ID_ESPECIE_COBRANCA"), campo("ID_ESPECIE_COBRANCA")));
+}
+
+// The client: same-day orders, blocking, the agent's client, then its code,
+// name, own price table, single payment condition and default species.
+void TF_DevolucaoDigitacaoPedido::SaiCliente()
+{
+    const QVariant entidade = campo("CODIGO_ENTIDADE_CLIENTE");
+    if (entidade.isNull() || !RegistroAlterado(&OrdemPedido()))
+        return;
+    db::Query q;
+    abre(q, QStringLiteral("SELECT 1 FROM KEPRA_VEN.PEDIDO WHERE CODIGO_CLIENTE = :CLIENTE AND TRUNC(DATA_EMISSAO) = TRUNC(SYSDATE)"),
+         {{"CLIENTE", entidade}});
+    if (!q.IsEmpty() && MessageDlg(QStringLiteral("Já existe pedido para este Cliente nesta mesma data! Deseja continuar?"),
+                                   MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        SilentAbort();
+    abre(q,
+         QStringLiteral("SELECT H.TIPO FROM KEPRA_FIN.HISTORICO_BLOQUEIO_CLIENTE H WHERE H.CODIGO_CLIENTE = :CLIENTE\n"
+                        "   AND H.DATA = (SELECT MAX(M.DATA) FROM KEPRA_FIN.HISTORICO_BLOQUEIO_CLIENTE M WHERE M.CODIGO_CLIENTE = :CLIENTE)"),
+         {{"CLIENTE", entidade}});
+    if (!q.IsEmpty() && q.FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("B"))
+        recusa(QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!"), MsgType::Error);
+    abre(q, QStringLiteral("SELECT 1 FROM KEPRA_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = :CLIENTE AND CODIGO_REPRESENTANTE = :AGENTE"),
+         {{"CLIENTE", entidade}, {"AGENTE", campo("CODIGO_ENTIDADE_REPRESENTANTE")}});
+    if (q.IsEmpty())
+        recusa(QStringLiteral("Esse Cliente não é desse Representante!"), MsgType::Error);
+    abre(q,
+         QStringLiteral("SELECT C.CODIGO_CLIENTE, E.NOME, C.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO,\n"
+                        "       (SELECT COUNT(*) FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO\n"
+                        "  FROM KEPRA_VEN.ENTIDADE E JOIN KEPRA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                        "  LEFT JOIN KEPRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO AND NVL(T.CANCELADO, 0) <> 1\n"
+                        " WHERE E.CODIGO_ENTIDADE = :ENTIDADE"),
+         {{"ENTIDADE", entidade}});
+    if (q.IsEmpty())
+        return;
+    poe("CODIGO_CLIENTE", q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Value());
+    poe("NOME_FANTASIA_CLIENTE", q.FieldByName(QStringLiteral("NOME")).Value());
+    regraDesconto();
+    AbreCredito();
+    if (q.FieldByName(QStringLiteral("TEM_SECAO")).AsInteger() == 0 && campo("NUMERO_TABELA").isNull()) {
+        const bool temTabela = !q.FieldByName(QStringLiteral("NUMERO_TABELA")).IsNull();
+        if (temTabela) {
+            poe("NUMERO_TABELA", q.FieldByName(QStringLiteral("NUMERO_TABELA")).Value());
+            poe("DESCRICAO_TABELA_PRECO", q.FieldByName(QStringLiteral("DESCRICAO")).Value());
+        }
+        DBEdit5->setEnabled(!temTabela);
+        B_TabelaPreco->setEnabled(!temTabela);
+        contexto_.tabelaPrecoHabilitada = !temTabela;
+    }
+    if (campo("CODIGO_CONDICAO_PAGAMENTO").isNull()) {
+        db::Query c;
+        abre(c,
+             QStringLiteral("SELECT P.CODIGO_CONDICAO_PAGAMENTO, P.DESCRICAO FROM KEPRA_VEN.CONDICAO_PAGAMENTO P,\n"
+                            "       KEPRA_FIN.CONDICAO_SITUACAO S, KEPRA_FIN.CLIENTE C\n"
+                            " WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
+                            "   AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = :CLIENTE"),
+             {{"CLIENTE", campo("CODIGO_CLIENTE")}});
+        if (c.RecordCount() == 1) {
+            poe("CODIGO_CONDICAO_PAGAMENTO", c.FieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).Value());
+            poe("DESCRICAO_CONDICAO_PAGAMENTO", c.FieldByName(QStringLiteral("DESCRICAO")).Value());
+        }
+    }
+    if (campo("ID_ESPECIE_COBRANCA").isNull()) {
+        db::Query e;
+        abre(e, QStringLiteral("SELECT ID_ESPECIE_COBRANCA, PADRAO FROM KEPRA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE"),
+             {{"CLIENTE", campo("CODIGO_CLIENTE")}});
+        especie_pagamento_cliente = e.IsEmpty() ? 0 : 1;
+        contexto_.especie_pagamento_cliente = especie_pagamento_cliente;
+        QVariant padrao;
+        int padroes = 0;
+        for (e.First(); !e.Eof(); e.Next())
+            if (e.FieldByName(QStringLiteral("PADRAO")).AsInteger() == 1) {
+                ++padroes;
+                padrao = e.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).Value();
+            }
+        if (especie_pagamento_cliente == 1 && padroes == 1) {
+            poe("ID_ESPECIE_COBRANCA", padrao);
+            poe("DESCRICAO_ESPECIE_COBRANCA", BuscaValor(QStringLiteral("KEPRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                                         QStringLiteral("ID_ESPECIE_COBRANCA"), padrao));
+        }
+    }
+}
+
+// The agent: its representative code and name (the sales-team filter checks
+// the user's teams first), its default sale form, the discount rule.
+void TF_DevolucaoDigitacaoPedido::SaiAgente()
+{
+    if (!definido(campo("CODIGO_ENTIDADE_REPRESENTANTE")) || !RegistroAlterado(&OrdemPedido()))
+        return;
+    db::Query q;
+    if (vFiltro_digitacao_pedido == QLatin1String("E")) {
+        abre(q,
+             QStringLiteral("SELECT DISTINCT R.CODIGO_REPRESENTANTE, E.NOME FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E,\n"
+                            "       KEPRA_VEN.EQUIPE_VENDA_MEMBRO M, KEPRA_VEN.EQUIPE_VENDA V, KEPRA_VEN.EQUIPE_VENDA_USUARIO U\n"
+                            " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
+                            "   AND V.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA AND U.ID_EQUIPE_VENDA = V.ID_EQUIPE_VENDA\n"
+                            "   AND UPPER(U.USERNAME) = UPPER(USER) AND E.CODIGO_ENTIDADE = :ENTIDADE\n"
+                            "   AND (:EQUIPE IS NULL OR V.CODIGO_EQUIPE_VENDA = :EQUIPE)"),
+             {{"ENTIDADE", campo("CODIGO_ENTIDADE_REPRESENTANTE")},
+              {"EQUIPE", definido(campo("CODIGO_EQUIPE_VENDA")) ? campo("CODIGO_EQUIPE_VENDA") : QVariant()}});
+        if (q.IsEmpty()) {
+            if (!vRepresentanteDigitando)
+                DBEdit1->setFocus();
+            recusa(QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"),
+                   MsgType::Warning);
+        }
+    } else {
+        abre(q,
+             QStringLiteral("SELECT R.CODIGO_REPRESENTANTE, E.NOME FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E\n"
+                            " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND E.CODIGO_ENTIDADE = :ENTIDADE"),
+             {{"ENTIDADE", campo("CODIGO_ENTIDADE_REPRESENTANTE")}});
+    }
+    if (!q.IsEmpty()) {
+        poe("CODIGO_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).Value());
+        poe("NOME_FANTASIA_REPRESENTANTE", q.FieldByName(QStringLiteral("NOME")).Value());
+    }
+    poe("FORMA_PEDIDO", BuscaValor(QStringLiteral("KEPRA_FIN.REPRESENTANTE"), QStringLiteral("VENDA_PADRAO"),
+                                   QStringLiteral("CODIGO_REPRESENTANTE"), campo("CODIGO_REPRESENTANTE")));
+    regraDesconto();
+}
+
+void TF_DevolucaoDigitacaoPedido::B_NovoClick(QObject* Sender)
+{
+    RecusaSem(NO_Insert);
+    TerminaEdicao(false);
+    Pedido().Edita();
+    Pedido().Grava();
+    Novo();
+    FormShow(Sender);
+    b_adiciona->setEnabled(true);
+}
+
+void TF_DevolucaoDigitacaoPedido::B_GravaClick(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    efetivado = true;
+    TerminaEdicao(false);
+    Pedido().Edita();
+    Pedido().Grava();
+    Close();
+}
+
+// Deletes the order (its items first when asked) and its link to the return,
+// with the occurrence row written for it, in one block.
+void TF_DevolucaoDigitacaoPedido::excluiPedido(bool itens)
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("BEGIN /*PRG #5122*/\n") +
+                 (itens ? QStringLiteral("  DELETE FROM KEPRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO;\n") : QString()) +
+                 QStringLiteral("  DELETE FROM KEPRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO\n"
+                                "   WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND ID_DEVOLUCAO_PEDIDO = :DEVOLUCAO;\n"
+                                "  DELETE FROM KEPRA_VEN.OCORRENCIA_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO;\n"
+                                "  DELETE FROM KEPRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO;\n"
+                                "END;"));
+    q.ParamByName(QStringLiteral("PEDIDO")).SetAsFloat(double(assistente_.pedido));
+    q.ParamByName(QStringLiteral("DEVOLUCAO")).SetAsFloat(double(tela().ID_DEVOLUCAO_PEDIDO));
+    q.ExecSQL();
+    if (OrdemPedido().State() == db::DataSetState::Edit || OrdemPedido().State() == db::DataSetState::Insert)
+        OrdemPedido().Cancel();
+    OrdemPedido().CancelUpdates();
+}
+
+// One load list for the orders of key list 0 that still exist.
+void TF_DevolucaoDigitacaoPedido::criaRomaneio()
+{
+    db::Query existem;
+    abre(existem, QStringLiteral("SELECT COUNT(*) N FROM KEPRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO IN\n"
+                                 "  (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 0)"), {});
+    if (existem.FieldByName(QStringLiteral("N")).AsInteger() == 0)
+        return;
+    // The load list's company, date and region: of the first order it carries
+    // (the order of this window, unless that one was deleted on closing).
+    db::Query primeiro;
+    abre(primeiro, QStringLiteral("SELECT CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA FROM KEPRA_VEN.PEDIDO\n"
+                                  " WHERE SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 0)\n"
+                                  " ORDER BY CASE WHEN SEQUENCIAL_PEDIDO = :PEDIDO THEN 0 ELSE 1 END, SEQUENCIAL_PEDIDO"),
+         {{"PEDIDO", QVariant(double(assistente_.pedido))}});
+    const qint64 romaneio = ProximoSequencial(QStringLiteral("KEPRA_VEN.SQ_ROMANEIO"));
+    db::Query q;
+    q.SetSQLText(QStringLiteral(
+        "BEGIN /*PRG #5122*/\n"
+        "  INSERT INTO KEPRA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA,\n"
+        "    USUARIO_VISTO, OBSERVACOES, PLACA_VEICULO, NUMERO_LACRE, SEQUENCIAL_TRANSPORTADORA, LIBERADO)\n"
+        "  VALUES (:ROMANEIO, :EMPRESA, SYSDATE, :DATA_SAIDA, :REGIAO, :USUARIO, :OBSERVACOES, :PLACA, :LACRE,\n"
+        "    :TRANSPORTADORA, 1);\n"
+        "  UPDATE KEPRA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :ROMANEIO\n"
+        "   WHERE SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 0);\n"
+        "END;"));
+    q.ParamByName(QStringLiteral("ROMANEIO")).SetAsFloat(double(romaneio));
+    q.ParamByName(QStringLiteral("EMPRESA")).SetValue(primeiro.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    q.ParamByName(QStringLiteral("DATA_SAIDA")).SetValue(primeiro.FieldByName(QStringLiteral("DATA_EMISSAO")).Value());
+    q.ParamByName(QStringLiteral("REGIAO")).SetValue(primeiro.FieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).Value());
+    q.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
+    q.ParamByName(QStringLiteral("OBSERVACOES")).SetAsString(Memo1->toPlainText());
+    q.ParamByName(QStringLiteral("PLACA")).SetAsString(tela().placa_veiculo);
+    q.ParamByName(QStringLiteral("LACRE")).SetAsString(tela().numero_lacre);
+    q.ParamByName(QStringLiteral("TRANSPORTADORA"))
+        .SetValue(tela().sequencial_transportadora ? QVariant(double(tela().sequencial_transportadora)) : QVariant());
+    q.ExecSQL();
+}
+
+void TF_DevolucaoDigitacaoPedido::FormClose(QObject* Sender, forms::TCloseAction& Action)
+{
+    TF_DetailGrid2::FormClose(Sender, Action);
+    if (Action == forms::caNone)
+        return;
+    guarded([&] {
+        AbreItens();
+        if (Q_Item_Pedido.IsEmpty())
+            excluiPedido(false);
+        else
+            for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) {
+                if (Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsCents() > 0)
+                    continue;
+                if (MessageDlg(QStringLiteral("Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido "
+                                              "será excluído. Deseja continuar?"),
+                               MsgType::Confirmation, mbYes | mbNo) != mrYes) {
+                    Action = forms::caNone;
+                    return;
+                }
+                // The order goes once, with all its items; the walk ends.
+                excluiPedido(true);
+                Q_Item_Pedido.Close();
+                break;
+            }
+        if (efetivado)
+            criaRomaneio();
+    });
+}
+
+} // namespace kf::goods_returns

@@ -1,0 +1,177 @@
+// The re-invoicing order entry "Digitação Pedido": the header of the order
+// that invoices returned goods again, its items copied from the returned
+// items and priced by the price-table rule, and the closing that settles the
+// order and its load list. The window edits the wizard's order dataset
+// (pedido_devolucao.h); it opens no transaction of its own.
+//
+// Decisions a reader might question:
+// - Every data control is bound to the wizard's order or to the item query and
+//   carries its field's name (Qt property DataField), so a caller types into a
+//   control and leaves it as a user would.
+// - The items are edited in the controls under the grid ("Quantidade",
+//   "Unitário"), bound to the current item; leaving one puts the item into
+//   edit state and computes its total, and the item's checks run on its post.
+// - One link row per order and return: a further "&Adiciona Itens" posts the
+//   header again but does not link the order a second time.
+// - Closing with a zero-priced item and the answer Yes deletes the items, the
+//   link and the order once and ends the walk; no load list is made then, nor
+//   when no order of key list 0 remains.
+// - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
+// - Leaving a new order unsaved takes away the occurrence row written for it.
+#pragma once
+
+#include "core/db/query.h"
+#include "core/forms/detail_grid.h"
+#include "goods_returns/pedido_devolucao.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class QLabel;
+
+namespace kf::forms {
+class TDataSource;
+class TDBEdit;
+class TDBGrid;
+} // namespace kf::forms
+
+namespace kf::goods_returns {
+
+class TF_DevolucaoMercadoriaAssistente;
+class TelaDevolucao;
+
+// The price rule's inputs: the typed unit price and the first row of the
+// price function (null values read as 0, a missing base product as empty).
+struct LinhaPreco {
+    QVariant unitario;
+    QVariant precoMinimo, tabelaPrecoBase, sequencialProdutoBase, numeroTabelaBase, precoBase, precoLiberado, precoPromocao;
+    QString codigoProduto;
+};
+// The refusal of the price rule, or nothing when the price passes.
+struct RecusaPreco {
+    QString mensagem;
+};
+// R2 (halves to the even neighbour) of an exact decimal value, in cents.
+qint64 CentavosR2(const QVariant& valor);
+std::optional<RecusaPreco> RegraPreco(const LinhaPreco& linha);
+
+class TF_DevolucaoDigitacaoPedido : public forms::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    TF_DevolucaoDigitacaoPedido(TF_DevolucaoMercadoriaAssistente& assistente, QWidget* parent = nullptr);
+    ~TF_DevolucaoDigitacaoPedido() override;
+
+    // Public fields.
+    QString vFiltro_digitacao_pedido;
+    int vFiltroCategoriaVenda = 0;
+    int especie_pagamento_cliente = 0;
+    int tabela_preco_descentralizada = 0;
+    int LimiteItensPedido = 0;
+    bool vRepresentanteDigitando = false;
+    double vCodigoRepresentanteConectado = 0;
+    QString vTipoRepresentante;
+    bool efetivado = false;
+    int sequencial_linha = 0;
+    bool Historico_Pedido = false;
+
+    // Header controls, bound to the wizard's DS_Pedido.
+    forms::TDataSource* DS_Pedido = nullptr;
+    forms::TDBEdit* DBEdit2 = nullptr;  // company
+    forms::TDBEdit* DBEdit9 = nullptr;  // commercial section
+    forms::TDBEdit* DBEdit3 = nullptr;  // category
+    forms::TDBEdit* DBEdit5 = nullptr;  // price table number
+    forms::TDBEdit* DBEdit6 = nullptr;  // payment condition code
+    forms::TDBEdit* DBEdit11 = nullptr; // payment species
+    forms::TDBEdit* DBEdit4 = nullptr;  // client entity
+    forms::TDBEdit* DBEdit1 = nullptr;  // agent entity
+    forms::TDBEdit* dbEquipeVenda = nullptr;
+    forms::TDBEdit* DBEdit7 = nullptr;  // sales region
+    QLabel* LabelNumeroPedido = nullptr;
+    QToolButton* B_TabelaPreco = nullptr;
+    QToolButton* B_Devolucao = nullptr;
+    QPlainTextEdit* Memo1 = nullptr; // " Obs. Romaneio "
+    // "Situação do Cliente ": credit, debit, balance, situation, order limit.
+    db::Query Q_Credito_Cliente;
+    QLabel* LabelLimiteCredito = nullptr;
+    QLabel* LabelDebito = nullptr;
+    QLabel* LabelSaldo = nullptr;
+    QLabel* LabelSituacao = nullptr;
+    QLabel* LabelLimitePedido = nullptr;
+    void AbreCredito();
+    QTabWidget* PageControl1 = nullptr;
+
+    // Items.
+    db::Query Q_Item_Pedido;
+    db::UpdateSQL UpdQ_Item_Pedido;
+    forms::TDataSource* DS_Item_Pedido = nullptr;
+    forms::TDBGrid* DBGrid1 = nullptr;
+    forms::TDBEdit* EditQuantidade = nullptr;
+    forms::TDBEdit* EditUnitario = nullptr;
+    QToolButton* b_adiciona = nullptr;
+    QToolButton* b_Composicao = nullptr;
+    QToolButton* b_ExcluiItem = nullptr;
+
+    PedidoDevolucao& Pedido() const;
+    db::Query& OrdemPedido() const; // the wizard's Q_Pedido
+
+    // The wizard's order step: a new record on Q_Pedido, shown modally.
+    void AbreNovo();
+    // The same without the modal loop, for a caller that then presses the
+    // window's buttons itself: the rights read, the new record, the window shown.
+    void PreparaNovo();
+    // Types a value into a header or item control and leaves it: the field is
+    // written and the control's exit runs (its refusal raises).
+    void Digita(forms::TDBEdit* controle, const QString& texto);
+    // The showing steps (also after "&Novo").
+    void FormShow(QObject* Sender) override;
+
+    // Header exits.
+    void SaiEmpresa();
+    void SaiCategoria();
+    void SaiTabela();
+    void SaiCondicao();
+    void SaiEspecie();
+    void SaiCliente();
+    void SaiAgente();
+
+    // Items.
+    void b_adicionaClick();
+    void b_ComposicaoClick();
+    void ExcluiItem();
+    void AbreItens();
+    // A key on the grid's "Und" column while the item is edited: G, K or P
+    // make it "KG", N or U "UN", any other changes nothing; true when taken.
+    bool TeclaUnidade(QChar tecla);
+    // Leaving "Quantidade" or "Unitário": edit state and the row's total.
+    void SaiItem();
+    // Posts the current item (its checks run) and applies it.
+    void GravaItem();
+    void ItemAntesDeGravar();
+
+    // Toolbar.
+    void B_NovoClick(QObject* Sender) override;
+    void B_GravaClick(QObject* Sender) override;
+    // Closing: the order's settling; Action caNone keeps the window open.
+    void FormClose(QObject* Sender, forms::TCloseAction& Action) override;
+
+private:
+    TF_DevolucaoMercadoriaAssistente& assistente_;
+    ContextoDigitacao contexto_;
+    TelaDevolucao& tela() const;
+    QVariant campo(const char* nome) const;
+    void poe(const char* nome, const QVariant& valor);
+    void criaJanela();
+    void regraDesconto();
+    void agenteDoUsuario();
+    void excluiPedido(bool itens);
+    void criaRomaneio();
+    QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+};
+
+} // namespace kf::goods_returns

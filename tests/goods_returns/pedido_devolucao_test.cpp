@@ -1,0 +1,612 @@
+// The re-invoicing order on a real database, offscreen, over a screen of the
+// test's own and the recording message fake: the order's defaults and its
+// occurrence row, the checks before a post (a table of faults, each with its
+// message), the price rule (a table of prices, exact to the cent), and the
+// entry window driven through its controls: adding the returned items twice,
+// the price rule on an item's post, "Refaturamento", the item limit, and the
+// three closings (no items, a zero price, "&Grava" with its load list).
+#include "core/app/errors.h"
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "db_fixture.h"
+#include "goods_returns/devolucao_assistente.h"
+#include "goods_returns/digitacao_pedido.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::goods_returns;
+
+namespace {
+
+using Tela = TelaDevolucaoPropria;
+
+class PedidoDevolucaoTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz');
+          INSERT INTO kepra_ven.entidade (id_entidade, codigo_entidade, nome) VALUES
+            (1, 1, 'Cliente Um'), (2, 1, 'Rep Um'), (3, 2, 'Rep Dois');
+          INSERT INTO kepra_fin.regiao_venda VALUES (1, 'Oeste');
+          INSERT INTO kepra_fin.situacao_cliente VALUES (1, 'Liberado');
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade, sequencial_regiao_venda,
+                                         sequencial_situacao_cliente) VALUES (1, 'Cliente Um', 1, 1, 1);
+          INSERT INTO kepra_fin.representante (codigo_representante, razao_social, id_entidade) VALUES
+            (1, 'Rep Um', 2), (2, 'Rep Dois', 3);
+          INSERT INTO kepra_fin.cliente_representante VALUES (1, 1);
+          INSERT INTO kepra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa)
+            VALUES (10, 10, 'Tabela', 1);
+          INSERT INTO kepra_ven.produto (sequencial_produto, codigo_produto, descricao, peso_bruto, peso_liquido) VALUES
+            (101, 'P101', 'Picanha', 1, 1), (102, 'P102', 'Costela', 1, 1), (103, 'P103', 'Alcatra', 1, 1);
+          INSERT INTO kepra_ven.item_preco (sequencial_tabela_preco, sequencial_produto, preco_minimo) VALUES
+            (10, 101, 2.125), (10, 102, 2.375);
+          INSERT INTO kepra_ven.tabela_preco_representante VALUES (10, 1);
+          INSERT INTO kepra_ven.condicao_pagamento VALUES (20, 20, '30 dias');
+          INSERT INTO kepra_fin.condicao_situacao VALUES (20, 1);
+          INSERT INTO kepra_fin.especie_cobranca (id_especie_cobranca, tipo, descricao) VALUES (30, 'CO', 'Cobrança');
+          INSERT INTO kepra_fin.especie_cobranca_repres (id_especie_cobranca, codigo_representante) VALUES (30, 1);
+          INSERT INTO kepra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, operacao) VALUES (1, 'Venda', 'V');
+          INSERT INTO kepra_ven.categoria_pedido_representante VALUES (1, 1);
+          INSERT INTO kepra_ven.parametros (codigo_empresa, filtro_categoria_pedido) VALUES (1, 0);
+          INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante,
+                                        sequencial_categoria_pedido, situacao, data_emissao)
+            VALUES (500, 1, 1, 1, 1, 'F', DATE '2026-01-05');
+          INSERT INTO kepra_ven.devolucao_pedido (id_devolucao_pedido, sequencial_pedido, tipo_devolucao) VALUES (70, 500, 'R');
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&mensagens_);
+        tela_.SEQUENCIAL_PEDIDO = 500;
+        tela_.codigo_cliente = 1;
+        tela_.codigo_empresa = 1;
+        tela_.ID_DEVOLUCAO_PEDIDO = 70;
+        tela_.itens.SetSQLText(QStringLiteral(
+            "SELECT CAST(0 AS NUMERIC(10)) SEQUENCIAL_PRODUTO, CAST(0 AS NUMERIC(15,2)) DESCONTO,\n"
+            "       CAST(0 AS NUMERIC(15,3)) QUANTIDADE, CAST(0 AS NUMERIC(10)) QUANTIDADE_CAIXAS,\n"
+            "       CAST('P' AS VARCHAR(1)) TIPO_UNIDADE_MEDIDA, CAST('KG' AS VARCHAR(3)) UNIDADE_MEDIDA_FATURAMENTO,\n"
+            "       CAST(0 AS NUMERIC(15,2)) VALOR_UNITARIO, CAST(0 AS NUMERIC(15,4)) VALOR_UNITARIO_FATURAMENTO,\n"
+            "       CAST(0 AS NUMERIC(15,3)) QUANTIDADE_FATURAMENTO, CAST(0 AS NUMERIC(15,4)) VALOR_UNITARIO_TABELA\n"
+            "  FROM DUAL WHERE 1 = 0"));
+        tela_.itens.SetCachedUpdates(true);
+        tela_.itens.Open();
+        devolvido(101, "4", "2.50", "1.90");
+        devolvido(102, "2", "3.00", "2.80");
+        tela_.tipo.SetItemIndex(1);
+        assistente_ = std::make_unique<TF_DevolucaoMercadoriaAssistente>(nullptr, &tela_);
+    }
+    void TearDown() override
+    {
+        janela_.reset();
+        assistente_.reset();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    void devolvido(int produto, const char* quantidade, const char* unitario, const char* tabela, bool faturamento = true)
+    {
+        tela_.itens.Append();
+        tela_.itens.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto);
+        tela_.itens.FieldByName(QStringLiteral("QUANTIDADE")).SetValue(QString::fromLatin1(quantidade));
+        tela_.itens.FieldByName(QStringLiteral("VALOR_UNITARIO")).SetValue(QString::fromLatin1(unitario));
+        tela_.itens.FieldByName(QStringLiteral("VALOR_UNITARIO_TABELA")).SetValue(QString::fromLatin1(tabela));
+        tela_.itens.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).SetAsString(QStringLiteral("P"));
+        if (faturamento)
+            tela_.itens.FieldByName(QStringLiteral("UNIDADE_MEDIDA_FATURAMENTO")).SetAsString(QStringLiteral("KG"));
+        tela_.itens.Post();
+    }
+    PedidoDevolucao& pedido() { return assistente_->PedidoDados(); }
+    // A new order with every header value the checks accept.
+    void novoPedido()
+    {
+        pedido().Abre(500);
+        pedido().Q_Pedido.Insert();
+        const std::pair<const char*, QVariant> valores[] = {
+            {"CODIGO_CLIENTE", 1}, {"CODIGO_REPRESENTANTE", 1}, {"SEQUENCIAL_CATEGORIA_PEDIDO", 1},
+            {"NUMERO_TABELA", 10}, {"CODIGO_CONDICAO_PAGAMENTO", 20}, {"ID_ESPECIE_COBRANCA", 30},
+            {"CODIGO_ENTIDADE_CLIENTE", 1}, {"CODIGO_ENTIDADE_REPRESENTANTE", 1}};
+        for (const auto& [campo, valor] : valores)
+            pedido().Q_Pedido.FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+    }
+    // The entry window on a new order, its header typed through its controls.
+    TF_DevolucaoDigitacaoPedido& janela()
+    {
+        pedido().Abre(500);
+        janela_ = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente_);
+        janela_->PreparaNovo();
+        janela_->Digita(janela_->DBEdit1, QStringLiteral("1"));
+        janela_->Digita(janela_->DBEdit4, QStringLiteral("1"));
+        janela_->Digita(janela_->DBEdit3, QStringLiteral("1"));
+        janela_->Digita(janela_->DBEdit5, QStringLiteral("10"));
+        janela_->Digita(janela_->DBEdit6, QStringLiteral("20"));
+        janela_->Digita(janela_->DBEdit11, QStringLiteral("30"));
+        return *janela_;
+    }
+    // Types a unit price on the item of a product and posts it; the message
+    // of a refusal, empty when written.
+    QString preco(TF_DevolucaoDigitacaoPedido& j, int produto, const char* valor)
+    {
+        if (j.Q_Item_Pedido.State() == db::DataSetState::Edit)
+            j.Q_Item_Pedido.Cancel();
+        EXPECT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {produto}));
+        const size_t antes = mensagens_.shown.size();
+        try {
+            j.Digita(j.EditUnitario, QString::fromLatin1(valor));
+            j.GravaItem();
+        } catch (const Abort&) {
+            return mensagens_.shown.size() > antes ? mensagens_.shown.back().text : QStringLiteral("(abort)");
+        }
+        return {};
+    }
+    std::string pedidoNovo() const { return std::to_string(assistente_->pedido); }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService mensagens_;
+    Tela tela_;
+    std::unique_ptr<TF_DevolucaoMercadoriaAssistente> assistente_;
+    std::unique_ptr<TF_DevolucaoDigitacaoPedido> janela_;
+};
+
+TEST_F(PedidoDevolucaoTest, ANewOrderTakesItsDefaultsAndItsOccurrenceGoesWhenItIsNeverKept)
+{
+    exec("UPDATE kepra.config_kepra SET controla_numeracao_pedido = 1;"
+         "CREATE SEQUENCE kepra_ven.sq_pedido_empresa START 7001;"
+         "UPDATE kepra_ven.parametros SET sq_pedido = 'KEPRA_VEN.SQ_PEDIDO_EMPRESA' WHERE codigo_empresa = 1;");
+    novoPedido();
+    EXPECT_EQ(assistente_->pedido, 7001) << "the company's own sequence";
+    db::Query& q = pedido().Q_Pedido;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_PEDIDO")).AsString(), QStringLiteral("7001"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("MERCADO")).AsString(), QStringLiteral("I"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 1);
+    EXPECT_EQ(assistente_->v_controla_numeracao_pedido, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido WHERE sequencial_pedido = 7001"), "1")
+        << "written when the record is inserted";
+    pedido().DescartaNovo();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido WHERE sequencial_pedido = 7001"), "0");
+
+    // Without the company's sequence: the system's; a kept order keeps its row
+    // with the Null rules of the insert.
+    exec("UPDATE kepra_ven.parametros SET sq_pedido = NULL");
+    novoPedido();
+    const std::string chave = pedidoNovo();
+    pedido().Grava();
+    EXPECT_EQ(scalar("SELECT last_value FROM kepra_ven.sq_pedido"), chave);
+    EXPECT_EQ(scalar("SELECT pedido_cliente || ':' || desconto_especial::int || ':' || sequencial_regiao_venda || ':' ||"
+                     " sequencial_tabela_preco || ':' || sequencial_condicao_pagamento FROM kepra_ven.pedido"
+                     " WHERE sequencial_pedido = " + chave),
+              "S/N:0:1:10:20");
+    pedido().DescartaNovo();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido WHERE sequencial_pedido = " + chave), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.clausula_in WHERE chave = 0 AND numero = " + chave), "1");
+}
+
+TEST_F(PedidoDevolucaoTest, TheChecksBeforeAPostRefuseWithTheirMessages)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"blocked client (latest row)",
+         "INSERT INTO kepra_fin.historico_bloqueio_cliente VALUES (1, '2026-01-01', 'L'), (1, '2026-02-01', 'B')",
+         "Não é possível realizar esta operação com um Cliente Bloqueado!"},
+        {"another representative's client", "DELETE FROM kepra_fin.cliente_representante",
+         "Esse Cliente não é desse Representante!"},
+        {"client without region", "UPDATE kepra_fin.cliente SET sequencial_regiao_venda = NULL",
+         " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma "
+         "região \r na tela de seleção de pedidos."},
+        {"category filter 0", "DELETE FROM kepra_ven.categoria_pedido_representante",
+         "Esta não é uma Categoria válida para o Agente, ou não permitida para a Empresa do Pedido!"},
+        {"category filter 1", "UPDATE kepra_ven.parametros SET filtro_categoria_pedido = 1",
+         "Esta não é uma Categoria válida para o Cliente, ou não permitida para a Empresa do Pedido!!"},
+        {"category filter 2",
+         "UPDATE kepra_ven.parametros SET filtro_categoria_pedido = 2; DELETE FROM kepra_ven.categoria_pedido_representante",
+         "Esta não é uma Categoria válida para o Agente/Cliente, ou não permitida para a Empresa do Pedido!!"},
+        {"category filter 3, company not allowed",
+         "UPDATE kepra_ven.parametros SET filtro_categoria_pedido = 3; UPDATE kepra_ven.categoria_pedido SET permissao_empresa = 1",
+         "Esta não é uma Categoria válida para o Agente/Cliente, ou não permitida para a Empresa do Pedido!!"},
+        {"condition not of the situation", "DELETE FROM kepra_fin.condicao_situacao",
+         "Esta Condição de Pagamento não é autorizada para este Cliente!"},
+        {"species not of the representative", "DELETE FROM kepra_fin.especie_cobranca_repres",
+         "Essa Espécie de Pagamento não é desse Representante!"},
+        {"section not of the client",
+         "INSERT INTO kepra_ven.secao_comercial VALUES (1, 'A'), (2, 'B'); INSERT INTO kepra_ven.secao_comercial_cliente VALUES (1, 1, 10)",
+         "Seção inválida para o cliente informado !"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("BEGIN");
+        exec(c.sql);
+        novoPedido();
+        pedido().Q_Pedido.FieldByName(QStringLiteral("ID_SECAO_COMERCIAL")).SetValue(2);
+        mensagens_.shown.clear();
+        EXPECT_THROW(pedido().Grava(), Abort);
+        ASSERT_FALSE(mensagens_.shown.empty());
+        EXPECT_EQ(mensagens_.shown.back().text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(pedido().Q_Pedido.State(), db::DataSetState::Insert) << "the record stays";
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "0");
+        pedido().Q_Pedido.Cancel();
+        exec("ROLLBACK");
+    }
+}
+
+TEST_F(PedidoDevolucaoTest, SectionClearedSameDayQuestionAndSalesTeams)
+{
+    // A client without sections: the section typed is cleared before saving.
+    novoPedido();
+    pedido().Q_Pedido.FieldByName(QStringLiteral("ID_SECAO_COMERCIAL")).SetValue(5);
+    pedido().Grava();
+    EXPECT_EQ(scalar("SELECT coalesce(id_secao_comercial::text, 'nulo') FROM kepra_ven.pedido WHERE sequencial_pedido = " +
+                     pedidoNovo()),
+              "nulo");
+
+    // Another order of the client today: the question; No keeps the record.
+    novoPedido();
+    mensagens_.answers = {mrNo};
+    EXPECT_THROW(pedido().Grava(), Abort);
+    EXPECT_EQ(mensagens_.shown.back().text,
+              QStringLiteral("Já existe pedido para este Cliente nesta mesma data! Deseja continuar?"));
+    pedido().Q_Pedido.Cancel();
+
+    // Sales teams (filter "E"): none, several, a code the user is not in.
+    ContextoDigitacao contexto;
+    contexto.vFiltro_digitacao_pedido = QStringLiteral("E");
+    bool focado = false;
+    contexto.focaEquipeVenda = [&] { focado = true; };
+    pedido().contexto = &contexto;
+    const QString usuario = QStringLiteral("O usuário \"%1\" ").arg(QString::fromStdString(scalar("SELECT upper(current_user)")));
+    struct Caso {
+        const char* sql;
+        QVariant codigo;
+        QString mensagem;
+        bool foca;
+    };
+    const Caso casos[] = {
+        {"SELECT 1", QVariant(),
+         usuario + QStringLiteral("não possui permissão de cadastro de pedidos\rem nenhuma Equipe de Venda. Complemente o "
+                                  "cadastro de Equipe de Vendas por usuários."),
+         false},
+        {"INSERT INTO kepra_ven.equipe_venda VALUES (1, 11, 'Sul'), (2, 12, 'Norte');"
+         "INSERT INTO kepra_ven.equipe_venda_usuario SELECT id_equipe_venda, current_user FROM kepra_ven.equipe_venda",
+         QVariant(),
+         usuario + QStringLiteral("possui permissão de cadastro de pedidos \rem várias Equipes de Vendas. Informe a Equipe "
+                                  "de Vendas para continuar."),
+         true},
+        {"INSERT INTO kepra_ven.equipe_venda VALUES (1, 11, 'Sul')", QVariant(11),
+         usuario + QStringLiteral("não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe "
+                                  "de venda não existe.\r\rInforme uma Equipe de Venda válida!"),
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        exec("BEGIN");
+        exec(c.sql);
+        focado = false;
+        novoPedido();
+        pedido().Q_Pedido.FieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).SetValue(c.codigo);
+        mensagens_.answers = {mrYes};
+        EXPECT_THROW(pedido().Grava(), Abort);
+        EXPECT_EQ(mensagens_.shown.back().text, c.mensagem);
+        EXPECT_EQ(focado, c.foca);
+        pedido().Q_Pedido.Cancel();
+        exec("ROLLBACK");
+    }
+    // Exactly one team: taken.
+    exec("INSERT INTO kepra_ven.equipe_venda VALUES (1, 11, 'Sul');"
+         "INSERT INTO kepra_ven.equipe_venda_usuario VALUES (1, current_user)");
+    novoPedido();
+    mensagens_.answers = {mrYes};
+    pedido().Grava();
+    EXPECT_EQ(scalar("SELECT id_equipe_venda FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "1");
+    pedido().contexto = nullptr;
+}
+
+TEST(RegraPrecoTest, PricesAreComparedInExactCentsAfterRounding)
+{
+    EXPECT_EQ(CentavosR2(QVariant(QStringLiteral("2.125"))), 212);
+    EXPECT_EQ(CentavosR2(QVariant(QStringLiteral("2.375"))), 238);
+    EXPECT_EQ(CentavosR2(QVariant(QStringLiteral("2.1251"))), 213);
+    EXPECT_EQ(CentavosR2(QVariant(QStringLiteral("-2.125"))), -212);
+    EXPECT_EQ(CentavosR2(QVariant(2.5)), 250);
+    struct Caso {
+        const char* nome;
+        LinhaPreco linha;
+        const char* recusa; // nullptr: accepted
+    };
+    const QString p = QStringLiteral("P101");
+    const Caso casos[] = {
+        {"minimum 2.125 accepts 2.12", {QStringLiteral("2.12"), QStringLiteral("2.125"), 0, {}, {}, {}, {}, {}, p}, nullptr},
+        {"minimum 2.375 refuses 2.37", {QStringLiteral("2.37"), QStringLiteral("2.375"), 0, {}, {}, {}, {}, {}, p},
+         "Valor unitário não pode ser menor que 2,38 !"},
+        {"minimum 2.375 accepts 2.38", {QStringLiteral("2.38"), QStringLiteral("2.375"), 0, {}, {}, {}, {}, {}, p}, nullptr},
+        {"base product missing", {QStringLiteral("9"), 0, 5, {}, 77, QStringLiteral("3"), {}, {}, p},
+         "O Produto P101 não está informado na Tabela Base 77 .Verifique!"},
+        {"released price named, even with a promotion",
+         {QStringLiteral("2.00"), 0, 5, 101, 77, QStringLiteral("3.00"), QStringLiteral("2.50"), QStringLiteral("1.00"), p},
+         "Valor unitário não pode ser menor que 2,50 !"},
+        {"released price below the typed one", {QStringLiteral("2.60"), 0, 5, 101, 77, QStringLiteral("3.00"),
+                                                QStringLiteral("2.50"), {}, p}, nullptr},
+        {"no release nor promotion: base named", {QStringLiteral("2.00"), 0, 5, 101, 77, QStringLiteral("3.00"), 0, 0, p},
+         "Valor unitário não pode ser menor que 3,00 !"},
+        {"promotion above the typed price", {QStringLiteral("2.00"), 0, 5, 101, 77, QStringLiteral("3.00"), 0,
+                                             QStringLiteral("2.20"), p},
+         "Valor unitário não pode ser menor que 2,20 !"},
+        {"promotion below the typed price", {QStringLiteral("2.30"), 0, 5, 101, 77, QStringLiteral("3.00"), 0,
+                                             QStringLiteral("2.20"), p}, nullptr},
+        {"base not above the typed price", {QStringLiteral("3.00"), 0, 5, 101, 77, QStringLiteral("3.00"), 0, 0, p}, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = RegraPreco(c.linha);
+        if (c.recusa)
+            EXPECT_EQ(r ? r->mensagem : QString(), QString::fromUtf8(c.recusa));
+        else
+            EXPECT_FALSE(r.has_value()) << r->mensagem.toStdString();
+    }
+}
+
+TEST_F(PedidoDevolucaoTest, AddingTheReturnedItemsTwiceKeepsOneLinkAndSkipsPresentProducts)
+{
+    devolvido(103, "1", "9.00", "8.00", false);
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    const std::string chave = pedidoNovo();
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || quantidade::int || ':' || valor_unitario || ':' ||"
+                     " coalesce(valor_unitario_tabela::text, '-') || ':' || modo_embarque || ':' || expedido, ','"
+                     " ORDER BY sequencial_produto) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave),
+              "101:4:2.50:1.9000:B:1,102:2:3.00:2.8000:B:1,103:1:0.00:8.0000:B:1")
+        << "the table price carried under Refaturamento; no billing unit, no price";
+    EXPECT_FALSE(j.b_adiciona->isEnabled());
+    EXPECT_TRUE(j.b_Composicao->isEnabled());
+    EXPECT_EQ(pedido().Q_Pedido.State(), db::DataSetState::Edit);
+
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {102}));
+    j.b_ExcluiItem->click();
+    EXPECT_TRUE(j.b_adiciona->isEnabled());
+    j.b_adicionaClick();
+    EXPECT_EQ(scalar("SELECT count(*) || ':' || count(DISTINCT sequencial_produto) FROM kepra_ven.item_pedido"
+                     " WHERE sequencial_pedido = " + chave),
+              "3:3")
+        << "only the deleted product comes back";
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE id_devolucao_pedido = 70"
+                     " AND sequencial_pedido = " + chave),
+              "1");
+}
+
+TEST_F(PedidoDevolucaoTest, AnItemsPostRunsThePriceRuleAndTheLimit)
+{
+    exec("UPDATE kepra.config_kepra SET utiliza_tabela_preco = 1");
+    tela_.tipo.SetItemIndex(0);
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    EXPECT_EQ(preco(j, 101, "2.12"), QString()) << "2.125 counts as 2.12";
+    EXPECT_EQ(scalar("SELECT valor_unitario || ':' || valor_unitario_tabela || ':' || valor_unitario_minimo"
+                     " FROM kepra_ven.item_pedido WHERE sequencial_produto = 101 AND sequencial_pedido = " + pedidoNovo()),
+              "2.12:2.1250:2.1250");
+    EXPECT_EQ(preco(j, 102, "2.37"), QStringLiteral("Valor unitário não pode ser menor que 2,38 !"));
+    EXPECT_EQ(j.Q_Item_Pedido.State(), db::DataSetState::Edit) << "the item stays with its typed values";
+    j.Q_Item_Pedido.Cancel();
+    EXPECT_EQ(scalar("SELECT valor_unitario FROM kepra_ven.item_pedido WHERE sequencial_produto = 102 AND sequencial_pedido = " +
+                     pedidoNovo()),
+              "3.00");
+
+    // A product out of the order's table.
+    exec("DELETE FROM kepra_ven.item_preco WHERE sequencial_produto = 102");
+    EXPECT_EQ(preco(j, 102, "5.00"), QStringLiteral("Este produto não pertence à esta tabela! "));
+    j.Q_Item_Pedido.Cancel();
+
+    // The limit: two items pass a limit of 2 and fail a limit of 1.
+    exec("UPDATE kepra.config_kepra SET limite_itens_pedido = 2");
+    j.LimiteItensPedido = 2;
+    EXPECT_EQ(preco(j, 101, "2.20"), QString());
+    j.LimiteItensPedido = 1;
+    EXPECT_EQ(preco(j, 101, "2.30"), QStringLiteral("Quantidade de itens maior que a quantidade permitida."));
+    j.Q_Item_Pedido.Cancel();
+}
+
+TEST_F(PedidoDevolucaoTest, RefaturamentoKeepsTheTablePriceOfTheReturn)
+{
+    exec("UPDATE kepra.config_kepra SET utiliza_tabela_preco = 1");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    EXPECT_EQ(preco(j, 101, "3.00"), QString());
+    EXPECT_EQ(scalar("SELECT valor_unitario_tabela FROM kepra_ven.item_pedido WHERE sequencial_produto = 101"
+                     " AND sequencial_pedido = " + pedidoNovo()),
+              "1.9000");
+}
+
+TEST_F(PedidoDevolucaoTest, ClosingSettlesTheOrder)
+{
+    // Without items: the order and its link go.
+    {
+        TF_DevolucaoDigitacaoPedido& j = janela();
+        tela_.itens.Close();
+        tela_.itens.Open(); // no returned items
+        j.b_adicionaClick();
+        const std::string chave = pedidoNovo();
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave), "1");
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + chave), "1");
+        j.close();
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave), "0");
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + chave), "0");
+    }
+    // A zero price, Yes: items and order go once, and no load list.
+    devolvido(101, "4", "2.50", "1.90");
+    {
+        TF_DevolucaoDigitacaoPedido& j = janela();
+        exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido >= 2000000");
+        j.b_adicionaClick();
+        exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = " + pedidoNovo());
+        j.efetivado = true;
+        mensagens_.shown.clear();
+        mensagens_.answers = {mrNo};
+        j.close();
+        EXPECT_TRUE(j.isVisible()) << "No keeps the window open";
+        mensagens_.answers = {mrYes, mrYes};
+        j.close();
+        EXPECT_FALSE(j.isVisible());
+        int perguntas = 0;
+        for (const Message& m : mensagens_.shown)
+            perguntas += m.text.startsWith(QStringLiteral("Há produto(s) com valor unitário zerado!"));
+        EXPECT_EQ(perguntas, 2) << "asked once per closing, the walk stops after Yes";
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "0");
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + pedidoNovo()), "0");
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.romaneio"), "0");
+    }
+    // "&Grava", then closing: one load list that every order of key list 0 gets.
+    {
+        TF_DevolucaoDigitacaoPedido& j = janela();
+        j.b_adicionaClick();
+        exec("INSERT INTO kepra.clausula_in (chave, numero) VALUES (0, 500)");
+        j.Memo1->setPlainText(QStringLiteral("Carga do refaturamento"));
+        tela_.placa_veiculo = QStringLiteral("MKT1234");
+        j.B_GravaClick(&j);
+        EXPECT_FALSE(j.isVisible());
+        EXPECT_EQ(scalar("SELECT count(*) || ':' || max(observacoes) || ':' || max(placa_veiculo) || ':' || max(liberado)"
+                         " FROM kepra_ven.romaneio"),
+                  "1:Carga do refaturamento:MKT1234:1");
+        const std::string romaneio = scalar("SELECT sequencial_romaneio FROM kepra_ven.romaneio");
+        EXPECT_EQ(scalar("SELECT string_agg(sequencial_pedido || ':' || coalesce(sequencial_romaneio::text, '-') || ':' ||"
+                         " ordem_carregamento, ',' ORDER BY sequencial_pedido)"
+                         " FROM kepra_ven.pedido WHERE sequencial_pedido IN (500, " + pedidoNovo() + ")"),
+                  "500:" + romaneio + ":0," + pedidoNovo() + ":" + romaneio + ":0");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "&Composição": a product without components changes nothing; one with
+// components is replaced by them (quantity and price 0, the returned unit).
+TEST_F(PedidoDevolucaoTest, CompositionReplacesTheItemByItsComponents)
+{
+    exec("INSERT INTO kepra_ven.produto (sequencial_produto, codigo_produto, permite_carregar_producao_dia) VALUES"
+         " (201, 'C201', 1), (202, 'C202', 0);"
+         "INSERT INTO kepra_ven.composicao VALUES (101, 201, 3), (101, 202, 1)");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    const std::string chave = pedidoNovo();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {102}));
+    j.b_Composicao->click();
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Este produto não possui composição!"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave), "2");
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    j.b_Composicao->click();
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || quantidade::int || ':' || valor_unitario::int || ':' ||"
+                     " tipo_unidade_medida || ':' || modo_embarque || ':' || permite_carregar_producao_dia, ','"
+                     " ORDER BY sequencial_produto) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave),
+              "102:2:3:P:B:0,201:0:0:P:B:1,202:0:0:P:B:0");
+}
+
+} // namespace
+
+namespace {
+
+// The wizard's order step on a window closed without saving: no order, and
+// the occurrence row written at the insert goes too.
+TEST_F(PedidoDevolucaoTest, AnOrderStepLeftUnsavedLeavesNoOccurrence)
+{
+    exec("UPDATE kepra.config_kepra SET controla_numeracao_pedido = 1");
+    bool aberta = false;
+    assistente_->mostraPedido = [&](TF_DevolucaoDigitacaoPedido& j) {
+        j.PreparaNovo();
+        aberta = scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido") == "1";
+        j.close();
+    };
+    assistente_->FormShow();
+    assistente_->Pressiona(QStringLiteral("b_Pedido"));
+    EXPECT_TRUE(aberta) << "written when the record was inserted";
+    EXPECT_NE(assistente_->pedido, 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "0");
+    EXPECT_TRUE(assistente_->Botao(QStringLiteral("SpeedButton15"))->isEnabled());
+    EXPECT_FALSE(assistente_->Botao(QStringLiteral("SpeedButton16"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// "Situação do Cliente ": the limit less what the client owes and its other
+// pending orders (an invoiced order does not count).
+TEST_F(PedidoDevolucaoTest, TheClientsCreditCountsItsPendingOrders)
+{
+    exec("UPDATE kepra_fin.cliente SET limite_credito = 1234.56, limite_pedido = 300;"
+         "INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, situacao) VALUES (600, 1, 1, 'A');"
+         "INSERT INTO kepra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,"
+         "  valor_unitario, tipo_unidade_medida) VALUES (60001, 600, 101, 10, 5.25, 'P'), (60002, 500, 101, 10, 9, 'P')");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    EXPECT_EQ(j.LabelLimiteCredito->text(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(j.LabelDebito->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j.LabelSaldo->text(), QStringLiteral("1.182,06"));
+    EXPECT_EQ(j.LabelSituacao->text(), QStringLiteral("Liberado"));
+    EXPECT_EQ(j.LabelLimitePedido->text(), QStringLiteral("300,00"));
+}
+
+} // namespace
+
+namespace {
+
+// Keys on the grid's "Und" column of an edited item: G, K, P give "KG", N
+// and U "UN", others nothing; the post writes the code back ("U", "P").
+TEST_F(PedidoDevolucaoTest, UnitKeysOnTheGridAndTheCodeWritten)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    j.Q_Item_Pedido.Edit();
+    const int coluna = j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).Index();
+    j.DBGrid1->setCurrentIndex(j.DBGrid1->model()->index(j.Q_Item_Pedido.RecNo() - 1, coluna));
+    const auto unidade = [&] { return j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString(); };
+    const std::pair<char, const char*> teclas[] = {{'n', "UN"}, {'x', "UN"}, {'k', "KG"}, {'U', "UN"}, {'G', "KG"},
+                                                   {'u', "UN"}};
+    for (const auto& [tecla, esperada] : teclas) {
+        QTest::keyClick(j.DBGrid1, tecla);
+        EXPECT_EQ(unidade(), QString::fromLatin1(esperada)) << tecla;
+    }
+    j.GravaItem();
+    EXPECT_EQ(scalar("SELECT tipo_unidade_medida FROM kepra_ven.item_pedido WHERE sequencial_produto = 101"
+                     " AND sequencial_pedido = " + pedidoNovo()),
+              "U");
+    EXPECT_EQ(unidade(), QStringLiteral("UN")) << "shown as its text again";
+}
+
+} // namespace
+
+namespace {
+
+// The user who is himself an agent: under the sales-team filter a new order
+// takes him as its agent; of type "S" or "G" he may change it, else not.
+TEST_F(PedidoDevolucaoTest, TheUserAsAgentUnderTheSalesTeamFilter)
+{
+    exec("UPDATE kepra_ven.parametros SET filtro_digitacao_pedido = 'E';"
+         "INSERT INTO kepra_rh.funcionario (id_funcionario, id_entidade, nome, username) VALUES (1, 2, 'Rep', upper(current_user))");
+    for (const char* tipo : {"V", "S", "G"}) {
+        SCOPED_TRACE(tipo);
+        exec(std::string("UPDATE kepra_fin.representante SET tipo_agente = '") + tipo + "' WHERE codigo_representante = 1");
+        pedido().Abre(500);
+        janela_ = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente_);
+        janela_->PreparaNovo();
+        EXPECT_TRUE(janela_->vRepresentanteDigitando);
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsInteger(), 1);
+        EXPECT_EQ(janela_->DBEdit1->ReadOnly(), std::string(tipo) == "V");
+        janela_->close();
+    }
+}
+
+} // namespace
