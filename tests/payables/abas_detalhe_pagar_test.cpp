@@ -1,0 +1,270 @@
+// The payable detail's cost-line and occurrence tabs on a real database,
+// driven through their controls offscreen: a line added through the tab's
+// button and its dialog, the posting checks in order (METODO_C skipping the
+// per-user ones), the delete warning, the distribution right before each
+// write, the goods-return delete applied at once inside the wizard's
+// transaction; occurrences with a date complement stored as digits and
+// applied to the title, RecarregaTitulo writing nothing, the delete rules.
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "db_fixture.h"
+#include "payables/ocorrencias_aba.h"
+#include "payables/rateio_aba.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::payables;
+
+namespace {
+
+class AbasDetalheTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          UPDATE kepra.config_kepra SET moeda_nacional = 1;
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$');
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (1, 'Matriz', 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
+          INSERT INTO kepra_fin.especie_titulo VALUES (2, 'TIT', 'Título');
+          INSERT INTO kepra_fin.especie_titulo_usuario VALUES (2, upper(current_user));
+          INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao) VALUES (10, 'FORNECEDOR', 'A');
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, permite_excluir_distrib_fin,
+              alterar_distribuicao, permite_excluir_ocorrencia)
+            VALUES (1, 'Demo', upper(current_user), 1, 1, 1);
+          INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+              codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, origem,
+              sequencial_especie_titulo, codigo_indice, usuario_criacao)
+            VALUES (1, 1, 1, 10, 'NF1', 150, DATE '2026-01-10', DATE '2026-02-10', DATE '2026-02-10', 'D', 2, 1,
+                    upper(current_user));
+          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Despesas', 'D'), (2, 'Receitas', 'R');
+          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES
+            (100, 'Fretes', 1), (200, 'Vendas', 2), (300, 'Sem vínculo', 1);
+          INSERT INTO kepra_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (7, 'Loja', 1), (8, 'CD', 1);
+          INSERT INTO kepra_ger.empenho_conta VALUES (100, 1, 7), (200, 1, 7), (300, 1, 8);
+          INSERT INTO kepra_ger.objeto_custo_funcionario VALUES (7, 1);
+          INSERT INTO kepra_fin.ocorrencia_pagar (codigo_ocorrencia, descricao, complemento, tipo_complemento,
+              campo_modificacao, atualiza_titulo) VALUES
+            (1, 'Prorrogação', 1, 'D', NULL, 1), (2, 'Aviso', 0, NULL, NULL, 0), (3, 'Troca de número', 1, 'C', 'U', 1);
+          SELECT kepra.pkg_kepra__set_empresa(1);
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        lista_ = forms::CreateForm<TF_Titulo_Pagar>();
+        detalhe_ = lista_->F_Titulo_Pagar_Detalhe;
+        custo_ = AbaDistribuicaoDe(*detalhe_);
+        ocorrencias_ = detalhe_->findChild<AbaOcorrencias*>(QStringLiteral("AbaOcorrencias"));
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    // The title opened in edit and the detail's show steps run.
+    void abreTitulo()
+    {
+        db::Query* q = lista_->Q_TituloPagar;
+        q->Close();
+        q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(1);
+        q->Open();
+        q->Edit();
+        detalhe_->FormShow(detalhe_);
+    }
+    static void digita(forms::TDBEdit* e, const QString& texto)
+    {
+        e->SetText(texto);
+        e->UpdateRecord();
+        if (e->OnExit)
+            e->OnExit(e);
+    }
+    QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    TF_Titulo_Pagar* lista_ = nullptr;
+    TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
+    AbaDistribuicao* custo_ = nullptr;
+    AbaOcorrencias* ocorrencias_ = nullptr;
+};
+
+TEST_F(AbasDetalheTest, LinhaAdicionadaPeloBotaoDaAbaEDialogo)
+{
+    ASSERT_NE(custo_, nullptr);
+    abreTitulo();
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("150,00"));
+    QString proposto;
+    QTimer::singleShot(0, custo_->F_Custo, [&] {
+        TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
+        proposto = d.DBEdit1->text();
+        digita(d.DBEdit1, QStringLiteral("100"));
+        digita(d.DBEdit3, QStringLiteral("100"));
+        digita(d.DBEdit2, QStringLiteral("7"));
+        d.B_Grava->click();
+        if (d.isVisible())
+            d.reject();
+    });
+    detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+    EXPECT_FALSE(proposto.isEmpty());
+    EXPECT_EQ(scalar("SELECT codigo_empenho || ':' || codigo_objeto_custo || ':' || valor FROM kepra_fin.custo_titulo_pagar"),
+              "100:7:100.00");
+    EXPECT_EQ(custo_->LDistribuido->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString(),
+              QStringLiteral("(100) Fretes"));
+}
+
+// Each line is posted through the dataset's own handler; the first failing
+// check stops it with its text and leaves nothing stored.
+TEST_F(AbasDetalheTest, ChecagensDaLinhaEmOrdem)
+{
+    abreTitulo();
+    const struct {
+        const char* config;
+        const char* empenho;
+        const char* objeto;
+        const char* texto;
+    } casos[] = {
+        {"", "300", "8", "Empenho Inexistente ou não permitido para o usuário!"},
+        {"", "100", "8", "Objeto Custo Inexistente ou não permitido para o usuário!"},
+        {"METODO_C", "300", "7", "Empenho não cadastrado ou não permitido para o objeto de custo!"},
+        {"METODO_C", "300", "8", "Objeto Custo não cadastrado ou não permitido para o usuário!"},
+        {"", "200", "7", "O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"},
+    };
+    for (const auto& c : casos) {
+        exec(QStringLiteral("UPDATE kepra.config_kepra SET calculo_faturamento = '%1'").arg(QLatin1String(c.config)).toStdString());
+        db::Query& linhas = *custo_->Q_Custo_Titulo_Pagar;
+        linhas.Append();
+        linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(QString::fromLatin1(c.empenho));
+        linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(QString::fromLatin1(c.objeto));
+        EXPECT_THROW(linhas.Post(), Abort) << c.texto;
+        EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.texto));
+        linhas.Cancel();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+}
+
+// Deleting with the right off is refused before anything; with it, the last
+// line's delete warns with the title's value.
+TEST_F(AbasDetalheTest, ExclusaoComDireitoEAviso)
+{
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, "
+         "codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 150)");
+    abreTitulo();
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 0");
+    custo_->F_Custo->NO_Delete = false;
+    EXPECT_THROW(custo_->b_excluiClick(), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira !"));
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1");
+    messages_.answers.push_back(mrYes);
+    custo_->b_excluiClick();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Atenção! Faltam 150")));
+    EXPECT_TRUE(ultimaMensagem().endsWith(QStringLiteral(" a serem distribuídos na apuração dos custos!!!")));
+}
+
+// The goods-return path: the removal reaches the database at once, inside
+// the wizard's open transaction, which the tab neither commits nor ends.
+TEST_F(AbasDetalheTest, ExclusaoNaDevolucaoAplicadaNaTransacaoDoAssistente)
+{
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, "
+         "codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 100), (2, 1, 100, 7, 50)");
+    lista_->utiliza_devolucao = 1;
+    abreTitulo();
+    exec("BEGIN");
+    custo_->b_excluiClick();
+    custo_->AbreLinhas();
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "1");
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Atenção! Faltam ")));
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "2");
+}
+
+// A date occurrence through the dialog: the digits stored, the title's due
+// date changed by the database and re-read into the list's row, which then
+// has nothing to write.
+TEST_F(AbasDetalheTest, OcorrenciaDeDataGravaDigitosERecarregaOTitulo)
+{
+    ASSERT_NE(ocorrencias_, nullptr);
+    abreTitulo();
+    QTimer::singleShot(0, ocorrencias_->F_Ocorrencia, [&] {
+        TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+        digita(d.DBEdit1, QStringLiteral("1"));
+        d.AdrockMaskEdit1->setFocus();
+        d.AdrockMaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(d.AdrockMaskEdit1, QStringLiteral("15032026"));
+        d.B_Grava->click();
+        if (d.isVisible())
+            d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    EXPECT_EQ(scalar("SELECT complemento FROM kepra_fin.historico_ocorrencia"), "15032026");
+    EXPECT_EQ(scalar("SELECT to_char(data_vencimento, 'DD/MM/YYYY') FROM kepra_fin.titulo_pagar"), "15/03/2026");
+    db::Query& t = *lista_->Q_TituloPagar;
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime().date(), QDate(2026, 3, 15));
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_FALSE(detalhe_->findChild<QWidget*>(QStringLiteral("DBEdit7"))->isEnabled());
+    EXPECT_EQ(ocorrencias_->Q_HistoricoOcorrencia->RecordCount(), 1);
+}
+
+TEST_F(AbasDetalheTest, RecarregaTituloNaoGravaNada)
+{
+    abreTitulo();
+    exec("UPDATE kepra_fin.titulo_pagar SET numero_titulo = 'NF1-B'");
+    const std::string antes = scalar("SELECT count(*) FROM kepra.clausula_in");
+    ocorrencias_->RecarregaTitulo();
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF1-B"));
+    EXPECT_FALSE(lista_->Q_TituloPagar->UpdatesPending());
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.clausula_in"), antes);
+}
+
+// Title-updating occurrences leave last in, first out; a logistics row never.
+TEST_F(AbasDetalheTest, RegrasDeExclusaoDeOcorrencias)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES
+        (1, 3, 1, DATE '2026-01-11', 'U', 'NF1-X', TIMESTAMP '2026-01-11 10:00:00'),
+        (2, 3, 1, DATE '2026-01-12', 'U', 'NF1-Y', TIMESTAMP '2026-01-12 10:00:00'),
+        (3, 2, 1, DATE '2026-01-13', 'U', '.', TIMESTAMP '2026-01-13 10:00:00');
+      INSERT INTO kepra_fin.ocorrencia_logistica VALUES (9, 3);
+    )");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-Y");
+    abreTitulo();
+    db::Query& h = *ocorrencias_->Q_HistoricoOcorrencia;
+    const auto exclui = [&](int id) {
+        ocorrencias_->AbreHistorico();
+        ASSERT_TRUE(h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}));
+        messages_.answers.push_back(mrYes);
+        ocorrencias_->b_del_ocorrenciaClick();
+    };
+    EXPECT_THROW(exclui(3), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Operação não permitida! A Ocorrência pertence a Ocorrência de Logística "
+                                               "(9). Por favor, efetue a exclusão pela tela de Ocorrência de Logística."));
+    EXPECT_THROW(exclui(1), Abort);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Exclusão Não Permitida! As instruções")));
+    exclui(2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "2");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-X");
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF1-X"));
+    exclui(1);
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1");
+}
+
+} // namespace
