@@ -263,9 +263,7 @@ int rateioPorLinhas(qint64 chave, const QStringList& linhas, QTextStream& out, Q
                     SilentAbort();
             }
         },
-        {}, err);
-    if (codigo == 0)
-        imprimeLinhasDeCusto(chave, out);
+        [&](payables::TF_Titulo_Pagar&) { imprimeLinhasDeCusto(chave, out); }, err);
     return codigo;
 }
 
@@ -320,6 +318,8 @@ int ocorrencia(const QStringList& args, QTextStream& out, QTextStream& err)
                     payables::TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *aba->F_Ocorrencia;
                     tocaDialogo(&d, [&] {
                         digitaNoControle(d.DBEdit1, o.value(QStringLiteral("tipo")));
+                        // On to the complement, as the user tabs there.
+                        d.AdrockMaskEdit1->setFocus();
                         if (o.contains(QStringLiteral("complemento"))) {
                             if (!d.AdrockMaskEdit1->isEnabled())
                                 throw Error(QStringLiteral("Campo não editável na janela: COMPLEMENTO"));

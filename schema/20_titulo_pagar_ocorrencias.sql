@@ -158,6 +158,14 @@ BEGIN
   END LOOP;
 END $$;
 
+-- KEPRA_FIN.PKG_TITULO_PAGAR_ANEXOS.ACRESCENTA_ARQUIVO(attachment, part):
+-- appends a part to a stored file (a large file is stored part by part).
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar_anexos__acrescenta_arquivo(p_id numeric, p_parte bytea)
+RETURNS void LANGUAGE sql AS $$
+  UPDATE kepra_fin.titulo_pagar_anexos SET arquivo = coalesce(arquivo, ''::bytea) || p_parte
+   WHERE id_titulo_pagar_anexos = p_id
+$$;
+
 GRANT SELECT ON kepra_fis.historico, kepra_fin.ocorrencia_pagar_usuario, kepra_fin.ocorrencia_logistica,
   kepra_mat.nota_entrada_custo TO kepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.historico_ocorrencia TO kepra_user;

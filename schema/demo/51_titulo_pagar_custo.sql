@@ -13,12 +13,18 @@ DELETE FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 5101 AN
 DELETE FROM kepra_mat.nota_entrada WHERE sequencial_nota_entrada BETWEEN 5101 AND 5199;
 DELETE FROM kepra_ger.tabela_rateio_item WHERE id_tabela_rateio BETWEEN 5101 AND 5199;
 DELETE FROM kepra_ger.tabela_rateio WHERE id_tabela_rateio BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fis.conta_contabil_objeto_custo WHERE codigo_conta_contabil BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fis.conta_contabil WHERE codigo_conta_contabil BETWEEN 5101 AND 5199;
 DELETE FROM kepra_ger.objeto_custo WHERE codigo_objeto_custo BETWEEN 5101 AND 5199;
 DELETE FROM kepra_ger.empenho WHERE codigo_empenho BETWEEN 5101 AND 5199;
 DELETE FROM kepra_ger.grupo_empenho WHERE codigo_grupo_empenho BETWEEN 5101 AND 5199;
+DELETE FROM kepra_mat.nota_entrada_custo WHERE id_nota_entrada_custo BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fin.ocorrencia_pagar WHERE codigo_ocorrencia BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fis.historico WHERE id_historico BETWEEN 5101 AND 5199;
+DELETE FROM kepra_fin.especie_titulo_usuario WHERE id_especie_titulo BETWEEN 5101 AND 5199;
 DELETE FROM kepra_fin.especie_titulo WHERE sequencial_especie_titulo BETWEEN 5101 AND 5199;
 
-UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1, alterar_distribuicao = 1
+UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1, alterar_distribuicao = 1, permite_excluir_ocorrencia = 1
  WHERE username = upper(session_user);
 
 INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (5101, 'Despesas operacionais', 'D');
@@ -33,15 +39,36 @@ INSERT INTO kepra_ger.objeto_custo_funcionario (codigo_objeto_custo, codigo_func
    WHERE f.username = upper(session_user)
   ON CONFLICT DO NOTHING;
 
+-- With the unified chart the commitments are leaf accounts of the company:
+-- freight with both cost objects, fleet upkeep with the shop only.
+INSERT INTO kepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, possui_centro_custo) VALUES
+  (5101, 1, 5101, 'Fretes sobre compras', 1), (5102, 1, 5102, 'Manutenção de frota', 1);
+INSERT INTO kepra_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo) VALUES
+  (5101, 5101), (5101, 5102), (5102, 5102);
+
 INSERT INTO kepra_ger.tabela_rateio (id_tabela_rateio, descricao) VALUES (5101, 'Fretes: CD 60% e loja 40%');
 INSERT INTO kepra_ger.tabela_rateio_item (id_tabela_rateio_item, id_tabela_rateio, codigo_empenho, codigo_objeto_custo,
     percentual) VALUES (5101, 5101, 5101, 5101, 60), (5102, 5101, 5101, 5102, 40);
 
 INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao, obrigatorio_rateio_custo_pagar)
   VALUES (5101, 'RAT', 'Título com rateio obrigatório', 1);
+INSERT INTO kepra_fin.especie_titulo_usuario (id_especie_titulo, usuario) VALUES (5101, upper(session_user));
+
+-- Occurrence types: a due-date change and a number change that update the
+-- title, and a plain notice; an accounting history for the lines' notes.
+INSERT INTO kepra_fin.ocorrencia_pagar (codigo_ocorrencia, descricao, complemento, tipo_complemento, campo_modificacao,
+    atualiza_titulo) VALUES
+  (5101, 'Prorrogação de vencimento', 1, 'D', NULL, 1),
+  (5102, 'Aviso ao fornecedor', 0, NULL, NULL, 0),
+  (5103, 'Troca do número do título', 1, 'C', 'U', 1);
+INSERT INTO kepra_fis.historico (id_historico, codigo_historico, descricao) VALUES (5101, 'FRT', 'Frete de compras');
 
 INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, data_entrada, valor_total)
   VALUES (5101, 'M', current_date - 12, 2800.00);
+
+-- The invoice's own distribution: 60 % to the distribution centre, 40 % to the shop.
+INSERT INTO kepra_mat.nota_entrada_custo (id_nota_entrada_custo, sequencial_nota_entrada, codigo_empenho,
+    codigo_objeto_custo, percentual) VALUES (5101, 5101, 5101, 5101, 60), (5102, 5101, 5101, 5102, 40);
 
 INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,
     numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, origem, sequencial_especie_titulo,

@@ -268,3 +268,32 @@ TEST_F(AbasDetalheTest, RegrasDeExclusaoDeOcorrencias)
 }
 
 } // namespace
+
+namespace {
+
+// An entry-invoice title without lines: entering the tab generates them from
+// the invoice's shares; inside the caller's open transaction nothing is
+// committed (a rollback takes them away).
+TEST_F(AbasDetalheTest, LinhasDaNotaGeradasAoEntrarNaAbaSemCommitProprio)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET data_sistema_custo_ne = DATE '2026-01-01';
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, data_entrada, valor_total)
+        VALUES (40, 'M', DATE '2026-01-09', 150);
+      INSERT INTO kepra_mat.nota_entrada_custo VALUES (1, 40, 100, 7, 60), (2, 40, 100, 8, 40);
+      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M';
+    )");
+    abreTitulo();
+    exec("BEGIN");
+    detalhe_->PageControl1->setCurrentWidget(detalhe_->Aba(QStringLiteral("TabSheet2")));
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), 2);
+    EXPECT_EQ(scalar("SELECT string_agg(valor::text, ' ' ORDER BY valor) FROM kepra_fin.custo_titulo_pagar"), "60.00 90.00");
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("0,00"));
+    // The invoice owns them: a delete is refused.
+    EXPECT_THROW(custo_->b_excluiClick(), Abort);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição")));
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+}
+
+} // namespace
