@@ -32,11 +32,6 @@ namespace {
 
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Ocorrencias", texto); }
 
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
 // The register's mask "!99/99/0000;0;" as Qt's: a digit each, separators shown.
 QString mascaraQt(const QString& mascara)
 {
@@ -70,12 +65,7 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(AbaOcorre
     setWindowTitle(tr("Detalhes Ocorrências"));
     auto* campos = new QFormLayout(ClientArea());
     const auto editor = [this](const char* nome, const char* campo) {
-        auto* e = new forms::TDBEdit(ClientArea());
-        e->setObjectName(QString::fromLatin1(nome));
-        e->SetDataSource(aba_.DS_HistoricoOcorrencia);
-        e->SetDataField(QString::fromLatin1(campo));
-        e->setProperty("DataField", QString::fromLatin1(campo));
-        return e;
+        return AbaDoTitulo::EditorLigado(ClientArea(), nome, aba_.DS_HistoricoOcorrencia, campo);
     };
     AdrockDBDateTimeEdit1 = editor("AdrockDBDateTimeEdit1", "DATA");
     AdrockDBDateTimeEdit1->setEnabled(false);
@@ -92,11 +82,7 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(AbaOcorre
     AdrockMaskEdit1 = new QLineEdit(ClientArea());
     AdrockMaskEdit1->setObjectName(QStringLiteral("AdrockMaskEdit1"));
     campos->addRow(tr("Complemento"), AdrockMaskEdit1);
-    DBMemo1 = new forms::TDBMemo(ClientArea());
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->SetDataSource(aba_.DS_HistoricoOcorrencia);
-    DBMemo1->SetDataField(QStringLiteral("OBSERVACAO"));
-    DBMemo1->setProperty("DataField", QStringLiteral("OBSERVACAO"));
+    DBMemo1 = AbaDoTitulo::MemoLigado(ClientArea(), "DBMemo1", aba_.DS_HistoricoOcorrencia, "OBSERVACAO");
     campos->addRow(tr("Observação"), DBMemo1);
     FirstTabField = DBEdit1;
     DBEdit1->OnExit = [this](QObject*) { SaiOcorrencia(); };
@@ -122,7 +108,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::SaiOcorrencia()
     db::Query& h = *aba_.Q_HistoricoOcorrencia;
     const QString texto = DBEdit1->text().trimmed();
     const auto tipo = texto.isEmpty() ? std::nullopt : aba_.LeTipo(texto);
-    if (!editando(h))
+    if (!AbaDoTitulo::Editando(h))
         h.Edit();
     if (tipo) {
         MascaraComplemento.clear();
@@ -159,7 +145,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::SaiOcorrencia()
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::MudaComplemento()
 {
     db::Query& h = *aba_.Q_HistoricoOcorrencia;
-    if (!editando(h))
+    if (!AbaDoTitulo::Editando(h))
         h.Edit();
     h.FieldByName(QStringLiteral("COMPLEMENTO")).SetValue(ComplementoGravado(MascaraComplemento, AdrockMaskEdit1->text()));
 }
@@ -185,9 +171,8 @@ TF_Titulo_Pagar_Ocorrencia::TF_Titulo_Pagar_Ocorrencia(QWidget* parent) : QDialo
 // ---------------------------------------------------------------- the tab
 
 AbaOcorrencias::AbaOcorrencias(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista)
-    : QObject(&detalhe), detalhe_(detalhe), lista_(lista)
+    : AbaDoTitulo(detalhe, lista, QStringLiteral("AbaOcorrencias"))
 {
-    setObjectName(QStringLiteral("AbaOcorrencias"));
     Q_HistoricoOcorrencia = std::make_unique<db::Query>();
     Q_HistoricoOcorrencia->SetSQLText(QString::fromLatin1(kSqlHistorico));
     Q_HistoricoOcorrencia->SetCachedUpdates(true);
@@ -230,20 +215,14 @@ void AbaOcorrencias::criaControles()
     QWidget* aba = detalhe_.Aba(QStringLiteral("TabSheet5"));
     auto* coluna = new QVBoxLayout(aba);
     DBGrid4 = new forms::TDBGrid(aba);
-    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-    DBGrid4->SetDataSet(Q_HistoricoOcorrencia.get());
-    const struct {
-        const char* campo;
-        const char* legenda;
-        int largura;
-    } colunas[] = {{"ID_HISTORICO_OCORRENCIA", "Id", 50},     {"DATA", "Data", 80},
-                   {"USUARIO", "Usuário", 90},                {"ID_OCORRENCIA_PAGAR", "Ocorrência", 70},
-                   {"DESCRICAO_OCORRENCIA", "Descrição", 200}, {"COMPLEMENTO", "Complemento", 100},
-                   {"OBSERVACAO_MOSTRAR", "Observação", 300}};
-    for (const auto& c : colunas)
-        DBGrid4->CreateColumn(QStringLiteral("DBGrid4") + QString::fromLatin1(c.campo), QString::fromLatin1(c.campo),
-                              tr(c.legenda), c.largura);
-    DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PreparaGrade(DBGrid4, QStringLiteral("DBGrid4"), Q_HistoricoOcorrencia.get(),
+                 {{"ID_HISTORICO_OCORRENCIA", "Id", 50},
+                  {"DATA", "Data", 80},
+                  {"USUARIO", "Usuário", 90},
+                  {"ID_OCORRENCIA_PAGAR", "Ocorrência", 70},
+                  {"DESCRICAO_OCORRENCIA", "Descrição", 200},
+                  {"COMPLEMENTO", "Complemento", 100},
+                  {"OBSERVACAO_MOSTRAR", "Observação", 300}});
     QObject::connect(DBGrid4, &QAbstractItemView::clicked, this,
                      [this](const QModelIndex& i) { guarded([this, i] { CliqueCelula(i.column()); }); });
     coluna->addWidget(DBGrid4, 1);
@@ -256,18 +235,6 @@ void AbaOcorrencias::criaControles()
     coluna->addLayout(botoes);
     QObject::connect(b_add_ocorrencia, &QToolButton::clicked, this, [this] { guarded([this] { b_add_ocorrenciaClick(); }); });
     QObject::connect(b_del_ocorrencia, &QToolButton::clicked, this, [this] { guarded([this] { b_del_ocorrenciaClick(); }); });
-}
-
-db::Query& AbaOcorrencias::Titulo() { return *lista_.Q_TituloPagar; }
-
-bool AbaOcorrencias::Devolucao() const { return lista_.utiliza_devolucao != 0; }
-
-qint64 AbaOcorrencias::ChaveTitulo()
-{
-    db::Query& t = Titulo();
-    if (!t.Active() || (t.IsEmpty() && t.State() != db::DataSetState::Insert))
-        return 0;
-    return t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt();
 }
 
 void AbaOcorrencias::AbreHistorico()
@@ -340,7 +307,7 @@ void AbaOcorrencias::salvaTitulo()
         lista_.Regras->Gravar();
     else
         detalhe_.Grava();
-    if (!editando(Titulo()))
+    if (!AbaDoTitulo::Editando(Titulo()))
         Titulo().Edit();
 }
 
@@ -353,7 +320,7 @@ void AbaOcorrencias::b_add_ocorrenciaClick()
     db::Query* historico = Q_HistoricoOcorrencia.get();
     F_Ocorrencia->NovoRegistro(historico);
     RecarregaTitulo();
-    if (!editando(t))
+    if (!AbaDoTitulo::Editando(t))
         t.Edit();
     AbreHistorico();
 }
@@ -404,18 +371,10 @@ void AbaOcorrencias::b_del_ocorrenciaClick()
     if (!Devolucao()) {
         F_Ocorrencia->ExcluiRegistro(historico);
     } else {
-        // Applied at once in the wizard's transaction (no commit of its own).
-        historico->Delete();
-        try {
-            historico->ApplyUpdates();
-        } catch (...) {
-            historico->CancelUpdates();
-            throw;
-        }
-        historico->CommitUpdates();
+        ExcluiAplicando(*historico);
     }
     RecarregaTitulo();
-    if (!editando(t))
+    if (!AbaDoTitulo::Editando(t))
         t.Edit();
 }
 

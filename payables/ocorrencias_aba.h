@@ -17,6 +17,7 @@
 
 #include "core/db/query.h"
 #include "core/forms/detail_grid.h"
+#include "payables/detalhe_abas_pagar.h"
 
 #include <QDialog>
 #include <QObject>
@@ -70,15 +71,12 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
 };
 
-class AbaOcorrencias : public QObject {
+class AbaOcorrencias : public AbaDoTitulo {
     Q_OBJECT
 public:
     AbaOcorrencias(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista);
     ~AbaOcorrencias() override;
 
-    db::Query& Titulo();
-    bool Devolucao() const;
-    qint64 ChaveTitulo();
 
     std::unique_ptr<db::Query> Q_HistoricoOcorrencia;
     db::UpdateSQL Upd_HistoricoOcorrencia;
@@ -110,8 +108,6 @@ private:
     void depoisDeGravar();
     void salvaTitulo();
 
-    TF_Titulo_Pagar_Detalhe& detalhe_;
-    TF_Titulo_Pagar& lista_;
 };
 
 } // namespace kf::payables

@@ -32,11 +32,6 @@ namespace {
 
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Rateio", texto); }
 
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
 const char* const kSqlLinhas =
     "SELECT C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO, C.VALOR,\n"
     "       C.ORIGEM, C.OBSERVACAO, C.ID_HISTORICO,\n"
@@ -58,14 +53,6 @@ const char* const kSqlTotais =
     " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " GROUP BY T.VALOR";
 
-// The title's value in cents; 0 without a current title.
-qint64 valorDe(db::Query& t)
-{
-    if (!t.Active() || (t.IsEmpty() && t.State() != db::DataSetState::Insert))
-        return 0;
-    return t.FieldByName(QStringLiteral("VALOR")).AsCents();
-}
-
 QLabel* rotulo(QWidget* pai, const char* nome)
 {
     auto* l = new QLabel(pai);
@@ -84,12 +71,7 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(AbaDistribuicao& ab
     setWindowTitle(tr("Distribuição Financeira"));
     auto* campos = new QFormLayout(ClientArea());
     const auto editor = [this](const char* nome, const char* campo) {
-        auto* e = new forms::TDBEdit(ClientArea());
-        e->setObjectName(QString::fromLatin1(nome));
-        e->SetDataSource(aba_.DS_Custo_Titulo_Pagar);
-        e->SetDataField(QString::fromLatin1(campo));
-        e->setProperty("DataField", QString::fromLatin1(campo));
-        return e;
+        return AbaDoTitulo::EditorLigado(ClientArea(), nome, aba_.DS_Custo_Titulo_Pagar, campo);
     };
     DBEdit1 = editor("DBEdit1", "VALOR");
     campos->addRow(tr("Valor"), DBEdit1);
@@ -113,11 +95,7 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(AbaDistribuicao& ab
     campos->addRow(tr("Objeto Custo"), linhaObjeto);
     L_Conta_Contabil = rotulo(ClientArea(), "L_Conta_Contabil");
     campos->addRow(QString(), L_Conta_Contabil);
-    DBMemo1 = new forms::TDBMemo(ClientArea());
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->SetDataSource(aba_.DS_Custo_Titulo_Pagar);
-    DBMemo1->SetDataField(QStringLiteral("OBSERVACAO"));
-    DBMemo1->setProperty("DataField", QStringLiteral("OBSERVACAO"));
+    DBMemo1 = AbaDoTitulo::MemoLigado(ClientArea(), "DBMemo1", aba_.DS_Custo_Titulo_Pagar, "OBSERVACAO");
     campos->addRow(tr("Observação"), DBMemo1);
     Panelhistorico = new QWidget(ClientArea());
     Panelhistorico->setObjectName(QStringLiteral("Panelhistorico"));
@@ -189,7 +167,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(const QVariant& empe
     const ContaDoEmpenho conta =
         LeContaDoEmpenho(empenho, aba_.Titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
     possui_objeto_custo = conta.possuiObjetoCusto;
-    if (!editando(linhas))
+    if (!AbaDoTitulo::Editando(linhas))
         linhas.Edit();
     const auto objetoLivre = [this](bool livre) {
         b_objeto->setEnabled(livre);
@@ -253,7 +231,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::SaiEmpenho()
         DBEdit3->setFocus();
         SilentAbort();
     }
-    if (!editando(linhas))
+    if (!AbaDoTitulo::Editando(linhas))
         linhas.Edit();
     linhas.FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
         .SetValue(BuscaValor(QStringLiteral("KEPRA_GER.Empenho"),
@@ -330,7 +308,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::SaiObjeto()
         DBEdit2->setFocus();
         SilentAbort();
     }
-    if (!editando(linhas))
+    if (!AbaDoTitulo::Editando(linhas))
         linhas.Edit();
     linhas.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).SetValue(q.Fields(0).AsString());
     contaDaLinha(objeto);
@@ -340,7 +318,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::SaiObjeto()
 void TF_Titulo_Pagar_Detalhe_Custo::SaiHistorico()
 {
     db::Query& linhas = *aba_.Q_Custo_Titulo_Pagar;
-    if (!editando(linhas))
+    if (!AbaDoTitulo::Editando(linhas))
         return;
     const QString codigo = DBEdit4->text().trimmed();
     linhas.FieldByName(QStringLiteral("DESCRICAO_HISTORICO"))
@@ -370,7 +348,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::B_GravaClick(QObject* Sender)
         linhas.ApplyUpdates();
         linhas.CommitUpdates();
     } catch (...) {
-        if (!editando(linhas) && !linhas.IsEmpty())
+        if (!AbaDoTitulo::Editando(linhas) && !linhas.IsEmpty())
             linhas.Edit();
         throw;
     }
@@ -382,7 +360,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormClose(QObject* Sender, forms::TCloseActi
     db::Query& linhas = *aba_.Q_Custo_Titulo_Pagar;
     if (!aba_.Devolucao()) {
         TF_DetailGrid2::FormClose(Sender, Action);
-    } else if ((editando(linhas) || linhas.UpdatesPending()) &&
+    } else if ((AbaDoTitulo::Editando(linhas) || linhas.UpdatesPending()) &&
                MessageDlg(tr("Dados alterados. Deseja gravar o registro?"), MsgType::Confirmation, mbYes | mbNo) ==
                    mrYes) {
         linhas.CheckBrowseMode();
@@ -396,9 +374,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormClose(QObject* Sender, forms::TCloseActi
 // ---------------------------------------------------------------- the tab
 
 AbaDistribuicao::AbaDistribuicao(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista)
-    : QObject(&detalhe), detalhe_(detalhe), lista_(lista)
+    : AbaDoTitulo(detalhe, lista, QStringLiteral("AbaDistribuicao"))
 {
-    setObjectName(QStringLiteral("AbaDistribuicao"));
     Q_Custo_Titulo_Pagar = std::make_unique<db::Query>();
     Q_Custo_Titulo_Pagar->SetSQLText(QString::fromLatin1(kSqlLinhas));
     Q_Custo_Titulo_Pagar->SetCachedUpdates(true);
@@ -447,12 +424,9 @@ void AbaDistribuicao::criaControles()
     QWidget* aba = detalhe_.Aba(QStringLiteral("TabSheet2"));
     auto* coluna = new QVBoxLayout(aba);
     DBGrid2 = new forms::TDBGrid(aba);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->SetDataSet(Q_Custo_Titulo_Pagar.get());
-    DBGrid2->CreateColumn(QStringLiteral("DBGrid2Valor"), QStringLiteral("VALOR"), tr("Valor"), 90);
-    DBGrid2->CreateColumn(QStringLiteral("DBGrid2Objeto"), QStringLiteral("DESCRICAO_OBJETO_CUSTO"), tr("Objeto Custo"), 250);
-    DBGrid2->CreateColumn(QStringLiteral("DBGrid2Empenho"), QStringLiteral("DESCRICAO_EMPENHO"), tr("Empenho"), 250);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PreparaGrade(DBGrid2, QStringLiteral("DBGrid2"), Q_Custo_Titulo_Pagar.get(),
+                 {{"VALOR", "Valor", 90}, {"DESCRICAO_OBJETO_CUSTO", "Objeto Custo", 250},
+                  {"DESCRICAO_EMPENHO", "Empenho", 250}});
     QObject::connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { b_modificaClick(); }); });
     coluna->addWidget(DBGrid2, 1);
     auto* totais = new QFormLayout;
@@ -490,18 +464,6 @@ void AbaDistribuicao::criaControles()
         }
 }
 
-db::Query& AbaDistribuicao::Titulo() { return *lista_.Q_TituloPagar; }
-
-bool AbaDistribuicao::Devolucao() const { return lista_.utiliza_devolucao != 0; }
-
-qint64 AbaDistribuicao::ChaveTitulo()
-{
-    db::Query& t = Titulo();
-    if (!t.Active() || (t.IsEmpty() && t.State() != db::DataSetState::Insert))
-        return 0;
-    return t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt();
-}
-
 void AbaDistribuicao::AbreLinhas()
 {
     Q_Custo_Titulo_Pagar->Close();
@@ -515,7 +477,7 @@ void AbaDistribuicao::AbreTotais()
     Q_Total_Custo->Close();
     Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsInteger(ChaveTitulo());
     Q_Total_Custo->Open();
-    LValorTitulo->setText(FormataCentavos(valorDe(Titulo())));
+    LValorTitulo->setText(FormataCentavos(ValorTituloCentavos()));
     LDistribuido->setText(FormataCentavos(DistribuidoCentavos()));
     LADistribuir->setText(FormataCentavos(ADistribuirCentavos()));
 }
@@ -523,7 +485,7 @@ void AbaDistribuicao::AbreTotais()
 qint64 AbaDistribuicao::ADistribuirCentavos()
 {
     if (!Q_Total_Custo->Active() || Q_Total_Custo->IsEmpty())
-        return valorDe(Titulo());
+        return ValorTituloCentavos();
     return Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsCents();
 }
 
@@ -547,7 +509,7 @@ bool AbaDistribuicao::valorAlterado()
 void AbaDistribuicao::salvaTituloSeAlterado(bool tambemEmEdicao)
 {
     db::Query& t = Titulo();
-    if (t.State() == db::DataSetState::Insert || valorAlterado() || (tambemEmEdicao && editando(t)))
+    if (t.State() == db::DataSetState::Insert || valorAlterado() || (tambemEmEdicao && AbaDoTitulo::Editando(t)))
         lista_.Regras->Gravar();
 }
 
@@ -587,9 +549,9 @@ void AbaDistribuicao::b_adicionaClick()
     db::Query& t = Titulo();
     PermissaoDistribuicao(OperacaoDistribuicao::Adicionar, t.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(),
                           t.FieldByName(QStringLiteral("ORIGEM")).AsString());
-    if (editando(t) || valorAlterado()) {
+    if (AbaDoTitulo::Editando(t) || valorAlterado()) {
         lista_.Regras->Gravar();
-        if (!editando(t))
+        if (!AbaDoTitulo::Editando(t))
             t.Edit();
         db::Query* linhas = Q_Custo_Titulo_Pagar.get();
         if (!Devolucao()) {
@@ -598,14 +560,14 @@ void AbaDistribuicao::b_adicionaClick()
             linhas->Append();
             F_Custo->MainTable = linhas;
             F_Custo->exec();
-            if (editando(*linhas))
+            if (AbaDoTitulo::Editando(*linhas))
                 linhas->Cancel();
         }
         if (!linhas->UpdatesPending())
             GeraCustoTituloPagar();
         AbreTotais();
     }
-    if (!editando(t))
+    if (!AbaDoTitulo::Editando(t))
         t.Edit();
     detalhe_.desabilita_origem_avulso();
 }
@@ -621,7 +583,7 @@ void AbaDistribuicao::b_modificaClick()
         return;
     if (t.State() == db::DataSetState::Insert || valorAlterado()) {
         lista_.Regras->Gravar();
-        if (!editando(t))
+        if (!AbaDoTitulo::Editando(t))
             t.Edit();
     }
     if (!Devolucao()) {
@@ -630,7 +592,7 @@ void AbaDistribuicao::b_modificaClick()
         linhas->Edit();
         F_Custo->MainTable = linhas;
         F_Custo->exec();
-        if (editando(*linhas))
+        if (AbaDoTitulo::Editando(*linhas))
             linhas->Cancel();
     }
     if (!linhas->UpdatesPending())
@@ -653,15 +615,7 @@ void AbaDistribuicao::b_excluiClick()
     if (!Devolucao()) {
         F_Custo->ExcluiRegistro(linhas);
     } else {
-        // Applied at once in the wizard's transaction (no commit of its own).
-        linhas->Delete();
-        try {
-            linhas->ApplyUpdates();
-        } catch (...) {
-            linhas->CancelUpdates();
-            throw;
-        }
-        linhas->CommitUpdates();
+        ExcluiAplicando(*linhas);
     }
     AbreTotais();
     const bool semLinhas = linhas->IsEmpty();
@@ -696,7 +650,7 @@ void AbaDistribuicao::SpeedButton5Click()
             lista_.Regras->Gravar();
         else
             detalhe_.Grava();
-        if (!editando(t))
+        if (!AbaDoTitulo::Editando(t))
             t.Edit();
     }
     if (AplicaTabelaRateio(ChaveTitulo(), Edit2->text(), t.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(),
@@ -727,7 +681,7 @@ void AbaDistribuicao::GeraCustoTituloPagar()
         return;
     db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
                            QStringLiteral("kf_gera_custo_titulo"));
-    if (editando(t)) {
+    if (AbaDoTitulo::Editando(t)) {
         db::Query valorTitulo;
         valorTitulo.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR SET VALOR = :valor WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
         valorTitulo.ParamByName(QStringLiteral("valor")).SetValue(t.FieldByName(QStringLiteral("VALOR")).Value());

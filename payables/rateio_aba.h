@@ -21,6 +21,7 @@
 
 #include "core/db/query.h"
 #include "core/forms/detail_grid.h"
+#include "payables/detalhe_abas_pagar.h"
 
 #include <QObject>
 
@@ -82,16 +83,12 @@ private:
     AbaDistribuicao& aba_;
 };
 
-class AbaDistribuicao : public QObject {
+class AbaDistribuicao : public AbaDoTitulo {
     Q_OBJECT
 public:
     AbaDistribuicao(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista);
     ~AbaDistribuicao() override;
 
-    TF_Titulo_Pagar_Detalhe& Detalhe() { return detalhe_; }
-    db::Query& Titulo();
-    bool Devolucao() const;
-    qint64 ChaveTitulo();
 
     std::unique_ptr<db::Query> Q_Custo_Titulo_Pagar;
     std::unique_ptr<db::Query> Q_Total_Custo;
@@ -128,8 +125,6 @@ private:
     void salvaTituloSeAlterado(bool tambemEmEdicao);
     bool valorAlterado();
 
-    TF_Titulo_Pagar_Detalhe& detalhe_;
-    TF_Titulo_Pagar& lista_;
 };
 
 // The tab of the detail window, or nullptr before it is mounted.

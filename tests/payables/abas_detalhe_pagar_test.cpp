@@ -9,7 +9,9 @@
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
+#include "payables/anexos_aba.h"
 #include "payables/ocorrencias_aba.h"
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -17,6 +19,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -294,6 +300,82 @@ TEST_F(AbasDetalheTest, LinhasDaNotaGeradasAoEntrarNaAbaSemCommitProprio)
     EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição")));
     exec("ROLLBACK");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+}
+
+} // namespace
+
+namespace {
+
+// The attachment tab: a file chosen in the dialog stored with its row, a
+// description change keeping the bytes, the name's click opening it from
+// the private folder; on the goods-return path an add and a delete are seen
+// after the reopen, inside the wizard's transaction.
+TEST_F(AbasDetalheTest, AnexosPelaAbaEDialogo)
+{
+    auto* anexos = detalhe_->findChild<AbaAnexos*>(QStringLiteral("AbaAnexos"));
+    ASSERT_NE(anexos, nullptr);
+    QTemporaryDir pasta;
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("nota.pdf"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300000, 'n'));
+    }
+    abreTitulo();
+    detalhe_->PageControl1->setCurrentWidget(detalhe_->Aba(QStringLiteral("tabAnexos")));
+    EXPECT_FALSE(anexos->B_ModificaAnexos->isEnabled());
+    const auto salva = [&](const QString& descricao, bool escolhe) {
+        TF_Titulo_Pagar_Detalhe_Anexos& d = *anexos->F_Anexos;
+        QTimer::singleShot(0, &d, [&d, descricao, escolhe, this, caminho] {
+            if (escolhe) {
+                messages_.files.push_back(caminho);
+                d.B_Anexo->click();
+            }
+            d.edtDescricao->setPlainText(descricao);
+            d.edtDescricao->UpdateRecord();
+            d.B_Grava->click();
+            if (d.isVisible())
+                d.reject();
+        });
+    };
+    // Without a file the row is refused and nothing is stored.
+    salva(QStringLiteral("Sem arquivo"), false);
+    anexos->B_AdicionaAnexos->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos"), "0");
+    salva(QStringLiteral("Nota fiscal"), true);
+    anexos->B_AdicionaAnexos->click();
+    EXPECT_EQ(scalar("SELECT nome_arquivo || ':' || descricao || ':' || length(arquivo) FROM kepra_fin.titulo_pagar_anexos"),
+              "nota.pdf:Nota fiscal:300000");
+    EXPECT_TRUE(anexos->B_ModificaAnexos->isEnabled());
+    salva(QStringLiteral("Nota fiscal de janeiro"), false);
+    anexos->B_ModificaAnexos->click();
+    EXPECT_EQ(scalar("SELECT descricao || ':' || length(arquivo) FROM kepra_fin.titulo_pagar_anexos"),
+              "Nota fiscal de janeiro:300000");
+
+    QString aberto;
+    anexos->PastaBase = pasta.path();
+    anexos->Abre = [&](const QString& p) {
+        aberto = p;
+        return true;
+    };
+    const QModelIndex nome = anexos->cxGridAnexos->model()->index(0, 1);
+    Q_EMIT anexos->cxGridAnexos->clicked(nome);
+    EXPECT_TRUE(aberto.startsWith(pasta.path())) << aberto.toStdString();
+    EXPECT_TRUE(aberto.endsWith(QStringLiteral("/nota.pdf")));
+    EXPECT_EQ(QFileInfo(aberto).size(), 300000);
+
+    lista_->utiliza_devolucao = 1;
+    exec("BEGIN");
+    salva(QStringLiteral("Recibo"), true);
+    anexos->B_AdicionaAnexosClick();
+    EXPECT_EQ(anexos->Q_TituloPagarAnexos->RecordCount(), 2);
+    ASSERT_TRUE(anexos->Q_TituloPagarAnexos->Locate(QStringLiteral("DESCRICAO"), {QStringLiteral("Nota fiscal de janeiro")}));
+    messages_.answers.push_back(mrYes);
+    anexos->B_ExcluiAnexosClick();
+    EXPECT_EQ(anexos->Q_TituloPagarAnexos->RecordCount(), 1);
+    EXPECT_EQ(scalar("SELECT string_agg(descricao, ',') FROM kepra_fin.titulo_pagar_anexos"), "Recibo");
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT string_agg(descricao, ',') FROM kepra_fin.titulo_pagar_anexos"), "Nota fiscal de janeiro");
 }
 
 } // namespace
