@@ -13,7 +13,9 @@
 #include "core/util/extenso.h"
 #include "host/host_connection.h"
 #include "host/texto_opcoes.h"
+#include "core/report/renderer.h"
 #include "payables/anexos_pagar.h"
+#include "payables/historico_abas.h"
 #include "payables/ocorrencias_aba.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_aba.h"
@@ -22,6 +24,7 @@
 #include "payables/titulo_pagar_lista.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDateEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -40,6 +43,7 @@ const char* const kUsoAbasTituloPagar =
     "         [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]\n"
     "       kepra-host titulo-pagar rateio --chave K (--linha EMPENHO:OBJETO:VALOR ... | --tabela T)\n"
     "       kepra-host titulo-pagar ocorrencia --chave K (--tipo T [--complemento X] [--observacao O] | --exclui ID)\n"
+    "       kepra-host titulo-pagar historico --chave K --pdf F\n"
     "       kepra-host titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)\n";
 
 namespace {
@@ -348,6 +352,55 @@ int ocorrencia(const QStringList& args, QTextStream& out, QTextStream& err)
     return 1;
 }
 
+// "Im&prime" of the payment-history tab, the report written to `pdf`; prints
+// what the tab shows.
+int historico(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QHash<QString, QString> o;
+    QSet<QString> ligadas;
+    bool ok = false;
+    const bool valido = leArgumentos(args, {"chave", "pdf"}, {}, o, ligadas);
+    const qint64 chave = o.value(QStringLiteral("chave")).toLongLong(&ok);
+    if (!valido || !ok || chave <= 0 || o.value(QStringLiteral("pdf")).isEmpty()) {
+        err << "uso:" << kUsoAbasTituloPagar;
+        return 2;
+    }
+    try {
+        return pelaJanelaDoTitulo(
+            chave,
+            [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+                detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet3")));
+                auto* aba = detalhe.findChild<payables::AbaHistorico*>(QStringLiteral("AbaHistorico"));
+                int paginas = 0;
+                aba->MostraRelatorio = [&](report::Report& r) {
+                    paginas = report::renderToPdf(r, o.value(QStringLiteral("pdf")));
+                };
+                const auto linha = [&out](const QString& rotulo, const QLabel* valor) {
+                    if (!valor->isHidden())
+                        out << rotulo << '\t' << valor->text() << Qt::endl;
+                };
+                linha(QStringLiteral("Original"), aba->LOriginal);
+                linha(QStringLiteral("Atualizado"), aba->LAtualizado);
+                linha(aba->LLiquidadoNLegenda->text(), aba->LLiquidadoN);
+                linha(aba->LLiquidado1ELegenda->text(), aba->LLiquidado1E);
+                linha(QStringLiteral("Em Aberto"), aba->LEmAberto);
+                if (!aba->p_Total->isHidden()) {
+                    linha(QStringLiteral("Compensado"), aba->LCompensado);
+                    linha(QStringLiteral("Ressarcido"), aba->LRessarcido);
+                    linha(QStringLiteral("Saldo"), aba->LSaldo);
+                }
+                aba->b_imprimirClick();
+                out << "pdf\t" << paginas << Qt::endl;
+            },
+            {}, err);
+    } catch (const db::DatabaseError& e) {
+        err << e.message() << Qt::endl;
+    } catch (const Error& e) {
+        err << e.message() << Qt::endl;
+    }
+    return 1;
+}
+
 int parcelas(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QHash<QString, QString> o;
@@ -520,6 +573,8 @@ std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringLis
         return anexo(args, out, err);
     if (sub == QLatin1String("ocorrencia"))
         return ocorrencia(args, out, err);
+    if (sub == QLatin1String("historico"))
+        return historico(args, out, err);
     return std::nullopt;
 }
 

@@ -15,6 +15,10 @@
 //       history row deleted by the tab's "Exclui" (its confirmation from
 //       KF_BATCH_ANSWERS); prints the title's history "<id>\t<type>\t
 //       <complement>" and "titulo\t<number>\t<due date>" as re-read.
+//   titulo-pagar historico --chave K --pdf F
+//       the payment-history tab's "Im&prime", the report written to F;
+//       prints the tab's summary lines "<caption>\t<amount>" (an advance's
+//       totals too) and "pdf\t<pages>".
 //   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
 //       attaches a file (prints "<id>\t<name>") or writes one of the
 //       title's stored files into the private folder and opens it (prints

@@ -3,6 +3,7 @@
 #include "payables/detalhe_abas_pagar.h"
 
 #include "payables/anexos_aba.h"
+#include "payables/historico_abas.h"
 #include "payables/ocorrencias_aba.h"
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -98,6 +99,7 @@ void MontaAbasDoDetalhe(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista
     new AbaDistribuicao(detalhe, lista);
     new AbaOcorrencias(detalhe, lista);
     new AbaAnexos(detalhe, lista);
+    new AbaHistorico(detalhe, lista);
 }
 
 } // namespace kf::payables

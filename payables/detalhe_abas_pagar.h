@@ -1,5 +1,5 @@
 // The payable-title detail's data tabs (cost lines, occurrences,
-// attachments): what they share, and their mounting into the window's named
+// attachments, history): what they share, and their mounting into the window's named
 // containers. The detail's constructor calls MontaAbasDoDetalhe once; each
 // tab adds its own show and page steps.
 #pragma once

@@ -170,3 +170,59 @@ GRANT SELECT ON kepra_fis.historico, kepra_fin.ocorrencia_pagar_usuario, kepra_f
   kepra_mat.nota_entrada_custo TO kepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.historico_ocorrencia TO kepra_user;
 GRANT USAGE ON SEQUENCE kepra_fin.sq_historico_ocorrencia TO kepra_user;
+
+-- The detail's history tabs: what a payment row shows (extends 14's
+-- PAGAMENTO_TITULO), the invoice links of advances, payments made with an
+-- advance, trip advances, cancelled payments and the advance occurrence of
+-- the company's parameters.
+ALTER TABLE kepra_fin.pagamento_titulo
+  ADD COLUMN IF NOT EXISTS conciliado        numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS codigo_tipo_baixa varchar(5),
+  ADD COLUMN IF NOT EXISTS codigo_indice     numeric(5),
+  ADD COLUMN IF NOT EXISTS valor_cotacao     numeric(15,6),
+  ADD COLUMN IF NOT EXISTS codigo_banco      numeric(5),
+  ADD COLUMN IF NOT EXISTS codigo_agencia    varchar(10),
+  ADD COLUMN IF NOT EXISTS conta_corrente    varchar(20),
+  ADD COLUMN IF NOT EXISTS situacao          varchar(20),
+  ADD COLUMN IF NOT EXISTS documento         varchar(30),
+  ADD COLUMN IF NOT EXISTS observacao        varchar(250),
+  ADD COLUMN IF NOT EXISTS usuario           varchar(30),
+  ADD COLUMN IF NOT EXISTS data_criacao      timestamp(0),
+  -- 1: a reversal of an earlier payment (its amounts negative).
+  ADD COLUMN IF NOT EXISTS estorno           numeric(1) DEFAULT 0;
+
+ALTER TABLE kepra_mat.vencimentos_nota ADD COLUMN IF NOT EXISTS sequencial_nota_entrada numeric(10);
+CREATE INDEX IF NOT EXISTS vencimentos_nota_nota ON kepra_mat.vencimentos_nota (sequencial_nota_entrada);
+
+ALTER TABLE kepra_fin.parametros ADD COLUMN IF NOT EXISTS ocorrencia_adiantamento numeric(10);
+
+CREATE TABLE IF NOT EXISTS kepra_fin.pagamento_tit_com_adiantamento (
+  id_pagamento_tit_com_adiantamento numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar           numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar ON DELETE CASCADE,
+  sequencial_titulo_adiantamento    numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar ON DELETE CASCADE,
+  valor_pago                        numeric(15,2)
+);
+CREATE INDEX IF NOT EXISTS pagamento_tit_com_adiantamento_titulo ON kepra_fin.pagamento_tit_com_adiantamento (sequencial_titulo_pagar);
+CREATE INDEX IF NOT EXISTS pagamento_tit_com_adiantamento_adiantamento
+  ON kepra_fin.pagamento_tit_com_adiantamento (sequencial_titulo_adiantamento);
+
+CREATE TABLE IF NOT EXISTS kepra_ven.adiantamento_viagem (
+  id_adiantamento_viagem     numeric(10) PRIMARY KEY,
+  id_adiantamento_fornecedor numeric(10) REFERENCES kepra_fin.adiantamento_fornecedor
+);
+CREATE INDEX IF NOT EXISTS adiantamento_viagem_adiantamento ON kepra_ven.adiantamento_viagem (id_adiantamento_fornecedor);
+
+CREATE TABLE IF NOT EXISTS kepra_fin.historico_cancelamento_liquida (
+  id_historico_cancelamento_liquida numeric(12) PRIMARY KEY,
+  tipo                              varchar(1) NOT NULL,
+  id_documento                      numeric(12) NOT NULL,
+  data                              timestamp(0),
+  valor                             numeric(15,2),
+  usuario                           varchar(30),
+  data_criacao                      timestamp(0)
+);
+CREATE INDEX IF NOT EXISTS historico_cancelamento_liquida_documento
+  ON kepra_fin.historico_cancelamento_liquida (tipo, id_documento);
+
+GRANT SELECT ON kepra_fin.pagamento_tit_com_adiantamento, kepra_ven.adiantamento_viagem,
+  kepra_fin.historico_cancelamento_liquida TO kepra_user;

@@ -12,6 +12,7 @@
 #include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "payables/anexos_aba.h"
+#include "payables/historico_abas.h"
 #include "payables/ocorrencias_aba.h"
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -376,6 +377,83 @@ TEST_F(AbasDetalheTest, AnexosPelaAbaEDialogo)
     EXPECT_EQ(scalar("SELECT string_agg(descricao, ',') FROM kepra_fin.titulo_pagar_anexos"), "Recibo");
     exec("ROLLBACK");
     EXPECT_EQ(scalar("SELECT string_agg(descricao, ',') FROM kepra_fin.titulo_pagar_anexos"), "Nota fiscal de janeiro");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HistoricoPagamento, CorDasCelulas)
+{
+    const struct {
+        bool selecionadaComFoco, estorno;
+        QColor cor;
+    } casos[] = {{true, true, Qt::white}, {true, false, Qt::white}, {false, true, Qt::red}, {false, false, Qt::black}};
+    for (const auto& c : casos)
+        EXPECT_EQ(CorDaBaixa(c.selecionadaComFoco, c.estorno), c.cor) << c.selecionadaComFoco << c.estorno;
+}
+
+// An advance compensated by two invoices and partly reimbursed by a
+// receivable: Saldo is its value less both; a payment and its reversal in
+// the national currency: the reversal's row red, the report without the
+// foreign line and "Em Aberto" moved up to its place.
+TEST_F(AbasDetalheTest, AdiantamentoEHistoricoDePagamento)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$');
+      UPDATE kepra_fin.titulo_pagar SET origem = 'A';
+      INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,
+          codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 150);
+      INSERT INTO kepra_fin.adiantamento_fornecedor (id_adiantamento_fornecedor, valor_adiantamento, sequencial_titulo_pagar)
+        VALUES (1, 150, 1);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, sequencial_especie_titulo,
+          codigo_empresa, codigo_empresa_local, valor, valor_recebido, numero_titulo)
+        VALUES (9, 100, 2, 1, 1, 100, 30, 'R9');
+      INSERT INTO kepra_fin.adiantamento_resarcimento VALUES (9, 1);
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, valor_total) VALUES (50, 'M', 40), (51, 'M', 60);
+      INSERT INTO kepra_mat.vencimentos_nota (sequencial_vencimento, sequencial_titulo_pagar, valor_pago,
+          sequencial_nota_entrada) VALUES (1, 1, 40, 50), (2, 1, 50, 51);
+      INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_bruto,
+          valor_liquido, codigo_indice, estorno) VALUES
+        (1, 1, DATE '2026-01-20', 100, 100, 1, 0), (2, 1, DATE '2026-01-21', -100, -100, 1, 1),
+        (3, 1, DATE '2026-01-22', 20, 20, 1, 0);
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    abreTitulo();
+    EXPECT_EQ(historico->LCompensado->text(), QStringLiteral("90,00"));
+    EXPECT_EQ(historico->LRessarcido->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(historico->SaldoCentavos(), 3000);
+    EXPECT_EQ(historico->LSaldo->text(), QStringLiteral("30,00"));
+
+    const QModelIndex estorno = historico->DBGrid1->model()->index(1, 0);
+    const QModelIndex pagamento = historico->DBGrid1->model()->index(0, 0);
+    EXPECT_EQ(historico->Pintura->OpcaoDaCelula(estorno, QStyle::State_Enabled).palette.color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(historico->Pintura->OpcaoDaCelula(pagamento, QStyle::State_Enabled).palette.color(QPalette::Text),
+              QColor(Qt::black));
+    EXPECT_EQ(historico->Pintura->OpcaoDaCelula(estorno, QStyle::State_Selected | QStyle::State_HasFocus)
+                  .palette.color(QPalette::Text),
+              QColor(Qt::white));
+
+    EXPECT_EQ(historico->LLiquidadoN->text(), QStringLiteral("20,00"));
+    EXPECT_TRUE(historico->LLiquidado1E->isHidden());
+    bool mostrado = false;
+    historico->MostraRelatorio = [&](report::Report& r) {
+        mostrado = true;
+        EXPECT_FALSE(r.element(QStringLiteral("QRValorLiquidadoE"))->visible);
+        EXPECT_TRUE(r.element(QStringLiteral("QRValorLiquidadoN"))->visible);
+        EXPECT_DOUBLE_EQ(r.element(QStringLiteral("QRValorEmAberto"))->top, 0.8646 * 96);
+        EXPECT_EQ(r.element(QStringLiteral("QRLabelLiquidadoN"))->text, QStringLiteral("Liquidado R$"));
+    };
+    historico->b_imprimir->click();
+    EXPECT_TRUE(mostrado);
+
+    exec("DELETE FROM kepra_fin.pagamento_titulo");
+    historico->AbreHistorico();
+    messages_.shown.clear();
+    EXPECT_THROW(historico->b_imprimirClick(), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Não há Dados para Imprimir! "));
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 // nothing, occurrences typed into their dialog (a date stored as digits and
 // applied to the title, a number change), the older title-updating
 // occurrence refused on delete and the newer one deleted with the title
-// given back, bad usage.
+// given back, bad usage; the payment history's report written to a PDF
+// and an advance's balance through titulo-pagar historico.
 #include "db_fixture.h"
 
 #include <QDate>
@@ -230,6 +231,32 @@ TEST_F(ParcelasHostTest, OcorrenciasDigitadasEExcluidasNaOrdem)
 
     EXPECT_EQ(roda({"titulo-pagar", "ocorrencia", "--chave", "5102"}).codigo, 2);
     EXPECT_EQ(roda({"titulo-pagar", "ocorrencia", "--chave", "5102", "--tipo", "1", "--exclui", "2"}).codigo, 2);
+}
+
+TEST_F(ParcelasHostTest, HistoricoDePagamentoEmPdfEAdiantamento)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    QTemporaryDir pasta;
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("historico.pdf"));
+    // Paid in dollars with a reversal: the national line is not shown.
+    Saida s = roda({"titulo-pagar", "historico", "--chave", "5104", "--pdf", pdf});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Original\t1.000,00\n")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Liquidado US$\t400,00\n")));
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Liquidado R$")));
+    EXPECT_TRUE(s.out.endsWith(QStringLiteral("pdf\t1\n")));
+    QFile arquivo(pdf);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.read(5) == "%PDF-");
+
+    // The advance: 1.500,00 less 1.200,00 compensated and 250,00 reimbursed;
+    // without payments there is nothing to print.
+    s = roda({"titulo-pagar", "historico", "--chave", "5103", "--pdf", pdf});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Compensado\t1.200,00\nRessarcido\t250,00\nSaldo\t50,00\n")))
+        << s.out.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Não há Dados para Imprimir! "))) << s.err.toStdString();
+    EXPECT_EQ(roda({"titulo-pagar", "historico", "--chave", "5103"}).codigo, 2);
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+// The read-only history tabs of the payable-title detail: the payment
+// history ("Histórico Pagamento": Q_Baixa with reversals in red, the
+// settled sums per currency of Q_Resumo, the report "Histórico Pagamento"),
+// an advance's totals (p_Total of Q_Total on "Nota Entrada"/"Compensação"),
+// cancelled payments and the approval trail.
+//
+// Decisions a reader might question:
+// - The report's foreign "Liquidado" line prints VALOR_LIQUIDADO1_E, the
+//   summary's first foreign currency, which is the window's first foreign
+//   line (the report once named a column the summary does not return).
+// - A line of the window is hidden when its sum is zero, the national one
+//   only when some foreign sum is not; the report hides and moves its lines
+//   as the window shows them.
+// - Q_Total gathers the six selections of an advance (reimbursed,
+//   compensated by invoice links, by the company's advance occurrence, by
+//   its own invoice, by payments made with it, and the base row) and sums
+//   them per advance value; its amounts are exact (cents).
+#pragma once
+
+#include "core/db/query.h"
+#include "core/report/report.h"
+#include "payables/detalhe_abas_pagar.h"
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QToolButton;
+
+namespace kf::forms {
+class TDBGrid;
+}
+
+namespace kf::payables {
+
+// The text colour of a payment-history cell: white for the focused grid's
+// selected cell, red for a reversal, black otherwise.
+QColor CorDaBaixa(bool selecionadaNaGradeComFoco, bool estorno);
+
+class PinturaDaBaixa : public QStyledItemDelegate {
+public:
+    PinturaDaBaixa(db::Dataset* baixas, QObject* parent);
+    QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index, QStyle::State estado) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    db::Dataset* baixas_;
+};
+
+// "Histórico Pagamento" (A4): the title's header, one line per payment, the
+// summary and the footer.
+class RelatorioHistoricoPagamento : public report::Report {
+public:
+    RelatorioHistoricoPagamento(db::Dataset& baixas, db::Dataset& titulo, db::Dataset& resumo);
+    // The window's "Liquidado" lines: a hidden foreign line takes the
+    // report's away and moves "Em Aberto" up; else a hidden national line
+    // takes it away and moves the foreign one and "Em Aberto" up.
+    void AjustaLinhas(bool nacionalVisivel, const QString& legendaNacional, bool estrangeiraVisivel,
+                      const QString& legendaEstrangeira);
+};
+
+class AbaHistorico : public AbaDoTitulo {
+    Q_OBJECT
+public:
+    AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista);
+    ~AbaHistorico() override;
+
+    std::unique_ptr<db::Query> Q_Baixa, Q_Resumo, Q_Total, Q_HistoricoCancelamento, Q_HistoricoAprovacao;
+    forms::TDBGrid* DBGrid1 = nullptr;
+    PinturaDaBaixa* Pintura = nullptr;
+    QToolButton* b_imprimir = nullptr;
+    QLabel* LOriginal = nullptr;
+    QLabel* LAtualizado = nullptr;
+    QLabel* LLiquidadoN = nullptr;      // the national line's value
+    QLabel* LLiquidadoNLegenda = nullptr;
+    QLabel* LLiquidado1E = nullptr;     // the first foreign line's value
+    QLabel* LLiquidado1ELegenda = nullptr;
+    QLabel* LEmAberto = nullptr;
+    // p_Total of an advance.
+    QWidget* p_Total = nullptr;
+    QLabel* LValorAdiantamento = nullptr;
+    QLabel* LCompensado = nullptr;
+    QLabel* LRessarcido = nullptr;
+    QLabel* LSaldo = nullptr;
+    // Shows the report (by default in the library's viewer); the host's
+    // road writes it to a file instead.
+    std::function<void(report::Report&)> MostraRelatorio;
+
+    void AbreHistorico();
+    void b_imprimirClick();
+    // Saldo and the other totals of an advance in cents (0 without a row).
+    qint64 SaldoCentavos();
+
+private:
+    void criaControles();
+    void mostraResumo();
+
+    QString cifraNacional_, cifraEstrangeira_;
+};
+
+} // namespace kf::payables
