@@ -65,24 +65,13 @@ bool leArgumentos(const QStringList& args, const QStringList& comValor, const QS
     return true;
 }
 
-// Runs `passos` on the host's session; a refusal (Abort) is exit 1.
-int naSessao(const std::function<int()>& passos, QTextStream& err)
+// Runs `passos`: a refusal (Abort, its message already shown) is exit 1;
+// any other failure is written to `err`, exit 1.
+int relatando(const std::function<int()>& passos, QTextStream& err)
 {
     try {
-        Conn conn = connect("");
-        db::Database database(QStringLiteral("Data_Base"));
-        database.attachHandle(conn.get());
-        int codigo = 1;
-        try {
-            codigo = passos();
-        } catch (const Abort&) {
-            codigo = 1;
-        } catch (...) {
-            database.attachHandle(nullptr);
-            throw;
-        }
-        database.attachHandle(nullptr);
-        return codigo;
+        return passos();
+    } catch (const Abort&) {
     } catch (const db::DatabaseError& e) {
         err << e.message() << Qt::endl;
     } catch (const ConversionError& e) {
@@ -93,6 +82,23 @@ int naSessao(const std::function<int()>& passos, QTextStream& err)
         err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
     }
     return 1;
+}
+
+// Runs `passos` on the host's session, as relatando does.
+int naSessao(const std::function<int()>& passos, QTextStream& err)
+{
+    return relatando(
+        [&] {
+            Conn conn = connect("");
+            db::Database database(QStringLiteral("Data_Base"));
+            database.attachHandle(conn.get());
+            struct Solta {
+                db::Database& d;
+                ~Solta() { d.attachHandle(nullptr); }
+            } solta{database};
+            return passos();
+        },
+        err);
 }
 
 // "--nome valor" options where `repetidas` may come more than once (kept in
@@ -120,7 +126,7 @@ bool leRepetidas(const QStringList& args, const QStringList& comValor, const QSt
 // standard error). Afterwards the title's pending edit is dropped (what the
 // tabs wrote is already stored) and the window closed. Exit 0 when `acoes`
 // ran to its end, 1 otherwise.
-int pelaJanelaDoTitulo(qint64 chave, const std::function<void(payables::TF_Titulo_Pagar_Detalhe&)>& acoes,
+int abreJanelaDoTitulo(qint64 chave, const std::function<void(payables::TF_Titulo_Pagar_Detalhe&)>& acoes,
                        const std::function<void(payables::TF_Titulo_Pagar&)>& depois, QTextStream& err)
 {
     Conn conn = connect("");
@@ -155,19 +161,12 @@ int pelaJanelaDoTitulo(qint64 chave, const std::function<void(payables::TF_Titul
     bool aberto = false;
     QTimer::singleShot(0, &detalhe, [&] {
         aberto = true;
-        try {
-            acoes(detalhe);
-            codigo = 0;
-        } catch (const Abort&) {
-        } catch (const db::DatabaseError& e) {
-            err << e.message() << Qt::endl;
-        } catch (const ConversionError& e) {
-            err << e.message() << Qt::endl;
-        } catch (const Error& e) {
-            err << e.message() << Qt::endl;
-        } catch (const std::exception& e) {
-            err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
-        }
+        codigo = relatando(
+            [&] {
+                acoes(detalhe);
+                return 0;
+            },
+            err);
         detalhe.Cancela();
         if (detalhe.isVisible())
             detalhe.close();
@@ -180,6 +179,13 @@ int pelaJanelaDoTitulo(qint64 chave, const std::function<void(payables::TF_Titul
     if (codigo == 0 && depois)
         depois(*lista);
     return codigo;
+}
+
+// abreJanelaDoTitulo with every failure written to `err` (exit 1).
+int pelaJanelaDoTitulo(qint64 chave, const std::function<void(payables::TF_Titulo_Pagar_Detalhe&)>& acoes,
+                       const std::function<void(payables::TF_Titulo_Pagar&)>& depois, QTextStream& err)
+{
+    return relatando([&] { return abreJanelaDoTitulo(chave, acoes, depois, err); }, err);
 }
 
 // Types into a data control and leaves it, as the user does (its exit runs).
@@ -303,53 +309,44 @@ int ocorrencia(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso:" << kUsoAbasTituloPagar;
         return 2;
     }
-    try {
-        return pelaJanelaDoTitulo(
-            chave,
-            [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
-                detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet5")));
-                auto* aba = detalhe.findChild<payables::AbaOcorrencias*>(QStringLiteral("AbaOcorrencias"));
-                db::Query& h = *aba->Q_HistoricoOcorrencia;
-                const int antes = h.RecordCount();
-                if (exclui) {
-                    bool numero = false;
-                    const qint64 id = o.value(QStringLiteral("exclui")).toLongLong(&numero);
-                    if (!numero || !h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}))
-                        throw Error(QStringLiteral("Ocorrência %1 não encontrada no título!").arg(o.value(QStringLiteral("exclui"))));
-                    aba->b_del_ocorrencia->click();
-                } else {
-                    std::exception_ptr falha;
-                    payables::TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *aba->F_Ocorrencia;
-                    tocaDialogo(&d, [&] {
-                        digitaNoControle(d.DBEdit1, o.value(QStringLiteral("tipo")));
-                        // On to the complement, as the user tabs there.
-                        d.AdrockMaskEdit1->setFocus();
-                        if (o.contains(QStringLiteral("complemento"))) {
-                            if (!d.AdrockMaskEdit1->isEnabled())
-                                throw Error(QStringLiteral("Campo não editável na janela: COMPLEMENTO"));
-                            d.AdrockMaskEdit1->setText(o.value(QStringLiteral("complemento")));
-                        }
-                        if (o.contains(QStringLiteral("observacao")))
-                            d.DBMemo1->setPlainText(o.value(QStringLiteral("observacao")));
-                        d.B_GravaClick(d.B_Grava);
-                    }, falha);
-                    aba->b_add_ocorrencia->click();
-                    if (falha)
-                        std::rethrow_exception(falha);
-                }
-                aba->AbreHistorico();
-                if (h.RecordCount() == antes)
-                    SilentAbort();
-            },
-            [&](payables::TF_Titulo_Pagar&) { imprimeOcorrencias(chave, out); }, err);
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << Qt::endl;
-    } catch (const ConversionError& e) {
-        err << e.message() << Qt::endl;
-    } catch (const Error& e) {
-        err << e.message() << Qt::endl;
-    }
-    return 1;
+    return pelaJanelaDoTitulo(
+        chave,
+        [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet5")));
+            auto* aba = detalhe.findChild<payables::AbaOcorrencias*>(QStringLiteral("AbaOcorrencias"));
+            db::Query& h = *aba->Q_HistoricoOcorrencia;
+            const int antes = h.RecordCount();
+            if (exclui) {
+                bool numero = false;
+                const qint64 id = o.value(QStringLiteral("exclui")).toLongLong(&numero);
+                if (!numero || !h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}))
+                    throw Error(QStringLiteral("Ocorrência %1 não encontrada no título!").arg(o.value(QStringLiteral("exclui"))));
+                aba->b_del_ocorrencia->click();
+            } else {
+                std::exception_ptr falha;
+                payables::TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *aba->F_Ocorrencia;
+                tocaDialogo(&d, [&] {
+                    digitaNoControle(d.DBEdit1, o.value(QStringLiteral("tipo")));
+                    // On to the complement, as the user tabs there.
+                    d.AdrockMaskEdit1->setFocus();
+                    if (o.contains(QStringLiteral("complemento"))) {
+                        if (!d.AdrockMaskEdit1->isEnabled())
+                            throw Error(QStringLiteral("Campo não editável na janela: COMPLEMENTO"));
+                        d.AdrockMaskEdit1->setText(o.value(QStringLiteral("complemento")));
+                    }
+                    if (o.contains(QStringLiteral("observacao")))
+                        d.DBMemo1->setPlainText(o.value(QStringLiteral("observacao")));
+                    d.B_GravaClick(d.B_Grava);
+                }, falha);
+                aba->b_add_ocorrencia->click();
+                if (falha)
+                    std::rethrow_exception(falha);
+            }
+            aba->AbreHistorico();
+            if (h.RecordCount() == antes)
+                SilentAbort();
+        },
+        [&](payables::TF_Titulo_Pagar&) { imprimeOcorrencias(chave, out); }, err);
 }
 
 // "Im&prime" of the payment-history tab, the report written to `pdf`; prints
@@ -365,40 +362,33 @@ int historico(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso:" << kUsoAbasTituloPagar;
         return 2;
     }
-    try {
-        return pelaJanelaDoTitulo(
-            chave,
-            [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
-                detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet3")));
-                auto* aba = detalhe.findChild<payables::AbaHistorico*>(QStringLiteral("AbaHistorico"));
-                int paginas = 0;
-                aba->MostraRelatorio = [&](report::Report& r) {
-                    paginas = report::renderToPdf(r, o.value(QStringLiteral("pdf")));
-                };
-                const auto linha = [&out](const QString& rotulo, const QLabel* valor) {
-                    if (!valor->isHidden())
-                        out << rotulo << '\t' << valor->text() << Qt::endl;
-                };
-                linha(QStringLiteral("Original"), aba->LOriginal);
-                linha(QStringLiteral("Atualizado"), aba->LAtualizado);
-                linha(aba->LLiquidadoNLegenda->text(), aba->LLiquidadoN);
-                linha(aba->LLiquidado1ELegenda->text(), aba->LLiquidado1E);
-                linha(QStringLiteral("Em Aberto"), aba->LEmAberto);
-                if (!aba->p_Total->isHidden()) {
-                    linha(QStringLiteral("Compensado"), aba->LCompensado);
-                    linha(QStringLiteral("Ressarcido"), aba->LRessarcido);
-                    linha(QStringLiteral("Saldo"), aba->LSaldo);
-                }
-                aba->b_imprimirClick();
-                out << "pdf\t" << paginas << Qt::endl;
-            },
-            {}, err);
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << Qt::endl;
-    } catch (const Error& e) {
-        err << e.message() << Qt::endl;
-    }
-    return 1;
+    return pelaJanelaDoTitulo(
+        chave,
+        [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet3")));
+            auto* aba = detalhe.findChild<payables::AbaHistorico*>(QStringLiteral("AbaHistorico"));
+            int paginas = 0;
+            aba->MostraRelatorio = [&](report::Report& r) {
+                paginas = report::renderToPdf(r, o.value(QStringLiteral("pdf")));
+            };
+            const auto linha = [&out](const QString& rotulo, const QLabel* valor) {
+                if (!valor->isHidden())
+                    out << rotulo << '\t' << valor->text() << Qt::endl;
+            };
+            linha(QStringLiteral("Original"), aba->LOriginal);
+            linha(QStringLiteral("Atualizado"), aba->LAtualizado);
+            linha(aba->LLiquidadoNLegenda->text(), aba->LLiquidadoN);
+            linha(aba->LLiquidado1ELegenda->text(), aba->LLiquidado1E);
+            linha(QStringLiteral("Em Aberto"), aba->LEmAberto);
+            if (!aba->p_Total->isHidden()) {
+                linha(QStringLiteral("Compensado"), aba->LCompensado);
+                linha(QStringLiteral("Ressarcido"), aba->LRessarcido);
+                linha(QStringLiteral("Saldo"), aba->LSaldo);
+            }
+            aba->b_imprimirClick();
+            out << "pdf\t" << paginas << Qt::endl;
+        },
+        {}, err);
 }
 
 int parcelas(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -516,22 +506,16 @@ int rateio(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso:" << kUsoAbasTituloPagar;
         return 2;
     }
-    if (!linhas.isEmpty()) {
-        try {
-            const int codigo = rateioPorLinhas(chave, linhas, out, err);
-            if (codigo >= 0)
-                return codigo;
-            err << "uso:" << kUsoAbasTituloPagar;
-            return 2;
-        } catch (const db::DatabaseError& e) {
-            err << e.message() << Qt::endl;
-        } catch (const ConversionError& e) {
-            err << e.message() << Qt::endl;
-        } catch (const Error& e) {
-            err << e.message() << Qt::endl;
-        }
-        return 1;
-    }
+    if (!linhas.isEmpty())
+        return relatando(
+            [&] {
+                const int codigo = rateioPorLinhas(chave, linhas, out, err);
+                if (codigo >= 0)
+                    return codigo;
+                err << "uso:" << kUsoAbasTituloPagar;
+                return 2;
+            },
+            err);
     return naSessao(
         [&] {
             db::Query titulo;

@@ -1,10 +1,14 @@
-// The payable detail's cost-line and occurrence tabs on a real database,
-// driven through their controls offscreen: a line added through the tab's
-// button and its dialog, the posting checks in order (METODO_C skipping the
-// per-user ones), the delete warning, the distribution right before each
-// write, the goods-return delete applied at once inside the wizard's
-// transaction; occurrences with a date complement stored as digits and
-// applied to the title, RecarregaTitulo writing nothing, the delete rules.
+// The payable detail's data tabs on a real database, driven through their
+// controls offscreen: a line added through the tab's button and its dialog,
+// the posting checks in order (METODO_C skipping the per-user ones), the
+// delete warning, the distribution right before each write, the goods-return
+// delete applied at once inside the wizard's transaction, an entry
+// invoice's lines generated on entering the tab; occurrences with a date
+// complement stored as digits and applied to the title, RecarregaTitulo
+// writing nothing, the delete rules; attachments stored with their row and
+// opened from the private folder; the payment history's reversal colours,
+// report lines and an advance's balance; the dialogs' saves inside an open
+// transaction committing nothing.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
@@ -454,6 +458,41 @@ TEST_F(AbasDetalheTest, AdiantamentoEHistoricoDePagamento)
     messages_.shown.clear();
     EXPECT_THROW(historico->b_imprimirClick(), Abort);
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("Não há Dados para Imprimir! "));
+}
+
+} // namespace
+
+namespace {
+
+// Inside a transaction the caller holds, the line and occurrence dialogs'
+// saves work under savepoints: the caller's rollback leaves nothing.
+TEST_F(AbasDetalheTest, SalvamentosDosDialogosNaoComitamATransacaoAberta)
+{
+    abreTitulo();
+    exec("BEGIN");
+    QTimer::singleShot(0, custo_->F_Custo, [&] {
+        TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
+        digita(d.DBEdit3, QStringLiteral("100"));
+        digita(d.DBEdit2, QStringLiteral("7"));
+        d.B_Grava->click();
+        if (d.isVisible())
+            d.reject();
+    });
+    detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+    QTimer::singleShot(0, ocorrencias_->F_Ocorrencia, [&] {
+        TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+        digita(d.DBEdit1, QStringLiteral("2"));
+        d.B_Grava->click();
+        if (d.isVisible())
+            d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "1");
+    EXPECT_EQ(scalar("SELECT complemento FROM kepra_fin.historico_ocorrencia"), ".");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = pg_backend_pid() AND xact_start IS NOT NULL"), "1");
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "0");
 }
 
 } // namespace
