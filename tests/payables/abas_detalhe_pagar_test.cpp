@@ -104,6 +104,26 @@ protected:
         if (e->OnExit)
             e->OnExit(e);
     }
+    // "A&diciona" of the cost tab with its dialog played: the amount (when
+    // given), commitment and cost object typed and left, "&Grava". Answers
+    // the amount the dialog proposed.
+    QString adicionaLinha(const QString& valor, const QString& empenho, const QString& objeto)
+    {
+        QString proposto;
+        QTimer::singleShot(0, custo_->F_Custo, [&] {
+            TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
+            proposto = d.DBEdit1->text();
+            if (!valor.isEmpty())
+                digita(d.DBEdit1, valor);
+            digita(d.DBEdit3, empenho);
+            digita(d.DBEdit2, objeto);
+            d.B_Grava->click();
+            if (d.isVisible())
+                d.reject();
+        });
+        detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+        return proposto;
+    }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
 
     std::unique_ptr<db::Database> database_;
@@ -119,19 +139,7 @@ TEST_F(AbasDetalheTest, LinhaAdicionadaPeloBotaoDaAbaEDialogo)
     ASSERT_NE(custo_, nullptr);
     abreTitulo();
     EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("150,00"));
-    QString proposto;
-    QTimer::singleShot(0, custo_->F_Custo, [&] {
-        TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
-        proposto = d.DBEdit1->text();
-        digita(d.DBEdit1, QStringLiteral("100"));
-        digita(d.DBEdit3, QStringLiteral("100"));
-        digita(d.DBEdit2, QStringLiteral("7"));
-        d.B_Grava->click();
-        if (d.isVisible())
-            d.reject();
-    });
-    detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
-    EXPECT_FALSE(proposto.isEmpty());
+    EXPECT_EQ(adicionaLinha(QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("7")), QStringLiteral("150"));
     EXPECT_EQ(scalar("SELECT codigo_empenho || ':' || codigo_objeto_custo || ':' || valor FROM kepra_fin.custo_titulo_pagar"),
               "100:7:100.00");
     EXPECT_EQ(custo_->LDistribuido->text(), QStringLiteral("100,00"));
@@ -470,15 +478,7 @@ TEST_F(AbasDetalheTest, SalvamentosDosDialogosNaoComitamATransacaoAberta)
 {
     abreTitulo();
     exec("BEGIN");
-    QTimer::singleShot(0, custo_->F_Custo, [&] {
-        TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
-        digita(d.DBEdit3, QStringLiteral("100"));
-        digita(d.DBEdit2, QStringLiteral("7"));
-        d.B_Grava->click();
-        if (d.isVisible())
-            d.reject();
-    });
-    detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+    adicionaLinha({}, QStringLiteral("100"), QStringLiteral("7"));
     QTimer::singleShot(0, ocorrencias_->F_Ocorrencia, [&] {
         TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
         digita(d.DBEdit1, QStringLiteral("2"));
