@@ -8,7 +8,9 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
 #include "payables/rateio_checagens.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,6 +117,36 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(AbaDistribuicao& ab
     campos->addRow(tr("A Distribuir"), LADistribuir);
     FirstTabField = DBEdit1;
 
+    // The lookups: their buttons, and F3 in their fields (the commitment's
+    // whatever its button's state).
+    PerguntaPesquisa = [](db::Query& consulta, int resultado) {
+        if (!F_PesquisaGlobal)
+            throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
+        TF_PesquisaGlobal& dialogo = *F_PesquisaGlobal;
+        dialogo.Query->Close();
+        dialogo.Query->SetSQLText(consulta.SQLText());
+        db::Params& de = consulta.GetParams();
+        for (int i = 0; i < de.Count(); ++i)
+            if (db::Param* para = dialogo.Query->GetParams().FindParam(de[i].Name()))
+                *para = de[i];
+        dialogo.ResultField = resultado;
+        dialogo.WordSearch = true;
+        QVariant escolha;
+        dialogo.Open(escolha);
+        return escolha;
+    };
+    for (const auto& [botao, campo] : {std::pair{b_empenho, static_cast<QWidget*>(DBEdit3)},
+                                       std::pair{b_objeto, static_cast<QWidget*>(DBEdit2)},
+                                       std::pair{btn_historico, static_cast<QWidget*>(DBEdit4)}}) {
+        const QString nome = botao->objectName();
+        connect(botao, &QToolButton::clicked, this, [this, nome] { guarded([this, nome] { Pesquisar(nome); }); });
+        auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), campo, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(f3, &QShortcut::activated, this, [this, nome, botao] {
+            if (botao->isEnabled() || nome == QLatin1String("b_empenho"))
+                guarded([this, nome] { Pesquisar(nome); });
+        });
+    }
+
     DBEdit3->OnExit = [this](QObject*) { SaiEmpenho(); };
     DBEdit2->OnExit = [this](QObject*) { SaiObjeto(); };
     DBEdit4->OnExit = [this](QObject*) { SaiHistorico(); };
@@ -159,6 +192,84 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormShow(QObject* Sender)
     parametro.Open();
     Panelhistorico->setVisible(!parametro.IsEmpty() && parametro.Fields(0).AsInteger() == 1);
     MostraTotais();
+}
+
+TF_Titulo_Pagar_Detalhe_Custo::PesquisaCusto TF_Titulo_Pagar_Detalhe_Custo::PesquisaDoBotao(const QString& botao) const
+{
+    const bool unificado = plano_contas_unificado == 1;
+    if (botao == QLatin1String("btn_historico"))
+        return {QStringLiteral("SELECT H.CODIGO_HISTORICO \"Código\", H.DESCRICAO \"Descrição\" FROM KEPRA_FIS.HISTORICO H\n"
+                               " ORDER BY H.DESCRICAO"),
+                1};
+    if (botao == QLatin1String("b_empenho") && unificado)
+        return {QStringLiteral(
+                    "SELECT DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KEPRA_GER.EMPENHO E\n"
+                    " INNER JOIN KEPRA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+                    " INNER JOIN KEPRA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
+                    " WHERE G.TIPO IN ('D', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                    "   AND KEPRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0\n"
+                    "   AND (CC.CODIGO_EMPRESA = :EMPRESA OR CC.CODIGO_EMPRESA IN\n"
+                    "        (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))"),
+                2};
+    if (botao == QLatin1String("b_empenho"))
+        return {QStringLiteral(
+                    "SELECT DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código Empenho\" FROM KEPRA_GER.EMPENHO E\n"
+                    " INNER JOIN KEPRA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+                    " INNER JOIN KEPRA_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA\n"
+                    " INNER JOIN KEPRA_GER.OBJETO_CUSTO_FUNCIONARIO O ON O.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
+                    " INNER JOIN KEPRA_RH.FUNCIONARIO F ON F.ID_FUNCIONARIO = O.CODIGO_FUNCIONARIO AND F.USERNAME = :USUARIO\n"
+                    " WHERE G.TIPO IN ('D', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
+                2};
+    const QString doUsuario = QStringLiteral(
+        "SELECT DISTINCT O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\" FROM KEPRA_GER.OBJETO_CUSTO O\n"
+        " INNER JOIN KEPRA_GER.OBJETO_CUSTO_FUNCIONARIO C ON C.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+        " INNER JOIN KEPRA_RH.FUNCIONARIO F ON F.ID_FUNCIONARIO = C.CODIGO_FUNCIONARIO AND F.USERNAME = :USUARIO\n");
+    if (unificado && possui_objeto_custo > 1)
+        return {doUsuario + QStringLiteral(
+                                " INNER JOIN KEPRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X ON X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+                                " INNER JOIN KEPRA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = X.CODIGO_CONTA_CONTABIL\n"
+                                "   AND CC.CONTA = :EMPENHO\n"
+                                " WHERE O.ATIVO = 1"),
+                2};
+    if (unificado)
+        return {doUsuario + QStringLiteral(" WHERE O.ATIVO = 1"), 2};
+    return {doUsuario + QStringLiteral(" INNER JOIN KEPRA_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+                                       "   AND EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA\n"
+                                       " WHERE O.ATIVO = 1"),
+            2};
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::Pesquisar(const QString& botao)
+{
+    db::Query& linhas = *aba_.Q_Custo_Titulo_Pagar;
+    const QVariant empenho = linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    if (botao == QLatin1String("b_objeto") && plano_contas_unificado == 1)
+        verifica_conta_contabil(empenho);
+    const PesquisaCusto pesquisa = PesquisaDoBotao(botao);
+    db::Query consulta;
+    consulta.SetSQLText(pesquisa.sql);
+    const auto liga = [&consulta](const char* nome, const QVariant& valor) {
+        if (db::Param* p = consulta.GetParams().FindParam(QString::fromLatin1(nome)))
+            p->SetValue(valor);
+    };
+    liga("EMPRESA", aba_.Titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    liga("USUARIO", UsuarioBanco());
+    liga("EMPENHO", empenho.isNull() ? QVariant(qint64(0)) : empenho);
+    const QVariant escolha = PerguntaPesquisa(consulta, pesquisa.resultado);
+    if (escolha.isNull() || escolha.toString().isEmpty())
+        return;
+    forms::TDBEdit* campo = botao == QLatin1String("b_empenho") ? DBEdit3 : botao == QLatin1String("b_objeto") ? DBEdit2 : DBEdit4;
+    if (!AbaDoTitulo::Editando(linhas))
+        linhas.Edit();
+    campo->setFocus();
+    campo->SetText(escolha.toString());
+    campo->UpdateRecord();
+    if (campo->OnExit)
+        campo->OnExit(campo);
+    if (botao == QLatin1String("btn_historico"))
+        linhas.FieldByName(QStringLiteral("ID_HISTORICO"))
+            .SetValue(BuscaValor(QStringLiteral("KEPRA_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"),
+                                 QStringLiteral("CODIGO_HISTORICO"), escolha));
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(const QVariant& empenho)

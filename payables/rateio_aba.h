@@ -25,6 +25,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -71,6 +73,20 @@ public:
     void FormShow(QObject* Sender) override;
     void B_GravaClick(QObject* Sender) override;
     void FormClose(QObject* Sender, forms::TCloseAction& Action) override;
+
+    // A lookup of the dialog: its statement (":EMPRESA", ":USUARIO" and
+    // ":EMPENHO" bound by name) and the 1-based column it answers.
+    struct PesquisaCusto {
+        QString sql;
+        int resultado;
+    };
+    // The lookup of a button ("b_empenho", "b_objeto", "btn_historico") by the chart setting.
+    PesquisaCusto PesquisaDoBotao(const QString& botao) const;
+    // Asks the global lookup dialog (a test may replace it); null: cancelled.
+    std::function<QVariant(db::Query& consulta, int resultado)> PerguntaPesquisa;
+    // The button's click (F3 in its field): the chosen value written into the
+    // field and the field's exit run; a cancel changes nothing.
+    void Pesquisar(const QString& botao);
 
     void verifica_conta_contabil(const QVariant& empenho);
     void SaiEmpenho();

@@ -496,3 +496,44 @@ TEST_F(AbasDetalheTest, SalvamentosDosDialogosNaoComitamATransacaoAberta)
 }
 
 } // namespace
+
+namespace {
+
+// The line dialog's lookups list what the user may choose (their statement
+// run with its bound values); the chosen row fills the field and its exit
+// runs; the history's also sets its key.
+TEST_F(AbasDetalheTest, PesquisasDoDialogoDeCusto)
+{
+    exec("INSERT INTO kepra_fis.historico VALUES (30, 'FRT', 'Frete')");
+    abreTitulo();
+    TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
+    QStringList listados;
+    d.PerguntaPesquisa = [&](db::Query& consulta, int resultado) {
+        consulta.Open();
+        listados.clear();
+        for (consulta.First(); !consulta.Eof(); consulta.Next())
+            listados << consulta.Fields(resultado - 1).AsString();
+        return consulta.IsEmpty() ? QVariant() : QVariant(listados.front());
+    };
+    QStringList empenhos, objetos, historicos;
+    QString descricao, idHistorico;
+    QTimer::singleShot(0, &d, [&] {
+        d.b_empenho->click();
+        empenhos = listados;
+        d.b_objeto->click();
+        objetos = listados;
+        d.btn_historico->click();
+        historicos = listados;
+        descricao = custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString();
+        idHistorico = custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("ID_HISTORICO")).AsString();
+        d.reject();
+    });
+    detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+    EXPECT_EQ(empenhos, QStringList{QStringLiteral("100")});
+    EXPECT_EQ(objetos, QStringList{QStringLiteral("7")});
+    EXPECT_EQ(historicos, QStringList{QStringLiteral("FRT")});
+    EXPECT_EQ(descricao, QStringLiteral("(100) Fretes"));
+    EXPECT_EQ(idHistorico, QStringLiteral("30"));
+}
+
+} // namespace
