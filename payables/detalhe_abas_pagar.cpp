@@ -10,7 +10,10 @@
 #include "payables/titulo_pagar_lista.h"
 
 #include "core/forms/data_controls.h"
+#include "core/app/errors.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +71,24 @@ void AbaDoTitulo::PreparaGrade(forms::DataGrid* grade, const QString& nome, db::
         grade->CreateColumn(nome + QString::fromLatin1(c.campo), QString::fromLatin1(c.campo),
                             QCoreApplication::translate("kf::payables::Abas", c.legenda), c.largura);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QVariant AbaDoTitulo::PerguntaNaPesquisaGlobal(db::Query& consulta, int resultado)
+{
+    if (!F_PesquisaGlobal)
+        throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
+    TF_PesquisaGlobal& dialogo = *F_PesquisaGlobal;
+    dialogo.Query->Close();
+    dialogo.Query->SetSQLText(consulta.SQLText());
+    db::Params& de = consulta.GetParams();
+    for (int i = 0; i < de.Count(); ++i)
+        if (db::Param* para = dialogo.Query->GetParams().FindParam(de[i].Name()))
+            *para = de[i];
+    dialogo.ResultField = resultado;
+    dialogo.WordSearch = true;
+    QVariant escolha;
+    dialogo.Open(escolha);
+    return escolha;
 }
 
 namespace {

@@ -53,6 +53,11 @@ public:
     static void PreparaGrade(forms::DataGrid* grade, const QString& nome, db::Dataset* dados,
                              std::initializer_list<ColunaGrade> colunas);
 
+    // The global lookup dialog (TF_PesquisaGlobal, word search) over
+    // `consulta`'s statement with its bound values; the chosen row's
+    // column `resultado` (1-based), null when cancelled.
+    static QVariant PerguntaNaPesquisaGlobal(db::Query& consulta, int resultado);
+
     // A data edit or memo of a tab's dialog bound to `campo` of `fonte`; the
     // field is also its "DataField" property, by which the host's typing
     // road finds it.

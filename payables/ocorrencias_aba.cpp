@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -86,6 +87,13 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(AbaOcorre
     campos->addRow(tr("Observação"), DBMemo1);
     FirstTabField = DBEdit1;
     DBEdit1->OnExit = [this](QObject*) { SaiOcorrencia(); };
+    PerguntaPesquisa = &AbaDoTitulo::PerguntaNaPesquisaGlobal;
+    connect(b_ocorrencia, &QToolButton::clicked, this, [this] { guarded([this] { b_ocorrenciaClick(); }); });
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), DBEdit1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (b_ocorrencia->isEnabled())
+            guarded([this] { b_ocorrenciaClick(); });
+    });
     connect(AdrockMaskEdit1, &QLineEdit::textChanged, this, [this] { guarded([this] { MudaComplemento(); }); });
 }
 
@@ -140,6 +148,25 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::SaiOcorrencia()
     }
     h.FieldByName(QStringLiteral("DESCRICAO_OCORRENCIA")).SetValue(tipo ? tipo->descricao : QString());
     LDescricaoOcorrencia->setText(tipo ? tipo->descricao : QString());
+}
+
+void TF_Titulo_Pagar_Detalhe_Ocorrencia::b_ocorrenciaClick()
+{
+    db::Query consulta;
+    consulta.SetSQLText(QStringLiteral(
+        "SELECT O.DESCRICAO \"Descrição\", O.CODIGO_OCORRENCIA \"Código\" FROM KEPRA_FIN.OCORRENCIA_PAGAR O\n"
+        " WHERE KEPRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(O.CODIGO_OCORRENCIA) = 1\n"
+        " ORDER BY O.DESCRICAO"));
+    const QVariant escolha = PerguntaPesquisa(consulta, 2);
+    if (escolha.isNull() || escolha.toString().isEmpty())
+        return;
+    db::Query& h = *aba_.Q_HistoricoOcorrencia;
+    if (!AbaDoTitulo::Editando(h))
+        h.Edit();
+    DBEdit1->setFocus();
+    DBEdit1->SetText(escolha.toString());
+    DBEdit1->UpdateRecord();
+    SaiOcorrencia();
 }
 
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::MudaComplemento()

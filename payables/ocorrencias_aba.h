@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QObject>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,6 +58,10 @@ public:
 
     void FormShow(QObject* Sender) override;
     void B_NovoClick(QObject* Sender) override;
+    // The lookup of the types the user may use (a test may replace the
+    // dialog); a chosen type is written and the field's exit runs.
+    std::function<QVariant(db::Query& consulta, int resultado)> PerguntaPesquisa;
+    void b_ocorrenciaClick();
     void SaiOcorrencia();
     void MudaComplemento();
 

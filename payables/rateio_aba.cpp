@@ -8,9 +8,7 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
-#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
-#include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
 #include "payables/rateio_checagens.h"
@@ -119,22 +117,7 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(AbaDistribuicao& ab
 
     // The lookups: their buttons, and F3 in their fields (the commitment's
     // whatever its button's state).
-    PerguntaPesquisa = [](db::Query& consulta, int resultado) {
-        if (!F_PesquisaGlobal)
-            throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
-        TF_PesquisaGlobal& dialogo = *F_PesquisaGlobal;
-        dialogo.Query->Close();
-        dialogo.Query->SetSQLText(consulta.SQLText());
-        db::Params& de = consulta.GetParams();
-        for (int i = 0; i < de.Count(); ++i)
-            if (db::Param* para = dialogo.Query->GetParams().FindParam(de[i].Name()))
-                *para = de[i];
-        dialogo.ResultField = resultado;
-        dialogo.WordSearch = true;
-        QVariant escolha;
-        dialogo.Open(escolha);
-        return escolha;
-    };
+    PerguntaPesquisa = &AbaDoTitulo::PerguntaNaPesquisaGlobal;
     for (const auto& [botao, campo] : {std::pair{b_empenho, static_cast<QWidget*>(DBEdit3)},
                                        std::pair{b_objeto, static_cast<QWidget*>(DBEdit2)},
                                        std::pair{btn_historico, static_cast<QWidget*>(DBEdit4)}}) {
@@ -561,6 +544,10 @@ void AbaDistribuicao::criaControles()
     coluna->addLayout(tabela);
     QObject::connect(Edit2, &QLineEdit::editingFinished, this, [this] { guarded([this] { Edit2Exit(); }); });
     QObject::connect(SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton5Click(); }); });
+    PerguntaPesquisa = &AbaDoTitulo::PerguntaNaPesquisaGlobal;
+    QObject::connect(SpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton4Click(); }); });
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), Edit2, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(f3, &QShortcut::activated, this, [this] { guarded([this] { SpeedButton4Click(); }); });
     // The detail's own command buttons.
     const struct {
         const char* nome;
@@ -749,6 +736,18 @@ void AbaDistribuicao::Edit2Exit()
                              : BuscaValor(QStringLiteral("KEPRA_GER.TABELA_RATEIO"), QStringLiteral("DESCRICAO"),
                                           QStringLiteral("ID_TABELA_RATEIO"), tabela)
                                    .toString());
+}
+
+void AbaDistribuicao::SpeedButton4Click()
+{
+    db::Query consulta;
+    consulta.SetSQLText(QStringLiteral("SELECT T.ID_TABELA_RATEIO \"Tabela\", T.DESCRICAO \"Descrição\"\n"
+                                       "  FROM KEPRA_GER.TABELA_RATEIO T ORDER BY T.DESCRICAO"));
+    const QVariant escolha = PerguntaPesquisa(consulta, 1);
+    if (escolha.isNull() || escolha.toString().isEmpty())
+        return;
+    Edit2->setText(escolha.toString());
+    Edit2Exit();
 }
 
 void AbaDistribuicao::SpeedButton5Click()

@@ -130,6 +130,10 @@ public:
     void b_modificaClick();
     void b_excluiClick();
     void Edit2Exit();
+    // The apportionment tables' lookup (SpeedButton4, F3 in Edit2): a chosen
+    // id is written into Edit2 and its exit runs. A test may replace the dialog.
+    std::function<QVariant(db::Query& consulta, int resultado)> PerguntaPesquisa;
+    void SpeedButton4Click();
     void SpeedButton5Click();
     // Regenerates an entry-invoice title's lines from its invoice when they
     // are missing or the value changed (see the header's last decision).

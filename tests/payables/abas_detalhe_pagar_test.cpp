@@ -537,3 +537,43 @@ TEST_F(AbasDetalheTest, PesquisasDoDialogoDeCusto)
 }
 
 } // namespace
+
+namespace {
+
+// The occurrence types' lookup lists only the types the user may use; the
+// apportionment tables' lookup fills the table id and its description.
+TEST_F(AbasDetalheTest, PesquisasDeOcorrenciaEDeTabelaDeRateio)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.ocorrencia_pagar_usuario VALUES (3, 'OUTRO');
+      INSERT INTO kepra_ger.tabela_rateio VALUES (12, 'Fretes divididos');
+    )");
+    abreTitulo();
+    QStringList listados;
+    const auto primeiro = [&](db::Query& consulta, int resultado) {
+        consulta.Open();
+        listados.clear();
+        for (consulta.First(); !consulta.Eof(); consulta.Next())
+            listados << consulta.Fields(resultado - 1).AsString();
+        return consulta.IsEmpty() ? QVariant() : QVariant(listados.front());
+    };
+    TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+    d.PerguntaPesquisa = primeiro;
+    QString descricao;
+    QTimer::singleShot(0, &d, [&] {
+        d.b_ocorrencia->click();
+        descricao = d.LDescricaoOcorrencia->text();
+        d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    // Type 3 is another user's; "Aviso" comes first by description.
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(descricao, QStringLiteral("Aviso"));
+
+    custo_->PerguntaPesquisa = primeiro;
+    custo_->SpeedButton4->click();
+    EXPECT_EQ(custo_->Edit2->text(), QStringLiteral("12"));
+    EXPECT_EQ(custo_->Label44->text(), QStringLiteral("Fretes divididos"));
+}
+
+} // namespace
