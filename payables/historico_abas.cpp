@@ -8,6 +8,7 @@
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "payables/anexos_pagar.h"
 #include "payables/titulo_pagar_detalhe.h"
 
 #include <QCoreApplication>
@@ -117,6 +118,48 @@ const char* const kSqlAprovacao =
     "                   WHEN 'N' THEN 'Não Aprovado' ELSE 'Pendente' END, A.USUARIO, A.DATA\n"
     "  FROM KEPRA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = :chave\n"
     " ORDER BY 1, 4";
+
+const char* const kSqlNotaEntrada =
+    "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
+    "       N.CATEGORIA || ' - ' || C.DESCRICAO DESC_CATEGORIA, N.VALOR_TOTAL, N.VALOR_TOTAL VALOR_PAGO,\n"
+    "       CASE WHEN T.ORIGEM = 'A' THEN T.VALOR ELSE 0 END ADIANTAMENTO,\n"
+    "       SUBSTR(KEPRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(N.SEQUENCIAL_NOTA_ENTRADA), 1, 250) ORDEM_COMPRA\n"
+    "  FROM KEPRA_FIN.TITULO_PAGAR T\n"
+    " INNER JOIN KEPRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
+    "  LEFT JOIN KEPRA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.CATEGORIA = N.CATEGORIA\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KEPRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
+    "UNION ALL\n"
+    "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
+    "       N.CATEGORIA || ' - ' || C.DESCRICAO, N.VALOR_TOTAL, V.VALOR_PAGO,\n"
+    "       NVL((SELECT SUM(A.VALOR_PAGO) FROM KEPRA_MAT.VENCIMENTOS_NOTA A\n"
+    "             INNER JOIN KEPRA_FIN.TITULO_PAGAR TA ON TA.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
+    "             WHERE A.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TA.ORIGEM = 'A'), 0),\n"
+    "       SUBSTR(KEPRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(N.SEQUENCIAL_NOTA_ENTRADA), 1, 250)\n"
+    "  FROM KEPRA_MAT.VENCIMENTOS_NOTA V\n"
+    " INNER JOIN KEPRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA\n"
+    "  LEFT JOIN KEPRA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.CATEGORIA = N.CATEGORIA\n"
+    " WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+    " ORDER BY 1";
+
+// Every attachment around an invoice: its own, then those of the titles that
+// came from it or are linked to it.
+const char* const kSqlNotaEntradaAnexos =
+    "SELECT 'N' TIPO, 'Nota Entrada' ORIGEM, A.DESCRICAO, A.NOME_ARQUIVO, A.ID_NOTA_ENTRADA_ANEXOS,\n"
+    "       A.SEQUENCIAL_NOTA_ENTRADA, A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO\n"
+    "  FROM KEPRA_MAT.NOTA_ENTRADA_ANEXOS A WHERE A.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+    "UNION ALL\n"
+    "SELECT 'T', 'Título - ' || T.NUMERO_TITULO, A.DESCRICAO, A.NOME_ARQUIVO, NULL, NULL, A.ID_TITULO_PAGAR_ANEXOS\n"
+    "  FROM KEPRA_FIN.TITULO_PAGAR_ANEXOS A\n"
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
+    " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KEPRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)\n"
+    "UNION ALL\n"
+    "SELECT 'T', 'Título - ' || T.NUMERO_TITULO, A.DESCRICAO, A.NOME_ARQUIVO, NULL, NULL, A.ID_TITULO_PAGAR_ANEXOS\n"
+    "  FROM KEPRA_FIN.TITULO_PAGAR_ANEXOS A\n"
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
+    " INNER JOIN KEPRA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
 
 QLabel* rotulo(QWidget* pai, const char* nome)
 {
@@ -322,6 +365,46 @@ void RelatorioHistoricoPagamento::AjustaLinhas(bool nacionalVisivel, const QStri
     }
 }
 
+// ---------------------------------------------------------------- invoice attachments
+
+TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(QWidget* parent)
+    : QDialog(parent), Q_NotaEntradaAnexos(std::make_unique<db::Query>())
+{
+    setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada"));
+    setWindowTitle(tr("Titulo Pagar Detalhe Anexos Nota Entrada"));
+    Q_NotaEntradaAnexos->SetSQLText(QString::fromUtf8(kSqlNotaEntradaAnexos));
+    auto* l = new QVBoxLayout(this);
+    cxGridAnexos = new forms::TDBGrid(this);
+    AbaDoTitulo::PreparaGrade(cxGridAnexos, QStringLiteral("cxGridAnexos"), Q_NotaEntradaAnexos.get(),
+                              {{"ORIGEM", "Origem", 150}, {"DESCRICAO", "Descrição", 300}, {"NOME_ARQUIVO", "Arquivo", 200}});
+    l->addWidget(cxGridAnexos);
+    connect(cxGridAnexos, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        guarded([this, i] {
+            if (forms::GridColumn* c = cxGridAnexos->ColumnAt(i.column()); c && c->FieldName() == QLatin1String("NOME_ARQUIVO"))
+                AbreAnexoAtual();
+        });
+    });
+}
+
+TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::~TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada() = default;
+
+bool TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::AbreAnexos(qint64 notaEntrada)
+{
+    Q_NotaEntradaAnexos->Close();
+    Q_NotaEntradaAnexos->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetAsInteger(notaEntrada);
+    Q_NotaEntradaAnexos->Open();
+    return !Q_NotaEntradaAnexos->IsEmpty();
+}
+
+QString TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::AbreAnexoAtual()
+{
+    db::Query& q = *Q_NotaEntradaAnexos;
+    if (q.IsEmpty())
+        return {};
+    return AbreAnexo(OrigemDoTipo(q.FieldByName(QStringLiteral("TIPO")).AsString()),
+                     q.FieldByName(QStringLiteral("ID_ANEXO")).AsLargeInt(), PastaBase, Abre);
+}
+
 // ---------------------------------------------------------------- the tabs
 
 AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista)
@@ -337,6 +420,10 @@ AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& li
     Q_Total = consulta(kSqlTotal);
     Q_HistoricoCancelamento = consulta(kSqlCancelamento);
     Q_HistoricoAprovacao = consulta(kSqlAprovacao);
+    Q_NotaEntrada = consulta(kSqlNotaEntrada);
+    // " &Anexos" only while the invoice list has a current row.
+    Q_NotaEntrada->AfterOpen = [this](db::Dataset& d) { B_AnexosNotaEntrada->setEnabled(!d.IsEmpty()); };
+    MostraAnexosNota = [](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) { janela.exec(); };
     MostraRelatorio = [this](report::Report& r) { report::previewReport(r, &detalhe_); };
     criaControles();
     detalhe_.AdicionaPassoShow({QStringLiteral("historicos"), [this] { AbreHistorico(); }});
@@ -396,8 +483,19 @@ void AbaHistorico::criaControles()
     totais->addRow(tr("Compensado"), LCompensado);
     totais->addRow(tr("Ressarcido"), LRessarcido);
     totais->addRow(tr("Saldo"), LSaldo);
+    DBGridNotaEntrada = new forms::TDBGrid(nota);
+    PreparaGrade(DBGridNotaEntrada, QStringLiteral("DBGridNotaEntrada"), Q_NotaEntrada.get(),
+                 {{"NUMERO_NOTA", "Nota Entrada", 80}, {"ESPECIE", "Espécie", 50}, {"SERIE", "Série", 40},
+                  {"DATA_ENTRADA", "Data Entrada", 80}, {"DATA_EMISSAO", "Data Emissão", 80},
+                  {"DESC_CATEGORIA", "Categoria", 150}, {"VALOR_TOTAL", "Valor Total", 90},
+                  {"VALOR_PAGO", "Valor Pago", 90}, {"ADIANTAMENTO", "Valor Adiantamento", 90},
+                  {"ORDEM_COMPRA", "Ordem Compra", 150}});
+    colunaNota->addWidget(DBGridNotaEntrada, 1);
+    B_AnexosNotaEntrada = forms::FlatButton(nota, QStringLiteral("B_AnexosNotaEntrada"), tr(" &Anexos"));
+    colunaNota->addWidget(B_AnexosNotaEntrada);
+    QObject::connect(B_AnexosNotaEntrada, &QToolButton::clicked, this,
+                     [this] { guarded([this] { B_AnexosNotaEntradaClick(); }); });
     colunaNota->addWidget(p_Total);
-    colunaNota->addStretch();
 
     const auto gradeDaAba = [](QWidget* aba, const QString& nome, db::Dataset* dados,
                                std::initializer_list<ColunaGrade> colunas) {
@@ -441,6 +539,9 @@ void AbaHistorico::AbreHistorico()
     Q_HistoricoCancelamento->Close();
     Q_HistoricoCancelamento->ParamByName(QStringLiteral("sequencial_titulo")).SetAsInteger(chave);
     Q_HistoricoCancelamento->Open();
+    Q_NotaEntrada->Close();
+    Q_NotaEntrada->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsInteger(chave);
+    Q_NotaEntrada->Open();
     Q_HistoricoAprovacao->Close();
     Q_HistoricoAprovacao->ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
     Q_HistoricoAprovacao->Open();
@@ -474,6 +575,17 @@ void AbaHistorico::mostraResumo()
     LRessarcido->setText(FormataCentavos(centavos(*Q_Total, "T_RESARCIDO")));
     LSaldo->setText(FormataCentavos(SaldoCentavos()));
     p_Total->setVisible(t.Active() && !t.IsEmpty() && t.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A"));
+}
+
+void AbaHistorico::B_AnexosNotaEntradaClick()
+{
+    if (!B_AnexosNotaEntrada->isEnabled() || !Q_NotaEntrada->Active() || Q_NotaEntrada->IsEmpty())
+        return;
+    TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada janela(&detalhe_);
+    if (janela.AbreAnexos(Q_NotaEntrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsLargeInt()))
+        MostraAnexosNota(janela);
+    else
+        MessageDlg(tr("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."), MsgType::Warning, mbOK);
 }
 
 qint64 AbaHistorico::SaldoCentavos() { return centavos(*Q_Total, "SALDO"); }

@@ -11,6 +11,8 @@
 // - A line of the window is hidden when its sum is zero, the national one
 //   only when some foreign sum is not; the report hides and moves its lines
 //   as the window shows them.
+// - Q_NotaEntrada lists the title's own invoice and the invoices linked
+//   through VENCIMENTOS_NOTA; livestock settlements are not kept here.
 // - Q_Total gathers the six selections of an advance (reimbursed,
 //   compensated by invoice links, by the company's advance occurrence, by
 //   its own invoice, by payments made with it, and the base row) and sums
@@ -22,6 +24,7 @@
 #include "payables/detalhe_abas_pagar.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -64,13 +67,37 @@ public:
                       const QString& legendaEstrangeira);
 };
 
+// "Titulo Pagar Detalhe Anexos Nota Entrada": every attachment around an
+// entry invoice (its own and its titles'), read-only; a click on a file
+// name opens it from the private folder.
+class TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(QWidget* parent);
+    ~TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada() override;
+    std::unique_ptr<db::Query> Q_NotaEntradaAnexos;
+    forms::TDBGrid* cxGridAnexos = nullptr;
+    // Opens a written file (by default the station's launcher).
+    std::function<bool(const QString&)> Abre;
+    QString PastaBase;
+    // The invoice's attachments; false when there is none.
+    bool AbreAnexos(qint64 notaEntrada);
+    QString AbreAnexoAtual();
+};
+
 class AbaHistorico : public AbaDoTitulo {
     Q_OBJECT
 public:
     AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista);
     ~AbaHistorico() override;
 
-    std::unique_ptr<db::Query> Q_Baixa, Q_Resumo, Q_Total, Q_HistoricoCancelamento, Q_HistoricoAprovacao;
+    std::unique_ptr<db::Query> Q_Baixa, Q_Resumo, Q_Total, Q_HistoricoCancelamento, Q_HistoricoAprovacao, Q_NotaEntrada;
+    forms::TDBGrid* DBGridNotaEntrada = nullptr;
+    QToolButton* B_AnexosNotaEntrada = nullptr;
+    // Shows the invoice-attachments window (a test may replace it).
+    std::function<void(TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada&)> MostraAnexosNota;
+    // " &Anexos": the current invoice's attachments, or the warning.
+    void B_AnexosNotaEntradaClick();
     forms::TDBGrid* DBGrid1 = nullptr;
     PinturaDaBaixa* Pintura = nullptr;
     QToolButton* b_imprimir = nullptr;

@@ -226,3 +226,23 @@ CREATE INDEX IF NOT EXISTS historico_cancelamento_liquida_documento
 
 GRANT SELECT ON kepra_fin.pagamento_tit_com_adiantamento, kepra_ven.adiantamento_viagem,
   kepra_fin.historico_cancelamento_liquida TO kepra_user;
+
+-- The entry invoice a title came from, as the detail's "Nota Entrada" tab
+-- lists it (extends 20_titulo_pagar_custo's NOTA_ENTRADA).
+ALTER TABLE kepra_mat.nota_entrada
+  ADD COLUMN IF NOT EXISTS numero_nota  varchar(20),
+  ADD COLUMN IF NOT EXISTS especie      varchar(5),
+  ADD COLUMN IF NOT EXISTS serie        varchar(5),
+  ADD COLUMN IF NOT EXISTS data_emissao timestamp(0),
+  ADD COLUMN IF NOT EXISTS categoria    numeric(5);
+CREATE TABLE IF NOT EXISTS kepra_mat.categoria_nota_entrada (
+  categoria numeric(5) PRIMARY KEY,
+  descricao varchar(60)
+);
+
+-- KEPRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(invoice): the
+-- purchase orders delivered by the invoice, as one text (none are kept here).
+CREATE OR REPLACE FUNCTION kepra_mat.pkg_ordem_compra_entregue__concatena_ordem_compra(p_nota numeric)
+RETURNS varchar LANGUAGE sql STABLE AS $$ SELECT NULL::varchar $$;
+
+GRANT SELECT ON kepra_mat.categoria_nota_entrada TO kepra_user;

@@ -577,3 +577,53 @@ TEST_F(AbasDetalheTest, PesquisasDeOcorrenciaEDeTabelaDeRateio)
 }
 
 } // namespace
+
+namespace {
+
+// The title's entry invoice on "Nota Entrada"; " &Anexos" lists the
+// invoice's and its titles' attachments and opens each from its own table;
+// an invoice with none warns and shows nothing.
+TEST_F(AbasDetalheTest, AnexosDaNotaDeEntrada)
+{
+    exec(R"(
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, valor_total, numero_nota)
+        VALUES (40, 'M', 150, 'NF-40'), (41, 'M', 10, 'NF-41');
+      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40;
+      INSERT INTO kepra_mat.nota_entrada_anexos VALUES (5, 40, 'XML da nota', 'nota.xml', '<nfe/>');
+      INSERT INTO kepra_fin.titulo_pagar_anexos VALUES (6, 1, 'Boleto', 'boleto.pdf', '%PDF');
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    abreTitulo();
+    ASSERT_EQ(historico->Q_NotaEntrada->RecordCount(), 1);
+    EXPECT_EQ(historico->Q_NotaEntrada->FieldByName(QStringLiteral("NUMERO_NOTA")).AsString(), QStringLiteral("NF-40"));
+    EXPECT_TRUE(historico->B_AnexosNotaEntrada->isEnabled());
+    QTemporaryDir pasta;
+    QStringList origens, abertos;
+    historico->MostraAnexosNota = [&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) {
+        janela.PastaBase = pasta.path();
+        janela.Abre = [&](const QString& p) {
+            QFile f(p);
+            f.open(QIODevice::ReadOnly);
+            abertos << QString::fromLatin1(f.readAll());
+            return true;
+        };
+        db::Query& q = *janela.Q_NotaEntradaAnexos;
+        for (q.First(); !q.Eof(); q.Next()) {
+            origens << q.FieldByName(QStringLiteral("ORIGEM")).AsString();
+            janela.AbreAnexoAtual();
+        }
+    };
+    historico->B_AnexosNotaEntrada->click();
+    EXPECT_EQ(origens, (QStringList{QStringLiteral("Nota Entrada"), QStringLiteral("Título - NF1")}));
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("<nfe/>"), QStringLiteral("%PDF")}));
+
+    // Invoice 41 has no file of its own and its one title none either.
+    exec("UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 41; DELETE FROM kepra_fin.titulo_pagar_anexos");
+    historico->AbreHistorico();
+    origens.clear();
+    historico->B_AnexosNotaEntradaClick();
+    EXPECT_TRUE(origens.isEmpty());
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."));
+}
+
+} // namespace
