@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -160,6 +161,26 @@ const char* const kSqlNotaEntradaAnexos =
     " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
     " INNER JOIN KEPRA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
     " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
+
+// The titles of an invoice, with their origin as text.
+#define TITULOS_DA_NOTA(LIGACAO)                                                                          \
+    "SELECT CASE T.ORIGEM WHEN 'M' THEN 'Notas de Entradas' WHEN 'T' THEN 'Contatos' WHEN 'A' THEN 'Adiantamentos'\n" \
+    "         WHEN 'D' THEN 'Outras Despesas' WHEN 'P' THEN 'Previsões' WHEN 'C' THEN 'Acadêmico'\n"           \
+    "         WHEN 'O' THEN 'Conversão' WHEN 'L' THEN 'Folha de Pagamento' END ORIGEM,\n"                       \
+    "       T.SEQUENCIAL_TITULO_PAGAR, E.CODIGO_ESPECIE, T.NUMERO_TITULO, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR,\n" \
+    "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, SYSDATE) VALOR_ABERTO,\n"         \
+    "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(T.SEQUENCIAL_TITULO_PAGAR) VALOR_LIQUIDADO\n"                  \
+    "  FROM KEPRA_FIN.TITULO_PAGAR T\n"                                                                       \
+    "  LEFT JOIN KEPRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n" LIGACAO
+
+const char* const kSqlVencimentosNota =
+    TITULOS_DA_NOTA(" WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                    "   AND NOT EXISTS (SELECT 1 FROM KEPRA_MAT.VENCIMENTOS_NOTA V\n"
+                    "                    WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n")
+    "UNION ALL\n"
+    TITULOS_DA_NOTA(" INNER JOIN KEPRA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+                    " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n")
+    " ORDER BY 5, 6";
 
 QLabel* rotulo(QWidget* pai, const char* nome)
 {
@@ -405,6 +426,32 @@ QString TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::AbreAnexoAtual()
                      q.FieldByName(QStringLiteral("ID_ANEXO")).AsLargeInt(), PastaBase, Abre);
 }
 
+TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Entrada(QWidget* parent)
+    : QDialog(parent), Q_VencimentosNotaEntrada(std::make_unique<db::Query>())
+{
+    setObjectName(QStringLiteral("F_Titulo_Pagar_Vencimentos_Notas_Entrada"));
+    setWindowTitle(tr("Vencimentos da Nota de Entrada"));
+    Q_VencimentosNotaEntrada->SetSQLText(QString::fromUtf8(kSqlVencimentosNota));
+    auto* l = new QVBoxLayout(this);
+    DBGrid1 = new forms::TDBGrid(this);
+    AbaDoTitulo::PreparaGrade(DBGrid1, QStringLiteral("DBGrid1"), Q_VencimentosNotaEntrada.get(),
+                              {{"ORIGEM", "Origem", 120}, {"SEQUENCIAL_TITULO_PAGAR", "Chave", 60},
+                               {"CODIGO_ESPECIE", "Espécie", 50}, {"NUMERO_TITULO", "Número Título", 100},
+                               {"DATA_EMISSAO", "Emissão", 80}, {"DATA_VENCIMENTO", "Vencimento", 80},
+                               {"VALOR", "Valor", 90}, {"VALOR_ABERTO", "Aberto", 90},
+                               {"VALOR_LIQUIDADO", "Liquidado", 90}});
+    l->addWidget(DBGrid1);
+}
+
+TF_Titulo_Pagar_Vencimentos_Notas_Entrada::~TF_Titulo_Pagar_Vencimentos_Notas_Entrada() = default;
+
+void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::AbreVencimentos()
+{
+    Q_VencimentosNotaEntrada->Close();
+    Q_VencimentosNotaEntrada->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetAsInteger(pb_Sequencial_Nota_Entrada);
+    Q_VencimentosNotaEntrada->Open();
+}
+
 // ---------------------------------------------------------------- the tabs
 
 AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista)
@@ -424,6 +471,7 @@ AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& li
     // " &Anexos" only while the invoice list has a current row.
     Q_NotaEntrada->AfterOpen = [this](db::Dataset& d) { B_AnexosNotaEntrada->setEnabled(!d.IsEmpty()); };
     MostraAnexosNota = [](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) { janela.exec(); };
+    MostraVencimentos = [](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& janela) { janela.exec(); };
     MostraRelatorio = [this](report::Report& r) { report::previewReport(r, &detalhe_); };
     criaControles();
     detalhe_.AdicionaPassoShow({QStringLiteral("historicos"), [this] { AbreHistorico(); }});
@@ -492,7 +540,13 @@ void AbaHistorico::criaControles()
                   {"ORDEM_COMPRA", "Ordem Compra", 150}});
     colunaNota->addWidget(DBGridNotaEntrada, 1);
     B_AnexosNotaEntrada = forms::FlatButton(nota, QStringLiteral("B_AnexosNotaEntrada"), tr(" &Anexos"));
-    colunaNota->addWidget(B_AnexosNotaEntrada);
+    B_Vencimentos = forms::FlatButton(nota, QStringLiteral("B_Vencimentos"), tr("&Vencimentos"));
+    auto* botoesNota = new QHBoxLayout;
+    botoesNota->addWidget(B_Vencimentos);
+    botoesNota->addWidget(B_AnexosNotaEntrada);
+    botoesNota->addStretch();
+    colunaNota->addLayout(botoesNota);
+    QObject::connect(B_Vencimentos, &QToolButton::clicked, this, [this] { guarded([this] { B_VencimentosClick(); }); });
     QObject::connect(B_AnexosNotaEntrada, &QToolButton::clicked, this,
                      [this] { guarded([this] { B_AnexosNotaEntradaClick(); }); });
     colunaNota->addWidget(p_Total);
@@ -586,6 +640,19 @@ void AbaHistorico::B_AnexosNotaEntradaClick()
         MostraAnexosNota(janela);
     else
         MessageDlg(tr("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."), MsgType::Warning, mbOK);
+}
+
+void AbaHistorico::B_VencimentosClick()
+{
+    if (!B_Vencimentos->isEnabled() || !Q_NotaEntrada->Active() || Q_NotaEntrada->IsEmpty())
+        return;
+    const qint64 nota = Q_NotaEntrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsLargeInt();
+    if (nota < 1)
+        return;
+    TF_Titulo_Pagar_Vencimentos_Notas_Entrada janela(&detalhe_);
+    janela.pb_Sequencial_Nota_Entrada = int(nota);
+    janela.AbreVencimentos();
+    MostraVencimentos(janela);
 }
 
 qint64 AbaHistorico::SaldoCentavos() { return centavos(*Q_Total, "SALDO"); }

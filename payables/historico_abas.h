@@ -85,6 +85,21 @@ public:
     QString AbreAnexoAtual();
 };
 
+// "Vencimentos da Nota de Entrada": the payable titles of an entry invoice
+// (its own and those linked through VENCIMENTOS_NOTA) with what is open and
+// settled of each.
+class TF_Titulo_Pagar_Vencimentos_Notas_Entrada : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar_Vencimentos_Notas_Entrada(QWidget* parent);
+    ~TF_Titulo_Pagar_Vencimentos_Notas_Entrada() override;
+    int pb_Sequencial_Nota_Entrada = 0;
+    std::unique_ptr<db::Query> Q_VencimentosNotaEntrada;
+    forms::TDBGrid* DBGrid1 = nullptr;
+    // The show: the invoice's titles read again.
+    void AbreVencimentos();
+};
+
 class AbaHistorico : public AbaDoTitulo {
     Q_OBJECT
 public:
@@ -98,6 +113,11 @@ public:
     std::function<void(TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada&)> MostraAnexosNota;
     // " &Anexos": the current invoice's attachments, or the warning.
     void B_AnexosNotaEntradaClick();
+    QToolButton* B_Vencimentos = nullptr;
+    // Shows the due-dates window (a test may replace it).
+    std::function<void(TF_Titulo_Pagar_Vencimentos_Notas_Entrada&)> MostraVencimentos;
+    // "&Vencimentos": the current invoice's due dates, when it has a key.
+    void B_VencimentosClick();
     forms::TDBGrid* DBGrid1 = nullptr;
     PinturaDaBaixa* Pintura = nullptr;
     QToolButton* b_imprimir = nullptr;

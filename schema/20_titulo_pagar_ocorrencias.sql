@@ -246,3 +246,9 @@ CREATE OR REPLACE FUNCTION kepra_mat.pkg_ordem_compra_entregue__concatena_ordem_
 RETURNS varchar LANGUAGE sql STABLE AS $$ SELECT NULL::varchar $$;
 
 GRANT SELECT ON kepra_mat.categoria_nota_entrada TO kepra_user;
+
+-- KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(title): what the title's payments settled.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_pagar__valor_pago(p_chave numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT sum(p.valor_pago) FROM kepra_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = p_chave), 0)
+$$;

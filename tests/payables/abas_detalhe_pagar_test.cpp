@@ -7,7 +7,8 @@
 // complement stored as digits and applied to the title, RecarregaTitulo
 // writing nothing, the delete rules; attachments stored with their row and
 // opened from the private folder; the payment history's reversal colours,
-// report lines and an advance's balance; the dialogs' saves inside an open
+// report lines and an advance's balance; the entry invoice's due dates and
+// attachments; the lookups; the dialogs' saves inside an open
 // transaction committing nothing.
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -21,6 +22,7 @@
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
+#include "core/util/extenso.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -616,6 +618,18 @@ TEST_F(AbasDetalheTest, AnexosDaNotaDeEntrada)
     historico->B_AnexosNotaEntrada->click();
     EXPECT_EQ(origens, (QStringList{QStringLiteral("Nota Entrada"), QStringLiteral("Título - NF1")}));
     EXPECT_EQ(abertos, (QStringList{QStringLiteral("<nfe/>"), QStringLiteral("%PDF")}));
+
+    // "&Vencimentos": the invoice's titles with what is open and settled.
+    QStringList vencimentos;
+    historico->MostraVencimentos = [&](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& janela) {
+        db::Query& q = *janela.Q_VencimentosNotaEntrada;
+        for (q.First(); !q.Eof(); q.Next())
+            vencimentos << q.FieldByName(QStringLiteral("ORIGEM")).AsString() + QLatin1Char(':') +
+                               q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString() + QLatin1Char(':') +
+                               FormataCentavos(q.FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents());
+    };
+    historico->B_Vencimentos->click();
+    EXPECT_EQ(vencimentos, QStringList{QStringLiteral("Outras Despesas:NF1:150,00")});
 
     // Invoice 41 has no file of its own and its one title none either.
     exec("UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 41; DELETE FROM kepra_fin.titulo_pagar_anexos");
