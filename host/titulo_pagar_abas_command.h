@@ -4,10 +4,21 @@
 //       [--inicio dd/mm/aaaa] [--previsao LOCAL:dd/mm/aaaa]
 //       "G&erar Parcelas": the window with those choices, "&OK" confirmed;
 //       prints "<key>\t<number>\t<due date>\t<amount>" per instalment.
-//   titulo-pagar rateio --chave K --tabela T
-//       the apportionment table applied (the right to add lines checked
+//   titulo-pagar rateio --chave K (--linha EMPENHO:OBJETO:VALOR ... | --tabela T)
+//       each line typed into the line dialog of the detail's cost tab
+//       ("A&diciona", amount, commitment and object left in turn, "&Grava"),
+//       or the apportionment table applied (the right to add lines checked
 //       first, the question answered yes); prints the title's lines
 //       "<commitment>:<cost object>:<amount>".
+//   titulo-pagar ocorrencia --chave K (--tipo T [--complemento X] [--observacao O] | --exclui ID)
+//       an occurrence typed into the detail's occurrence dialog, or the
+//       history row deleted by the tab's "Exclui" (its confirmation from
+//       KF_BATCH_ANSWERS); prints the title's history "<id>\t<type>\t
+//       <complement>" and "titulo\t<number>\t<due date>" as re-read.
+//   titulo-pagar historico --chave K --pdf F
+//       the payment-history tab's "Im&prime", the report written to F;
+//       prints the tab's summary lines "<caption>\t<amount>" (an advance's
+//       totals too) and "pdf\t<pages>".
 //   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
 //       attaches a file (prints "<id>\t<name>") or writes one of the
 //       title's stored files into the private folder and opens it (prints

@@ -64,15 +64,34 @@ void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho)
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
-    db::Query q;
-    q.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :arquivo "
-                                "WHERE ID_TITULO_PAGAR_ANEXOS = :id"));
-    q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(arquivo.readAll());
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
-    arquivo.close();
-    q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
-    q.ExecSQL();
+    // Part by part, each appended to the stored bytes, so the client holds
+    // one part at a time; all parts or none (a savepoint inside an open unit).
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_arquivo_anexo"));
+    db::Query primeira, seguinte;
+    primeira.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :arquivo "
+                                       "WHERE ID_TITULO_PAGAR_ANEXOS = :id"));
+    seguinte.SetSQLText(QStringLiteral("SELECT KEPRA_FIN.PKG_TITULO_PAGAR_ANEXOS.ACRESCENTA_ARQUIVO(:id, :arquivo) "
+                                       "FROM DUAL"));
+    bool inicio = true;
+    do {
+        QByteArray parte = arquivo.read(kParte);
+        if (arquivo.error() != QFileDevice::NoError)
+            throw Error(tr("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+        db::Query& q = inicio ? primeira : seguinte;
+        q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(parte);
+        q.ParamByName(QStringLiteral("id")).SetAsInteger(idAnexo);
+        parte.clear();
+        if (inicio) {
+            q.ExecSQL();
+        } else {
+            q.Open();
+            q.Close();
+        }
+        q.ParamByName(QStringLiteral("arquivo")).SetAsBlob(QByteArray());
+        inicio = false;
+    } while (!arquivo.atEnd());
+    unidade.commit();
 }
 
 qint64 AnexaArquivo(qint64 chaveTitulo, const QString& caminho, const QString& descricao)

@@ -11,9 +11,10 @@
 //   is written without any execute bit.
 // - The bytes are written by their own update after the row is posted, in
 //   the caller's unit of work, so a row and its file stay or go together.
-// - A stored file is read back in parts of a few megabytes (the column is
-//   stored uncompressed, so a part is read without the whole), so opening a
-//   large file holds only a part in memory.
+// - A file is stored and read back in parts of a few megabytes (each part
+//   appended to the stored bytes; the column is stored uncompressed, so a
+//   part is read without the whole), so neither storing nor opening a large
+//   file holds more than a part in memory.
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,8 @@
 // "G&erar Parcelas" of the payable-title detail: the title saved when it is
-// being edited, the instalments window prefilled and shown, then the list
-// reopened on the last instalment made (or the title) and put in edit.
+// being edited, an entry-invoice title's cost lines generated from its
+// invoice (the instalments copy them), the instalments window prefilled and
+// shown, then the list reopened on the last instalment made (or the title)
+// and put in edit.
 #include "payables/titulo_pagar_detalhe.h"
 
 #include "core/app/errors.h"
@@ -8,6 +10,7 @@
 #include "core/routines/database_routines.h"
 #include "core/routines/show_form.h"
 #include "payables/parcelas_pagar.h"
+#include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_lista.h"
 
 #include <QTabWidget>
@@ -26,6 +29,8 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick()
     const bool editando = titulo.State() == db::DataSetState::Edit || titulo.State() == db::DataSetState::Insert;
     if (AtivaOuDesativa && titulo.FieldByName(QStringLiteral("DATA_BAIXA")).IsNull() && editando)
         Grava();
+    if (AbaDistribuicao* custo = AbaDistribuicaoDe(*this))
+        custo->GeraCustoTituloPagar();
     const qint64 chaveTitulo = titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt();
 
     if (!F_GerarParcelas)

@@ -7,6 +7,7 @@
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_detalhe_moedas.h"
+#include "payables/detalhe_abas_pagar.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -113,6 +114,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     passosPadrao();
     ligaSaidas();
     ligaPesquisas();
+    MontaAbasDoDetalhe(*this, lista_);
     // After a save of the list's title (the rules keep their own handlers).
     std::function<void(db::Dataset&)> anterior = lista_.Q_TituloPagar->AfterPost;
     lista_.Q_TituloPagar->AfterPost = [this, anterior](db::Dataset& ds) {

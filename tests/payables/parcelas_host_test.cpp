@@ -4,6 +4,15 @@
 // the same run again refused with exit 1 and nothing written, bad usage
 // exit 2; a file attached and opened from the private folder. The demo
 // loads twice.
+//
+// Also the cost-line and occurrence tabs through kepra-host titulo-pagar
+// rateio --linha and ocorrencia: lines typed into the cost dialog (the
+// unified chart's single cost object filled in), a refused line leaving
+// nothing, occurrences typed into their dialog (a date stored as digits and
+// applied to the title, a number change), the older title-updating
+// occurrence refused on delete and the newer one deleted with the title
+// given back, bad usage; the payment history's report written to a PDF
+// and an advance's balance through titulo-pagar historico.
 #include "db_fixture.h"
 
 #include <QDate>
@@ -168,6 +177,86 @@ TEST_F(ParcelasHostTest, AnexaEAbreNaPastaPrivada)
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(r.mensagem))) << s.err.toStdString();
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos"), antes);
+}
+
+TEST_F(ParcelasHostTest, LinhasDigitadasNoDialogoDeCusto)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    Saida s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--linha", "5101:5101:10,00", "--linha", "5102::5,00"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out.trimmed().split(QLatin1Char('\n')).size(), 3);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("5101:5101:10,00\n")));
+    // Account 5102 has one cost object: the dialog filled it in.
+    EXPECT_TRUE(s.out.contains(QStringLiteral("5102:5102:5,00\n")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "3");
+
+    // An account that is no commitment of the company: the exit refuses it.
+    s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--linha", "999:5101:1,00"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Esta conta contábil pode não estar cadastrada"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "3");
+
+    for (const QStringList& uso : {QStringList{"titulo-pagar", "rateio", "--chave", "5102"},
+                                   QStringList{"titulo-pagar", "rateio", "--chave", "5102", "--linha", "5101"},
+                                   QStringList{"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101", "--linha",
+                                               "5101:5101:1"}})
+        EXPECT_EQ(roda(uso).codigo, 2) << uso.join(' ').toStdString();
+}
+
+TEST_F(ParcelasHostTest, OcorrenciasDigitadasEExcluidasNaOrdem)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    Saida s = roda({"titulo-pagar", "ocorrencia", "--chave", "5102", "--tipo", "5101", "--complemento", "15/03/2027"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.endsWith(QStringLiteral("titulo\tMANUT-1\t15/03/2027\n"))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT complemento FROM kepra_fin.historico_ocorrencia WHERE sequencial_titulo_pagar = 5102"),
+              "15032027");
+    // The second one a moment later, so the creation order is plain.
+    exec("UPDATE kepra_fin.historico_ocorrencia SET data_criacao = data_criacao - interval '1 minute'");
+    s = roda({"titulo-pagar", "ocorrencia", "--chave", "5102", "--tipo", "5103", "--complemento", "MANUT-1A"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.endsWith(QStringLiteral("titulo\tMANUT-1A\t15/03/2027\n"))) << s.out.toStdString();
+
+    const QString antiga = QString::fromStdString(scalar(
+        "SELECT id_historico_ocorrencia FROM kepra_fin.historico_ocorrencia WHERE codigo_ocorrencia = 5101"));
+    const QString nova = QString::fromStdString(scalar(
+        "SELECT id_historico_ocorrencia FROM kepra_fin.historico_ocorrencia WHERE codigo_ocorrencia = 5103"));
+    s = roda({"titulo-pagar", "ocorrencia", "--chave", "5102", "--exclui", antiga});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Exclusão Não Permitida!"))) << s.err.toStdString();
+    s = roda({"titulo-pagar", "ocorrencia", "--chave", "5102", "--exclui", nova});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.endsWith(QStringLiteral("titulo\tMANUT-1\t15/03/2027\n"))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia WHERE sequencial_titulo_pagar = 5102"), "1");
+
+    EXPECT_EQ(roda({"titulo-pagar", "ocorrencia", "--chave", "5102"}).codigo, 2);
+    EXPECT_EQ(roda({"titulo-pagar", "ocorrencia", "--chave", "5102", "--tipo", "1", "--exclui", "2"}).codigo, 2);
+}
+
+TEST_F(ParcelasHostTest, HistoricoDePagamentoEmPdfEAdiantamento)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    QTemporaryDir pasta;
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("historico.pdf"));
+    // Paid in dollars with a reversal: the national line is not shown.
+    Saida s = roda({"titulo-pagar", "historico", "--chave", "5104", "--pdf", pdf});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Original\t1.000,00\n")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Liquidado US$\t400,00\n")));
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Liquidado R$")));
+    EXPECT_TRUE(s.out.endsWith(QStringLiteral("pdf\t1\n")));
+    QFile arquivo(pdf);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.read(5) == "%PDF-");
+
+    // The advance: 1.500,00 less 1.200,00 compensated and 250,00 reimbursed;
+    // without payments there is nothing to print.
+    s = roda({"titulo-pagar", "historico", "--chave", "5103", "--pdf", pdf});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Compensado\t1.200,00\nRessarcido\t250,00\nSaldo\t50,00\n")))
+        << s.out.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Não há Dados para Imprimir! "))) << s.err.toStdString();
+    EXPECT_EQ(roda({"titulo-pagar", "historico", "--chave", "5103"}).codigo, 2);
 }
 
 } // namespace

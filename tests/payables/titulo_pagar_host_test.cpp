@@ -37,10 +37,11 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
 {
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
-    // "Abertos" only: the overdue pending title is not listed.
+    // "Abertos" only: the overdue pending title is not listed (the other two
+    // are the cost-line demo's open titles of its own species).
     Saida s = roda({"titulo-pagar", "--empresa", "1"});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_EQ(s.out, QStringLiteral("1 título(s)\n"));
+    EXPECT_EQ(s.out, QStringLiteral("3 título(s)\n"));
     // The columns the list reads from the approvals and payments.
     s = roda({"titulo-pagar", "--empresa", "1", "--colunas",
               "SEQUENCIAL_TITULO_PAGAR,USUARIO_VISTO,EXISTE_APROVACAO,CODIGO_BANCO_PAGAMENTO"});

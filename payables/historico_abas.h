@@ -1,0 +1,153 @@
+// The read-only history tabs of the payable-title detail: the payment
+// history ("Histórico Pagamento": Q_Baixa with reversals in red, the
+// settled sums per currency of Q_Resumo, the report "Histórico Pagamento"),
+// an advance's totals (p_Total of Q_Total on "Nota Entrada"/"Compensação"),
+// cancelled payments and the approval trail.
+//
+// Decisions a reader might question:
+// - The report's foreign "Liquidado" line prints VALOR_LIQUIDADO1_E, the
+//   summary's first foreign currency, which is the window's first foreign
+//   line (the report once named a column the summary does not return).
+// - A line of the window is hidden when its sum is zero, the national one
+//   only when some foreign sum is not; the report hides and moves its lines
+//   as the window shows them.
+// - Q_NotaEntrada lists the title's own invoice and the invoices linked
+//   through VENCIMENTOS_NOTA; livestock settlements are not kept here.
+// - Q_Total gathers the six selections of an advance (reimbursed,
+//   compensated by invoice links, by the company's advance occurrence, by
+//   its own invoice, by payments made with it, and the base row) and sums
+//   them per advance value; its amounts are exact (cents).
+#pragma once
+
+#include "core/db/query.h"
+#include "core/report/report.h"
+#include "payables/detalhe_abas_pagar.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QToolButton;
+
+namespace kf::forms {
+class TDBGrid;
+}
+
+namespace kf::payables {
+
+// The text colour of a payment-history cell: white for the focused grid's
+// selected cell, red for a reversal, black otherwise.
+QColor CorDaBaixa(bool selecionadaNaGradeComFoco, bool estorno);
+
+class PinturaDaBaixa : public QStyledItemDelegate {
+public:
+    PinturaDaBaixa(db::Dataset* baixas, QObject* parent);
+    QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index, QStyle::State estado) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    db::Dataset* baixas_;
+};
+
+// "Histórico Pagamento" (A4): the title's header, one line per payment, the
+// summary and the footer.
+class RelatorioHistoricoPagamento : public report::Report {
+public:
+    RelatorioHistoricoPagamento(db::Dataset& baixas, db::Dataset& titulo, db::Dataset& resumo);
+    // The window's "Liquidado" lines: a hidden foreign line takes the
+    // report's away and moves "Em Aberto" up; else a hidden national line
+    // takes it away and moves the foreign one and "Em Aberto" up.
+    void AjustaLinhas(bool nacionalVisivel, const QString& legendaNacional, bool estrangeiraVisivel,
+                      const QString& legendaEstrangeira);
+};
+
+// "Titulo Pagar Detalhe Anexos Nota Entrada": every attachment around an
+// entry invoice (its own and its titles'), read-only; a click on a file
+// name opens it from the private folder.
+class TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(QWidget* parent);
+    ~TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada() override;
+    std::unique_ptr<db::Query> Q_NotaEntradaAnexos;
+    forms::TDBGrid* cxGridAnexos = nullptr;
+    // Opens a written file (by default the station's launcher).
+    std::function<bool(const QString&)> Abre;
+    QString PastaBase;
+    // The invoice's attachments; false when there is none.
+    bool AbreAnexos(qint64 notaEntrada);
+    QString AbreAnexoAtual();
+};
+
+// "Vencimentos da Nota de Entrada": the payable titles of an entry invoice
+// (its own and those linked through VENCIMENTOS_NOTA) with what is open and
+// settled of each.
+class TF_Titulo_Pagar_Vencimentos_Notas_Entrada : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar_Vencimentos_Notas_Entrada(QWidget* parent);
+    ~TF_Titulo_Pagar_Vencimentos_Notas_Entrada() override;
+    int pb_Sequencial_Nota_Entrada = 0;
+    std::unique_ptr<db::Query> Q_VencimentosNotaEntrada;
+    forms::TDBGrid* DBGrid1 = nullptr;
+    // The show: the invoice's titles read again.
+    void AbreVencimentos();
+};
+
+class AbaHistorico : public AbaDoTitulo {
+    Q_OBJECT
+public:
+    AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista);
+    ~AbaHistorico() override;
+
+    std::unique_ptr<db::Query> Q_Baixa, Q_Resumo, Q_Total, Q_HistoricoCancelamento, Q_HistoricoAprovacao, Q_NotaEntrada;
+    forms::TDBGrid* DBGridNotaEntrada = nullptr;
+    QToolButton* B_AnexosNotaEntrada = nullptr;
+    // Shows the invoice-attachments window (a test may replace it).
+    std::function<void(TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada&)> MostraAnexosNota;
+    // " &Anexos": the current invoice's attachments, or the warning.
+    void B_AnexosNotaEntradaClick();
+    QToolButton* B_Vencimentos = nullptr;
+    // Shows the due-dates window (a test may replace it).
+    std::function<void(TF_Titulo_Pagar_Vencimentos_Notas_Entrada&)> MostraVencimentos;
+    // "&Vencimentos": the current invoice's due dates, when it has a key.
+    void B_VencimentosClick();
+    forms::TDBGrid* DBGrid1 = nullptr;
+    PinturaDaBaixa* Pintura = nullptr;
+    QToolButton* b_imprimir = nullptr;
+    QLabel* LOriginal = nullptr;
+    QLabel* LAtualizado = nullptr;
+    QLabel* LLiquidadoN = nullptr;      // the national line's value
+    QLabel* LLiquidadoNLegenda = nullptr;
+    QLabel* LLiquidado1E = nullptr;     // the first foreign line's value
+    QLabel* LLiquidado1ELegenda = nullptr;
+    QLabel* LEmAberto = nullptr;
+    // p_Total of an advance.
+    QWidget* p_Total = nullptr;
+    QLabel* LValorAdiantamento = nullptr;
+    QLabel* LCompensado = nullptr;
+    QLabel* LRessarcido = nullptr;
+    QLabel* LSaldo = nullptr;
+    // Shows the report (by default in the library's viewer); the host's
+    // road writes it to a file instead.
+    std::function<void(report::Report&)> MostraRelatorio;
+
+    void AbreHistorico();
+    void b_imprimirClick();
+    // Saldo and the other totals of an advance in cents (0 without a row).
+    qint64 SaldoCentavos();
+
+private:
+    void criaControles();
+    void mostraResumo();
+
+    QString cifraNacional_, cifraEstrangeira_;
+};
+
+} // namespace kf::payables

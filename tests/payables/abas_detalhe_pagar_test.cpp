@@ -1,0 +1,643 @@
+// The payable detail's data tabs on a real database, driven through their
+// controls offscreen: a line added through the tab's button and its dialog,
+// the posting checks in order (METODO_C skipping the per-user ones), the
+// delete warning, the distribution right before each write, the goods-return
+// delete applied at once inside the wizard's transaction, an entry
+// invoice's lines generated on entering the tab; occurrences with a date
+// complement stored as digits and applied to the title, RecarregaTitulo
+// writing nothing, the delete rules; attachments stored with their row and
+// opened from the private folder; the payment history's reversal colours,
+// report lines and an advance's balance; the entry invoice's due dates and
+// attachments; the lookups; the dialogs' saves inside an open
+// transaction committing nothing.
+#include "core/app/messages.h"
+#include "core/db/database.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "core/forms/grid.h"
+#include "db_fixture.h"
+#include "payables/anexos_aba.h"
+#include "payables/historico_abas.h"
+#include "payables/ocorrencias_aba.h"
+#include "payables/rateio_aba.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_lista.h"
+#include "core/util/extenso.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kf;
+using namespace kf::payables;
+
+namespace {
+
+class AbasDetalheTest : public kf::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec(R"(
+          UPDATE kepra.config_kepra SET moeda_nacional = 1;
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$');
+          INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (1, 'Matriz', 1);
+          INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
+          INSERT INTO kepra_fin.especie_titulo VALUES (2, 'TIT', 'Título');
+          INSERT INTO kepra_fin.especie_titulo_usuario VALUES (2, upper(current_user));
+          INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao) VALUES (10, 'FORNECEDOR', 'A');
+          INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username, permite_excluir_distrib_fin,
+              alterar_distribuicao, permite_excluir_ocorrencia)
+            VALUES (1, 'Demo', upper(current_user), 1, 1, 1);
+          INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+              codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, origem,
+              sequencial_especie_titulo, codigo_indice, usuario_criacao)
+            VALUES (1, 1, 1, 10, 'NF1', 150, DATE '2026-01-10', DATE '2026-02-10', DATE '2026-02-10', 'D', 2, 1,
+                    upper(current_user));
+          INSERT INTO kepra_ger.grupo_empenho VALUES (1, 'Despesas', 'D'), (2, 'Receitas', 'R');
+          INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES
+            (100, 'Fretes', 1), (200, 'Vendas', 2), (300, 'Sem vínculo', 1);
+          INSERT INTO kepra_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (7, 'Loja', 1), (8, 'CD', 1);
+          INSERT INTO kepra_ger.empenho_conta VALUES (100, 1, 7), (200, 1, 7), (300, 1, 8);
+          INSERT INTO kepra_ger.objeto_custo_funcionario VALUES (7, 1);
+          INSERT INTO kepra_fin.ocorrencia_pagar (codigo_ocorrencia, descricao, complemento, tipo_complemento,
+              campo_modificacao, atualiza_titulo) VALUES
+            (1, 'Prorrogação', 1, 'D', NULL, 1), (2, 'Aviso', 0, NULL, NULL, 0), (3, 'Troca de número', 1, 'C', 'U', 1);
+          SELECT kepra.pkg_kepra__set_empresa(1);
+        )");
+        database_ = std::make_unique<db::Database>();
+        database_->attachHandle(conn());
+        setMessageService(&messages_);
+        lista_ = forms::CreateForm<TF_Titulo_Pagar>();
+        detalhe_ = lista_->F_Titulo_Pagar_Detalhe;
+        custo_ = AbaDistribuicaoDe(*detalhe_);
+        ocorrencias_ = detalhe_->findChild<AbaOcorrencias*>(QStringLiteral("AbaOcorrencias"));
+    }
+    void TearDown() override
+    {
+        if (lista_)
+            lista_->Free();
+        setMessageService(nullptr);
+        database_.reset();
+        DatabaseTest::TearDown();
+    }
+    // The title opened in edit and the detail's show steps run.
+    void abreTitulo()
+    {
+        db::Query* q = lista_->Q_TituloPagar;
+        q->Close();
+        q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(1);
+        q->Open();
+        q->Edit();
+        detalhe_->FormShow(detalhe_);
+    }
+    static void digita(forms::TDBEdit* e, const QString& texto)
+    {
+        e->SetText(texto);
+        e->UpdateRecord();
+        if (e->OnExit)
+            e->OnExit(e);
+    }
+    // "A&diciona" of the cost tab with its dialog played: the amount (when
+    // given), commitment and cost object typed and left, "&Grava". Answers
+    // the amount the dialog proposed.
+    QString adicionaLinha(const QString& valor, const QString& empenho, const QString& objeto)
+    {
+        QString proposto;
+        QTimer::singleShot(0, custo_->F_Custo, [&] {
+            TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
+            proposto = d.DBEdit1->text();
+            if (!valor.isEmpty())
+                digita(d.DBEdit1, valor);
+            digita(d.DBEdit3, empenho);
+            digita(d.DBEdit2, objeto);
+            d.B_Grava->click();
+            if (d.isVisible())
+                d.reject();
+        });
+        detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+        return proposto;
+    }
+    QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+
+    std::unique_ptr<db::Database> database_;
+    RecordingMessageService messages_;
+    TF_Titulo_Pagar* lista_ = nullptr;
+    TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
+    AbaDistribuicao* custo_ = nullptr;
+    AbaOcorrencias* ocorrencias_ = nullptr;
+};
+
+TEST_F(AbasDetalheTest, LinhaAdicionadaPeloBotaoDaAbaEDialogo)
+{
+    ASSERT_NE(custo_, nullptr);
+    abreTitulo();
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(adicionaLinha(QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("7")), QStringLiteral("150"));
+    EXPECT_EQ(scalar("SELECT codigo_empenho || ':' || codigo_objeto_custo || ':' || valor FROM kepra_fin.custo_titulo_pagar"),
+              "100:7:100.00");
+    EXPECT_EQ(custo_->LDistribuido->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString(),
+              QStringLiteral("(100) Fretes"));
+}
+
+// Each line is posted through the dataset's own handler; the first failing
+// check stops it with its text and leaves nothing stored.
+TEST_F(AbasDetalheTest, ChecagensDaLinhaEmOrdem)
+{
+    abreTitulo();
+    const struct {
+        const char* config;
+        const char* empenho;
+        const char* objeto;
+        const char* texto;
+    } casos[] = {
+        {"", "300", "8", "Empenho Inexistente ou não permitido para o usuário!"},
+        {"", "100", "8", "Objeto Custo Inexistente ou não permitido para o usuário!"},
+        {"METODO_C", "300", "7", "Empenho não cadastrado ou não permitido para o objeto de custo!"},
+        {"METODO_C", "300", "8", "Objeto Custo não cadastrado ou não permitido para o usuário!"},
+        {"", "200", "7", "O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"},
+    };
+    for (const auto& c : casos) {
+        exec(QStringLiteral("UPDATE kepra.config_kepra SET calculo_faturamento = '%1'").arg(QLatin1String(c.config)).toStdString());
+        db::Query& linhas = *custo_->Q_Custo_Titulo_Pagar;
+        linhas.Append();
+        linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(QString::fromLatin1(c.empenho));
+        linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(QString::fromLatin1(c.objeto));
+        EXPECT_THROW(linhas.Post(), Abort) << c.texto;
+        EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.texto));
+        linhas.Cancel();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+}
+
+// Deleting with the right off is refused before anything; with it, the last
+// line's delete warns with the title's value.
+TEST_F(AbasDetalheTest, ExclusaoComDireitoEAviso)
+{
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, "
+         "codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 150)");
+    abreTitulo();
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 0");
+    custo_->F_Custo->NO_Delete = false;
+    EXPECT_THROW(custo_->b_excluiClick(), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira !"));
+    exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1");
+    messages_.answers.push_back(mrYes);
+    custo_->b_excluiClick();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Atenção! Faltam 150")));
+    EXPECT_TRUE(ultimaMensagem().endsWith(QStringLiteral(" a serem distribuídos na apuração dos custos!!!")));
+}
+
+// The goods-return path: the removal reaches the database at once, inside
+// the wizard's open transaction, which the tab neither commits nor ends.
+TEST_F(AbasDetalheTest, ExclusaoNaDevolucaoAplicadaNaTransacaoDoAssistente)
+{
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, "
+         "codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 100), (2, 1, 100, 7, 50)");
+    lista_->utiliza_devolucao = 1;
+    abreTitulo();
+    exec("BEGIN");
+    custo_->b_excluiClick();
+    custo_->AbreLinhas();
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "1");
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Atenção! Faltam ")));
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "2");
+}
+
+// A date occurrence through the dialog: the digits stored, the title's due
+// date changed by the database and re-read into the list's row, which then
+// has nothing to write.
+TEST_F(AbasDetalheTest, OcorrenciaDeDataGravaDigitosERecarregaOTitulo)
+{
+    ASSERT_NE(ocorrencias_, nullptr);
+    abreTitulo();
+    QTimer::singleShot(0, ocorrencias_->F_Ocorrencia, [&] {
+        TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+        digita(d.DBEdit1, QStringLiteral("1"));
+        d.AdrockMaskEdit1->setFocus();
+        d.AdrockMaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(d.AdrockMaskEdit1, QStringLiteral("15032026"));
+        d.B_Grava->click();
+        if (d.isVisible())
+            d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    EXPECT_EQ(scalar("SELECT complemento FROM kepra_fin.historico_ocorrencia"), "15032026");
+    EXPECT_EQ(scalar("SELECT to_char(data_vencimento, 'DD/MM/YYYY') FROM kepra_fin.titulo_pagar"), "15/03/2026");
+    db::Query& t = *lista_->Q_TituloPagar;
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime().date(), QDate(2026, 3, 15));
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_FALSE(detalhe_->findChild<QWidget*>(QStringLiteral("DBEdit7"))->isEnabled());
+    EXPECT_EQ(ocorrencias_->Q_HistoricoOcorrencia->RecordCount(), 1);
+}
+
+TEST_F(AbasDetalheTest, RecarregaTituloNaoGravaNada)
+{
+    abreTitulo();
+    exec("UPDATE kepra_fin.titulo_pagar SET numero_titulo = 'NF1-B'");
+    const std::string antes = scalar("SELECT count(*) FROM kepra.clausula_in");
+    ocorrencias_->RecarregaTitulo();
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF1-B"));
+    EXPECT_FALSE(lista_->Q_TituloPagar->UpdatesPending());
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra.clausula_in"), antes);
+}
+
+// Title-updating occurrences leave last in, first out; a logistics row never.
+TEST_F(AbasDetalheTest, RegrasDeExclusaoDeOcorrencias)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES
+        (1, 3, 1, DATE '2026-01-11', 'U', 'NF1-X', TIMESTAMP '2026-01-11 10:00:00'),
+        (2, 3, 1, DATE '2026-01-12', 'U', 'NF1-Y', TIMESTAMP '2026-01-12 10:00:00'),
+        (3, 2, 1, DATE '2026-01-13', 'U', '.', TIMESTAMP '2026-01-13 10:00:00');
+      INSERT INTO kepra_fin.ocorrencia_logistica VALUES (9, 3);
+    )");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-Y");
+    abreTitulo();
+    db::Query& h = *ocorrencias_->Q_HistoricoOcorrencia;
+    const auto exclui = [&](int id) {
+        ocorrencias_->AbreHistorico();
+        ASSERT_TRUE(h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}));
+        messages_.answers.push_back(mrYes);
+        ocorrencias_->b_del_ocorrenciaClick();
+    };
+    EXPECT_THROW(exclui(3), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Operação não permitida! A Ocorrência pertence a Ocorrência de Logística "
+                                               "(9). Por favor, efetue a exclusão pela tela de Ocorrência de Logística."));
+    EXPECT_THROW(exclui(1), Abort);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Exclusão Não Permitida! As instruções")));
+    exclui(2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "2");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-X");
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF1-X"));
+    exclui(1);
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1");
+}
+
+} // namespace
+
+namespace {
+
+// An entry-invoice title without lines: entering the tab generates them from
+// the invoice's shares; inside the caller's open transaction nothing is
+// committed (a rollback takes them away).
+TEST_F(AbasDetalheTest, LinhasDaNotaGeradasAoEntrarNaAbaSemCommitProprio)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET data_sistema_custo_ne = DATE '2026-01-01';
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, data_entrada, valor_total)
+        VALUES (40, 'M', DATE '2026-01-09', 150);
+      INSERT INTO kepra_mat.nota_entrada_custo VALUES (1, 40, 100, 7, 60), (2, 40, 100, 8, 40);
+      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M';
+    )");
+    abreTitulo();
+    exec("BEGIN");
+    detalhe_->PageControl1->setCurrentWidget(detalhe_->Aba(QStringLiteral("TabSheet2")));
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), 2);
+    EXPECT_EQ(scalar("SELECT string_agg(valor::text, ' ' ORDER BY valor) FROM kepra_fin.custo_titulo_pagar"), "60.00 90.00");
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("0,00"));
+    // The invoice owns them: a delete is refused.
+    EXPECT_THROW(custo_->b_excluiClick(), Abort);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição")));
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+}
+
+} // namespace
+
+namespace {
+
+// The attachment tab: a file chosen in the dialog stored with its row, a
+// description change keeping the bytes, the name's click opening it from
+// the private folder; on the goods-return path an add and a delete are seen
+// after the reopen, inside the wizard's transaction.
+TEST_F(AbasDetalheTest, AnexosPelaAbaEDialogo)
+{
+    auto* anexos = detalhe_->findChild<AbaAnexos*>(QStringLiteral("AbaAnexos"));
+    ASSERT_NE(anexos, nullptr);
+    QTemporaryDir pasta;
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("nota.pdf"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300000, 'n'));
+    }
+    abreTitulo();
+    detalhe_->PageControl1->setCurrentWidget(detalhe_->Aba(QStringLiteral("tabAnexos")));
+    EXPECT_FALSE(anexos->B_ModificaAnexos->isEnabled());
+    const auto salva = [&](const QString& descricao, bool escolhe) {
+        TF_Titulo_Pagar_Detalhe_Anexos& d = *anexos->F_Anexos;
+        QTimer::singleShot(0, &d, [&d, descricao, escolhe, this, caminho] {
+            if (escolhe) {
+                messages_.files.push_back(caminho);
+                d.B_Anexo->click();
+            }
+            d.edtDescricao->setPlainText(descricao);
+            d.edtDescricao->UpdateRecord();
+            d.B_Grava->click();
+            if (d.isVisible())
+                d.reject();
+        });
+    };
+    // Without a file the row is refused and nothing is stored.
+    salva(QStringLiteral("Sem arquivo"), false);
+    anexos->B_AdicionaAnexos->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_anexos"), "0");
+    salva(QStringLiteral("Nota fiscal"), true);
+    anexos->B_AdicionaAnexos->click();
+    EXPECT_EQ(scalar("SELECT nome_arquivo || ':' || descricao || ':' || length(arquivo) FROM kepra_fin.titulo_pagar_anexos"),
+              "nota.pdf:Nota fiscal:300000");
+    EXPECT_TRUE(anexos->B_ModificaAnexos->isEnabled());
+    salva(QStringLiteral("Nota fiscal de janeiro"), false);
+    anexos->B_ModificaAnexos->click();
+    EXPECT_EQ(scalar("SELECT descricao || ':' || length(arquivo) FROM kepra_fin.titulo_pagar_anexos"),
+              "Nota fiscal de janeiro:300000");
+
+    QString aberto;
+    anexos->PastaBase = pasta.path();
+    anexos->Abre = [&](const QString& p) {
+        aberto = p;
+        return true;
+    };
+    const QModelIndex nome = anexos->cxGridAnexos->model()->index(0, 1);
+    Q_EMIT anexos->cxGridAnexos->clicked(nome);
+    EXPECT_TRUE(aberto.startsWith(pasta.path())) << aberto.toStdString();
+    EXPECT_TRUE(aberto.endsWith(QStringLiteral("/nota.pdf")));
+    EXPECT_EQ(QFileInfo(aberto).size(), 300000);
+
+    lista_->utiliza_devolucao = 1;
+    exec("BEGIN");
+    salva(QStringLiteral("Recibo"), true);
+    anexos->B_AdicionaAnexosClick();
+    EXPECT_EQ(anexos->Q_TituloPagarAnexos->RecordCount(), 2);
+    ASSERT_TRUE(anexos->Q_TituloPagarAnexos->Locate(QStringLiteral("DESCRICAO"), {QStringLiteral("Nota fiscal de janeiro")}));
+    messages_.answers.push_back(mrYes);
+    anexos->B_ExcluiAnexosClick();
+    EXPECT_EQ(anexos->Q_TituloPagarAnexos->RecordCount(), 1);
+    EXPECT_EQ(scalar("SELECT string_agg(descricao, ',') FROM kepra_fin.titulo_pagar_anexos"), "Recibo");
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT string_agg(descricao, ',') FROM kepra_fin.titulo_pagar_anexos"), "Nota fiscal de janeiro");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HistoricoPagamento, CorDasCelulas)
+{
+    const struct {
+        bool selecionadaComFoco, estorno;
+        QColor cor;
+    } casos[] = {{true, true, Qt::white}, {true, false, Qt::white}, {false, true, Qt::red}, {false, false, Qt::black}};
+    for (const auto& c : casos)
+        EXPECT_EQ(CorDaBaixa(c.selecionadaComFoco, c.estorno), c.cor) << c.selecionadaComFoco << c.estorno;
+}
+
+// An advance compensated by two invoices and partly reimbursed by a
+// receivable: Saldo is its value less both; a payment and its reversal in
+// the national currency: the reversal's row red, the report without the
+// foreign line and "Em Aberto" moved up to its place.
+TEST_F(AbasDetalheTest, AdiantamentoEHistoricoDePagamento)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$');
+      UPDATE kepra_fin.titulo_pagar SET origem = 'A';
+      INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,
+          codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 150);
+      INSERT INTO kepra_fin.adiantamento_fornecedor (id_adiantamento_fornecedor, valor_adiantamento, sequencial_titulo_pagar)
+        VALUES (1, 150, 1);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empenho, sequencial_especie_titulo,
+          codigo_empresa, codigo_empresa_local, valor, valor_recebido, numero_titulo)
+        VALUES (9, 100, 2, 1, 1, 100, 30, 'R9');
+      INSERT INTO kepra_fin.adiantamento_resarcimento VALUES (9, 1);
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, valor_total) VALUES (50, 'M', 40), (51, 'M', 60);
+      INSERT INTO kepra_mat.vencimentos_nota (sequencial_vencimento, sequencial_titulo_pagar, valor_pago,
+          sequencial_nota_entrada) VALUES (1, 1, 40, 50), (2, 1, 50, 51);
+      INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_bruto,
+          valor_liquido, codigo_indice, estorno) VALUES
+        (1, 1, DATE '2026-01-20', 100, 100, 1, 0), (2, 1, DATE '2026-01-21', -100, -100, 1, 1),
+        (3, 1, DATE '2026-01-22', 20, 20, 1, 0);
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    abreTitulo();
+    EXPECT_EQ(historico->LCompensado->text(), QStringLiteral("90,00"));
+    EXPECT_EQ(historico->LRessarcido->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(historico->SaldoCentavos(), 3000);
+    EXPECT_EQ(historico->LSaldo->text(), QStringLiteral("30,00"));
+
+    const QModelIndex estorno = historico->DBGrid1->model()->index(1, 0);
+    const QModelIndex pagamento = historico->DBGrid1->model()->index(0, 0);
+    EXPECT_EQ(historico->Pintura->OpcaoDaCelula(estorno, QStyle::State_Enabled).palette.color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(historico->Pintura->OpcaoDaCelula(pagamento, QStyle::State_Enabled).palette.color(QPalette::Text),
+              QColor(Qt::black));
+    EXPECT_EQ(historico->Pintura->OpcaoDaCelula(estorno, QStyle::State_Selected | QStyle::State_HasFocus)
+                  .palette.color(QPalette::Text),
+              QColor(Qt::white));
+
+    EXPECT_EQ(historico->LLiquidadoN->text(), QStringLiteral("20,00"));
+    EXPECT_TRUE(historico->LLiquidado1E->isHidden());
+    bool mostrado = false;
+    historico->MostraRelatorio = [&](report::Report& r) {
+        mostrado = true;
+        EXPECT_FALSE(r.element(QStringLiteral("QRValorLiquidadoE"))->visible);
+        EXPECT_TRUE(r.element(QStringLiteral("QRValorLiquidadoN"))->visible);
+        EXPECT_DOUBLE_EQ(r.element(QStringLiteral("QRValorEmAberto"))->top, 0.8646 * 96);
+        EXPECT_EQ(r.element(QStringLiteral("QRLabelLiquidadoN"))->text, QStringLiteral("Liquidado R$"));
+    };
+    historico->b_imprimir->click();
+    EXPECT_TRUE(mostrado);
+
+    exec("DELETE FROM kepra_fin.pagamento_titulo");
+    historico->AbreHistorico();
+    messages_.shown.clear();
+    EXPECT_THROW(historico->b_imprimirClick(), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Não há Dados para Imprimir! "));
+}
+
+} // namespace
+
+namespace {
+
+// Inside a transaction the caller holds, the line and occurrence dialogs'
+// saves work under savepoints: the caller's rollback leaves nothing.
+TEST_F(AbasDetalheTest, SalvamentosDosDialogosNaoComitamATransacaoAberta)
+{
+    abreTitulo();
+    exec("BEGIN");
+    adicionaLinha({}, QStringLiteral("100"), QStringLiteral("7"));
+    QTimer::singleShot(0, ocorrencias_->F_Ocorrencia, [&] {
+        TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+        digita(d.DBEdit1, QStringLiteral("2"));
+        d.B_Grava->click();
+        if (d.isVisible())
+            d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "1");
+    EXPECT_EQ(scalar("SELECT complemento FROM kepra_fin.historico_ocorrencia"), ".");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = pg_backend_pid() AND xact_start IS NOT NULL"), "1");
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "0");
+}
+
+} // namespace
+
+namespace {
+
+// The line dialog's lookups list what the user may choose (their statement
+// run with its bound values); the chosen row fills the field and its exit
+// runs; the history's also sets its key.
+TEST_F(AbasDetalheTest, PesquisasDoDialogoDeCusto)
+{
+    exec("INSERT INTO kepra_fis.historico VALUES (30, 'FRT', 'Frete')");
+    abreTitulo();
+    TF_Titulo_Pagar_Detalhe_Custo& d = *custo_->F_Custo;
+    QStringList listados;
+    d.PerguntaPesquisa = [&](db::Query& consulta, int resultado) {
+        consulta.Open();
+        listados.clear();
+        for (consulta.First(); !consulta.Eof(); consulta.Next())
+            listados << consulta.Fields(resultado - 1).AsString();
+        return consulta.IsEmpty() ? QVariant() : QVariant(listados.front());
+    };
+    QStringList empenhos, objetos, historicos;
+    QString descricao, idHistorico;
+    QTimer::singleShot(0, &d, [&] {
+        d.b_empenho->click();
+        empenhos = listados;
+        d.b_objeto->click();
+        objetos = listados;
+        d.btn_historico->click();
+        historicos = listados;
+        descricao = custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString();
+        idHistorico = custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("ID_HISTORICO")).AsString();
+        d.reject();
+    });
+    detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
+    EXPECT_EQ(empenhos, QStringList{QStringLiteral("100")});
+    EXPECT_EQ(objetos, QStringList{QStringLiteral("7")});
+    EXPECT_EQ(historicos, QStringList{QStringLiteral("FRT")});
+    EXPECT_EQ(descricao, QStringLiteral("(100) Fretes"));
+    EXPECT_EQ(idHistorico, QStringLiteral("30"));
+}
+
+} // namespace
+
+namespace {
+
+// The occurrence types' lookup lists only the types the user may use; the
+// apportionment tables' lookup fills the table id and its description.
+TEST_F(AbasDetalheTest, PesquisasDeOcorrenciaEDeTabelaDeRateio)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.ocorrencia_pagar_usuario VALUES (3, 'OUTRO');
+      INSERT INTO kepra_ger.tabela_rateio VALUES (12, 'Fretes divididos');
+    )");
+    abreTitulo();
+    QStringList listados;
+    const auto primeiro = [&](db::Query& consulta, int resultado) {
+        consulta.Open();
+        listados.clear();
+        for (consulta.First(); !consulta.Eof(); consulta.Next())
+            listados << consulta.Fields(resultado - 1).AsString();
+        return consulta.IsEmpty() ? QVariant() : QVariant(listados.front());
+    };
+    TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+    d.PerguntaPesquisa = primeiro;
+    QString descricao;
+    QTimer::singleShot(0, &d, [&] {
+        d.b_ocorrencia->click();
+        descricao = d.LDescricaoOcorrencia->text();
+        d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    // Type 3 is another user's; "Aviso" comes first by description.
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(descricao, QStringLiteral("Aviso"));
+
+    custo_->PerguntaPesquisa = primeiro;
+    custo_->SpeedButton4->click();
+    EXPECT_EQ(custo_->Edit2->text(), QStringLiteral("12"));
+    EXPECT_EQ(custo_->Label44->text(), QStringLiteral("Fretes divididos"));
+}
+
+} // namespace
+
+namespace {
+
+// The title's entry invoice on "Nota Entrada"; " &Anexos" lists the
+// invoice's and its titles' attachments and opens each from its own table;
+// an invoice with none warns and shows nothing.
+TEST_F(AbasDetalheTest, AnexosDaNotaDeEntrada)
+{
+    exec(R"(
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, valor_total, numero_nota)
+        VALUES (40, 'M', 150, 'NF-40'), (41, 'M', 10, 'NF-41');
+      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40;
+      INSERT INTO kepra_mat.nota_entrada_anexos VALUES (5, 40, 'XML da nota', 'nota.xml', '<nfe/>');
+      INSERT INTO kepra_fin.titulo_pagar_anexos VALUES (6, 1, 'Boleto', 'boleto.pdf', '%PDF');
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    abreTitulo();
+    ASSERT_EQ(historico->Q_NotaEntrada->RecordCount(), 1);
+    EXPECT_EQ(historico->Q_NotaEntrada->FieldByName(QStringLiteral("NUMERO_NOTA")).AsString(), QStringLiteral("NF-40"));
+    EXPECT_TRUE(historico->B_AnexosNotaEntrada->isEnabled());
+    QTemporaryDir pasta;
+    QStringList origens, abertos;
+    historico->MostraAnexosNota = [&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) {
+        janela.PastaBase = pasta.path();
+        janela.Abre = [&](const QString& p) {
+            QFile f(p);
+            f.open(QIODevice::ReadOnly);
+            abertos << QString::fromLatin1(f.readAll());
+            return true;
+        };
+        db::Query& q = *janela.Q_NotaEntradaAnexos;
+        for (q.First(); !q.Eof(); q.Next()) {
+            origens << q.FieldByName(QStringLiteral("ORIGEM")).AsString();
+            janela.AbreAnexoAtual();
+        }
+    };
+    historico->B_AnexosNotaEntrada->click();
+    EXPECT_EQ(origens, (QStringList{QStringLiteral("Nota Entrada"), QStringLiteral("Título - NF1")}));
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("<nfe/>"), QStringLiteral("%PDF")}));
+
+    // "&Vencimentos": the invoice's titles with what is open and settled.
+    QStringList vencimentos;
+    historico->MostraVencimentos = [&](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& janela) {
+        db::Query& q = *janela.Q_VencimentosNotaEntrada;
+        for (q.First(); !q.Eof(); q.Next())
+            vencimentos << q.FieldByName(QStringLiteral("ORIGEM")).AsString() + QLatin1Char(':') +
+                               q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString() + QLatin1Char(':') +
+                               FormataCentavos(q.FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents());
+    };
+    historico->B_Vencimentos->click();
+    EXPECT_EQ(vencimentos, QStringList{QStringLiteral("Outras Despesas:NF1:150,00")});
+
+    // Invoice 41 has no file of its own and its one title none either.
+    exec("UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 41; DELETE FROM kepra_fin.titulo_pagar_anexos");
+    historico->AbreHistorico();
+    origens.clear();
+    historico->B_AnexosNotaEntradaClick();
+    EXPECT_TRUE(origens.isEmpty());
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."));
+}
+
+} // namespace
