@@ -177,7 +177,7 @@ GRANT USAGE ON SEQUENCE kepra_fin.sq_historico_ocorrencia TO kepra_user;
 -- the company's parameters.
 ALTER TABLE kepra_fin.pagamento_titulo
   ADD COLUMN IF NOT EXISTS conciliado        numeric(1) DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS codigo_tipo_baixa varchar(5),
+  ADD COLUMN IF NOT EXISTS codigo_tipo_baixa numeric(3),
   ADD COLUMN IF NOT EXISTS codigo_indice     numeric(5),
   ADD COLUMN IF NOT EXISTS valor_cotacao     numeric(15,6),
   ADD COLUMN IF NOT EXISTS codigo_banco      numeric(5),
@@ -185,7 +185,7 @@ ALTER TABLE kepra_fin.pagamento_titulo
   ADD COLUMN IF NOT EXISTS conta_corrente    varchar(20),
   ADD COLUMN IF NOT EXISTS situacao          varchar(20),
   ADD COLUMN IF NOT EXISTS documento         varchar(30),
-  ADD COLUMN IF NOT EXISTS observacao        varchar(250),
+  ADD COLUMN IF NOT EXISTS observacao        varchar(2000),
   ADD COLUMN IF NOT EXISTS usuario           varchar(30),
   ADD COLUMN IF NOT EXISTS data_criacao      timestamp(0),
   -- 1: a reversal of an earlier payment (its amounts negative).

@@ -71,15 +71,11 @@ ALTER TABLE kepra_fin.pagamento_titulo
 ALTER TABLE kepra_fin.parametros
   ADD COLUMN IF NOT EXISTS qtde_aprovacao_financeira numeric(2);
 
-ALTER TABLE kepra_mat.vencimentos_nota
-  ADD COLUMN IF NOT EXISTS sequencial_nota_entrada numeric(10);
-CREATE INDEX IF NOT EXISTS vencimentos_nota_nota_entrada ON kepra_mat.vencimentos_nota (sequencial_nota_entrada);
-
 GRANT SELECT ON kepra_acad.pessoa TO kepra_user;
 
--- The cancelled remittances of a title's modalities and the advances that
--- paid a title: the detail shows their tabs only when they have rows. Made
--- only when absent (the tabs' own work may define them whole).
+-- The cancelled remittances of a title's modalities: the detail shows their
+-- tab only when it has rows (the advances that paid a title are made with the
+-- history tabs' tables).
 CREATE TABLE IF NOT EXISTS kepra_fin.historico_cancelamento_pagfor (
   id_historico_cancelamento_pagfor numeric(12) PRIMARY KEY,
   id_titulo_pagar_modalidade       numeric(12) NOT NULL,
@@ -92,16 +88,5 @@ CREATE INDEX IF NOT EXISTS historico_cancelamento_pagfor_modalidade
   ON kepra_fin.historico_cancelamento_pagfor (id_titulo_pagar_modalidade);
 CREATE INDEX IF NOT EXISTS historico_cancelamento_pagfor_pagamento
   ON kepra_fin.historico_cancelamento_pagfor (sequencial_pagamento);
-
-CREATE TABLE IF NOT EXISTS kepra_fin.pagamento_tit_com_adiantamento (
-  id_pagamento_tit_com_adiantamento numeric(12) PRIMARY KEY,
-  sequencial_titulo_pagar           numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar ON DELETE CASCADE,
-  sequencial_titulo_adiantamento    numeric(12) NOT NULL REFERENCES kepra_fin.titulo_pagar,
-  valor_pago                        numeric(15,2) DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS pagamento_tit_com_adiantamento_titulo
-  ON kepra_fin.pagamento_tit_com_adiantamento (sequencial_titulo_pagar);
-CREATE INDEX IF NOT EXISTS pagamento_tit_com_adiantamento_adiantamento
-  ON kepra_fin.pagamento_tit_com_adiantamento (sequencial_titulo_adiantamento);
 
 GRANT SELECT ON kepra_fin.historico_cancelamento_pagfor, kepra_fin.pagamento_tit_com_adiantamento TO kepra_user;

@@ -118,6 +118,6 @@ INSERT INTO kepra_fin.adiantamento_resarcimento (sequencial_titulo_receber, id_a
 INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_pago,
     valor_bruto, valor_liquido, codigo_indice, codigo_tipo_baixa, documento, usuario, data_criacao, estorno)
 VALUES
-  (5101, 5104, current_date - 4, 600.00, 600.00, 600.00, 2, 'TRF', 'SWIFT-1', upper(session_user), current_date - 4, 0),
-  (5102, 5104, current_date - 3, -600.00, -600.00, -600.00, 2, 'EST', 'SWIFT-1', upper(session_user), current_date - 3, 1),
-  (5103, 5104, current_date - 2, 400.00, 400.00, 400.00, 2, 'TRF', 'SWIFT-2', upper(session_user), current_date - 2, 0);
+  (5101, 5104, current_date - 4, 600.00, 600.00, 600.00, 2, 52, 'SWIFT-1', upper(session_user), current_date - 4, 0),
+  (5102, 5104, current_date - 3, -600.00, -600.00, -600.00, 2, 52, 'SWIFT-1', upper(session_user), current_date - 3, 1),
+  (5103, 5104, current_date - 2, 400.00, 400.00, 400.00, 2, 52, 'SWIFT-2', upper(session_user), current_date - 2, 0);

@@ -46,7 +46,7 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
     s = roda({"titulo-pagar", "--empresa", "1", "--colunas",
               "SEQUENCIAL_TITULO_PAGAR,USUARIO_VISTO,EXISTE_APROVACAO,CODIGO_BANCO_PAGAMENTO"});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_EQ(s.out, QStringLiteral("1 título(s)\n5001\tDEMO.VISTO\t1\t0\n"));
+    EXPECT_EQ(s.out, QStringLiteral("3 título(s)\n5001\tDEMO.VISTO\t1\t0\n5101\t\t0\t0\n5102\t\t0\t0\n"));
 
     s = roda({"titulo-pagar", "novo", "--fornecedor", "5001", "--numero", "Título nº 5", "--valor", "123,45",
               "--vencimento", "10/01/2030", "--favorecido", "5003"});
