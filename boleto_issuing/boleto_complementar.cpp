@@ -13,6 +13,9 @@
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
+#include "core/forms/tecla_consulta.h"
 #include "core/routines/database_routines.h"
 
 #include <QGridLayout>
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kf::boleto_issuing {
 
@@ -30,7 +35,7 @@ db::Database& base() { return db::Database::require(QStringLiteral("Data_Base"))
 // The source title with the descriptions the window shows; the bank and
 // account are the correspondent's when the title has one.
 const char* const kSqlOrigem = R"SQL(
-SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_CLIENTE, C.RAZAO_SOCIAL AS RAZAO_SOCIAL_CLIENTE,
+SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.CODIGO_CLIENTE, C.RAZAO_SOCIAL AS RAZAO_SOCIAL_CLIENTE,
        T.SEQUENCIAL_ESPECIE_TITULO, T.NUMERO_TITULO, T.CODIGO_EMPENHO, EM.DESCRICAO AS DESCRICAO_EMPENHO,
        T.ID_ESPECIE_COBRANCA, EC.DESCRICAO AS DESCRICAO_ESPECIE_COBRANCA, T.DATA_VENCIMENTO,
        COALESCE(T.BANCO_CORRESPONDENTE, T.CODIGO_BANCO) AS CODIGO_BANCO, B.NOME AS NOME_BANCO,
@@ -82,6 +87,52 @@ SELECT T.*, CC.NUMERO_CONTA,
                                           AND IC.ORIGEM = 'B')
  ORDER BY T.SEQUENCIAL_TITULO_RECEBER
 )SQL";
+
+// An account's company is the given one or one of which it is a branch;
+// :RESTRITO 0 lets every account through.
+#define KF_CONTA_DA_EMPRESA                                                                                  \
+    "   AND (:RESTRITO = 0 OR CC.CODIGO_EMPRESA = :EMPRESA\n"                                                  \
+    "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"                       \
+    "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n"
+
+using Janela = TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
+
+// A lookup button: its edit, its list (parameters by name), the 1-based
+// result column and the exit a pick runs. The account's button is not here:
+// its pick is an account key (pesquisaContaCorrente).
+struct ConsultaEdit {
+    QToolButton* Janela::*botao;
+    forms::TEdit* Janela::*edit;
+    const char* sql;
+    int coluna;
+    void (Janela::*saida)(QObject*);
+};
+
+const ConsultaEdit kConsultas[] = {
+    {&Janela::btnContaContabil, &Janela::edtContaContabil,
+     "SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\"\n"
+     "  FROM KEPRA_GER.EMPENHO E\n"
+     " INNER JOIN KEPRA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+     " WHERE G.TIPO IN ('R', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+     "   AND UPPER(E.DESCRICAO) LIKE UPPER(:WordSearch)\n"
+     "   AND (:UNIFICADO <> 1 OR EXISTS (\n"
+     "        SELECT 1 FROM KEPRA_FIS.CONTA_CONTABIL CC\n"
+     "         WHERE CC.CONTA = E.CODIGO_EMPENHO\n"
+     "           AND KEPRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0\n"
+     "           AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+     "                OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
+     "                                          WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))))\n"
+     " ORDER BY E.CODIGO_EMPENHO",
+     2, &Janela::edtContaContabilExit},
+    {&Janela::btnEspecieCobranca, &Janela::edtEspecieCobranca,
+     "SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KEPRA_FIN.ESPECIE_COBRANCA\n"
+     " WHERE UPPER(DESCRICAO) LIKE UPPER(:WordSearch) ORDER BY DESCRICAO",
+     1, &Janela::edtEspecieCobrancaExit},
+    {&Janela::btnBanco, &Janela::edtBanco,
+     "SELECT B.NOME \"Nome\", B.CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO B\n"
+     " WHERE UPPER(B.NOME) LIKE UPPER(:WordSearch) ORDER BY B.NOME",
+     2, &Janela::edtBancoExit},
+};
 
 // The number proposal gives up after this many taken numbers.
 constexpr int kMaxPropostas = 1000;
@@ -152,6 +203,12 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
         grade->addWidget(e, linha, 1);
         return e;
     };
+    const auto botao = [&](const char* nome, forms::TEdit* dono) {
+        auto* b = forms::FlatButton(this, QLatin1String(nome), QStringLiteral("..."), QString());
+        grade->addWidget(b, linha, 3);
+        forms::TeclaConsulta::Liga(dono, b, this);
+        return b;
+    };
     const auto descricao = [&](const char* nome) {
         auto* l = new QLabel(ClientArea());
         l->setObjectName(QLatin1String(nome));
@@ -165,15 +222,19 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     ++linha;
     rotulo("Conta Contábil");
     edtContaContabil = edit("edtContaContabil");
+    btnContaContabil = botao("btnContaContabil", edtContaContabil);
     txtDescricaoContaContabil = descricao("txtDescricaoContaContabil");
     rotulo("Espécie Cobrança");
     edtEspecieCobranca = edit("edtEspecieCobranca");
+    btnEspecieCobranca = botao("btnEspecieCobranca", edtEspecieCobranca);
     txtDescricaoEspecieCobranca = descricao("txtDescricaoEspecieCobranca");
     rotulo("Banco");
     edtBanco = edit("edtBanco");
+    btnBanco = botao("btnBanco", edtBanco);
     txtDescricaoBanco = descricao("txtDescricaoBanco");
     rotulo("Conta Corrente");
     edtContaCorrente = edit("edtContaCorrente");
+    btnContaCorrente = botao("btnContaCorrente", edtContaCorrente);
     txtDescricaoContaCorrente = descricao("txtDescricaoContaCorrente");
     rotulo("Data Vencimento");
     edtDataVencimento = new forms::TcxDateEdit(ClientArea());
@@ -207,6 +268,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     connect(B_Gravar, &QToolButton::clicked, this, [this] { guarded([&] { B_GravarClick(B_Gravar); }); });
     connect(b_imprime, &QToolButton::clicked, this, [this] { guarded([&] { b_imprimeClick(b_imprime); }); });
     connect(b_detalhe, &QToolButton::clicked, this, [this] { guarded([&] { b_detalheClick(b_detalhe); }); });
+    for (QToolButton* b : {btnContaContabil, btnEspecieCobranca, btnBanco, btnContaCorrente})
+        connect(b, &QToolButton::clicked, this, [this, b] { guarded([&] { ConsultaDoBotao(b); }); });
 
     Q_TituloReceberGerado = CreateDataset<db::Query>(QStringLiteral("Q_TituloReceberGerado"));
     Q_TituloReceberGerado->SetSQLText(QString::fromUtf8(kSqlTituloGerado));
@@ -231,6 +294,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow(QObject* Sende
     o.Open();
     if (o.IsEmpty())
         throw Error(QStringLiteral("Título %1 não encontrado.").arg(qint64(SequencialTituloOrigem)));
+    nUtilizaEmpresaLocal = ConfigKepra(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt();
+    plano_contas_unificado = ConfigKepra(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt();
     const auto campo = [&o](const char* nome) { return o.FieldByName(QLatin1String(nome)).AsString(); };
     txtCliente->setText(campo("CODIGO_CLIENTE") + QStringLiteral(" - ") + campo("RAZAO_SOCIAL_CLIENTE"));
     edtContaContabil->SetText(campo("CODIGO_EMPENHO"));
@@ -338,7 +403,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::grava()
     conta.SetSQLText(QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE FROM KEPRA_FIN.CONTA_CORRENTE CC"
                                     " JOIN KEPRA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
                                     " WHERE AG.CODIGO_BANCO = :BANCO AND CC.NUMERO_CONTA = :NUMERO"
-                                    "   AND CC.SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+                                    "   AND CC.SEQUENCIAL_CONTA_CORRENTE = :CONTA\n" KF_CONTA_DA_EMPRESA));
+    limitaEmpresa(conta, "CODIGO_EMPRESA_LOCAL");
     conta.ParamByName(QStringLiteral("BANCO")).SetAsInteger(banco);
     conta.ParamByName(QStringLiteral("NUMERO")).SetAsString(edtContaCorrente->Text().trimmed());
     conta.ParamByName(QStringLiteral("CONTA")).SetAsInteger(qint64(v_sequencial_conta_corrente));
@@ -484,11 +550,13 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit(
         edtBancoExit(edtBanco);
         edtBanco->setEnabled(false);
         edtBanco->SetColor(forms::clMenu());
+        btnBanco->setEnabled(false);
         mora = q.FieldByName(QStringLiteral("PERCENTUAL_MORA_DIARIA")).AsFloat();
         multa = q.FieldByName(QStringLiteral("MULTA")).AsFloat();
     } else {
         edtBanco->setEnabled(true);
         edtBanco->SetColor(forms::clWhite());
+        btnBanco->setEnabled(true);
         mora = 0;
         multa = 0;
     }
@@ -518,8 +586,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit(QObject*)
     db::Query q;
     q.SetSQLText(QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NUMERO_CONTA, CC.NOME FROM KEPRA_FIN.BANCO B"
                                 " JOIN KEPRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE"
-                                " WHERE B.CODIGO_BANCO = :BANCO"));
+                                " WHERE B.CODIGO_BANCO = :BANCO\n" KF_CONTA_DA_EMPRESA));
     q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(qint64(NewCodBanco));
+    limitaEmpresa(q, "CODIGO_EMPRESA");
     q.Open();
     if (q.IsEmpty())
         return;
@@ -535,23 +604,116 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit(QO
     txtDescricaoContaCorrente->clear();
     if (numero.isEmpty() || numero == QLatin1String("0"))
         return;
-    db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NOME FROM KEPRA_FIN.CONTA_CORRENTE CC"
-                                " JOIN KEPRA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
-                                " WHERE AG.CODIGO_BANCO = :BANCO AND CC.NUMERO_CONTA = :NUMERO"));
-    q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(edtBanco->Text().trimmed().toLongLong());
-    q.ParamByName(QStringLiteral("NUMERO")).SetAsString(numero);
-    q.Open();
-    if (q.RecordCount() >= 2) {
+    try {
+        db::Query q;
+        q.SetSQLText(QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NOME, COUNT(*) OVER () QUANTAS\n"
+                                    "  FROM KEPRA_FIN.CONTA_CORRENTE CC\n"
+                                    " JOIN KEPRA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
+                                    " WHERE AG.CODIGO_BANCO = :BANCO AND CC.NUMERO_CONTA = :NUMERO\n" KF_CONTA_DA_EMPRESA
+                                    " ORDER BY CC.SEQUENCIAL_CONTA_CORRENTE"));
+        q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(edtBanco->Text().trimmed().toLongLong());
+        q.ParamByName(QStringLiteral("NUMERO")).SetAsString(numero);
+        limitaEmpresa(q, "CODIGO_EMPRESA_LOCAL");
+        q.Open();
+        const int quantas = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("QUANTAS")).AsInteger();
+        if (quantas < 2) {
+            if (quantas == 1) {
+                v_sequencial_conta_corrente = q.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat();
+                txtDescricaoContaCorrente->setText(q.FieldByName(QStringLiteral("NOME")).AsString());
+            }
+            return;
+        }
         aviso(QStringLiteral("Existem várias contas correntes com o número informado..\r Informe a conta corrente "
                              "desejada na pesquisa a seguir!"));
+        const QVariant escolhida = pesquisaContaCorrente(5);
+        if (escolhida.isNull()) {
+            edtContaCorrente->SetText(QString());
+            return;
+        }
+        escolheConta(escolhida);
+    } catch (...) {
+        // No account is kept from a check that did not finish.
+        v_sequencial_conta_corrente = 0;
         edtContaCorrente->SetText(QString());
+        txtDescricaoContaCorrente->clear();
+        throw;
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::limitaEmpresa(db::Query& q, const char* coluna) const
+{
+    q.ParamByName(QStringLiteral("RESTRITO")).SetAsInteger(nUtilizaEmpresaLocal == 1 ? 1 : 0);
+    q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(origem_->q.FieldByName(QLatin1String(coluna)).AsLargeInt());
+}
+
+QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::pesquisaContaCorrente(int colunaRetorno)
+{
+    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
+    p.Query->Close();
+    p.Query->SetSQLText(QStringLiteral("SELECT CC.NUMERO_CONTA \"Conta\", CC.NOME \"Nome\", B.NOME \"Banco\",\n"
+                                       "       AG.NOME \"Agência\", CC.SEQUENCIAL_CONTA_CORRENTE \"ID\"\n"
+                                       "  FROM KEPRA_FIN.CONTA_CORRENTE CC\n"
+                                       " INNER JOIN KEPRA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
+                                       " INNER JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = AG.CODIGO_BANCO\n"
+                                       " WHERE AG.CODIGO_BANCO = :CODIGO_BANCO AND UPPER(CC.NOME) LIKE UPPER(:WordSearch)\n"
+                                       KF_CONTA_DA_EMPRESA " ORDER BY CC.NOME"));
+    p.Query->ParamByName(QStringLiteral("CODIGO_BANCO")).SetAsInteger(edtBanco->Text().trimmed().toLongLong());
+    limitaEmpresa(*p.Query, "CODIGO_EMPRESA_LOCAL");
+    p.ResultField = colunaRetorno;
+    p.WordSearch = true;
+    QVariant escolhido;
+    p.Open(escolhido);
+    return escolhido;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::escolheConta(const QVariant& conta)
+{
+    const auto daConta = [&](const char* coluna) {
+        return BuscaValor(QStringLiteral("KEPRA_FIN.CONTA_CORRENTE"), QLatin1String(coluna),
+                          QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), conta)
+            .toString();
+    };
+    v_sequencial_conta_corrente = conta.toDouble();
+    edtContaCorrente->SetText(daConta("NUMERO_CONTA"));
+    txtDescricaoContaCorrente->setText(daConta("NOME"));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::ConsultaDoBotao(QToolButton* botao)
+{
+    if (botao == btnContaCorrente) {
+        edtContaCorrente->setFocus();
+        const QVariant conta = pesquisaContaCorrente(5);
+        if (!conta.isNull())
+            escolheConta(conta);
         return;
     }
-    if (q.IsEmpty())
+    const auto it = std::find_if(std::begin(kConsultas), std::end(kConsultas),
+                                 [&](const ConsultaEdit& c) { return this->*c.botao == botao; });
+    if (it == std::end(kConsultas))
         return;
-    v_sequencial_conta_corrente = q.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat();
-    txtDescricaoContaCorrente->setText(q.FieldByName(QStringLiteral("NOME")).AsString());
+    forms::TEdit* edit = this->*it->edit;
+    edit->setFocus();
+    // The bank as it was before the pick, for the bank's exit.
+    if (edit == edtBanco)
+        edtBancoEnter(botao);
+    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
+    p.Query->Close();
+    p.Query->SetSQLText(QString::fromUtf8(it->sql));
+    const std::pair<const char*, QVariant> parametros[] = {
+        {"CODIGO_EMPRESA", origem_->q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()},
+        {"UNIFICADO", plano_contas_unificado},
+    };
+    for (const auto& [nome, valor] : parametros)
+        if (p.Query->GetParams().FindParam(QLatin1String(nome)))
+            p.Query->ParamByName(QLatin1String(nome)).SetValue(valor);
+    p.ResultField = it->coluna;
+    p.WordSearch = true;
+    QVariant escolhido;
+    p.Open(escolhido);
+    if (escolhido.isNull())
+        return;
+    edit->SetText(escolhido.toString());
+    (this->*it->saida)(edit);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit(QObject*)

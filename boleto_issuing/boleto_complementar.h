@@ -10,6 +10,8 @@
 // - The package blocks run inside a unit of work without their COMMIT:
 //   committed on their own, or a savepoint of a transaction the window did
 //   not start.
+// - A lookup pick of the account edit takes the chosen account itself (its
+//   key), so a number two accounts share is not asked about again.
 // - The number split is a function over the text (DivideNumeroTitulo), table
 //   tested, rather than a statement; the proposal loop is bounded so that a
 //   package that formats every number alike cannot hang the window.
@@ -80,6 +82,16 @@ public:
     QLabel* txtValor = nullptr;
     forms::TcxRadioGroup* cxRadioGroupValor = nullptr; // "Aberto" VA, "Atualizado" VT
     QToolButton* B_Gravar = nullptr;
+    // The lookups of the four edits (F3 in an edit clicks its button).
+    QToolButton* btnContaContabil = nullptr;
+    QToolButton* btnEspecieCobranca = nullptr;
+    QToolButton* btnBanco = nullptr;
+    QToolButton* btnContaCorrente = nullptr;
+
+    // Read at showing: the detail's use of local companies and of the
+    // unified chart of accounts.
+    int nUtilizaEmpresaLocal = 0;
+    int plano_contas_unificado = 0;
 
     db::Query* Q_TituloReceberGerado = nullptr;
 
@@ -93,6 +105,12 @@ public:
     void edtBancoExit(QObject* Sender);
     void edtContaCorrenteExit(QObject* Sender);
     void edtContaContabilExit(QObject* Sender);
+    // A lookup button: its list, then the pick written and the edit's exit run.
+    void ConsultaDoBotao(QToolButton* botao);
+    // The accounts of the bank's agencies (limited to the source title's local
+    // company and its branches when local companies are used); the value of
+    // the 1-based result column of the chosen row, null when none was chosen.
+    QVariant pesquisaContaCorrente(int colunaRetorno);
 
     // The first free number after the source title's.
     QString PropoeNumeroTitulo();
@@ -115,6 +133,8 @@ private:
     double chaveGerada() const;
     void mostraValor();
     QDate dataServidor() const;
+    void escolheConta(const QVariant& conta);
+    void limitaEmpresa(db::Query& q, const char* coluna) const;
     std::unique_ptr<Origem> origem_;
 };
 

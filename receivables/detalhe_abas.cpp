@@ -592,6 +592,18 @@ void AbasDoDetalhe::AbreComissaoTransferida()
     MemoComissaoTransferida->setPlainText(linhas);
 }
 
+void AbasDoDetalhe::AbreDetalhesDaLista()
+{
+    // A closed or empty list has no current title: both tabs come up empty.
+    const db::Dataset& lista = titulo();
+    const qint64 atual = lista.Active() && !lista.IsEmpty() ? chave() : 0;
+    for (db::Query* consulta : {Q_Comissao, Q_HistCancelamentoBaixa}) {
+        consulta->Close();
+        consulta->ParamByName(s("CHAVE")).SetAsInteger(atual);
+        consulta->Open();
+    }
+}
+
 // ---------------------------------------------------------------- "Hist. Cancelamento Baixa"
 
 void AbasDoDetalhe::criaCancelamento()

@@ -124,7 +124,9 @@ public:
     // The transferred-commission panel: filled when the title's commission
     // moved to other titles, else collapsed.
     void AbreComissaoTransferida();
-    // The commissions and cancelled write-offs of the list's current title.
+    // The commissions and cancelled write-offs of the list's current title;
+    // the list runs it, once its event loop is reached, whenever its dataset
+    // has opened or moved to another row.
     void AbreDetalhesDaLista();
 
 private:

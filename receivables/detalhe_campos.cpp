@@ -20,14 +20,13 @@
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
+#include "core/forms/tecla_consulta.h"
 #include "core/routines/database_routines.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/detalhe_comum.h"
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -129,26 +128,6 @@ const std::vector<ConsultaCampo>& consultas()
     return tabela;
 }
 
-// F3 on an edit clicks its lookup button when that button is enabled.
-class TeclaConsulta : public QObject {
-public:
-    TeclaConsulta(QToolButton* botao, QObject* dono) : QObject(dono), botao_(botao) {}
-
-protected:
-    bool eventFilter(QObject* alvo, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3 &&
-            botao_->isEnabled()) {
-            botao_->click();
-            return true;
-        }
-        return QObject::eventFilter(alvo, evento);
-    }
-
-private:
-    QToolButton* botao_;
-};
-
 // value × rate / 100 in cents, half away from zero.
 qint64 percentual(qint64 centavos, double taxa)
 {
@@ -195,10 +174,10 @@ void TF_Titulo_Receber_Novo_Detalhe::ligaCampos()
     for (const ConsultaCampo& c : consultas()) {
         QToolButton* botao = this->*c.botao;
         QObject::connect(botao, &QToolButton::clicked, this, [this, botao] { guarded([&] { ConsultaDoBotao(botao); }); });
-        (this->*c.edit)->installEventFilter(new TeclaConsulta(botao, this));
+        forms::TeclaConsulta::Liga(this->*c.edit, botao, this);
     }
     for (forms::TDBEdit* e : {DBEdit17, edtNotaSaida, edtEspecieNota, edtSerieNota})
-        e->installEventFilter(new TeclaConsulta(b_conta_corrente, this));
+        forms::TeclaConsulta::Liga(e, b_conta_corrente, this);
     QObject::connect(b_conta_corrente, &QToolButton::clicked, this, [this] { guarded([this] { b_conta_correnteClick(); }); });
     // The account checks of the record rules ask this window's lookup.
     lista_.Regras->ContaCorrente.pesquisaContaCorrente = [this](int coluna) { return pesquisaContaCorrente(coluna); };

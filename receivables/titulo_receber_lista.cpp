@@ -5,6 +5,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "receivables/detalhe_abas.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_regras.h"
 
@@ -14,10 +15,14 @@
 #include <QRadioButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace kf::receivables {
 
@@ -285,6 +290,23 @@ void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)
     vSelecao = false;
     id_adiantamento_fornecedor = 0;
     Detalhe = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe>(*this);
+    // The detail's commission and cancelled write-off tabs follow the current
+    // row (an opening ends on its first row, so it is covered too). Reopened
+    // once the event loop is reached: a walk over every row (selection, CSV)
+    // costs one reopening for the row it ends on, not two queries per row.
+    auto pendente = std::make_shared<bool>(false);
+    Q_Titulo_Receber->AfterScroll = [this, pendente, detalhe = QPointer<TF_Titulo_Receber_Novo_Detalhe>(Detalhe)](db::Dataset&) {
+        if (std::exchange(*pendente, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [pendente, detalhe] {
+                *pendente = false;
+                if (detalhe && detalhe->Abas)
+                    guarded([&] { detalhe->Abas->AbreDetalhesDaLista(); });
+            },
+            Qt::QueuedConnection);
+    };
     MainTable = Q_Titulo_Receber;
     sql_anterior = Q_Titulo_Receber->SQLText();
     Q_Empresa->Open();

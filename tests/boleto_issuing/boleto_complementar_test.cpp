@@ -2,22 +2,30 @@
 // titles, offscreen: the number split as a table, the proposal past a taken
 // number, "&Gravar" making the new title and "&Desfazer" removing it (refused
 // once its boleto was printed), the read-only view of the new title, and the
-// bank and account checks before the package runs, and the print of a new
-// title of a service account through a loopback server.
+// bank and account checks before the package runs, the print of a new title
+// of a service account through a loopback server, and the lookups of the four
+// edits (F3, a pick running the edit's exit; an account number two accounts
+// share asked through the account lookup, limited to the local company).
 #include "boleto_issuing/boleto_complementar.h"
 #include "boleto_issuing/opcoes_boleto.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
+#include "core/db/query.h"
 #include "db_fixture.h"
 #include "servidor_http.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -76,12 +84,21 @@ protected:
         database_ = std::make_unique<kf::db::Database>();
         database_->attachHandle(conn());
         kf::setMessageService(&mensagens_);
+        // The lookup dialog the library makes at start-up.
+        if (!kf::F_PesquisaGlobal) {
+            pesquisa_ = std::make_unique<kf::TF_PesquisaGlobal>();
+            kf::F_PesquisaGlobal = pesquisa_.get();
+        }
     }
     void TearDown() override
     {
         if (janela_)
             janela_->Free();
         kf::setMessageService(nullptr);
+        if (pesquisa_) {
+            kf::F_PesquisaGlobal = nullptr;
+            pesquisa_.reset();
+        }
         database_.reset();
         DatabaseTest::TearDown();
     }
@@ -103,6 +120,7 @@ protected:
     }
 
     std::unique_ptr<kf::db::Database> database_;
+    std::unique_ptr<kf::TF_PesquisaGlobal> pesquisa_;
     kf::RecordingMessageService mensagens_;
     TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar* janela_ = nullptr;
 };
@@ -275,6 +293,174 @@ TEST_F(BoletoComplementarTest, ANewTitleOfAServiceAccountWithItsBoletoIsRegister
     QFile lote(QDir(dir.filePath(pastas.first())).filePath(QStringLiteral("TARVESINPlugBoleto.pdf")));
     ASSERT_TRUE(lote.open(QIODevice::ReadOnly));
     EXPECT_EQ(lote.readAll(), pdf);
+}
+
+// Plays the next lookup dialog once it is the active modal window: records
+// the values of column `coluna` (1-based) of every listed row, then picks the
+// row holding `escolha` there, or cancels when `escolha` is empty.
+class RespondePesquisa {
+public:
+    RespondePesquisa(int coluna, QString escolha) : coluna_(coluna), escolha_(std::move(escolha))
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { responde(); });
+        timer_.start();
+    }
+    ~RespondePesquisa() { timer_.stop(); }
+    QStringList listados;
+    bool aberta = false;
+
+private:
+    void responde()
+    {
+        auto* p = qobject_cast<kf::TF_PesquisaGlobal*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        timer_.stop();
+        aberta = true;
+        kf::db::Query& lista = *p->Query;
+        for (lista.First(); !lista.Eof(); lista.Next())
+            listados << lista.Fields(coluna_ - 1).AsString();
+        for (lista.First(); !lista.Eof(); lista.Next())
+            if (!escolha_.isEmpty() && lista.Fields(coluna_ - 1).AsString() == escolha_) {
+                p->B_OKClick(p->B_OK);
+                return;
+            }
+        p->B_CancelaClick(p->B_Cancela);
+    }
+    int coluna_;
+    QString escolha_;
+    QTimer timer_;
+};
+
+// F3 in each code edit opens its lookup; the pick is written into the edit
+// and the edit's exit fills the description (a "CO" species also takes its
+// bank and locks it).
+TEST_F(BoletoComplementarTest, F3OpensTheEditsLookupAndThePickRunsItsExit)
+{
+    exec("INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (41090, 'Receitas', 'R'), "
+         "(41091, 'Despesas', 'D')");
+    exec("INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES "
+         "(41090, 'Receita de serviços', 41090), (41091, 'Compra de gado', 41091)");
+    exec("UPDATE kepra_fin.especie_cobranca SET codigo_banco = 341 WHERE id_especie_cobranca = 41002");
+    auto& j = abre();
+    struct Caso {
+        kf::forms::TEdit* edit;
+        int coluna;
+        const char* escolha;
+        QLabel* descricao;
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {j.edtBanco, 2, "104", j.txtDescricaoBanco, "Caixa"},
+        {j.edtContaContabil, 2, "41090", j.txtDescricaoContaContabil, "Receita de serviços"},
+        {j.edtEspecieCobranca, 1, "41002", j.txtDescricaoEspecieCobranca, "Cobrança Itaú"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escolha);
+        RespondePesquisa resposta(c.coluna, QString::fromLatin1(c.escolha));
+        QTest::keyClick(c.edit, Qt::Key_F3);
+        EXPECT_TRUE(resposta.aberta);
+        EXPECT_TRUE(resposta.listados.contains(QString::fromLatin1(c.escolha)));
+        EXPECT_EQ(c.edit->Text(), QString::fromLatin1(c.escolha));
+        EXPECT_EQ(c.descricao->text(), QString::fromUtf8(c.esperada));
+        if (c.edit == j.edtContaContabil) // only financial revenue accounts are listed
+            EXPECT_FALSE(resposta.listados.contains(QStringLiteral("41091")));
+    }
+    // The "CO" species put its bank back and locked it: F3 on the bank opens nothing.
+    EXPECT_EQ(j.edtBanco->Text(), QStringLiteral("341"));
+    EXPECT_FALSE(j.btnBanco->isEnabled());
+    RespondePesquisa nenhuma(2, QStringLiteral("104"));
+    QTest::keyClick(j.edtBanco, Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_FALSE(nenhuma.aberta);
+    EXPECT_EQ(j.edtBanco->Text(), QStringLiteral("341"));
+}
+
+// An account number that two accounts of the bank share opens the account
+// lookup after the warning; with local companies only the accounts of the
+// title's local company and of the companies it is a branch of count, listed
+// or not, so one such account is taken without asking.
+TEST_F(BoletoComplementarTest, ASharedAccountNumberOpensTheLookupWithinTheLocalCompany)
+{
+    exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (41090, 'Outra Empresa')");
+    exec("INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, "
+         "sequencial_agencia, numero_conta, nome) VALUES (41091, 41001, 341, 41002, '12345', 'Itaú Segunda'), "
+         "(41092, 41090, 341, 41002, '12345', 'Itaú Matriz')");
+    const QString aviso = QStringLiteral("Existem várias contas correntes com o número informado..\r Informe a conta "
+                                         "corrente desejada na pesquisa a seguir!");
+    struct Caso {
+        const char* nome;
+        int local;
+        bool filial;       // 41001 a branch of 41090
+        bool semSegunda;   // 41091 removed
+        const char* escolha; // the ID picked; empty: cancelled
+        QStringList listados; // by account name; empty: no lookup
+        double conta;
+        const char* numero;
+    };
+    const Caso casos[] = {
+        {"every company", 0, false, false, "41092", {"41002", "41092", "41091"}, 41092, "12345"},
+        {"local company, cancelled", 1, false, false, "", {"41002", "41091"}, 0, ""},
+        {"local company and its head", 1, true, false, "41091", {"41002", "41092", "41091"}, 41091, "12345"},
+        {"one account of the local company", 1, false, true, "", {}, 41002, "12345"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("UPDATE kepra.config_kepra SET utiliza_empresa_local = " + std::to_string(c.local));
+        exec("DELETE FROM kepra_fis.filial WHERE codigo_empresa = 41090");
+        if (c.filial)
+            exec("INSERT INTO kepra_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (41090, 41001)");
+        if (c.semSegunda)
+            exec("UPDATE kepra_fin.conta_corrente SET numero_conta = '99' WHERE sequencial_conta_corrente = 41091");
+        if (janela_) {
+            janela_->Free();
+            janela_ = nullptr;
+        }
+        auto& j = abre();
+        mensagens_.shown.clear();
+        j.edtContaCorrente->SetText(QStringLiteral("12345"));
+        RespondePesquisa resposta(5, QString::fromLatin1(c.escolha));
+        j.edtContaCorrenteExit(j.edtContaCorrente);
+        QApplication::processEvents();
+        EXPECT_EQ(resposta.aberta, !c.listados.isEmpty());
+        EXPECT_EQ(resposta.listados, c.listados);
+        EXPECT_EQ(!mensagens_.shown.empty() && mensagens_.shown.front().text == aviso, !c.listados.isEmpty());
+        EXPECT_EQ(j.v_sequencial_conta_corrente, c.conta);
+        EXPECT_EQ(j.edtContaCorrente->Text(), QString::fromLatin1(c.numero));
+    }
+}
+
+// With local companies, saving on an account of another company is refused
+// before the package runs.
+TEST_F(BoletoComplementarTest, GravarRefusesAnAccountOutsideTheLocalCompany)
+{
+    exec("INSERT INTO kepra_fis.empresa (codigo_empresa, razao_social) VALUES (41090, 'Outra Empresa')");
+    exec("INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco, "
+         "sequencial_agencia, numero_conta, nome) VALUES (41092, 41090, 341, 41002, '777', 'Itaú Matriz')");
+    for (const int local : {1, 0}) {
+        SCOPED_TRACE(local);
+        exec("UPDATE kepra.config_kepra SET utiliza_empresa_local = " + std::to_string(local));
+        if (janela_) {
+            janela_->Free();
+            janela_ = nullptr;
+        }
+        auto& j = abre();
+        j.edtContaCorrente->SetText(QStringLiteral("777"));
+        j.v_sequencial_conta_corrente = 41092;
+        mensagens_.shown.clear();
+        j.B_Gravar->click();
+        ASSERT_FALSE(mensagens_.shown.empty());
+        if (local == 1) {
+            EXPECT_EQ(mensagens_.shown.back().text,
+                      QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"));
+            EXPECT_EQ(gerados(), "");
+        } else {
+            EXPECT_TRUE(mensagens_.shown.back().text.startsWith(QStringLiteral("Conversão realizada com sucesso!")))
+                << mensagens_.shown.back().text.toStdString();
+            EXPECT_NE(gerados(), "");
+        }
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "receivables/titulo_receber_lista.h"
 #include "receivables/titulo_receber_regras.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kf;
@@ -518,6 +520,60 @@ TEST_F(AbasTest, ConversionsAndTheTransferredCommission)
     EXPECT_EQ(lista50, std::vector<int>{1000});
     EXPECT_TRUE(painel);
     EXPECT_EQ(transferidas, (QStringList{QStringLiteral("T2, chave 2"), QStringLiteral("T3, chave 3")}));
+}
+
+// The commission and cancelled write-off tabs follow the list's current row
+// without the detail being shown: opening the list fills them for its first
+// title, each move of the row for the new one (once events are processed), a
+// title without rows empties them.
+TEST_F(AbasTest, CommissionAndCancelledWriteOffTabsFollowTheListsRow)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.titulo_conta_corrente_agente (id_conta_corrente_agente, sequencial_titulo_receber, status)
+        VALUES (11, 1, 'A'), (12, 1, 'L'), (21, 2, 'A');
+      INSERT INTO kepra_fin.cancelamento_baixa_receber (id_cancelamento_baixa, sequencial_titulo_receber, usuario)
+        VALUES (31, 2, 'ANA'), (32, 3, 'BIA'), (33, 3, 'CAIO');
+    )");
+    cria();
+    QApplication::processEvents();
+    const auto contas = [&](db::Query& consulta, const char* coluna) {
+        QStringList out;
+        for (consulta.First(); !consulta.Eof(); consulta.Next())
+            out << consulta.FieldByName(QString::fromUtf8(coluna)).AsString();
+        return out;
+    };
+    struct Caso {
+        int chave;
+        QStringList comissoes, cancelamentos;
+    };
+    const Caso casos[] = {
+        {1, {QStringLiteral("11"), QStringLiteral("12")}, {}},
+        {2, {QStringLiteral("21")}, {QStringLiteral("ANA")}},
+        {3, {}, {QStringLiteral("BIA"), QStringLiteral("CAIO")}},
+        {1, {QStringLiteral("11"), QStringLiteral("12")}, {}},
+    };
+    // Opened on its first row, whichever title that is.
+    const int primeira = q().FieldByName(QStringLiteral("CHAVE")).AsInteger();
+    const auto aberto = std::find_if(std::begin(casos), std::end(casos), [&](const Caso& c) { return c.chave == primeira; });
+    ASSERT_NE(aberto, std::end(casos));
+    EXPECT_EQ(contas(*abas().Q_Comissao, "Conta Corrente Agente"), aberto->comissoes);
+    EXPECT_EQ(contas(*abas().Q_HistCancelamentoBaixa, "Usuário"), aberto->cancelamentos);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        ASSERT_TRUE(q().Locate(QStringLiteral("CHAVE"), {c.chave}));
+        QApplication::processEvents();
+        EXPECT_EQ(contas(*abas().Q_Comissao, "Conta Corrente Agente"), c.comissoes);
+        EXPECT_EQ(contas(*abas().Q_HistCancelamentoBaixa, "Usuário"), c.cancelamentos);
+    }
+    // A step to the next row follows too.
+    q().First();
+    q().Next();
+    QApplication::processEvents();
+    const int segunda = q().FieldByName(QStringLiteral("CHAVE")).AsInteger();
+    const auto seguinte = std::find_if(std::begin(casos), std::end(casos), [&](const Caso& c) { return c.chave == segunda; });
+    ASSERT_NE(seguinte, std::end(casos));
+    EXPECT_EQ(contas(*abas().Q_HistCancelamentoBaixa, "Usuário"), seguinte->cancelamentos);
+    EXPECT_FALSE(d().isVisible());
 }
 
 // The account button lists the accounts of the title's bank; the pick fills
