@@ -5,6 +5,7 @@
 #include "boleto_engine/blDigitos.h"
 
 #include "boleto_engine/blTipos.h"
+#include "core/util/mascara_edicao.h"
 
 #include <QChar>
 
@@ -231,68 +232,10 @@ QString FL(QStringView texto, int largura) { return FormatarCampo(texto, largura
 QString B(QStringView texto, int largura) { return FormatarCampo(texto, largura, false, u' '); }
 QString BL(QStringView texto, int largura) { return FormatarCampo(texto, largura, true, u' '); }
 
-// Edit masks: "0 9 # L l A a C c" take one character of the text, "\" makes
-// the next character a literal, "!" right-aligns a short text (leading blank
-// characters), ">" and "<" switch to upper and lower case, anything else is a
-// literal. With save-literals 0 the text holds no literals.
+// The rules of the edit masks are the core's (core/util/mascara_edicao.h).
 QString FormatarMascara(QStringView mascara, QStringView texto)
 {
-    QStringView corpo = mascara;
-    QChar branco = u' ';
-    bool salvaLiterais = true;
-    const qsizetype ultimo = mascara.lastIndexOf(u';');
-    if (ultimo >= 0) {
-        if (ultimo + 1 < mascara.size())
-            branco = mascara[ultimo + 1];
-        corpo = mascara.left(ultimo);
-        const qsizetype penultimo = corpo.lastIndexOf(u';');
-        if (penultimo >= 0) {
-            salvaLiterais = corpo.mid(penultimo + 1) != u"0";
-            corpo = corpo.left(penultimo);
-        }
-    }
-    auto ehPosicao = [](QChar c) { return QStringView(u"09#LlAaCc").contains(c); };
-    int posicoes = 0;
-    bool alinhaDireita = false;
-    for (qsizetype i = 0; i < corpo.size(); ++i) {
-        if (corpo[i] == u'\\') {
-            ++i;
-            continue;
-        }
-        if (corpo[i] == u'!')
-            alinhaDireita = true;
-        else if (ehPosicao(corpo[i]))
-            ++posicoes;
-    }
-    QString entrada = texto.toString();
-    if (!salvaLiterais && alinhaDireita && entrada.size() < posicoes)
-        entrada = QString(posicoes - entrada.size(), branco) + entrada;
-    QString saida;
-    qsizetype t = 0;
-    int caixa = 0; // 1 upper, -1 lower
-    for (qsizetype i = 0; i < corpo.size(); ++i) {
-        QChar m = corpo[i];
-        if (m == u'!')
-            continue;
-        if (m == u'>') { caixa = 1; continue; }
-        if (m == u'<') { caixa = (i + 1 < corpo.size() && corpo[i + 1] == u'>') ? (++i, 0) : -1; continue; }
-        bool literal = false;
-        if (m == u'\\' && i + 1 < corpo.size()) {
-            m = corpo[++i];
-            literal = true;
-        }
-        if (!literal && ehPosicao(m)) {
-            QChar c = t < entrada.size() ? entrada[t++] : branco;
-            if (caixa > 0) c = c.toUpper();
-            if (caixa < 0) c = c.toLower();
-            saida += c;
-        } else {
-            saida += m;
-            if (salvaLiterais && t < entrada.size() && entrada[t] == m)
-                ++t;
-        }
-    }
-    return saida;
+    return kf::util::MascaraEdicao(mascara).formatar(texto);
 }
 
 QString RemoverZerosEsquerda(QStringView texto)

@@ -6,6 +6,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
+#include "payables/formatos_titulo_pagar.h"
 #include "payables/titulo_pagar_detalhe_moedas.h"
 #include "payables/detalhe_abas_pagar.h"
 #include "payables/titulo_pagar_lista.h"
@@ -279,6 +280,7 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
         {QStringLiteral("rotulo da emissao"), [this] { rotuloEmissao(); }},
         {QStringLiteral("primeiro campo"), [this] { focaPrimeiroCampo(); }},
         {QStringLiteral("documento"), [this] { PageControl1->setCurrentIndex(0); }},
+        {QStringLiteral("formato dos valores"), [this] { FormatoDeValorNosValores(*lista_.Q_TituloPagar); }},
         {QStringLiteral("moedas do resumo"), [this] { MostraMoedasDoResumo(); }},
         {QStringLiteral("cotacao do dia"), [this] { cotacaoDoDia(); }},
         {QStringLiteral("historicos"), [this] { abaDeAprovacao(); }},
@@ -476,6 +478,8 @@ void TF_Titulo_Pagar_Detalhe::paginaDoFavorecido()
     db::Query* q = lista_.Q_TituloPagar;
     const bool juridica = q->Active() && textoDaLinha(q, "TIPO_PESSOA_FAVORECIDO_CCE") == QLatin1String("J");
     findChild<QLabel*>(QStringLiteral("lblCNPJ"))->setText(juridica ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    findChild<forms::TDBEdit*>(QStringLiteral("DBEdit22"))
+        ->SetEditMask(MascaraDoFavorecido(juridica ? QStringLiteral("J") : QStringLiteral("F")));
 }
 
 void TF_Titulo_Pagar_Detalhe::cotacaoDoDia()

@@ -7,6 +7,7 @@
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "payables/titulo_pagar_detalhe.h"
+#include "payables/formatos_titulo_pagar.h"
 #include "payables/titulo_pagar_listagem.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -81,6 +82,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     Q_TituloPagar->SetSQLText(sqlTituloPagar());
     Q_TituloPagar->SetCachedUpdates(true);
     Q_TituloPagar->BeforeOpen = [this](db::Dataset& ds) { antesDeAbrir(ds); };
+    Q_TituloPagar->AfterOpen = FormatosDaListaPagar;
+    Q_TituloPagar->AfterEdit = FormatoDoValorLiquido;
     defineParametros();
     Q_Empresa = CreateDataset<db::Query>(QStringLiteral("Q_Empresa"));
     Q_Empresa->SetSQLText(QStringLiteral(

@@ -16,6 +16,7 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/db/formato_exibicao.h"
 #include "core/db/query.h"
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
@@ -488,6 +489,11 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit13Exit()
     LabelCifra->setVisible(estrangeira);
     if (estrangeira)
         LabelCifra->setText(BuscaCifraMoeda(indice.Value()));
+    // In any state the amounts show as VALOR does, the receipts' too.
+    db::CopiaFormato(t, "VALOR", {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"});
+    if (Q_Baixa->Active())
+        if (db::Field* recebido = Q_Baixa->FindField(s("VALOR_RECEBIDO")))
+            recebido->SetDisplayFormat(campo(t, "VALOR").DisplayFormat());
     if (!editando())
         return;
     campo(t, "DESCRICAO_INDICE")

@@ -2,6 +2,7 @@
 #include "receivables/titulo_receber_lista.h"
 
 #include "core/app/messages.h"
+#include "core/db/formato_exibicao.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
@@ -62,6 +63,21 @@ constexpr ColunaGrade kColunas[] = {
 };
 
 constexpr const char* kColunasOcultas[] = {"TIPO_COBRANCA", "QTDE_INCONSISTENCIAS", "QTDE_BOLETOS"};
+
+// The grid's money columns, negative amounts with the currency sign.
+constexpr const char* kColunasDinheiro[] = {"VALOR", "VALOR_CANCELADO", "VALOR_RECEBIDO_GRID", "VALOR_ATUALIZADO"};
+const QString kFormatoColunaDinheiro = QStringLiteral(",0.00;-R$ ,0.00");
+
+// After opening: amounts with two decimals, rates and quotations with four.
+void formatosDaLista(db::Dataset& ds)
+{
+    db::AplicaFormato(ds, QStringLiteral(",0.00"),
+                      {"VALOR", "VALOR_CONVERTIDO", "VALOR_CANCELADO", "VALOR_RECEBIDO", "VALOR_LUCRO_PERDA",
+                       "ABATIMENTO", "DESCONTO", "MULTA", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_RECEBIDO_GRID",
+                       "VALOR_TOTAL_CONVERTIDO", "VALOR_ATUALIZADO_DOLAR", "VALOR_ABERTO_DOLAR"});
+    db::AplicaFormato(ds, QStringLiteral(",0.0000"),
+                      {"MORA_DIARIA", "VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"});
+}
 
 const QString kOrdenacao = QStringLiteral("/*ORDENACAO*/");
 
@@ -150,6 +166,7 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* parent) : TF_EntryGrid2(
     Q_Titulo_Receber->SetSQLText(sqlTituloReceber());
     Q_Titulo_Receber->SetCachedUpdates(true);
     Q_Titulo_Receber->BeforeOpen = [this](db::Dataset& ds) { antesDeAbrir(ds); };
+    Q_Titulo_Receber->AfterOpen = formatosDaLista;
     // The parameters a caller may set before any search, with their types.
     Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
     Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
@@ -244,6 +261,8 @@ void TF_Titulo_Receber_Novo::criaGrade()
         view_TituloReceber->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), tr8(c.legenda));
     for (const char* c : kColunasOcultas)
         view_TituloReceber->CreateColumn(QString::fromLatin1(c), QString::fromLatin1(c))->SetVisible(false);
+    for (const char* c : kColunasDinheiro)
+        view_TituloReceber->ColumnByFieldName(QString::fromLatin1(c))->SetDisplayFormat(kFormatoColunaDinheiro);
     view_TituloReceber->SetDataSet(Q_Titulo_Receber);
     view_TituloReceber->setItemDelegate(new CoresDaGrade(Q_Titulo_Receber, view_TituloReceber));
     const int gerado = int(view_TituloReceber->Columns().indexOf(view_TituloReceber->ColumnByFieldName(QStringLiteral("GERADO"))));

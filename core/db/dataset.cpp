@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/dialect.h"
 #include "core/db/errors.h"
+#include "core/db/formato_exibicao.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,6 +31,24 @@ QString Field::DisplayLabel() const
 }
 
 void Field::SetDisplayLabel(const QString& label) { dataset_->fieldDefs_[index_].displayLabel = label; }
+
+QString Field::DisplayFormat() const { return dataset_->fieldDefs_[index_].displayFormat; }
+
+void Field::SetDisplayFormat(const QString& format)
+{
+    auto& def = dataset_->fieldDefs_[index_];
+    if (def.displayFormat == format)
+        return;
+    def.displayFormat = format;
+    // Views show the column again; controls bound to the field show it again.
+    const int field = index_;
+    dataset_->notify([field](DatasetObserver* o) {
+        o->displayFormatChanged(field);
+        o->recordChanged(field);
+    });
+}
+
+QString Field::DisplayText() const { return dataset_->formatted(dataset_->cell(index_), index_, DisplayFormat()); }
 
 bool Field::IsNull() const { return dataset_->cell(index_).text == nullptr; }
 
@@ -201,8 +220,10 @@ void Dataset::readResult()
         && std::equal(defs.begin(), defs.end(), fieldDefs_.begin(),
                       [](const FieldDef& a, const FieldDef& b) { return a.name == b.name && a.type == b.type; });
     if (sameColumns) {
-        for (size_t i = 0; i < defs.size(); ++i)
+        for (size_t i = 0; i < defs.size(); ++i) {
             defs[i].displayLabel = fieldDefs_[i].displayLabel;
+            defs[i].displayFormat = fieldDefs_[i].displayFormat;
+        }
         fieldDefs_ = std::move(defs);
     } else {
         fieldDefs_ = std::move(defs);
@@ -660,6 +681,8 @@ void Dataset::Edit()
     editModified_.assign(fieldDefs_.size(), false);
     state_ = DataSetState::Edit;
     notify([](DatasetObserver* o) { o->recordChanged(-1); });
+    if (AfterEdit)
+        AfterEdit(*this);
 }
 
 void Dataset::Insert()
@@ -928,12 +951,42 @@ QVariant Dataset::valueAt(int row, int column) const
                   : QVariant();
 }
 
-QString Dataset::displayTextAt(int row, int column) const
+Dataset::Cell Dataset::cellAt(int row, int column) const
 {
-    Cell c = (row == current_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+    return (row == current_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
         ? wireCell(editBuf_[size_t(column)])
         : cellOf(rows_[size_t(row)], column, false);
+}
+
+QString Dataset::displayTextAt(int row, int column) const
+{
+    Cell c = cellAt(row, column);
     return c.text ? wireToString(c.text, c.length, fieldDefs_[size_t(column)].type) : QString();
+}
+
+QString Dataset::formattedTextAt(int row, int column) const
+{
+    return formattedTextAt(row, column, fieldDefs_[size_t(column)].displayFormat);
+}
+
+QString Dataset::formattedTextAt(int row, int column, const QString& format) const
+{
+    return formatted(cellAt(row, column), column, format);
+}
+
+QString Dataset::formatted(Cell c, int column, const QString& format) const
+{
+    if (!c.text)
+        return QString();
+    const FieldType type = fieldDefs_[size_t(column)].type;
+    const bool number = type == FieldType::Integer || type == FieldType::LargeInt || type == FieldType::Float
+        || type == FieldType::Currency;
+    if (format.isEmpty() || !number)
+        return wireToString(c.text, c.length, type);
+    // The exact decimal text: the database's, or one typed with the decimal comma.
+    QString exact = QString::fromLatin1(c.text, c.length);
+    exact.replace(QLatin1Char(','), QLatin1Char('.'));
+    return FormataNumero(format, exact);
 }
 
 // ---- UpdateSQL ---------------------------------------------------------

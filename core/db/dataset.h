@@ -41,6 +41,15 @@ public:
     int Index() const { return index_; }
     QString DisplayLabel() const;
     void SetDisplayLabel(const QString& label);
+    // The number format the field is shown with (see formato_exibicao.h);
+    // empty shows the value's text. Kept by Refresh (Close drops the fields
+    // with their formats, as the windows set them after opening); views over
+    // an open dataset show the new format at once.
+    QString DisplayFormat() const;
+    void SetDisplayFormat(const QString& format);
+    // The value as the windows show it: laid into the display format when
+    // the field is a number and has one, else the same as AsString.
+    QString DisplayText() const;
 
     bool IsNull() const;
     QString AsString() const;
@@ -92,6 +101,8 @@ public:
     // Post is about to store the edit: controls bound to fields write the text
     // still pending in them first, as the platform's data links do.
     virtual void updateRecord() {}
+    // A field's display format changed: what shows it is shown again.
+    virtual void displayFormatChanged(int field) { (void)field; }
 };
 
 class Dataset {
@@ -199,6 +210,8 @@ public:
 
     // Hooks.
     std::function<void(Dataset&)> BeforeOpen, AfterOpen, AfterScroll, BeforePost, AfterPost, OnNewRecord;
+    // After Edit has put the current record into edit state.
+    std::function<void(Dataset&)> AfterEdit;
 
     void addObserver(DatasetObserver* observer);
     void removeObserver(DatasetObserver* observer);
@@ -206,12 +219,17 @@ public:
     // Row access for views, without moving the cursor.
     QVariant valueAt(int row, int column) const;
     QString displayTextAt(int row, int column) const;
+    // The cell as the windows show it: through its field's display format.
+    QString formattedTextAt(int row, int column) const;
+    // The cell through the given format (a grid column's own).
+    QString formattedTextAt(int row, int column, const QString& format) const;
 
 protected:
     struct FieldDef {
         QString name;
         FieldType type = FieldType::Unknown;
         QString displayLabel;
+        QString displayFormat;
     };
     // Runs the dataset's statement; fills result and field definitions.
     virtual void doOpen(Result& result, std::vector<FieldDef>& fields) = 0;
@@ -235,6 +253,9 @@ private:
     Cell cell(int column) const;
     Cell cellOf(const Row& row, int column, bool old) const;
     Cell wireCell(const WireValue& v) const;
+    Cell cellAt(int row, int column) const;
+    // The text of a cell through a display format.
+    QString formatted(Cell c, int column, const QString& format) const;
     void checkActive() const;
     void checkCurrent() const;
     void checkEditing() const;

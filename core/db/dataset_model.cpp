@@ -81,7 +81,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 QVariant DatasetModel::cellData(const QModelIndex& index, int role) const
 {
     if (role == Qt::DisplayRole)
-        return dataset_->displayTextAt(index.row(), index.column());
+        return dataset_->formattedTextAt(index.row(), index.column());
     if (role == Qt::EditRole)
         return dataset_->valueAt(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
@@ -179,6 +179,12 @@ void DatasetModel::datasetReset()
 void DatasetModel::rowChanged(int row)
 {
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void DatasetModel::displayFormatChanged(int field)
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, field), index(rowCount() - 1, field), {Qt::DisplayRole});
 }
 
 void DatasetModel::rowInserted(int row)

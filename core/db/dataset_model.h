@@ -45,6 +45,7 @@ private:
     void rowInserted(int row) override;
     void rowRemoved(int row) override;
     void rowsFetched(int first, int count) override;
+    void displayFormatChanged(int field) override;
     void datasetDestroyed() override;
     bool usable() const;
     QVariant cellData(const QModelIndex& index, int role) const;

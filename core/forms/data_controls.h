@@ -83,6 +83,7 @@
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
+#include "core/util/mascara_edicao.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -355,18 +356,60 @@ protected:
     void writePending() override { UpdateRecord(); }
 };
 
-// A data-aware edit or memo: the field's text.
+// A data-aware edit or memo: the field's text. Without focus it shows the
+// field's display text (its display format), with the focus the plain value
+// for typing. An edit mask shows the value laid into the mask at all times
+// and stores what was typed, without the literals when the mask says so.
 template <class Base> class TextDataAware : public DataAware<Base> {
 public:
     explicit TextDataAware(QWidget* parent) : DataAware<Base>(parent) {}
 
+    // "mask;saveLiterals;blank" (core/util/mascara_edicao.h); empty: none.
+    const QString& EditMask() const { return editMask_; }
+    void SetEditMask(const QString& mask)
+    {
+        editMask_ = mask;
+        if (!this->Modified())
+            this->reload();
+    }
+
 protected:
-    void showField(db::Field* field) override { this->SetText(field ? field->AsString() : QString()); }
+    void showField(db::Field* field) override { this->SetText(field ? shown(*field) : QString()); }
     QVariant pendingValue() const override
     {
-        const QString text = this->Text();
+        QString text = this->Text();
+        if (!editMask_.isEmpty())
+            text = util::MascaraEdicao(editMask_).valor(text);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
+    // Entering and leaving switch between the plain and the formatted value.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        DataAware<Base>::focusInEvent(event);
+        if (formatted() && !this->Modified())
+            this->reload();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        DataAware<Base>::focusOutEvent(event);
+        if (formatted() && !this->Modified())
+            this->reload();
+    }
+
+private:
+    bool formatted() const
+    {
+        const db::Field* f = this->Field();
+        return f && editMask_.isEmpty() && !f->DisplayFormat().isEmpty();
+    }
+    QString shown(const db::Field& field) const
+    {
+        if (!editMask_.isEmpty())
+            return util::MascaraEdicao(editMask_).formatar(field.AsString());
+        return this->hasFocus() ? field.AsString() : field.DisplayText();
+    }
+
+    QString editMask_;
 };
 
 using EditBase = EditControl<QLineEdit, TCustomEdit>;

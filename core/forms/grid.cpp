@@ -191,6 +191,9 @@ public:
             return groupData(index.row(), role);
         switch (role) {
         case Qt::DisplayRole:
+            if (field >= 0 && !grid_->columns_[index.column()]->DisplayFormat().isEmpty() && grid_->dataset_)
+                return grid_->dataset_->formattedTextAt(record, field, grid_->columns_[index.column()]->DisplayFormat());
+            [[fallthrough]];
         case Qt::EditRole:
             return field < 0 ? QVariant() : source_->data(source_->index(record, field), role);
         case Qt::TextAlignmentRole:
@@ -395,6 +398,13 @@ void GridColumn::SetBandIndex(int band)
 {
     bandIndex_ = band;
     grid_->RefreshColumns();
+}
+
+void GridColumn::SetDisplayFormat(const QString& format)
+{
+    displayFormat_ = format;
+    // The cells are read again as they are painted.
+    grid_->viewport()->update();
 }
 
 // ---------------------------------------------------------------- grids

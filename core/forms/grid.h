@@ -127,6 +127,10 @@ public:
     void SetAlignment(Qt::Alignment alignment);
     int BandIndex() const { return bandIndex_; }
     void SetBandIndex(int band);
+    // The column's own number format (formato_exibicao.h), over the field's;
+    // empty: the field's display text.
+    const QString& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& format);
 
 private:
     DataGrid* grid_;
@@ -136,6 +140,7 @@ private:
     bool visible_ = true;
     std::optional<Qt::Alignment> alignment_;
     int bandIndex_ = -1;
+    QString displayFormat_;
 };
 
 // Common ground of the grids: the dataset, the columns, the styles.

@@ -835,3 +835,53 @@ TEST_F(DetalheTest, PesquisasDeContratoMatriculaEFavorecido)
 }
 
 } // namespace
+
+// The list's amounts show with two decimals, the net value takes its own
+// format when an edit begins, the detail's show gives VALOR's format to the
+// other amounts, and the "Favorecido" page shows the CNPJ or CPF through the
+// configuration's mask while the field keeps the digits.
+TEST_F(DetalheTest, FormatosDosValoresEMascaraDoFavorecido)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET mascara_cnpj = '!00\.000\.000\/0000\-00;0; ',
+                                    mascara_cpf = '!000\.000\.000\-00;0; ';
+      UPDATE kepra_fin.titulo_pagar SET codigo_favorecido = 10, valor = 1234.5, multa = 2
+       WHERE sequencial_titulo_pagar = 1;
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    db::Query& q = titulo(1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("COTACAO_HOJE")).DisplayFormat(), QStringLiteral(",0.0000"));
+    q.Edit();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_LIQUIDO")).DisplayFormat(), QStringLiteral("##,###,##0.00"));
+    q.Cancel();
+    // VALOR gets a format of its own after each opening (the show opens
+    // the list again): the show's step gives it to the other amounts.
+    q.AfterOpen = [depois = q.AfterOpen](db::Dataset& ds) {
+        depois(ds);
+        ds.FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    };
+    q.FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    lista_->show();
+    d.FormShow(&d);
+    for (const char* c : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO",
+                          "DESCONTO_DIARIO"})
+        EXPECT_EQ(q.FieldByName(QString::fromLatin1(c)).DisplayFormat(), QStringLiteral("#,###,###,##0.00")) << c;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("MULTA")).DisplayText(), QStringLiteral("2,00"));
+
+    auto* cgc = d.findChild<forms::TDBEdit*>(QStringLiteral("DBEdit22"));
+    const struct {
+        const char* tipo;
+        const char* documento;
+        const char* mostrado;
+    } casos[] = {{"J", "12345678000195", "12.345.678/0001-95"}, {"F", "12345678909", "123.456.789-09"}};
+    for (const auto& c : casos) {
+        exec(std::string("UPDATE kepra_mat.fornecedor SET tipo_pessoa = '") + c.tipo + "', cgc_fornecedor = '" +
+             c.documento + "' WHERE codigo_fornecedor = 10");
+        titulo(1);
+        d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));
+        d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("tbFavorecido")));
+        EXPECT_EQ(cgc->Text(), QString::fromLatin1(c.mostrado)) << c.tipo;
+        EXPECT_EQ(campo("CGC_FAVORECIDO"), QString::fromLatin1(c.documento)) << c.tipo;
+    }
+}

@@ -722,6 +722,26 @@ TEST_F(DetalheTest, IndexExitShowsTheDaysQuotation)
     EXPECT_FALSE(cifraNacional);
 }
 
+// The index exit gives VALOR's display format to the other amounts of the
+// title, and to the receipts' amount, in any state.
+TEST_F(DetalheTest, IndexExitGivesValorsFormatToTheOtherAmounts)
+{
+    const QString formato = QStringLiteral("#,###,###,##0.00");
+    QStringList semFormato;
+    QString recebido;
+    abre(1, [&] {
+        q().FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(formato);
+        d().DBEdit13Exit();
+        for (const char* c : {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
+            if (q().FieldByName(QString::fromLatin1(c)).DisplayFormat() != formato)
+                semFormato << QString::fromLatin1(c);
+        recebido = d().Q_Baixa->Active() ? d().Q_Baixa->FieldByName(QStringLiteral("VALOR_RECEBIDO")).DisplayFormat()
+                                         : formato;
+    });
+    EXPECT_TRUE(semFormato.isEmpty()) << semFormato.join(' ').toStdString();
+    EXPECT_EQ(recebido, formato);
+}
+
 // The instruction tab is the detail's page: showing lists the title's
 // instructions and a stored discount instruction locks the discount.
 TEST_F(DetalheTest, InstructionTabListsTheTitlesInstructionsAndLocksTheDiscount)

@@ -8,6 +8,7 @@
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "receivables/titulo_receber_export.h"
 #include "receivables/titulo_receber_lista.h"
@@ -344,3 +345,23 @@ TEST_F(ListaTitulosTest, TheExportRefusesAModalWindowWhenTheClocksDisagree)
 }
 
 } // namespace
+
+// After the search the amounts have two decimals and the rates four; the
+// grid's money columns show a negative amount with the currency sign.
+TEST_F(ListaTitulosTest, FormatosDosValoresNaListaENaGrade)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET valor = -1234.5 WHERE sequencial_titulo_receber = 2");
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Locate(QStringLiteral("CHAVE"), {2}));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("-1.234,50"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_ABERTO")).DisplayFormat(), QStringLiteral(",0.00"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("MORA_DIARIA")).DisplayFormat(), QStringLiteral(",0.0000"));
+    forms::TcxGridDBBandedTableView* grade = lista_->view_TituloReceber;
+    const int valor = int(grade->Columns().indexOf(grade->ColumnByFieldName(QStringLiteral("VALOR"))));
+    QStringList mostrados;
+    for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+        mostrados << grade->model()->index(linha, valor).data().toString();
+    EXPECT_TRUE(mostrados.contains(QStringLiteral("-R$ 1.234,50"))) << mostrados.join('|').toStdString();
+    EXPECT_TRUE(mostrados.contains(QStringLiteral("100,00"))) << mostrados.join('|').toStdString();
+}
