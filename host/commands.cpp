@@ -74,7 +74,7 @@ const char* const kUsage =
     "         | baixa --tipo-baixa C (--cheque b:a:c:n:valor:venc ... | --cmc7 P) | baixa --tipo-baixa V --destino valor:venc ...\n"
     "         | nota-promissoria --conversao N --pdf F\n"
     "  leitor-cheque --porta <dispositivo> [--espera S]\n"
-    "  leitor-codbar --porta <dispositivo> --banco B --modalidade M [--leiaute L] [--espera S]\n"
+    "  leitor-codbar --porta <dispositivo> --banco B --modalidade M [--leiaute L] [--empresa N] [--espera S]\n"
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
     "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"

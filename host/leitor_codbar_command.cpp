@@ -16,12 +16,12 @@ namespace kf::host {
 namespace {
 
 const char* kUso = "uso: kepra-host leitor-codbar --porta <dispositivo> --banco B --modalidade M [--leiaute L] "
-                   "[--espera segundos]\n";
+                   "[--empresa N] [--espera segundos]\n";
 
 // "--name value" pairs; nullopt on a stray word, a repeated or unknown name.
 std::optional<QHash<QString, QString>> opcoes(const QStringList& args)
 {
-    static const QStringList aceitas = {"--porta", "--banco", "--modalidade", "--leiaute", "--espera"};
+    static const QStringList aceitas = {"--porta", "--banco", "--modalidade", "--leiaute", "--empresa", "--espera"};
     QHash<QString, QString> o;
     if (args.size() % 2 != 0)
         return std::nullopt;
@@ -38,12 +38,15 @@ std::optional<QHash<QString, QString>> opcoes(const QStringList& args)
 int runLeitorCodBarCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const auto o = opcoes(args);
-    bool bancoOk = false, esperaOk = true;
+    bool bancoOk = false, esperaOk = true, empresaOk = true;
     const int banco = o ? o->value(QStringLiteral("--banco")).toInt(&bancoOk) : 0;
     const int espera = o && o->contains(QStringLiteral("--espera")) ? o->value(QStringLiteral("--espera")).toInt(&esperaOk)
                                                                    : 30;
+    const int empresa = o && o->contains(QStringLiteral("--empresa"))
+                            ? o->value(QStringLiteral("--empresa")).toInt(&empresaOk)
+                            : 1;
     if (!o || o->value(QStringLiteral("--porta")).isEmpty() || !bancoOk ||
-        o->value(QStringLiteral("--modalidade")).isEmpty() || !esperaOk || espera <= 0) {
+        o->value(QStringLiteral("--modalidade")).isEmpty() || !esperaOk || espera <= 0 || !empresaOk) {
         err << kUso;
         return 2;
     }
@@ -51,6 +54,8 @@ int runLeitorCodBarCommand(const QStringList& args, QTextStream& out, QTextStrea
     qputenv("KF_BATCH", "1");
     try {
         Conn conn = connect("");
+        // The station's row is the current company's.
+        scalar(conn.get(), "SELECT kepra.pkg_kepra__set_empresa($1::numeric)", {std::to_string(empresa)});
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
         payables::modality::LinhaLeitor linha{banco, o->value(QStringLiteral("--modalidade")),
