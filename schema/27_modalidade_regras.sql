@@ -8,12 +8,14 @@
 --   own the tables, and the reader columns may already be there.
 -- - TIPO_DOCUMENTO is widened, never narrowed: its two-character codes stay.
 ALTER TABLE kepra_fin.titulo_pagar_modalidade
+  ADD COLUMN IF NOT EXISTS codigo_banco_modalidade      numeric(5),
+  ADD COLUMN IF NOT EXISTS banco_modalidade             varchar(100),
   ADD COLUMN IF NOT EXISTS linha_digitavel_bloco1       varchar(20),
   ADD COLUMN IF NOT EXISTS linha_digitavel_bloco2       varchar(20),
   ADD COLUMN IF NOT EXISTS linha_digitavel_bloco3       varchar(20),
   ADD COLUMN IF NOT EXISTS linha_digitavel_bloco4       varchar(20),
   ADD COLUMN IF NOT EXISTS descricao_parametro_pag_inss varchar(100),
-  ADD COLUMN IF NOT EXISTS banco_credito                numeric(5),
+  ADD COLUMN IF NOT EXISTS banco_credito                varchar(100),
   ADD COLUMN IF NOT EXISTS indicativo_forma_pagamento   varchar(2),
   ADD COLUMN IF NOT EXISTS codigo_compensacao           varchar(3),
   ADD COLUMN IF NOT EXISTS finalidade_ted               varchar(5),
@@ -31,3 +33,51 @@ ALTER TABLE kepra_pcp.parametro_balanca
   ADD COLUMN IF NOT EXISTS bits_parada_leitor    numeric(3,1),
   ADD COLUMN IF NOT EXISTS paridade_leitor       varchar(20),
   ADD COLUMN IF NOT EXISTS controle_fluxo_leitor varchar(20);
+
+-- The active flag of an entity's bank account: the supplier's default bank
+-- of a modality row may come from an active account.
+ALTER TABLE kepra_fin.conta_corrente_entidade
+  ADD COLUMN IF NOT EXISTS ativa numeric(1) DEFAULT 1;
+
+-- Stand-ins for the paying bank's lookup views (modalities, DOC purposes,
+-- service types, TED purposes per bank): a table each, read through the
+-- view of the name the window queries.
+CREATE TABLE IF NOT EXISTS kepra_fin.descricao_modalidade_pagto (
+  codigo_banco          numeric(5) NOT NULL,
+  modalidade_pagamento  varchar(3) NOT NULL,
+  descricao_modalidade  varchar(100),
+  tipo                  varchar(10),
+  eviar_observacao      numeric(1) DEFAULT 0,
+  PRIMARY KEY (codigo_banco, modalidade_pagamento)
+);
+CREATE TABLE IF NOT EXISTS kepra_fin.finalidade_doc_pagto (
+  codigo_banco              numeric(5) NOT NULL,
+  finalidade_doc            varchar(5) NOT NULL,
+  descricao_finalidade_doc  varchar(100),
+  PRIMARY KEY (codigo_banco, finalidade_doc)
+);
+CREATE TABLE IF NOT EXISTS kepra_fin.comp_tipo_servico_pagto (
+  codigo_banco                 numeric(5) NOT NULL,
+  comp_tipo_servico            varchar(2) NOT NULL,
+  descricao_comp_tipo_servico  varchar(100),
+  PRIMARY KEY (codigo_banco, comp_tipo_servico)
+);
+CREATE TABLE IF NOT EXISTS kepra_fin.finalidade_ted_pagto (
+  codigo_banco              numeric(5) NOT NULL,
+  finalidade_ted            varchar(5) NOT NULL,
+  descricao_finalidade_ted  varchar(100),
+  PRIMARY KEY (codigo_banco, finalidade_ted)
+);
+CREATE OR REPLACE VIEW kepra_fin.v_descricao_modalidade_pagto AS
+  SELECT modalidade_pagamento, descricao_modalidade, codigo_banco, tipo, eviar_observacao
+    FROM kepra_fin.descricao_modalidade_pagto;
+CREATE OR REPLACE VIEW kepra_fin.v_finalidade_doc_pagto AS
+  SELECT finalidade_doc, descricao_finalidade_doc, codigo_banco FROM kepra_fin.finalidade_doc_pagto;
+CREATE OR REPLACE VIEW kepra_fin.v_comp_tipo_servico_pagto AS
+  SELECT comp_tipo_servico, descricao_comp_tipo_servico, codigo_banco FROM kepra_fin.comp_tipo_servico_pagto;
+CREATE OR REPLACE VIEW kepra_fin.v_finalidade_ted_pagto AS
+  SELECT finalidade_ted, descricao_finalidade_ted, codigo_banco FROM kepra_fin.finalidade_ted_pagto;
+GRANT SELECT ON kepra_fin.v_descricao_modalidade_pagto, kepra_fin.v_finalidade_doc_pagto,
+  kepra_fin.v_comp_tipo_servico_pagto, kepra_fin.v_finalidade_ted_pagto TO kepra_user;
+GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.descricao_modalidade_pagto, kepra_fin.finalidade_doc_pagto,
+  kepra_fin.comp_tipo_servico_pagto, kepra_fin.finalidade_ted_pagto TO kepra_user;
