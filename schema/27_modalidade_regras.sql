@@ -81,3 +81,12 @@ GRANT SELECT ON kepra_fin.v_descricao_modalidade_pagto, kepra_fin.v_finalidade_d
   kepra_fin.v_comp_tipo_servico_pagto, kepra_fin.v_finalidade_ted_pagto TO kepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON kepra_fin.descricao_modalidade_pagto, kepra_fin.finalidade_doc_pagto,
   kepra_fin.comp_tipo_servico_pagto, kepra_fin.finalidade_ted_pagto TO kepra_user;
+
+-- The INSS payment parameters: the code users type, its row's identifier
+-- (stored on the modality row) and its description.
+CREATE TABLE IF NOT EXISTS kepra_rh.parametro_pagamento_inss (
+  id_parametro_pagamento_inss numeric(10) PRIMARY KEY,
+  codigo                      numeric(6) NOT NULL UNIQUE,
+  descricao                   varchar(500)
+);
+GRANT SELECT ON kepra_rh.parametro_pagamento_inss TO kepra_user;

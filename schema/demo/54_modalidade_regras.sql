@@ -40,3 +40,10 @@ INSERT INTO kepra_fin.comp_tipo_servico_pagto (codigo_banco, comp_tipo_servico, 
 INSERT INTO kepra_fin.finalidade_ted_pagto (codigo_banco, finalidade_ted, descricao_finalidade_ted) VALUES
   (41, '5', 'Pagamento a Fornecedores'), (637, '5', 'Pagamento a Fornecedores'), (756, '5', 'Pagamento a Fornecedores'),
   (422, '5', 'Pagamento a Fornecedores');
+
+-- INSS payment parameters of the tribute sub-tabs.
+DELETE FROM kepra_rh.parametro_pagamento_inss WHERE id_parametro_pagamento_inss BETWEEN 5401 AND 5499;
+INSERT INTO kepra_rh.parametro_pagamento_inss (id_parametro_pagamento_inss, codigo, descricao) VALUES
+  (5401, 2100, 'Empresas em Geral CNPJ'), (5402, 2208, 'Empresas em Geral CEI'),
+  (5403, 1007, 'Contribuinte Individual - Recolhimento Mensal - NIT/PIS/PASEP')
+ON CONFLICT (codigo) DO NOTHING;
