@@ -1,31 +1,16 @@
--- What the payment-modality window's PIX, reader and clearing rules need
--- beside the modality table: the columns the per-bank clearing writes that
--- the table still lacked, a document type wide enough for Safra's "OUT", and
--- the bar-code reader's columns of the station's peripheral parameters.
+-- What the payment-modality window's reader, paying-bank and tribute rules
+-- need: the bar-code reader's columns of the station's peripheral parameters,
+-- the active flag of an entity's account, stand-ins of the paying bank's four
+-- lookup views and the INSS payment parameters.
 --
 -- Decisions a reader might question:
--- - Every column is added with ADD COLUMN IF NOT EXISTS: schemas 04 and 18
---   own the tables, and the reader columns may already be there.
--- - TIPO_DOCUMENTO is widened, never narrowed: its two-character codes stay.
-ALTER TABLE kepra_fin.titulo_pagar_modalidade
-  ADD COLUMN IF NOT EXISTS codigo_banco_modalidade      numeric(5),
-  ADD COLUMN IF NOT EXISTS banco_modalidade             varchar(100),
-  ADD COLUMN IF NOT EXISTS linha_digitavel_bloco1       varchar(20),
-  ADD COLUMN IF NOT EXISTS linha_digitavel_bloco2       varchar(20),
-  ADD COLUMN IF NOT EXISTS linha_digitavel_bloco3       varchar(20),
-  ADD COLUMN IF NOT EXISTS linha_digitavel_bloco4       varchar(20),
-  ADD COLUMN IF NOT EXISTS descricao_parametro_pag_inss varchar(100),
-  ADD COLUMN IF NOT EXISTS banco_credito                varchar(100),
-  ADD COLUMN IF NOT EXISTS indicativo_forma_pagamento   varchar(2),
-  ADD COLUMN IF NOT EXISTS codigo_compensacao           varchar(3),
-  ADD COLUMN IF NOT EXISTS finalidade_ted               varchar(5),
-  ADD COLUMN IF NOT EXISTS codigo_banco_fornecedor      numeric(5),
-  ADD COLUMN IF NOT EXISTS codigo_agencia_fornecedor    varchar(10),
-  ADD COLUMN IF NOT EXISTS digito_agencia_fornecedor    varchar(2),
-  ADD COLUMN IF NOT EXISTS conta_corrente_fornecedor    varchar(20),
-  ADD COLUMN IF NOT EXISTS digito_conta_fornecedor      varchar(2);
-ALTER TABLE kepra_fin.titulo_pagar_modalidade ALTER COLUMN tipo_documento TYPE varchar(3);
-
+-- - Columns are added with ADD COLUMN IF NOT EXISTS: schemas 14 and 18 own
+--   those tables, and the reader columns may already be there.
+-- - The modality table is not touched here: the remittance statement reads
+--   it with unqualified names beside the title and supplier, so a column of
+--   the same name added to it changes what those names resolve to. The
+--   columns the clearing rules name that the table lacks are left to its
+--   owner.
 ALTER TABLE kepra_pcp.parametro_balanca
   ADD COLUMN IF NOT EXISTS porta_leitor          varchar(60),
   ADD COLUMN IF NOT EXISTS bits_segundos_leitor  numeric(6),

@@ -60,8 +60,6 @@ QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant&
     db::Query q;
     q.SetSQLText(QStringLiteral(
         "SELECT COALESCE("
-        " (SELECT m.codigo_banco_fornecedor FROM kepra_fin.titulo_pagar_modalidade m"
-        "   WHERE m.id_titulo_pagar_modalidade = :titulo_modalidade),"
         " (SELECT f.codigo_banco FROM kepra_fin.titulo_pagar t, kepra_mat.fornecedor f"
         "   WHERE t.sequencial_titulo_pagar = :titulo AND f.codigo_fornecedor = t.codigo_fornecedor),"
         " (SELECT MIN(c.codigo_banco) FROM kepra_fin.titulo_pagar t, kepra_mat.fornecedor f,"
@@ -75,7 +73,7 @@ QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant&
         else
             q.ParamByName(QString::fromLatin1(nome)).SetAsInteger(n.toLongLong());
     };
-    liga("titulo_modalidade", idModalidade);
+    (void)idModalidade;  // the stored row keeps no supplier bank of its own in this schema
     liga("titulo", sequencialTitulo);
     q.Open();
     return q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Value();

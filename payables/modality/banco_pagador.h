@@ -21,9 +21,10 @@
 
 namespace kf::payables::modality {
 
-// The supplier's default bank for a modality row: the stored row's
-// CODIGO_BANCO_FORNECEDOR, else the title supplier's CODIGO_BANCO, else the
-// bank of an active account of the supplier's entity; null when none.
+// The supplier's default bank for a modality row: the title supplier's
+// CODIGO_BANCO, else the bank of an active account of the supplier's entity;
+// null when none. (The stored modality row has no supplier-bank column in
+// this schema, so it is not read.)
 QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant& idModalidade);
 
 struct EstadoBancoPagador {

@@ -1,5 +1,5 @@
 // Leaving the paying-bank edit on a real database: the supplier's default
-// bank from the stored row, the supplier or its entity's active account;
+// bank from the supplier or its entity's active account;
 // inserting keeps a typed bank, editing replaces it; a bank without an
 // electronic-payment routine is refused; and the four lookup lists.
 #include "core/db/database.h"
@@ -43,7 +43,7 @@ protected:
           INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo)
             VALUES (10, 1, 1, 'T-10'), (20, 1, 2, 'T-20');
           INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
-            modalidade_pagamento, codigo_banco_fornecedor) VALUES (10, 501, '01', 237), (10, 502, '01', NULL);
+            modalidade_pagamento) VALUES (10, 501, '01'), (10, 502, '01');
         )");
     }
     void TearDown() override
@@ -58,8 +58,7 @@ protected:
 
 TEST_F(BancoPagadorTest, BancoPadraoDoFornecedor)
 {
-    EXPECT_EQ(BancoFornecedorPadrao(10, 501).toInt(), 237) << "the stored row first";
-    EXPECT_EQ(BancoFornecedorPadrao(10, 502).toInt(), 341) << "then the supplier's bank";
+    EXPECT_EQ(BancoFornecedorPadrao(10, 502).toInt(), 341) << "the supplier's bank";
     EXPECT_EQ(BancoFornecedorPadrao(20, QVariant()).toInt(), 756) << "then an active account of its entity";
     EXPECT_TRUE(BancoFornecedorPadrao(30, QVariant()).isNull());
     EXPECT_TRUE(BancoFornecedorPadrao("10 OR 1=1", "501; DROP TABLE x").isNull()) << "keys are numbers";
@@ -78,15 +77,15 @@ TEST_F(BancoPagadorTest, SaidaDoBancoPagador)
         const char* leiaute;
         bool recusa;
     } casos[] = {
-        {"editing replaces the supplier bank", 41, {false, true, false}, 1, "237", "Bradesco", "Banrisul", "CNAB 240",
+        {"editing replaces the supplier bank", 41, {false, true, false}, 1, "341", "Itaú", "Banrisul", "CNAB 240",
          false},
         {"inserting keeps a typed one", 41, {true, false, false}, 341, "341", "Itaú", "Banrisul", "CNAB 240", false},
-        {"inserting fills an empty one", 41, {true, false, false}, QVariant(), "237", "Bradesco", "Banrisul",
+        {"inserting fills an empty one", 41, {true, false, false}, QVariant(), "341", "Itaú", "Banrisul",
          "CNAB 240", false},
         {"read-only keeps it", 41, {false, true, true}, 1, "1", "", "Banrisul", "CNAB 240", false},
         {"browsing looks nothing up", 41, {false, false, false}, 1, "1", "", "Banrisul", "CNAB 240", false},
-        {"no electronic remittance", 104, {false, true, false}, 1, "237", "Bradesco", "", "", true},
-        {"unknown bank", 999, {false, true, false}, 1, "237", "Bradesco", "", "", true},
+        {"no electronic remittance", 104, {false, true, false}, 1, "341", "Itaú", "", "", true},
+        {"unknown bank", 999, {false, true, false}, 1, "341", "Itaú", "", "", true},
         {"bank 0", 0, {false, true, false}, 1, "1", "", "", "", false},
     };
     for (const auto& c : casos) {
