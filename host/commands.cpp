@@ -21,6 +21,7 @@
 #include "host/cheque_command.h"
 #include "host/recibo_command.h"
 #include "host/devolucao_command.h"
+#include "host/leitor_codbar_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -75,6 +76,7 @@ const char* const kUsage =
     "         | baixa --tipo-baixa C (--cheque b:a:c:n:valor:venc ... | --cmc7 P) | baixa --tipo-baixa V --destino valor:venc ...\n"
     "         | nota-promissoria --conversao N --pdf F\n"
     "  leitor-cheque --porta <dispositivo> [--espera S]\n"
+    "  leitor-codbar --porta <dispositivo> --banco B --modalidade M [--leiaute L] [--empresa N] [--espera S]\n"
     "  instrucoes | confirmar --instrucao C (--titulos k1,k2,... | --pesquisa \"<campo>\" <op> <texto>)\n"
     "         [--complemento X] [--observacao T] [--especie E --local L [--conta N]]\n"
     "  boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa] [--justificativa TEXTO] [--opcao 0|1|2]\n"
@@ -314,6 +316,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runChequeCommand(rest, out, err);
     if (cmd == QLatin1String("devolucao"))
         return runDevolucaoCommand(rest, out, err);
+    if (cmd == QLatin1String("leitor-codbar"))
+        return runLeitorCodBarCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

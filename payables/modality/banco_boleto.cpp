@@ -1,0 +1,110 @@
+#include "payables/modality/banco_boleto.h"
+
+#include "core/db/errors.h"
+#include "core/db/query.h"
+#include "core/routines/database_routines.h"
+
+#include <QCoreApplication>
+
+namespace kf::payables::modality {
+
+namespace {
+
+QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
+
+std::optional<qint64> numero(const QVariant& v)
+{
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// Runs a lookup; variant A swallows its database errors (the label stays empty).
+template <class F> QString consulta(VarianteBancoBoleto variante, F&& f)
+{
+    if (variante == VarianteBancoBoleto::B)
+        return f();
+    try {
+        return f();
+    } catch (const db::DatabaseError&) {
+        return {};
+    }
+}
+
+QString nomeBanco(const QVariant& banco)
+{
+    const auto b = numero(banco);
+    if (!b)
+        return {};
+    return BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), *b)
+        .toString();
+}
+
+} // namespace
+
+qint64 BuscaTipoCodBarPadrao(const QVariant& banco)
+{
+    const auto b = numero(banco);
+    if (!b)
+        return 0;
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT ID_TIPO_CODBAR FROM KEPRA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = :CODIGO_BANCO "
+                                "AND CODIGO_BARRA_PADRAO = 1 ORDER BY ID_TIPO_CODBAR"));
+    q.ParamByName(QStringLiteral("CODIGO_BANCO")).SetAsInteger(*b);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).AsInteger();
+}
+
+QString DescricaoTipoCodBar(const QVariant& idTipoCodBar, const QVariant& banco)
+{
+    const auto id = numero(idTipoCodBar);
+    const auto b = numero(banco);
+    if (!id || !b)
+        return {};
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT DESCRICAO FROM KEPRA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR "
+                                "AND CODIGO_BANCO = :CODIGO_BANCO"));
+    q.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).SetAsInteger(*id);
+    q.ParamByName(QStringLiteral("CODIGO_BANCO")).SetAsInteger(*b);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+}
+
+QString TituloAdvertencia() { return tr(".:: Advertência ::."); }
+
+SaidaTipoCodBar SaiTipoCodBar(const ColunasModalidade& l, VarianteBancoBoleto variante)
+{
+    SaidaTipoCodBar s;
+    const QVariant banco = l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    if (banco.toString().trimmed().isEmpty()) {
+        s.recusa = tr("Informe o banco do fornecedor/pagamento para continuar!");
+        return s;
+    }
+    s.descricao =
+        consulta(variante, [&] { return DescricaoTipoCodBar(l.Valor(QStringLiteral("ID_TIPO_CODBAR")), banco); });
+    s.montaGrid = true;
+    return s;
+}
+
+SaidaBancoBoleto SaiBancoBoleto(ColunasModalidade& l, qint64& novoCodBanco, const QString& textoEdit,
+                                VarianteBancoBoleto variante)
+{
+    SaidaBancoBoleto s;
+    const QVariant banco = l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    s.nomeBanco = consulta(variante, [&] { return nomeBanco(banco); });
+    if (variante == VarianteBancoBoleto::AComVerificacao && s.nomeBanco.isEmpty() && numero(banco))
+        s.aviso = tr("Banco não encontrado. Verifique!");
+    const auto codigo = numero(banco);
+    const bool bancoNovo = !textoEdit.trimmed().isEmpty() && codigo.value_or(0) != novoCodBanco;
+    const bool semTipo = l.Valor(QStringLiteral("ID_TIPO_CODBAR")).toString().trimmed().isEmpty();
+    if (bancoNovo || semTipo) {
+        const qint64 padrao = BuscaTipoCodBarPadrao(banco);
+        novoCodBanco = codigo.value_or(0);
+        if (padrao > 0)
+            l.Escreve(QStringLiteral("ID_TIPO_CODBAR"), padrao);
+    }
+    s.tipo = SaiTipoCodBar(l, variante);
+    return s;
+}
+
+} // namespace kf::payables::modality
