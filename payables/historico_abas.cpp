@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -37,13 +38,26 @@ const char* const kSqlBaixa =
     " ORDER BY P.DATA_PAGAMENTO, P.ID_PAGAMENTO_TITULO";
 
 // The net of the payments by currency: the national one and the two foreign.
+// An invoice payment counts by the title's index: national unless that index
+// is the configuration's first foreign currency, and in each foreign sum
+// whose currency it is.
+#define PAGAMENTOS(CONDICAO)                                                                               \
+    "NVL((SELECT SUM(P.VALOR_LIQUIDO) FROM KEPRA_FIN.PAGAMENTO_TITULO P\n"                                  \
+    "      WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial AND " CONDICAO "), 0)\n"
+#define FATURAS(CONDICAO)                                                                                  \
+    " + NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM KEPRA_FIN.PAGAMENTO_FATURA F\n"                              \
+    "         INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR\n"  \
+    "        WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial AND " CONDICAO "), 0)\n"
+
 const char* const kSqlResumo =
-    "SELECT NVL(SUM(CASE WHEN NVL(P.CODIGO_INDICE, K.MOEDA_NACIONAL) = K.MOEDA_NACIONAL THEN P.VALOR_LIQUIDO END), 0)\n"
+    "SELECT " PAGAMENTOS("NVL(P.CODIGO_INDICE, K.MOEDA_NACIONAL) = K.MOEDA_NACIONAL")
+    FATURAS("(T.CODIGO_INDICE IS NULL OR K.MOEDA_ESTRANGEIRA1 IS NULL OR T.CODIGO_INDICE <> K.MOEDA_ESTRANGEIRA1)")
     "         VALOR_LIQUIDADO_N,\n"
-    "       NVL(SUM(CASE WHEN P.CODIGO_INDICE = :moeda_internacional1 THEN P.VALOR_LIQUIDO END), 0) VALOR_LIQUIDADO1_E,\n"
-    "       NVL(SUM(CASE WHEN P.CODIGO_INDICE = :moeda_internacional2 THEN P.VALOR_LIQUIDO END), 0) VALOR_LIQUIDADO2_E\n"
-    "  FROM KEPRA.CONFIG_KEPRA K\n"
-    "  LEFT JOIN KEPRA_FIN.PAGAMENTO_TITULO P ON P.SEQUENCIAL_TITULO_PAGAR = :sequencial";
+    "       " PAGAMENTOS("P.CODIGO_INDICE = :moeda_internacional1") FATURAS("T.CODIGO_INDICE = :moeda_internacional1")
+    "         VALOR_LIQUIDADO1_E,\n"
+    "       " PAGAMENTOS("P.CODIGO_INDICE = :moeda_internacional2") FATURAS("T.CODIGO_INDICE = :moeda_internacional2")
+    "         VALOR_LIQUIDADO2_E\n"
+    "  FROM KEPRA.CONFIG_KEPRA K";
 
 // What every selection of an advance but the payments one asks of the title.
 #define CONDICOES_ADIANTAMENTO(CUSTO)                                                                         \
@@ -120,28 +134,92 @@ const char* const kSqlAprovacao =
     "  FROM KEPRA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = :chave\n"
     " ORDER BY 1, 4";
 
-const char* const kSqlNotaEntrada =
-    "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
-    "       N.CATEGORIA || ' - ' || C.DESCRICAO DESC_CATEGORIA, N.VALOR_TOTAL, N.VALOR_TOTAL VALOR_PAGO,\n"
-    "       CASE WHEN T.ORIGEM = 'A' THEN T.VALOR ELSE 0 END ADIANTAMENTO,\n"
+// A title that pays a livestock settlement lists the settlement's invoices.
+#define FORA_DE_ACERTO                                                                                     \
+    "   AND NOT EXISTS (SELECT 1 FROM KEPRA_PEC.ACERTO_FORMA_PAGAMENTO AP\n"                                \
+    "                    WHERE AP.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)\n"
+#define COLUNAS_DA_NOTA                                                                                    \
+    "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"  \
+    "       N.CATEGORIA || ' - ' || C.DESCRICAO DESC_CATEGORIA, N.VALOR_TOTAL,\n"
+#define CATEGORIA_DA_NOTA "  LEFT JOIN KEPRA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.CATEGORIA = N.CATEGORIA\n"
+#define ORDENS_DA_NOTA \
     "       SUBSTR(KEPRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(N.SEQUENCIAL_NOTA_ENTRADA), 1, 250) ORDEM_COMPRA\n"
+
+const char* const kSqlNotaEntrada =
+    COLUNAS_DA_NOTA
+    "       N.VALOR_TOTAL VALOR_PAGO,\n"
+    "       CASE WHEN T.ORIGEM = 'A' AND NOT EXISTS (SELECT 1 FROM KEPRA_MAT.VENCIMENTOS_NOTA VA\n"
+    "                  WHERE VA.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR) THEN T.VALOR ELSE 0 END ADIANTAMENTO,\n"
+    ORDENS_DA_NOTA
     "  FROM KEPRA_FIN.TITULO_PAGAR T\n"
     " INNER JOIN KEPRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
-    "  LEFT JOIN KEPRA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.CATEGORIA = N.CATEGORIA\n"
+    CATEGORIA_DA_NOTA
     " WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     "   AND NOT EXISTS (SELECT 1 FROM KEPRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
+    FORA_DE_ACERTO
     "UNION ALL\n"
-    "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
-    "       N.CATEGORIA || ' - ' || C.DESCRICAO, N.VALOR_TOTAL, V.VALOR_PAGO,\n"
+    COLUNAS_DA_NOTA
+    "       V.VALOR_PAGO,\n"
     "       NVL((SELECT SUM(A.VALOR_PAGO) FROM KEPRA_MAT.VENCIMENTOS_NOTA A\n"
     "             INNER JOIN KEPRA_FIN.TITULO_PAGAR TA ON TA.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
     "             WHERE A.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TA.ORIGEM = 'A'), 0),\n"
-    "       SUBSTR(KEPRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(N.SEQUENCIAL_NOTA_ENTRADA), 1, 250)\n"
+    ORDENS_DA_NOTA
     "  FROM KEPRA_MAT.VENCIMENTOS_NOTA V\n"
     " INNER JOIN KEPRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA\n"
-    "  LEFT JOIN KEPRA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.CATEGORIA = N.CATEGORIA\n"
+    CATEGORIA_DA_NOTA
     " WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+    FORA_DE_ACERTO
+    "UNION ALL\n"
+    COLUNAS_DA_NOTA
+    "       N.VALOR_TOTAL,\n"
+    "       AC.VALOR_ADIANTAMENTO * (SELECT COUNT(*) FROM KEPRA_PEC.ACERTO_NOTA_FISCAL AX\n"
+    "             INNER JOIN KEPRA_MAT.NOTA_ENTRADA NX ON NX.SEQUENCIAL_NOTA_ENTRADA = AX.SEQUENCIAL_NOTA_ENTRADA\n"
+    "             WHERE AX.ID_ACERTO = AC.ID_ACERTO),\n"
+    "       AC.ID_ORDEM_COMPRA_GADO || ' - ' || TO_CHAR(AC.DATA, 'DD/MM/YYYY')\n"
+    "  FROM KEPRA_PEC.ACERTO_FORMA_PAGAMENTO AP\n"
+    " INNER JOIN KEPRA_PEC.ACERTO AC ON AC.ID_ACERTO = AP.ID_ACERTO\n"
+    " INNER JOIN KEPRA_PEC.ACERTO_NOTA_FISCAL AN ON AN.ID_ACERTO = AC.ID_ACERTO\n"
+    " INNER JOIN KEPRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = AN.SEQUENCIAL_NOTA_ENTRADA\n"
+    CATEGORIA_DA_NOTA
+    " WHERE AP.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " ORDER BY 1";
+
+// The payments made with an advance, and the advances that paid a title.
+const char* const kSqlTipoBaixa =
+    "SELECT PT.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, F.RAZAO_SOCIAL, T.DATA_BAIXA, PT.VALOR_PAGO\n"
+    "  FROM KEPRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO PT\n"
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = PT.SEQUENCIAL_TITULO_PAGAR\n"
+    "  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+    " WHERE PT.SEQUENCIAL_TITULO_ADIANTAMENTO = :CHAVE\n"
+    " ORDER BY PT.ID_PAGAMENTO_TIT_COM_ADIANTAMENTO";
+
+const char* const kSqlTitulosAdiantamento =
+    "SELECT PT.SEQUENCIAL_TITULO_ADIANTAMENTO, A.NUMERO_TITULO, A.VALOR, A.DATA_BAIXA, F.RAZAO_SOCIAL, PT.VALOR_PAGO,\n"
+    "       SUM(PT.VALOR_PAGO) OVER () TOTAL_PAGO\n"
+    "  FROM KEPRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO PT\n"
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR A ON A.SEQUENCIAL_TITULO_PAGAR = PT.SEQUENCIAL_TITULO_ADIANTAMENTO\n"
+    "  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = A.CODIGO_FORNECEDOR\n"
+    " WHERE PT.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n"
+    " ORDER BY PT.ID_PAGAMENTO_TIT_COM_ADIANTAMENTO";
+
+// The titles of a conversion on one side of its items, of the conversion's
+// company: a source with the value converted from it, a destination with
+// its own value.
+#define TITULOS_DA_CONVERSAO(SELECAO, VALOR, LADO)                                                        \
+    SELECAO " T.SEQUENCIAL_TITULO_PAGAR, FO.RAZAO_SOCIAL, T.DATA_EMISSAO, T.DATA_VENCIMENTO, " VALOR " VALOR,\n" \
+    "       T.CODIGO_EMPRESA_LOCAL, T.CODIGO_EMPRESA, T.NUMERO_TITULO, C.SEQUENCIAL_CONVERSAO, C.DATA, E.CODIGO_ESPECIE\n" \
+    "  FROM KEPRA_FIN.CONVERSAO_TITULO_PAGAR C\n"                                                          \
+    " INNER JOIN KEPRA_FIN.ITEM_CONVERSAO_PAGAR I ON I.SEQUENCIAL_CONVERSAO = C.SEQUENCIAL_CONVERSAO\n"     \
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I." LADO "\n"                     \
+    "   AND T.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"                                                         \
+    "  LEFT JOIN KEPRA_MAT.FORNECEDOR FO ON FO.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"                  \
+    "  LEFT JOIN KEPRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n" \
+    " WHERE C.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO\n"                                              \
+    " ORDER BY 1"
+
+const char* const kSqlConversaoOrigem = TITULOS_DA_CONVERSAO("SELECT", "I.VALOR_CONVERTIDO", "SEQUENCIAL_TITULO_ORIGEM");
+const char* const kSqlConversaoDestino =
+    TITULOS_DA_CONVERSAO("SELECT DISTINCT", "T.VALOR", "SEQUENCIAL_TITULO_DESTINO");
 
 // Every attachment around an invoice: its own, then those of the titles that
 // came from it or are linked to it.
@@ -209,9 +287,7 @@ QColor CorDaBaixa(bool selecionadaNaGradeComFoco, bool estorno)
     return estorno ? QColor(Qt::red) : QColor(Qt::black);
 }
 
-PinturaDaBaixa::PinturaDaBaixa(db::Dataset* baixas, QObject* parent) : QStyledItemDelegate(parent), baixas_(baixas) {}
-
-QStyleOptionViewItem PinturaDaBaixa::OpcaoDaCelula(const QModelIndex& index, QStyle::State estado) const
+QStyleOptionViewItem PinturaDeLinha::OpcaoDaCelula(const QModelIndex& index, QStyle::State estado) const
 {
     QStyleOptionViewItem opcao;
     opcao.state = estado;
@@ -219,19 +295,51 @@ QStyleOptionViewItem PinturaDaBaixa::OpcaoDaCelula(const QModelIndex& index, QSt
     return opcao;
 }
 
-void PinturaDaBaixa::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void PinturaDeLinha::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     const QStyle::State estado = option->state;
     QStyledItemDelegate::initStyleOption(option, index);
     option->state = estado | (option->state & ~QStyle::State_Selected & ~QStyle::State_HasFocus);
-    bool estorno = false;
-    if (baixas_ && baixas_->Active())
-        if (db::Field* f = baixas_->FindField(QLatin1String("ESTORNO")); f && index.row() < baixas_->FetchedCount())
-            estorno = baixas_->valueAt(index.row(), f->Index()).toInt() == 1;
-    const bool comFoco = (estado & QStyle::State_Selected) && (estado & QStyle::State_HasFocus);
-    const QColor cor = CorDaBaixa(comFoco, estorno);
-    option->palette.setColor(QPalette::Text, cor);
-    option->palette.setColor(QPalette::HighlightedText, cor);
+    Estiliza(*option, index.row(), (estado & QStyle::State_Selected) && (estado & QStyle::State_HasFocus));
+}
+
+QVariant PinturaDeLinha::ValorDaLinha(db::Dataset* dados, const char* campo, int linha)
+{
+    if (!dados || !dados->Active())
+        return {};
+    db::Field* f = dados->FindField(QLatin1String(campo));
+    return f && linha < dados->FetchedCount() ? dados->valueAt(linha, f->Index()) : QVariant();
+}
+
+PinturaDaBaixa::PinturaDaBaixa(db::Dataset* baixas, QObject* parent) : PinturaDeLinha(parent), baixas_(baixas) {}
+
+void PinturaDaBaixa::Estiliza(QStyleOptionViewItem& option, int linha, bool selecionadaComFoco) const
+{
+    const QColor cor = CorDaBaixa(selecionadaComFoco, ValorDaLinha(baixas_, "ESTORNO", linha).toInt() == 1);
+    option.palette.setColor(QPalette::Text, cor);
+    option.palette.setColor(QPalette::HighlightedText, cor);
+}
+
+EstiloDaConversao EstiloDaCelulaDeConversao(bool selecionadaNaGradeComFoco, bool tituloAtual)
+{
+    if (selecionadaNaGradeComFoco)
+        return {QColor(Qt::white), false};
+    return tituloAtual ? EstiloDaConversao{QColor(Qt::darkBlue), true} : EstiloDaConversao{QColor(Qt::black), false};
+}
+
+PinturaDaConversao::PinturaDaConversao(db::Dataset* titulos, std::function<qint64()> tituloAtual, QObject* parent)
+    : PinturaDeLinha(parent), titulos_(titulos), tituloAtual_(std::move(tituloAtual))
+{
+}
+
+void PinturaDaConversao::Estiliza(QStyleOptionViewItem& option, int linha, bool selecionadaComFoco) const
+{
+    const QVariant chave = ValorDaLinha(titulos_, "SEQUENCIAL_TITULO_PAGAR", linha);
+    const EstiloDaConversao estilo =
+        EstiloDaCelulaDeConversao(selecionadaComFoco, !chave.isNull() && chave.toLongLong() == tituloAtual_());
+    option.palette.setColor(QPalette::Text, estilo.cor);
+    option.palette.setColor(QPalette::HighlightedText, estilo.cor);
+    option.font.setBold(estilo.negrito);
 }
 
 // ---------------------------------------------------------------- report
@@ -468,12 +576,17 @@ AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& li
     Q_HistoricoCancelamento = consulta(kSqlCancelamento);
     Q_HistoricoAprovacao = consulta(kSqlAprovacao);
     Q_NotaEntrada = consulta(kSqlNotaEntrada);
+    Q_TipoBaixa = consulta(kSqlTipoBaixa);
+    Q_TitulosAdiantamento = consulta(kSqlTitulosAdiantamento);
+    Q_ConversaoOrigem = consulta(kSqlConversaoOrigem);
+    Q_ConversaoDestino = consulta(kSqlConversaoDestino);
     // " &Anexos" only while the invoice list has a current row.
     Q_NotaEntrada->AfterOpen = [this](db::Dataset& d) { B_AnexosNotaEntrada->setEnabled(!d.IsEmpty()); };
     MostraAnexosNota = [](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) { janela.exec(); };
     MostraVencimentos = [](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& janela) { janela.exec(); };
     MostraRelatorio = [this](report::Report& r) { report::previewReport(r, &detalhe_); };
     criaControles();
+    criaGradesDeAdiantamentoEConversao();
     detalhe_.AdicionaPassoShow({QStringLiteral("historicos"), [this] { AbreHistorico(); }});
 }
 
@@ -549,6 +662,15 @@ void AbaHistorico::criaControles()
     QObject::connect(B_Vencimentos, &QToolButton::clicked, this, [this] { guarded([this] { B_VencimentosClick(); }); });
     QObject::connect(B_AnexosNotaEntrada, &QToolButton::clicked, this,
                      [this] { guarded([this] { B_AnexosNotaEntradaClick(); }); });
+    gbTipoBaixa = new QGroupBox(tr("Tipo Baixa"), nota);
+    gbTipoBaixa->setObjectName(QStringLiteral("gbTipoBaixa"));
+    auto* colunaTipoBaixa = new QVBoxLayout(gbTipoBaixa);
+    DBGridTipoBaixa = new forms::TDBGrid(gbTipoBaixa);
+    PreparaGrade(DBGridTipoBaixa, QStringLiteral("DBGridTipoBaixa"), Q_TipoBaixa.get(),
+                 {{"SEQUENCIAL_TITULO_PAGAR", "Chave", 60}, {"NUMERO_TITULO", "Número", 100},
+                  {"RAZAO_SOCIAL", "Fornecedor", 220}, {"DATA_BAIXA", "Data Baixa", 80}, {"VALOR_PAGO", "Valor Pago", 90}});
+    colunaTipoBaixa->addWidget(DBGridTipoBaixa);
+    colunaNota->addWidget(gbTipoBaixa, 1);
     colunaNota->addWidget(p_Total);
 
     const auto gradeDaAba = [](QWidget* aba, const QString& nome, db::Dataset* dados,
@@ -564,6 +686,72 @@ void AbaHistorico::criaControles()
                 {"VALOR", "Valor", 90}});
     gradeDaAba(detalhe_.Aba(QStringLiteral("tbsHistoricoAprovacao")), QStringLiteral("DBGridAprovacao"),
                Q_HistoricoAprovacao.get(), {{"TIPO", "Tipo", 100}, {"USUARIO", "Usuário", 100}, {"DATA", "Data", 120}});
+}
+
+void AbaHistorico::criaGradesDeAdiantamentoEConversao()
+{
+    QWidget* adiantamentos = detalhe_.Aba(QStringLiteral("tabTitulosAdiantamento"));
+    auto* colunaAdiantamentos = new QVBoxLayout(adiantamentos);
+    DBGrid7 = new forms::TDBGrid(adiantamentos);
+    PreparaGrade(DBGrid7, QStringLiteral("DBGrid7"), Q_TitulosAdiantamento.get(),
+                 {{"SEQUENCIAL_TITULO_ADIANTAMENTO", "Chave", 60}, {"NUMERO_TITULO", "Número Título", 100},
+                  {"VALOR", "Valor Título", 90}, {"DATA_BAIXA", "Data Baixa", 80}, {"RAZAO_SOCIAL", "Fornecedor", 220},
+                  {"VALOR_PAGO", "Valor Pago", 90}, {"TOTAL_PAGO", "Total Pago", 90}});
+    colunaAdiantamentos->addWidget(DBGrid7);
+
+    QWidget* conversao = detalhe_.Aba(QStringLiteral("tbs_Conversao"));
+    auto* colunaConversao = new QVBoxLayout(conversao);
+    auto* cabecalho = new QFormLayout;
+    LConversao = rotulo(conversao, "LConversao");
+    LDataConversao = rotulo(conversao, "LDataConversao");
+    LValorConversao = rotulo(conversao, "LValorConversao");
+    cabecalho->addRow(tr("Conversão"), LConversao);
+    cabecalho->addRow(tr("Data"), LDataConversao);
+    cabecalho->addRow(tr("Valor"), LValorConversao);
+    colunaConversao->addLayout(cabecalho);
+    const auto gradeDaConversao = [&](const QString& nome, db::Query* dados, PinturaDaConversao*& pintura) {
+        auto* g = new forms::TDBGrid(conversao);
+        PreparaGrade(g, nome, dados,
+                     {{"SEQUENCIAL_TITULO_PAGAR", "Chave", 60}, {"RAZAO_SOCIAL", "Fornecedor", 200},
+                      {"DATA_EMISSAO", "Emissão", 80}, {"DATA_VENCIMENTO", "Vencimento", 80}, {"VALOR", "Valor", 90},
+                      {"CODIGO_EMPRESA_LOCAL", "Local", 40}, {"CODIGO_EMPRESA", "Empresa", 50},
+                      {"NUMERO_TITULO", "Número Título", 100}, {"SEQUENCIAL_CONVERSAO", "Conversão", 60},
+                      {"DATA", "Data", 80}, {"CODIGO_ESPECIE", "Esp", 40}});
+        pintura = new PinturaDaConversao(dados, [this] { return ChaveTitulo(); }, g);
+        g->setItemDelegate(pintura);
+        colunaConversao->addWidget(g, 1);
+        return g;
+    };
+    DBGridConversaoOrigem = gradeDaConversao(QStringLiteral("DBGridConversaoOrigem"), Q_ConversaoOrigem.get(), PinturaOrigem);
+    DBGridConversaoDestino =
+        gradeDaConversao(QStringLiteral("DBGridConversaoDestino"), Q_ConversaoDestino.get(), PinturaDestino);
+}
+
+void AbaHistorico::abreAdiantamentosEConversao(qint64 chave)
+{
+    Q_TipoBaixa->Close();
+    Q_TipoBaixa->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    Q_TipoBaixa->Open();
+    Q_TitulosAdiantamento->Close();
+    Q_TitulosAdiantamento->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    Q_TitulosAdiantamento->Open();
+    db::Query item;
+    item.SetSQLText(QStringLiteral("SELECT MAX(SEQUENCIAL_CONVERSAO) FROM KEPRA_FIN.ITEM_CONVERSAO_PAGAR\n"
+                                   " WHERE SEQUENCIAL_TITULO_ORIGEM = :CHAVE OR SEQUENCIAL_TITULO_DESTINO = :CHAVE"));
+    item.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+    item.Open();
+    const QVariant conversao = item.Fields(0).Value();
+    for (db::Query* q : {Q_ConversaoOrigem.get(), Q_ConversaoDestino.get()}) {
+        q->Close();
+        q->ParamByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).SetValue(conversao);
+        q->Open();
+    }
+    db::Query& d = *Q_ConversaoDestino;
+    const bool comDestino = !d.IsEmpty();
+    LConversao->setText(comDestino ? d.FieldByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).AsString() : QString());
+    LDataConversao->setText(comDestino ? d.FieldByName(QStringLiteral("DATA")).AsDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                       : QString());
+    LValorConversao->setText(comDestino ? FormataCentavos(d.FieldByName(QStringLiteral("VALOR")).AsCents()) : QString());
 }
 
 void AbaHistorico::AbreHistorico()
@@ -599,6 +787,7 @@ void AbaHistorico::AbreHistorico()
     Q_HistoricoAprovacao->Close();
     Q_HistoricoAprovacao->ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
     Q_HistoricoAprovacao->Open();
+    abreAdiantamentosEConversao(chave);
     mostraResumo();
 }
 
@@ -628,7 +817,10 @@ void AbaHistorico::mostraResumo()
     LCompensado->setText(FormataCentavos(centavos(*Q_Total, "T_COMPENSADO")));
     LRessarcido->setText(FormataCentavos(centavos(*Q_Total, "T_RESARCIDO")));
     LSaldo->setText(FormataCentavos(SaldoCentavos()));
-    p_Total->setVisible(t.Active() && !t.IsEmpty() && t.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A"));
+    const bool adiantamento =
+        t.Active() && !t.IsEmpty() && t.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A");
+    p_Total->setVisible(adiantamento);
+    gbTipoBaixa->setVisible(adiantamento);
 }
 
 void AbaHistorico::B_AnexosNotaEntradaClick()

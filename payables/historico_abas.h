@@ -17,6 +17,12 @@
 //   compensated by invoice links, by the company's advance occurrence, by
 //   its own invoice, by payments made with it, and the base row) and sums
 //   them per advance value; its amounts are exact (cents).
+// - Invoice payments (PAGAMENTO_FATURA) count in the currency sums by the
+//   title's index, not by a payment currency (they carry none).
+// - A title paid as the payment form of a livestock settlement lists the
+//   settlement's invoices instead of its own.
+// - The conversion tab's queries take the conversion key the title's items
+//   name; the grids draw the current title's row in navy bold.
 #pragma once
 
 #include "core/db/query.h"
@@ -43,13 +49,46 @@ namespace kf::payables {
 // selected cell, red for a reversal, black otherwise.
 QColor CorDaBaixa(bool selecionadaNaGradeComFoco, bool estorno);
 
-class PinturaDaBaixa : public QStyledItemDelegate {
+// How a conversion cell is drawn: white and normal for the focused grid's
+// selected cell, navy bold on the current title's row, else black normal.
+struct EstiloDaConversao {
+    QColor cor;
+    bool negrito = false;
+};
+EstiloDaConversao EstiloDaCelulaDeConversao(bool selecionadaNaGradeComFoco, bool tituloAtual);
+
+// A grid's cell drawn by its row: the subclass picks the text colour (and
+// font) from the row and whether the cell is the focused grid's selected one.
+class PinturaDeLinha : public QStyledItemDelegate {
 public:
-    PinturaDaBaixa(db::Dataset* baixas, QObject* parent);
+    using QStyledItemDelegate::QStyledItemDelegate;
     QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index, QStyle::State estado) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    virtual void Estiliza(QStyleOptionViewItem& option, int linha, bool selecionadaComFoco) const = 0;
+    // The row's value of a field of the dataset (null when not fetched).
+    static QVariant ValorDaLinha(db::Dataset* dados, const char* campo, int linha);
+};
+
+class PinturaDaConversao : public PinturaDeLinha {
+public:
+    PinturaDaConversao(db::Dataset* titulos, std::function<qint64()> tituloAtual, QObject* parent);
+
+protected:
+    void Estiliza(QStyleOptionViewItem& option, int linha, bool selecionadaComFoco) const override;
+
+private:
+    db::Dataset* titulos_;
+    std::function<qint64()> tituloAtual_;
+};
+
+class PinturaDaBaixa : public PinturaDeLinha {
+public:
+    PinturaDaBaixa(db::Dataset* baixas, QObject* parent);
+
+protected:
+    void Estiliza(QStyleOptionViewItem& option, int linha, bool selecionadaComFoco) const override;
 
 private:
     db::Dataset* baixas_;
@@ -107,6 +146,20 @@ public:
     ~AbaHistorico() override;
 
     std::unique_ptr<db::Query> Q_Baixa, Q_Resumo, Q_Total, Q_HistoricoCancelamento, Q_HistoricoAprovacao, Q_NotaEntrada;
+    // The payments made with this advance; the advances that paid this
+    // title; the source and destination titles of its conversion.
+    std::unique_ptr<db::Query> Q_TipoBaixa, Q_TitulosAdiantamento, Q_ConversaoOrigem, Q_ConversaoDestino;
+    QWidget* gbTipoBaixa = nullptr;
+    forms::TDBGrid* DBGridTipoBaixa = nullptr;
+    forms::TDBGrid* DBGrid7 = nullptr;
+    forms::TDBGrid* DBGridConversaoOrigem = nullptr;
+    forms::TDBGrid* DBGridConversaoDestino = nullptr;
+    PinturaDaConversao* PinturaOrigem = nullptr;
+    PinturaDaConversao* PinturaDestino = nullptr;
+    // The conversion header: "Conversão", "Data" and "Valor" of the destination.
+    QLabel* LConversao = nullptr;
+    QLabel* LDataConversao = nullptr;
+    QLabel* LValorConversao = nullptr;
     forms::TDBGrid* DBGridNotaEntrada = nullptr;
     QToolButton* B_AnexosNotaEntrada = nullptr;
     // Shows the invoice-attachments window (a test may replace it).
@@ -145,6 +198,8 @@ public:
 
 private:
     void criaControles();
+    void criaGradesDeAdiantamentoEConversao();
+    void abreAdiantamentosEConversao(qint64 chave);
     void mostraResumo();
 
     QString cifraNacional_, cifraEstrangeira_;

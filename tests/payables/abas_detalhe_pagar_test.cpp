@@ -641,3 +641,130 @@ TEST_F(AbasDetalheTest, AnexosDaNotaDeEntrada)
 }
 
 } // namespace
+
+namespace {
+
+QStringList linhasDe(db::Query& q, std::initializer_list<const char*> campos)
+{
+    QStringList linhas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList partes;
+        for (const char* c : campos) {
+            db::Field& f = q.FieldByName(QLatin1String(c));
+            partes << (f.DataType() == db::FieldType::Date || f.DataType() == db::FieldType::DateTime
+                           ? f.AsDate().toString(QStringLiteral("dd/MM/yyyy"))
+                           : f.AsString());
+        }
+        linhas << partes.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+// An advance that paid another title, a title paid by two advances, and a
+// conversion of two sources into one destination: each grid lists its rows,
+// the conversion header shows the destination, the current title's row is
+// drawn navy bold.
+TEST_F(AbasDetalheTest, AdiantamentosEConversao)
+{
+    exec(R"(
+      UPDATE kepra_fin.titulo_pagar SET origem = 'A';
+      INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+          codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, origem,
+          sequencial_especie_titulo, codigo_indice, data_baixa) VALUES
+        (2, 1, 1, 10, 'NF2', 40, DATE '2026-01-10', DATE '2026-02-10', DATE '2026-02-10', 'D', 2, 1, DATE '2026-01-25'),
+        (3, 1, 1, 10, 'AD3', 25, DATE '2026-01-02', DATE '2026-01-02', DATE '2026-01-02', 'A', 2, 1, DATE '2026-01-26'),
+        (4, 1, 1, 10, 'AD4', 15, DATE '2026-01-03', DATE '2026-01-03', DATE '2026-01-03', 'A', 2, 1, NULL),
+        (5, 1, 1, 10, 'CV5', 150, DATE '2026-01-05', DATE '2026-03-05', DATE '2026-03-05', 'O', 2, 1, NULL);
+      INSERT INTO kepra_fin.pagamento_tit_com_adiantamento VALUES (1, 2, 1, 40), (2, 1, 3, 25), (3, 1, 4, 15);
+      INSERT INTO kepra_fin.conversao_titulo_pagar VALUES (7, 1, DATE '2026-01-05');
+      INSERT INTO kepra_fin.item_conversao_pagar (id_item_conversao_pagar, sequencial_titulo_origem,
+          sequencial_titulo_destino, sequencial_conversao, valor_convertido) VALUES (1, 1, 5, 7, 100), (2, 3, 5, 7, 50);
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    abreTitulo();
+    EXPECT_FALSE(historico->gbTipoBaixa->isHidden());
+    EXPECT_EQ(historico->DBGridTipoBaixa->DataSet(), historico->Q_TipoBaixa.get());
+    EXPECT_EQ(linhasDe(*historico->Q_TipoBaixa, {"SEQUENCIAL_TITULO_PAGAR", "NUMERO_TITULO", "RAZAO_SOCIAL", "DATA_BAIXA",
+                                                 "VALOR_PAGO"}),
+              QStringList{QStringLiteral("2|NF2|FORNECEDOR|25/01/2026|40")});
+    EXPECT_EQ(linhasDe(*historico->Q_TitulosAdiantamento, {"SEQUENCIAL_TITULO_ADIANTAMENTO", "NUMERO_TITULO", "VALOR",
+                                                           "DATA_BAIXA", "VALOR_PAGO", "TOTAL_PAGO"}),
+              (QStringList{QStringLiteral("3|AD3|25|26/01/2026|25|40"), QStringLiteral("4|AD4|15||15|40")}));
+    EXPECT_EQ(linhasDe(*historico->Q_ConversaoOrigem, {"SEQUENCIAL_TITULO_PAGAR", "VALOR", "SEQUENCIAL_CONVERSAO"}),
+              (QStringList{QStringLiteral("1|100|7"), QStringLiteral("3|50|7")}));
+    EXPECT_EQ(linhasDe(*historico->Q_ConversaoDestino, {"SEQUENCIAL_TITULO_PAGAR", "VALOR", "NUMERO_TITULO"}),
+              QStringList{QStringLiteral("5|150|CV5")});
+    EXPECT_EQ(historico->LConversao->text(), QStringLiteral("7"));
+    EXPECT_EQ(historico->LDataConversao->text(), QStringLiteral("05/01/2026"));
+    EXPECT_EQ(historico->LValorConversao->text(), QStringLiteral("150,00"));
+
+    const struct {
+        int linha;
+        QStyle::State estado;
+        QColor cor;
+        bool negrito;
+    } casos[] = {{0, QStyle::State_Enabled, Qt::darkBlue, true},
+                 {1, QStyle::State_Enabled, Qt::black, false},
+                 {0, QStyle::State_Selected | QStyle::State_HasFocus, Qt::white, false}};
+    for (const auto& c : casos) {
+        const QModelIndex i = historico->DBGridConversaoOrigem->model()->index(c.linha, 0);
+        const QStyleOptionViewItem o = historico->PinturaOrigem->OpcaoDaCelula(i, c.estado);
+        EXPECT_EQ(o.palette.color(QPalette::Text), c.cor) << c.linha;
+        EXPECT_EQ(o.font.bold(), c.negrito) << c.linha;
+    }
+
+    // Not an advance: the "Tipo Baixa" group goes away.
+    exec("UPDATE kepra_fin.titulo_pagar SET origem = 'D' WHERE sequencial_titulo_pagar = 1");
+    abreTitulo();
+    EXPECT_TRUE(historico->gbTipoBaixa->isHidden());
+}
+
+// Invoice payments count by the title's index; a title that pays a livestock
+// settlement lists the settlement's invoices, not its own.
+TEST_F(AbasDetalheTest, FaturasNasSomasENotasDoAcerto)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$');
+      INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_bruto,
+          valor_liquido, codigo_indice, estorno) VALUES (1, 1, DATE '2026-01-20', 20, 20, 1, 0);
+      INSERT INTO kepra_fin.pagamento_fatura (id_pagamento_fatura, sequencial_titulo_pagar, data_pagamento, valor_liquido)
+        VALUES (1, 1, DATE '2026-01-21', 30);
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    const struct {
+        const char* indice;
+        const char* nacional;
+        const char* estrangeira;
+    } casos[] = {{"1", "50,00", "0,00"}, {"2", "20,00", "30,00"}};
+    for (const auto& c : casos) {
+        exec(std::string("UPDATE kepra_fin.titulo_pagar SET codigo_indice = ") + c.indice);
+        abreTitulo();
+        EXPECT_EQ(FormataCentavos(historico->Q_Resumo->FieldByName(QStringLiteral("VALOR_LIQUIDADO_N")).AsCents()),
+                  QLatin1String(c.nacional))
+            << c.indice;
+        EXPECT_EQ(FormataCentavos(historico->Q_Resumo->FieldByName(QStringLiteral("VALOR_LIQUIDADO1_E")).AsCents()),
+                  QLatin1String(c.estrangeira))
+            << c.indice;
+    }
+
+    exec(R"(
+      UPDATE kepra_fin.titulo_pagar SET codigo_indice = 1, sequencial_nota_entrada = 40;
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, valor_total, numero_nota) VALUES
+        (40, 'M', 150, 'NF-40'), (60, 'M', 70, 'NF-60'), (61, 'M', 80, 'NF-61');
+    )");
+    abreTitulo();
+    EXPECT_EQ(linhasDe(*historico->Q_NotaEntrada, {"NUMERO_NOTA", "VALOR_PAGO"}), QStringList{QStringLiteral("NF-40|150")});
+    // Invoice 99 of the settlement does not exist: it counts for nothing.
+    exec(R"(
+      INSERT INTO kepra_pec.acerto VALUES (1, DATE '2026-01-15', 33, 10);
+      INSERT INTO kepra_pec.acerto_nota_fiscal VALUES (1, 60), (1, 61), (1, 99);
+      INSERT INTO kepra_pec.acerto_forma_pagamento VALUES (1, 1);
+    )");
+    abreTitulo();
+    EXPECT_EQ(linhasDe(*historico->Q_NotaEntrada, {"NUMERO_NOTA", "VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO", "ORDEM_COMPRA"}),
+              (QStringList{QStringLiteral("NF-60|70|70|20|33 - 15/01/2026"),
+                           QStringLiteral("NF-61|80|80|20|33 - 15/01/2026")}));
+}
+
+} // namespace
