@@ -242,6 +242,31 @@ TEST_F(ModalidadeJanelaTest, HsbcComparaOBancoDoFornecedor)
     }
 }
 
+// A boleto row saved without the payee's bank takes the issuing bank from
+// its bar code, else from its typeable line; a row with neither keeps none.
+TEST_F(ModalidadeJanelaTest, BoletoSemBancoDoFornecedorTomaOBancoDoCodigo)
+{
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
+    janela_->Grade().Fecha();
+    const struct {
+        const char* codigo;
+        const char* linha;
+        const char* banco;  // empty: none
+    } casos[] = {{"34191999900000600000500940144816060680935031", nullptr, "341"},
+                 {nullptr, "10490500954014481606906809350314199990000060000", "104"},
+                 {nullptr, nullptr, ""}};
+    for (const auto& c : casos) {
+        if (linha_->State() != db::DataSetState::Edit)
+            linha_->Edit();
+        linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+        linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").Clear();
+        linha_->FieldByName("CODIGO_BARRA_BOLETO").SetValue(c.codigo ? QVariant(QString::fromLatin1(c.codigo)) : QVariant());
+        linha_->FieldByName("LINHA_DIGITAVEL_BOLETO").SetValue(c.linha ? QVariant(QString::fromLatin1(c.linha)) : QVariant());
+        EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); })) << c.banco;
+        EXPECT_EQ(linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").AsString(), QString::fromLatin1(c.banco));
+    }
+}
+
 namespace {
 QString valorDaGrade(db::Query& grade, const char* campo)
 {
