@@ -73,9 +73,9 @@ const char* const kParametro =
 
 // The favoured party of the modality row; only for the banks 399, 341 and 1
 // the supplier's value stands in for a missing one.
-#define KF_FAVORECIDO(coluna, fornecedor)                                                         \
-    "CASE WHEN M.CODIGO_BANCO IN (399, 341, 1) THEN NVL(M." coluna ", " fornecedor ") ELSE M." coluna \
-    " END " coluna
+#define KF_FAVORECIDO(coluna, fornecedor, saida)                                                              \
+    "CASE WHEN M.CODIGO_BANCO_MODALIDADE IN (399, 341, 1) THEN NVL(M." coluna ", " fornecedor ") ELSE M." coluna \
+    " END " saida
 
 const char* const kArquivo =
     "SELECT V.*, CASE WHEN V.DIAS_ATRASO > 0 THEN V.DIAS_ATRASO * V.MORA_DIARIA ELSE 0 END VALOR_MORA\n"
@@ -89,31 +89,33 @@ const char* const kArquivo =
     "          FROM (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_FORNECEDOR,\n"
     "                       T.NUMERO_TITULO, F.CGC_FORNECEDOR, F.TIPO_PESSOA, M.MODALIDADE_PAGAMENTO,\n"
     "                       M.FINALIDADE_DOC, M.TIPO_DOCUMENTO, M.COMP_TIPO_SERVICO,\n"
-    "                       BF.CODIGO_COMPENSACAO, M.CODIGO_BANCO CODIGO_BANCO_MODALIDADE,\n"
-    "                       NVL(M.CODIGO_BANCO, F.CODIGO_BANCO) CODIGO_BANCO_FORNECEDOR,\n"
-    "                       NVL(M.CODIGO_AGENCIA, F.CODIGO_AGENCIA) CODIGO_AGENCIA_FORNECEDOR,\n"
-    "                       NVL(M.DIGITO_AGENCIA, F.DIGITO_AGENCIA) DIGITO_AGENCIA_FORNECEDOR,\n"
-    "                       NVL(M.CONTA_CORRENTE, F.CONTA_CORRENTE) CONTA_CORRENTE,\n"
-    "                       NVL(M.DIGITO_CONTA_CORRENTE, F.DIGITO_CONTA_CORRENTE) DIGITO_CONTA_CORRENTE,\n"
+    "                       BF.CODIGO_COMPENSACAO, M.CODIGO_BANCO_MODALIDADE,\n"
+    "                       NVL(M.CODIGO_BANCO_FORNECEDOR, F.CODIGO_BANCO) CODIGO_BANCO_FORNECEDOR,\n"
+    "                       NVL(M.CODIGO_AGENCIA_FORNECEDOR, F.CODIGO_AGENCIA) CODIGO_AGENCIA_FORNECEDOR,\n"
+    "                       NVL(M.DIGITO_AGENCIA_FORNECEDOR, F.DIGITO_AGENCIA) DIGITO_AGENCIA_FORNECEDOR,\n"
+    "                       NVL(M.CONTA_CORRENTE_FORNECEDOR, F.CONTA_CORRENTE) CONTA_CORRENTE,\n"
+    "                       NVL(M.DIGITO_CONTA_FORNECEDOR, F.DIGITO_CONTA_CORRENTE) DIGITO_CONTA_CORRENTE,\n"
     "                       M.TIPO_CONTA TIPO_CONTA_TITULO_PAGAR,\n"
-    "                       CASE WHEN M.CODIGO_BANCO = 33 THEN M.TIPO_CONTA\n"
+    "                       CASE WHEN M.CODIGO_BANCO_MODALIDADE = 33 THEN M.TIPO_CONTA\n"
     "                            WHEN M.TIPO_CONTA = 'CC' THEN '1' WHEN M.TIPO_CONTA = 'PP' THEN '2'\n"
     "                            ELSE M.TIPO_CONTA END TIPO_CONTA,\n"
-    "                       " KF_FAVORECIDO("RAZAO_SOCIAL_FAVORECIDO", "F.RAZAO_SOCIAL") ",\n"
-    "                       " KF_FAVORECIDO("TIPO_PESSOA_FAVORECIDO", "F.TIPO_PESSOA") ",\n"
-    "                       " KF_FAVORECIDO("CNPJ_FAVORECIDO", "F.CGC_FORNECEDOR") ",\n"
+    "                       "
+    KF_FAVORECIDO("RAZAO_SOCIAL_FAVORECIDO", "F.RAZAO_SOCIAL", "RAZAO_SOCIAL_FAVORECIDO") ",\n"
+    "                       " KF_FAVORECIDO("TIPO_PESSOA_FAVORECIDO", "F.TIPO_PESSOA", "TIPO_PESSOA_FAVORECIDO") ",\n"
+    "                       " KF_FAVORECIDO("CNPJ_CPF_FAVORECIDO", "F.CGC_FORNECEDOR", "CNPJ_FAVORECIDO") ",\n"
     "                       TRIM(NVL(F.ENDERECO, ' ') || ' ' || NVL(F.NUMERO, ' ')) ENDERECO_FORNECEDOR,\n"
     "                       F.BAIRRO BAIRRO_FORNECEDOR, F.CIDADE CIDADE_FORNECEDOR, F.CEP CEP_FORNECEDOR,\n"
     "                       F.UF UF_FORNECEDOR,\n"
     "                       TO_CHAR(T.DATA_EMISSAO, 'YYYYMMDD') DATA_EMISSAO, T.DATA_EMISSAO DATA_EMISSAO_SEM_FORMATO,\n"
-    "                       CASE WHEN M.CODIGO_BANCO = 399 THEN TO_CHAR(T.DATA_VENCIMENTO, 'DDMMYYYY')\n"
+    "                       CASE WHEN M.CODIGO_BANCO_MODALIDADE = 399 THEN TO_CHAR(T.DATA_VENCIMENTO, 'DDMMYYYY')\n"
     "                            ELSE TO_CHAR(T.DATA_VENCIMENTO, 'YYYYMMDD') END DATA_VENCIMENTO,\n"
     "                       T.DATA_VENCIMENTO DATA_VENCIMENTO_SEM_FORMATO, T.DATA_VENCIMENTO_ORIGINAL,\n"
     "                       " KF_DIAS_ATRASO " DIAS_ATRASO,\n"
-    "                       T.MORA_DIARIA, M.VALOR_PAGAMENTO VALOR_BRUTO, M.VALOR_DOCUMENTO,\n"
+    "                       T.MORA_DIARIA, M.VALOR VALOR_BRUTO, M.VALOR_DOCUMENTO,\n"
     "                       T.ABATIMENTO, T.DESCONTO, T.TIPO_DESCONTO, TO_CHAR(T.DATA_DESCONTO1, 'YYYYMMDD') DATA_DESCONTO,\n"
     "                       T.DATA_DESCONTO1, T.DESCONTO_DIARIO, T.DESPESAS, T.TAXA_BOLETO, T.MULTA,\n"
-    "                       M.CODIGO_MOEDA, CASE WHEN M.CODIGO_MOEDA = 1 THEN 9 ELSE M.CODIGO_MOEDA END CODIGO_INDICE,\n"
+    "                       M.CODIGO_INDICE CODIGO_MOEDA,\n"
+    "                       CASE WHEN M.CODIGO_INDICE = 1 THEN 9 ELSE M.CODIGO_INDICE END CODIGO_INDICE,\n"
     "                       M.DIGITO_CODIGO_BARRA, M.FATOR_VENCIMENTO, M.CAMPO_LIVRE, M.CARTEIRA, M.NOSSO_NUMERO,\n"
     "                       M.TIPO_PESSOA_PAGADOR, M.CNPJ_CPF_PAGADOR, M.RAZAO_SOCIAL_PAGADOR,\n"
     "                       M.TIPO_PESSOA_SACADOR, M.CNPJ_CPF_SACADOR, M.RAZAO_SOCIAL_SACADOR,\n"
@@ -122,7 +124,8 @@ const char* const kArquivo =
     "                       M.VALOR_OUTRAS_ENTIDADES, M.CODIGO_BARRA_BOLETO, M.DATA_VENCIMENTO_BOLETO,\n"
     "                       M.DATA_PAGAMENTO_BOLETO, M.PAGAMENTO_FGTS, M.NUMERO_LACRE_CONECT_SOCIAL,\n"
     "                       M.DIGITO_LACRE_CONECT_SOCIAL,\n"
-    "                       M.TIPO_CHAVE, M.CHAVE_PIX, M.PIX_QRCODE, M.ID_FGTS, M.INSCRICAO_ESTADUAL_TRIBUTO,\n"
+    "                       M.TIPO_CHAVE, M.CHAVE_PIX, M.PIX_QRCODE, M.ID_FGTS,\n"
+    "                       M.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRIBUTO,\n"
     "                       M.CODIGO_DIVIDA_ATIVA, M.NUMERO_PARCELA_NOTIFICACAO,\n"
     "                       CASE WHEN M.MODALIDADE_PAGAMENTO IN ('45', '47') THEN 1 ELSE 0 END REMESSA_PIX,\n"
     "                       :DATA_PAGAMENTO DATA_PAGAMENTO_SEM_FORMATO,\n"
@@ -141,7 +144,7 @@ const char* const kArquivo =
     "                  JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
     "                  LEFT JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON " KF_MODALIDADE_DO_ITEM "\n"
     "                  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
-    "                  LEFT JOIN KEPRA_FIN.BANCO BF ON BF.CODIGO_BANCO = NVL(M.CODIGO_BANCO, F.CODIGO_BANCO)\n"
+    "                  LEFT JOIN KEPRA_FIN.BANCO BF ON BF.CODIGO_BANCO = NVL(M.CODIGO_BANCO_FORNECEDOR, F.CODIGO_BANCO)\n"
     "                 WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
     "                UNION ALL\n"
     "                SELECT 'T' TIPO, R.SEQUENCIAL_ITEM_PAGAMENTO, 0 SEQUENCIAL_TITULO_PAGAR,\n"

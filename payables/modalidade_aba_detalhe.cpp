@@ -28,14 +28,14 @@ struct Coluna {
     const char* legenda;
 };
 constexpr Coluna kColunas[] = {
-    {"CODIGO_BANCO", "Banco"},
+    {"CODIGO_BANCO_MODALIDADE", "Banco"},
     {"MODALIDADE_PAGAMENTO", "Modalidade"},
     {"DESCRICAO_MODALIDADE", "Descrição"},
-    {"VALOR_PAGAMENTO", "Valor"},
-    {"CODIGO_AGENCIA", "Agência"},
-    {"DIGITO_AGENCIA", "Dígito"},
-    {"CONTA_CORRENTE", "Conta Corrente"},
-    {"DIGITO_CONTA_CORRENTE", "Dígito"},
+    {"VALOR", "Valor"},
+    {"CODIGO_AGENCIA_FORNECEDOR", "Agência"},
+    {"DIGITO_AGENCIA_FORNECEDOR", "Dígito"},
+    {"CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"},
+    {"DIGITO_CONTA_FORNECEDOR", "Dígito"},
 };
 
 QString decimal(qint64 centavos)

@@ -33,8 +33,8 @@ namespace kf::payables {
 namespace {
 QString traduz(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
 
-// The landed table's names of the columns the window binds.
-const QString kBancoModalidade = QStringLiteral("CODIGO_BANCO");
+// The bank whose remittance layout carries the row's payment.
+const QString kBancoModalidade = QStringLiteral("CODIGO_BANCO_MODALIDADE");
 const QString kModalidade = QStringLiteral("MODALIDADE_PAGAMENTO");
 
 // The modality codes each tab checks when its code edit is left.
@@ -262,7 +262,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     pl->addWidget(new QLabel(traduz("Banco"), panel1));
     DBEdit2 = editLigado(panel1, QStringLiteral("DBEdit2"), kBancoModalidade, ds);
     connect(DBEdit2, &QLineEdit::editingFinished, this, [this] { guarded([&] { DBEdit2Exit(); }); });
-    auto* valor = editLigado(panel1, QStringLiteral("DBEditValor"), QStringLiteral("VALOR_PAGAMENTO"), ds);
+    auto* valor = editLigado(panel1, QStringLiteral("DBEditValor"), QStringLiteral("VALOR"), ds);
     (void)valor;
     layout->addWidget(panel1);
 
@@ -317,11 +317,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
         QFrame* favorecido = painel(a.aba, QStringLiteral("pnlFavorecido") + s);
         editLigado(favorecido, QStringLiteral("dbRazaoFavorecido") + s, QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), ds);
         QFrame* dados = painel(favorecido, QStringLiteral("pnlDadosFavorecido") + s);
-        editLigado(dados, QStringLiteral("dbCnpjFavorecido") + s, QStringLiteral("CNPJ_FAVORECIDO"), ds);
-        const std::pair<const char*, const char*> contas[] = {{"dbAgForn", "CODIGO_AGENCIA"},
-                                                              {"dbDigAgForn", "DIGITO_AGENCIA"},
-                                                              {"dbCcForn", "CONTA_CORRENTE"},
-                                                              {"dbDigCcForn", "DIGITO_CONTA_CORRENTE"}};
+        editLigado(dados, QStringLiteral("dbCnpjFavorecido") + s, QStringLiteral("CNPJ_CPF_FAVORECIDO"), ds);
+        const std::pair<const char*, const char*> contas[] = {{"dbAgForn", "CODIGO_AGENCIA_FORNECEDOR"},
+                                                              {"dbDigAgForn", "DIGITO_AGENCIA_FORNECEDOR"},
+                                                              {"dbCcForn", "CONTA_CORRENTE_FORNECEDOR"},
+                                                              {"dbDigCcForn", "DIGITO_CONTA_FORNECEDOR"}};
         for (const auto& [nome, campo] : contas)
             editLigado(a.aba, QString::fromLatin1(nome) + s, QString::fromLatin1(campo), ds);
     }
@@ -467,33 +467,9 @@ QVariant TF_Titulo_Pagar_Detalhe_Modalidade::doTitulo(const char* coluna) const
     return f && !f->IsNull() ? f->Value() : QVariant();
 }
 
-namespace {
-// The row's columns that the landed table keeps under other names. Its one
-// bank column is the modality's: what the layouts write into the payee's
-// bank is not written there.
-struct NomeGravado {
-    const char* nome;
-    const char* gravado;
-};
-constexpr NomeGravado kNomesGravados[] = {
-    {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA"},  {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA"},
-    {"CONTA_CORRENTE_FORNECEDOR", "CONTA_CORRENTE"},  {"DIGITO_CONTA_FORNECEDOR", "DIGITO_CONTA_CORRENTE"},
-    {"CNPJ_CPF_FAVORECIDO", "CNPJ_FAVORECIDO"},       {"VALOR", "VALOR_PAGAMENTO"},
-    {"CODIGO_INDICE", "CODIGO_MOEDA"},                {"CODIGO_BANCO_FORNECEDOR", ""},
-};
-QString nomeGravado(const QString& coluna)
-{
-    for (const auto& n : kNomesGravados)
-        if (coluna.compare(QLatin1String(n.nome), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(n.gravado);
-    return coluna;
-}
-} // namespace
-
 void TF_Titulo_Pagar_Detalhe_Modalidade::escreve(const QString& coluna, const QVariant& valor)
 {
-    const QString nome = nomeGravado(coluna);
-    if (db::Field* f = MainTable && !nome.isEmpty() ? MainTable->FindField(nome) : nullptr)
+    if (db::Field* f = MainTable ? MainTable->FindField(coluna) : nullptr)
         f->SetValue(valor);
 }
 
@@ -506,8 +482,7 @@ SituacaoAbas TF_Titulo_Pagar_Detalhe_Modalidade::situacao() const
     s.leiautePagfor = leiaute_pagfor;
     s.linhaNova = linhaNova();
     s.temFavorecido = doTitulo("CODIGO_FAVORECIDO").toLongLong() != 0;
-    // The landed row keeps one bank column: the payee's bank is the modality's.
-    s.bancoFornecedor = s.banco;
+    s.bancoFornecedor = MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger();
     const AbaBanco* a = abaDaLinha();
     s.descricao = a && !a->combo->currentText().isEmpty()
                       ? a->combo->currentText()
@@ -589,7 +564,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
          [this, limpa] {
              const QString m = MainTable->FieldByName(kModalidade).AsString();
              if (m == u"45" || (m == u"47" && !linhaNova())) {
-                 limpa({"CODIGO_AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE", "BANCO_CREDITO"});
+                 limpa({"CODIGO_BANCO_FORNECEDOR", "CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR",
+                        "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR", "BANCO_CREDITO"});
                  limpa(m == u"45" ? std::initializer_list<const char*>{"PIX_QRCODE"}
                                   : std::initializer_list<const char*>{"TIPO_CHAVE", "CHAVE_PIX"});
              }
@@ -618,10 +594,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dadosDoFornecedor()
     const QVariant fornecedor = doTitulo("CODIGO_FORNECEDOR");
     if (!linhaNova() || fornecedor.isNull())
         return;
-    const std::pair<const char*, const char*> colunas[] = {{"CODIGO_AGENCIA", "CODIGO_AGENCIA"},
-                                                           {"DIGITO_AGENCIA", "DIGITO_AGENCIA"},
-                                                           {"CONTA_CORRENTE", "CONTA_CORRENTE"},
-                                                           {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE"}};
+    const std::pair<const char*, const char*> colunas[] = {{"CODIGO_BANCO_FORNECEDOR", "CODIGO_BANCO"},
+                                                           {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA"},
+                                                           {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA"},
+                                                           {"CONTA_CORRENTE_FORNECEDOR", "CONTA_CORRENTE"},
+                                                           {"DIGITO_CONTA_FORNECEDOR", "DIGITO_CONTA_CORRENTE"}};
     for (const auto& [coluna, doFornecedor] : colunas) {
         db::Field* f = MainTable->FindField(QString::fromLatin1(coluna));
         if (!f || !f->IsNull())
@@ -651,8 +628,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::favorecidoSomenteLeitura()
         if (b->objectName().startsWith(QLatin1String("psqBanco")) || b->objectName() == u"SpeedButton29"
             || b->objectName() == u"SpeedButton2" || b->objectName() == u"SpeedButton8")
             b->setEnabled(false);
-    static const QStringList campos{"CODIGO_AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE",
-                                    "RAZAO_SOCIAL_FAVORECIDO", "CNPJ_FAVORECIDO"};
+    static const QStringList campos{"CODIGO_BANCO_FORNECEDOR",   "CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR",
+                                    "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR",   "RAZAO_SOCIAL_FAVORECIDO",
+                                    "CNPJ_CPF_FAVORECIDO"};
     for (auto* e : findChildren<forms::TDBEdit*>())
         if (campos.contains(e->DataField(), Qt::CaseInsensitive)) {
             e->setReadOnly(true);
@@ -821,7 +799,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::padroesFavorecido()
         }
     }
     // 3. The supplier's person type and number where a data panel shows.
-    if (nova && vazio("CNPJ_FAVORECIDO")) {
+    if (nova && vazio("CNPJ_CPF_FAVORECIDO")) {
         bool algum = abaVisivel("TabHSBC") || abaVisivel("TabBradesco");
         for (const char* p : {"pnlDadosFavorecidoBB", "pnlDadosFavorecidoReal", "pnlDadosFavorecidoUnb",
                               "pnlDadosFavorecidoCtb", "pnlFavorecidoSantander", "pnlFavorecidoBradesco",
@@ -829,20 +807,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::padroesFavorecido()
             algum = algum || (a && mostrado(a->aba, p));
         if (algum) {
             escreve(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), doTitulo("TIPO_PESSOA_FORNECEDOR"));
-            escreve(QStringLiteral("CNPJ_FAVORECIDO"), doTitulo("CGC_FORNECEDOR"));
+            escreve(QStringLiteral("CNPJ_CPF_FAVORECIDO"), doTitulo("CGC_FORNECEDOR"));
         }
     }
     // 4. Itaú: the drawer's number from the payee's.
     if (a && mostrado(a->aba, "pnlFavorecidoItau") && vazio("CNPJ_CPF_SACADOR")) {
         escreve(QStringLiteral("TIPO_PESSOA_SACADOR"), MainTable->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).Value());
-        escreve(QStringLiteral("CNPJ_CPF_SACADOR"), MainTable->FieldByName(QStringLiteral("CNPJ_FAVORECIDO")).Value());
+        escreve(QStringLiteral("CNPJ_CPF_SACADOR"),
+                MainTable->FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).Value());
     }
     // 5. A favoured party on the title gives the payee.
     if (nova && doTitulo("CODIGO_FAVORECIDO").toLongLong() != 0) {
         const std::pair<const char*, const char*> colunas[] = {
-            {"TIPO_PESSOA_FAVORECIDO", "TIPO_PESSOA_FORNECEDOR"}, {"CNPJ_FAVORECIDO", "CGC_FAVORECIDO"},
-            {"CODIGO_AGENCIA", "AGENCIA_FAVORECIDO_CCE"},         {"CONTA_CORRENTE", "CONTA_FAVORECIDO_CCE"},
-            {"DIGITO_AGENCIA", "DIGITO_AGENCIA_CCE"},             {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_FAVORECIDO_CCE"},
+            {"TIPO_PESSOA_FAVORECIDO", "TIPO_PESSOA_FORNECEDOR"},
+            {"CNPJ_CPF_FAVORECIDO", "CGC_FAVORECIDO"},
+            {"CODIGO_BANCO_FORNECEDOR", "CODIGO_BANCO_FAVORECIDO_CCE"},
+            {"CODIGO_AGENCIA_FORNECEDOR", "AGENCIA_FAVORECIDO_CCE"},
+            {"CONTA_CORRENTE_FORNECEDOR", "CONTA_FAVORECIDO_CCE"},
+            {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_CCE"},
+            {"DIGITO_CONTA_FORNECEDOR", "DIGITO_CONTA_FAVORECIDO_CCE"},
             {"RAZAO_SOCIAL_FAVORECIDO", "RAZAO_FAVORECIDO"}};
         for (const auto& [coluna, doTitulo_] : colunas)
             escreve(QString::fromLatin1(coluna), doTitulo(doTitulo_));
@@ -882,9 +865,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::padroesFavorecido()
             continue;
         if (!vazio("RAZAO_SOCIAL_FAVORECIDO") && oculto(p.nome))
             escreve(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"), QVariant());
-        if (!vazio("CNPJ_FAVORECIDO") && oculto(p.dados)) {
+        if (!vazio("CNPJ_CPF_FAVORECIDO") && oculto(p.dados)) {
             escreve(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QVariant());
-            escreve(QStringLiteral("CNPJ_FAVORECIDO"), QVariant());
+            escreve(QStringLiteral("CNPJ_CPF_FAVORECIDO"), QVariant());
         }
     }
 }
@@ -1039,14 +1022,12 @@ template <class T> std::optional<T> opcional(db::Dataset& d, const char* c)
 }
 } // namespace
 
-// The landed table keeps one bank column, CODIGO_BANCO, read both as the
-// modality's bank and as the payee's.
 LinhaModalidade TF_Titulo_Pagar_Detalhe_Modalidade::LinhaAtual() const
 {
     db::Dataset& d = *MainTable;
     LinhaModalidade l;
-    l.bancoModalidade = opcional<int>(d, "CODIGO_BANCO");
-    l.bancoFornecedor = l.bancoModalidade;
+    l.bancoModalidade = opcional<int>(d, "CODIGO_BANCO_MODALIDADE");
+    l.bancoFornecedor = opcional<int>(d, "CODIGO_BANCO_FORNECEDOR");
     l.modalidade = texto(d, "MODALIDADE_PAGAMENTO");
     l.tipoChave = texto(d, "TIPO_CHAVE");
     l.chavePix = texto(d, "CHAVE_PIX");
@@ -1055,16 +1036,16 @@ LinhaModalidade TF_Titulo_Pagar_Detalhe_Modalidade::LinhaAtual() const
     l.pixQrcode = texto(d, "PIX_QRCODE");
     l.razaoSocialFavorecido = texto(d, "RAZAO_SOCIAL_FAVORECIDO");
     l.tipoPessoaFavorecido = texto(d, "TIPO_PESSOA_FAVORECIDO");
-    l.cnpjCpfFavorecido = texto(d, "CNPJ_FAVORECIDO");
-    l.agenciaFornecedor = texto(d, "CODIGO_AGENCIA");
-    l.digitoAgenciaFornecedor = texto(d, "DIGITO_AGENCIA");
-    l.contaFornecedor = texto(d, "CONTA_CORRENTE");
-    l.digitoContaFornecedor = texto(d, "DIGITO_CONTA_CORRENTE");
-    l.valor = d.FieldByName(QStringLiteral("VALOR_PAGAMENTO")).AsCents();
+    l.cnpjCpfFavorecido = texto(d, "CNPJ_CPF_FAVORECIDO");
+    l.agenciaFornecedor = texto(d, "CODIGO_AGENCIA_FORNECEDOR");
+    l.digitoAgenciaFornecedor = texto(d, "DIGITO_AGENCIA_FORNECEDOR");
+    l.contaFornecedor = texto(d, "CONTA_CORRENTE_FORNECEDOR");
+    l.digitoContaFornecedor = texto(d, "DIGITO_CONTA_FORNECEDOR");
+    l.valor = d.FieldByName(QStringLiteral("VALOR")).AsCents();
     if (!d.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).IsNull())
         l.valorDocumento = d.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsCents();
     l.codigoBarraBoleto = texto(d, "CODIGO_BARRA_BOLETO");
-    l.codigoBanco = l.bancoModalidade;
+    l.codigoBanco = opcional<int>(d, "CODIGO_BANCO");
     l.dataVencimentoBoleto = d.FieldByName(QStringLiteral("DATA_VENCIMENTO_BOLETO")).AsDate();
     l.dataPagamentoBoleto = d.FieldByName(QStringLiteral("DATA_PAGAMENTO_BOLETO")).AsDate();
     l.numeroReferenciaTributo = texto(d, "NUMERO_REFERENCIA_TRIBUTO");
@@ -1106,6 +1087,24 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::checaBanrisul()
                "prenchido! Por favor verifique");
 }
 
+// A boleto is paid to the bank that issued it: a boleto row without the
+// payee's bank takes the first three digits of its bar code or typeable line.
+void TF_Titulo_Pagar_Detalhe_Modalidade::bancoDoBoleto()
+{
+    if (!MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).IsNull()
+        || !e(MainTable->FieldByName(kModalidade).AsString(), {"30", "31"}))
+        return;
+    for (const char* coluna : {"CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BOLETO"}) {
+        const QString codigo = MainTable->FieldByName(QString::fromLatin1(coluna)).AsString().trimmed();
+        bool numero = false;
+        const int banco = codigo.left(3).toInt(&numero);
+        if (codigo.size() >= 3 && numero && banco > 0) {
+            escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), banco);
+            return;
+        }
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& contexto)
 {
     if (!MainTable)
@@ -1114,6 +1113,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& context
         c->UpdateRecord();
     checaBanrisul();
     SetaValorCampoBoleto(true);
+    bancoDoBoleto();
     LinhaModalidade linha = LinhaAtual();
     if (const auto recusa = ChecaModalidadeAntesDeGravar(linha, contexto)) {
         MessageDlg(recusa->mensagem, recusa->aviso ? MsgType::Warning : MsgType::Error, mbOK);
@@ -1121,9 +1121,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& context
     }
     // What the checks adjusted goes back into the row.
     escreve(QStringLiteral("TIPO_CONTA"), linha.tipoConta);
-    escreve(QStringLiteral("DIGITO_AGENCIA"), linha.digitoAgenciaFornecedor);
-    escreve(QStringLiteral("DIGITO_CONTA_CORRENTE"), linha.digitoContaFornecedor);
+    escreve(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), linha.digitoAgenciaFornecedor);
+    escreve(QStringLiteral("DIGITO_CONTA_FORNECEDOR"), linha.digitoContaFornecedor);
     escreve(QStringLiteral("CODIGO_BARRA_BOLETO"), linha.codigoBarraBoleto);
+    escreve(QStringLiteral("CODIGO_BANCO"), linha.codigoBanco ? QVariant(*linha.codigoBanco) : QVariant());
     escreve(QStringLiteral("NUMERO_REFERENCIA_TRIBUTO"), linha.numeroReferenciaTributo);
     escreve(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha.codigoParametroPagInss);
     escreve(QStringLiteral("ID_PARAMETRO_PAGAMENTO_INSS"),

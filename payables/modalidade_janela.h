@@ -14,8 +14,9 @@
 // - A refusal shows its message, puts the focus back and ends the handler
 //   with the silent abort; the row is not touched.
 // - The showing is a table of named steps (`PassosShow`), run in order.
-// - The landed table keeps the modality's bank in CODIGO_BANCO; the window
-//   reads and writes it there.
+// - Three bank columns are kept apart: CODIGO_BANCO_MODALIDADE (whose layout
+//   carries the payment, bound to DBEdit2), CODIGO_BANCO_FORNECEDOR (the
+//   payee's, with its agency and account) and CODIGO_BANCO (the boleto's).
 // - The seams the tax-modality and reader work builds on are named:
 //   `SetaLayoutTributo`, `AbreConsultasBanco`, `AbrirLeitorCodBar`,
 //   `ChecaChavePix` (each does nothing here yet).
@@ -124,7 +125,7 @@ public:
     QToolButton* B_Sair = nullptr;
     QToolButton* B_AtualizaCadForn = nullptr;
     QToolButton* B_Leitor = nullptr;
-    QLineEdit* DBEdit2 = nullptr;  // CODIGO_BANCO of the row
+    QLineEdit* DBEdit2 = nullptr;  // CODIGO_BANCO_MODALIDADE of the row
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +145,7 @@ private:
     void padroesFavorecido();
     void dadosDoFornecedor();
     void favorecidoSomenteLeitura();
+    void bancoDoBoleto();
     void checaBanrisul();
 
     std::vector<std::unique_ptr<AbaBanco>> abas_;

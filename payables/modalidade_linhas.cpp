@@ -20,7 +20,7 @@ const char* const kLinhas =
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4\n"
     "  FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
-    "  LEFT JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = M.CODIGO_BANCO\n"
+    "  LEFT JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = M.CODIGO_BANCO_MODALIDADE\n"
     " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " ORDER BY M.ID_TITULO_PAGAR_MODALIDADE";
 
@@ -119,9 +119,9 @@ void LinhasModalidade::Novo()
     escreve("VALOR_RECEITA_BRUTA_ACUMULADA", 0);
     escreve("PAGAMENTO_FGTS", 0);
     escreve("VALOR_OUTRAS_ENTIDADES", 0);
-    escreve("CODIGO_MOEDA", 1);
+    escreve("CODIGO_INDICE", 1);
     const qint64 resto = titulo.atualizado - (t.valorTotal() - t.baixado);
-    escreve("VALOR_PAGAMENTO", QStringLiteral("%1.%2").arg(resto / 100).arg(std::abs(resto % 100), 2, 10, QChar(u'0')));
+    escreve("VALOR", QStringLiteral("%1.%2").arg(resto / 100).arg(std::abs(resto % 100), 2, 10, QChar(u'0')));
     // The supplier's account type: "2" savings, anything else current.
     db::Query conta;
     conta.SetSQLText(QStringLiteral("SELECT TIPO_CONTA FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR"));
@@ -145,7 +145,7 @@ ContextoModalidade LinhasModalidade::Contexto() const
     if (q.State() == db::DataSetState::Edit) {
         // The value the database holds for the row.
         db::Query antigo;
-        antigo.SetSQLText(QStringLiteral("SELECT VALOR_PAGAMENTO FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE "
+        antigo.SetSQLText(QStringLiteral("SELECT VALOR FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE "
                                          "WHERE ID_TITULO_PAGAR_MODALIDADE = :ID"));
         antigo.ParamByName(QStringLiteral("ID")).SetValue(q.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).Value());
         antigo.Open();
@@ -157,7 +157,8 @@ ContextoModalidade LinhasModalidade::Contexto() const
     c.validarCnpjCpf = config.Fields(0).AsInteger() == 1;
     db::Query banco;
     banco.SetSQLText(QStringLiteral("SELECT LEIAUTE_PAGFOR FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
-    banco.ParamByName(QStringLiteral("BANCO")).SetValue(q.FieldByName(QStringLiteral("CODIGO_BANCO")).Value());
+    banco.ParamByName(QStringLiteral("BANCO"))
+        .SetValue(q.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).Value());
     banco.Open();
     c.leiautePagfor = banco.IsEmpty() ? QString() : banco.Fields(0).AsString();
     return c;

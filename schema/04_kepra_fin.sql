@@ -110,26 +110,31 @@ CREATE TABLE kepra_fin.titulo_pagar (
 );
 
 -- How a payable title is paid: modality, favoured party and bank data,
--- boleto bar-code parts, tax fields.
+-- boleto bar-code parts, tax fields. Three banks are kept apart: the bank
+-- whose remittance layout carries the payment (CODIGO_BANCO_MODALIDADE), the
+-- payee's bank (CODIGO_BANCO_FORNECEDOR, with the payee's agency and account)
+-- and the bank of the boleto or guide (CODIGO_BANCO).
 CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   sequencial_titulo_pagar        numeric(12) PRIMARY KEY REFERENCES kepra_fin.titulo_pagar,
   modalidade_pagamento           varchar(3),
   finalidade_doc                 varchar(5),
   tipo_documento                 varchar(2),
   comp_tipo_servico              varchar(2),
-  codigo_banco                   numeric(5),
-  codigo_agencia                 varchar(10),
-  digito_agencia                 varchar(2),
-  conta_corrente                 varchar(20),
-  digito_conta_corrente          varchar(2),
+  codigo_banco_modalidade        numeric(5),
+  codigo_banco_fornecedor        numeric(5),
+  codigo_agencia_fornecedor      varchar(10),
+  digito_agencia_fornecedor      varchar(2),
+  conta_corrente_fornecedor      varchar(20),
+  digito_conta_fornecedor        varchar(2),
   tipo_conta                     varchar(2),
   razao_social_favorecido        varchar(100),
   tipo_pessoa_favorecido         varchar(1),
-  cnpj_favorecido                varchar(18),
-  valor_pagamento                numeric(15,2),
-  codigo_moeda                   numeric(2),
+  cnpj_cpf_favorecido            varchar(18),
+  valor                          numeric(15,2),
+  codigo_indice                  numeric(2),
   digito_codigo_barra            varchar(1),
   fator_vencimento               varchar(4),
+  codigo_banco                   numeric(5),
   valor_documento                numeric(15,2) DEFAULT 0,
   campo_livre                    varchar(25),
   carteira                       varchar(3),
@@ -160,7 +165,7 @@ CREATE TABLE kepra_fin.titulo_pagar_modalidade (
   tipo_chave                     varchar(3),
   pix_qrcode                     varchar(500),
   codigo_parametro_pag_inss      varchar(4),
-  inscricao_estadual_tributo     varchar(20),
+  inscricao_estadual             varchar(20),
   codigo_divida_ativa            varchar(20),
   numero_parcela_notificacao     varchar(20),
   renavam                        varchar(12),

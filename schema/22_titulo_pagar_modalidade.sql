@@ -35,7 +35,6 @@ ALTER TABLE kepra_fin.titulo_pagar_modalidade
   ADD COLUMN IF NOT EXISTS codigo_compensacao          varchar(3),
   ADD COLUMN IF NOT EXISTS codigo_empresa_local        numeric(5),
   ADD COLUMN IF NOT EXISTS id_parametro_pagamento_inss numeric(10),
-  ADD COLUMN IF NOT EXISTS inscricao_estadual          varchar(20),
   ADD COLUMN IF NOT EXISTS finalidade_ted              varchar(5);
 CREATE INDEX IF NOT EXISTS titulo_pagar_modalidade_tipo_codbar
   ON kepra_fin.titulo_pagar_modalidade (id_tipo_codbar);

@@ -79,9 +79,9 @@ void prepara(PGconn* c, int itens, const QString& dir, const Gerador& g)
                   "numero_titulo, data_vencimento, data_vencimento_original, valor_titulo) "
                   "SELECT 100000 + g, 1, 100, 'NF' || g, '2025-03-14', '2025-03-14', 10 + g FROM generate_series(1, " + n + ") g");
     host::exec(c, std::string("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
-                              "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
+                              "finalidade_doc, tipo_documento, codigo_banco_modalidade, codigo_banco_fornecedor, valor) "
                               "SELECT 100000 + g, '01', '01', '02', ") +
-                      g.bancoItens + ", 10 + g FROM generate_series(1, " + n + ") g");
+                      g.bancoItens + ", " + g.bancoItens + ", 10 + g FROM generate_series(1, " + n + ") g");
     host::exec(c, "INSERT INTO kepra_fin.item_pagamento_eletronico SELECT 100000 + g, " + pag + ", 100000 + g "
                   "FROM generate_series(1, " + n + ") g");
     host::scalar(c, "UPDATE kepra_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = $1 RETURNING 1",

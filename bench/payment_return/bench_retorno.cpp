@@ -62,8 +62,8 @@ void semeia(PGconn* c, int n)
                   "numero_titulo, data_vencimento, data_vencimento_original, valor_titulo) "
                   "SELECT 100000 + g, 1, 100, 'NF' || g, '2025-03-14', '2025-03-14', 10 + g FROM generate_series(1, " + s + ") g");
     host::exec(c, "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
-                  "finalidade_doc, codigo_banco, valor_pagamento, id_titulo_pagar_modalidade) "
-                  "SELECT 100000 + g, '01', '01', 341, 10 + g, 200000 + g FROM generate_series(1, " + s + ") g");
+                  "finalidade_doc, codigo_banco_modalidade, codigo_banco_fornecedor, valor, id_titulo_pagar_modalidade) "
+                  "SELECT 100000 + g, '01', '01', 341, 341, 10 + g, 200000 + g FROM generate_series(1, " + s + ") g");
     host::exec(c, "INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, "
                   "sequencial_titulo_pagar, id_titulo_pagar_modalidade) "
                   "SELECT 100000 + g, 1, 100000 + g, 200000 + g FROM generate_series(1, " + s + ") g");

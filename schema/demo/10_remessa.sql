@@ -86,23 +86,23 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (1004, 1, 102, 'CELESC-03', '2025-03-01', '2025-03-17', '2025-03-17', 845.10, 0, 0, 0);
 
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    tipo_documento, comp_tipo_servico, codigo_banco, tipo_conta, valor_pagamento) VALUES
+    tipo_documento, comp_tipo_servico, codigo_banco_modalidade, tipo_conta, valor) VALUES
   (1001, '01', '01', '01', '01', 341, 'CC', 15000.00);
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    codigo_banco, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre,
+    codigo_banco_modalidade, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre,
     carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador,
     tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador,
-    razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido) VALUES
+    razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido) VALUES
   (1002, '31', '01', 237, 2560.40, 2560.40, 9, '1', '1020', '1234090000000012345678900',
    '09', '00000001234', 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '22.333.444/0001-05',
    'Distribuidora de Embalagens Sul Ltda',
    'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05');
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio,
+    valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio,
     numero_referencia_tributo, valor_outras_entidades) VALUES
   (1003, '16', '01', 3210.55, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '20250228', NULL, 0);
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    valor_pagamento, razao_social_favorecido, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto,
+    valor, razao_social_favorecido, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto,
     nosso_numero, pagamento_fgts) VALUES
   (1004, '11', '01', 845.10, 'Celesc Distribuição S.A.', '83670000008451000820000123456789012345678901',
    '2025-03-17', '2025-03-14', NULL, 0);
@@ -157,41 +157,41 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (3216, 1, 102, 'GARE22-0325', '2025-03-01', '2025-03-20', '2025-03-20', 1168.00, 0, 0, 0),
   (3217, 1, 102, 'GARE23-0325', '2025-03-01', '2025-03-20', '2025-03-20', 1178.50, 0, 0, 0),
   (3218, 1, 102, 'GARE24-0325', '2025-03-01', '2025-03-20', '2025-03-20', 1189.00, 0, 0, 0);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, tipo_documento, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, tipo_documento, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3201, '01', '01', '01', 341, 'CC', 1010.50);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor)
   VALUES (3202, '02', '01', 341, 1021.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3203, '03', '10', 341, '12', 1031.50);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3204, '41', '10', 341, 'CC', 1042.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3205, '43', '10', 341, 'PP', 1052.50);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3206, '44', '10', 341, 'CC', 1063.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido, tipo_chave, chave_pix)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido, tipo_chave, chave_pix)
   VALUES (3207, '45', '01', 341, 'CC', 1073.50, 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'Açougue São João Ltda', 'J', '11.222.333/0001-81', '03', 'financeiro@acouguesaojoao.com.br');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido, tipo_chave, chave_pix, pix_qrcode)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido, tipo_chave, chave_pix, pix_qrcode)
   VALUES (3208, '47', '01', 341, 'CC', 1084.00, 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'Açougue São João Ltda', 'J', '11.222.333/0001-81', '04', 'pix@acouguesaojoao.com.br', '00020126580014BR.GOV.BCB.PIX01');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, carteira, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido)
   VALUES (3209, '30', '01', 237, 1094.50, 0.00, 9, '1', '1026', '1234090000000012345678900', '09', 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '22.333.444/0001-05', 'Distribuidora de Embalagens Sul Ltda', 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, carteira, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido)
   VALUES (3210, '31', '01', 341, 1105.00, 0.00, 9, '1', '1026', '1090000012345678901234560', '09', 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '11.222.333/0001-81', 'Açougue São João Ltda', 'Açougue São João Ltda', 'J', '11.222.333/0001-81');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, razao_social_favorecido, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, razao_social_favorecido, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts)
   VALUES (3211, '11', '01', 1115.50, 'Caixa Econômica Federal', '0115', '1', '12.345.678/0001-95', '85810000001234500240123456789012345678901234', '2025-03-20', '2025-03-14', 1, '123456789', '01', '1234567890123456');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_outras_entidades)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_outras_entidades)
   VALUES (3212, '16', '01', 1126.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '20250228', '1234567', 0.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades)
   VALUES (3213, '17', '01', 1136.50, 'Frigorífico Demonstração Ltda', '2100', '01', '12.345.678/0001-95', '032025', 120.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_receita_bruta_acumulada, valor_outras_entidades)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_receita_bruta_acumulada, valor_outras_entidades)
   VALUES (3214, '18', '01', 1147.00, 'Frigorífico Demonstração Ltda', '6106', '01', '12.345.678/0001-95', '20250228', 100000.00, 0.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual)
   VALUES (3215, '21', '01', 1157.50, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '12.345.678');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao)
   VALUES (3216, '22', '01', 1168.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '254.123.456', '0001234567890', '0000000000012');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao)
   VALUES (3217, '23', '01', 1178.50, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '254.123.456', '0001234567890', '0000000000012');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao)
   VALUES (3218, '24', '01', 1189.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '254.123.456', '0001234567890', '0000000000012');
 INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar) VALUES
   (32001, 320, 3201),
@@ -230,37 +230,37 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (3264, 1, 102, 'GARE22-0425', '2025-03-01', '2025-03-20', '2025-03-20', 2143.75, 0, 0, 0),
   (3265, 1, 102, 'GARE23-0425', '2025-03-01', '2025-03-20', '2025-03-20', 2154.25, 0, 0, 0),
   (3266, 1, 102, 'GARE24-0425', '2025-03-01', '2025-03-20', '2025-03-20', 2164.75, 0, 0, 0);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3251, '01', '01', 341, 'CC', 2007.25);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor)
   VALUES (3252, '02', '01', 341, 2017.75);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3253, '03', '01', 341, 'CC', 2028.25);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor)
   VALUES (3254, '04', '30', 341, 2038.75);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, tipo_conta, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, tipo_conta, valor)
   VALUES (3255, '05', '01', 341, 'PP', 2049.25);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor)
   VALUES (3256, '10', '01', 341, 2059.75);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido)
   VALUES (3257, '30', '98', 237, 2070.25, 0.00, 9, '1', '1026', '1234090000000012345678900', '09', '00000001234', 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '22.333.444/0001-05', 'Distribuidora de Embalagens Sul Ltda', 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, codigo_banco_modalidade, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido)
   VALUES (3258, '31', '98', 341, 2080.75, 0.00, 9, '1', '1026', '1090000012345678901234560', '09', '12345678', 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '11.222.333/0001-81', 'Açougue São João Ltda', 'Açougue São João Ltda', 'J', '11.222.333/0001-81');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, razao_social_favorecido, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, razao_social_favorecido, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, data_vencimento_boleto, data_pagamento_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts)
   VALUES (3259, '11', '01', 2091.25, 'Caixa Econômica Federal', '0115', '1', '12.345.678/0001-95', '85810000001234500240123456789012345678901234', '2025-03-20', '2025-03-14', 1, '123456789', '01', '1234567890123456');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_outras_entidades)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_outras_entidades)
   VALUES (3260, '16', '01', 2101.75, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '20250228', '1234567', 0.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades)
   VALUES (3261, '17', '01', 2112.25, 'Frigorífico Demonstração Ltda', '2100', '01', '12.345.678/0001-95', '032025', 120.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_receita_bruta_acumulada, valor_outras_entidades)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_receita_bruta_acumulada, valor_outras_entidades)
   VALUES (3262, '18', '01', 2122.75, 'Frigorífico Demonstração Ltda', '6106', '01', '12.345.678/0001-95', '20250228', 100000.00, 0.00);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual)
   VALUES (3263, '21', '01', 2133.25, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '12.345.678');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao)
   VALUES (3264, '22', '01', 2143.75, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '254.123.456', '0001234567890', '0000000000012');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao)
   VALUES (3265, '23', '01', 2154.25, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '254.123.456', '0001234567890', '0000000000012');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao)
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, valor_outras_entidades, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao)
   VALUES (3266, '24', '01', 2164.75, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '032025', 0.00, '254.123.456', '0001234567890', '0000000000012');
 INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento, sequencial_titulo_pagar) VALUES
   (32101, 321, 3251),
@@ -335,7 +335,7 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
 
 -- Credits, PIX and boletos (Itaú, then HSBC).
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    codigo_banco, tipo_conta, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento,
+    codigo_banco_modalidade, tipo_conta, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento,
     campo_livre, carteira, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador,
     tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, tipo_chave, chave_pix, pix_qrcode) VALUES
   (1101, '01', '01', 341, 'CC', 1500.00, 0, 9, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
@@ -362,20 +362,20 @@ INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalida
 -- is the row's own.
 UPDATE kepra_fin.titulo_pagar_modalidade
    SET razao_social_favorecido = 'Distribuidora de Embalagens Sul Ltda', tipo_pessoa_favorecido = 'J',
-       cnpj_favorecido = '22.333.444/0001-05'
+       cnpj_cpf_favorecido = '22.333.444/0001-05'
  WHERE sequencial_titulo_pagar IN (1103, 1104, 1112);
 -- A boleto of bank 399 names the favoured party's account at the bank.
 UPDATE kepra_fin.titulo_pagar_modalidade
-   SET codigo_agencia = '0987', conta_corrente = '5544332', digito_conta_corrente = '10'
+   SET codigo_agencia_fornecedor = '0987', conta_corrente_fornecedor = '5544332', digito_conta_fornecedor = '10'
  WHERE sequencial_titulo_pagar = 1205;
 -- Modality 47's PIX QR code is 77 characters at most.
 UPDATE kepra_fin.titulo_pagar_modalidade SET pix_qrcode = substr(pix_qrcode, 1, 77) WHERE sequencial_titulo_pagar = 1104;
 
 -- A bill by its typeable line, and taxes (Itaú), social security (HSBC).
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    codigo_banco, valor_pagamento, linha_digitavel_boleto, nome_contribuinte, codigo_receita_tributo,
+    codigo_banco_modalidade, valor, linha_digitavel_boleto, nome_contribuinte, codigo_receita_tributo,
     tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_receita_bruta_acumulada,
-    codigo_parametro_pag_inss, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao,
+    codigo_parametro_pag_inss, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao,
     renavam, unidade_federativa, codigo_municipio, placa, valor_honorario) VALUES
   (1105, '13', '01', NULL, 845.10, '836700000082451000820008012345678901234567890127', 'Celesc Distribuição S.A.',
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0),
@@ -467,17 +467,17 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (3459, 1, 102, 'GARE23-3459', '2025-03-01', '2025-03-20', '2025-03-20', 2090.00, 0, 0, NULL, 0, 0),
   (3460, 1, 102, 'GARE24-3460', '2025-03-01', '2025-03-20', '2025-03-20', 2100.00, 0, 0, NULL, 0, 0),
   (3461, 1, 102, 'DPVAT-3461', '2025-03-01', '2025-03-20', '2025-03-20', 2110.00, 0, 0, NULL, 0, 0);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, tipo_documento, codigo_banco, tipo_conta, valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, codigo_barra_boleto, observacao_pagfor, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido) VALUES
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, tipo_documento, codigo_banco_modalidade, tipo_conta, valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, carteira, nosso_numero, codigo_barra_boleto, observacao_pagfor, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador, tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido) VALUES
   (3401, '01', '01', '01', 341, 'CC', 1010.50, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3402, '20', '01', '01', 341, 'CC', 1020.00, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3403, '30', '01', NULL, 237, NULL, 1030.00, 0.00, 9, '1', '1026', '1234090000000012345678900', '09', '00012345', NULL, NULL, 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '22.333.444/0001-05', 'Distribuidora de Embalagens Sul Ltda', 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05'),
   (3451, '01', '01', '01', 341, 'CC', 2010.50, 0, NULL, NULL, NULL, NULL, NULL, '000000000000345100', NULL, 'Pagamento de março', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3452, '35', '01', '01', 341, 'CC', 2020.00, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3453, '30', '01', NULL, 33, NULL, 1105.00, 1105.00, 9, NULL, NULL, NULL, NULL, NULL, '03391100000001105009123456700000012345670101', NULL, 'J', '12.345.678/0001-95', 'Frigorífico Demonstração Ltda', 'J', '11.222.333/0001-81', 'Açougue São João Ltda', 'Açougue São João Ltda', 'J', '11.222.333/0001-81');
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, razao_social_favorecido, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts) VALUES
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, razao_social_favorecido, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, codigo_barra_boleto, pagamento_fgts, numero_lacre_conect_social, digito_lacre_conect_social, id_fgts) VALUES
   (3404, '11', '01', 1040.00, 'Caixa Econômica Federal', NULL, '0115', '1', '12.345.678/0001-95', '85810000001040000240123456789012345678901234', 1, '123456789', '01', '1234567890123456'),
   (3454, '11', '01', 2040.00, 'Companhia de Energia', 'Frigorífico Demonstração Ltda', NULL, NULL, NULL, '83640000002040000240123456789012345678901234', 0, NULL, NULL, NULL);
-INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor_pagamento, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_receita_bruta_acumulada, inscricao_estadual_tributo, codigo_divida_ativa, numero_parcela_notificacao, renavam, unidade_federativa, codigo_municipio, placa, novo_renavam) VALUES
+INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc, valor, nome_contribuinte, codigo_receita_tributo, tipo_contribuinte, id_contribuinte, exercicio, numero_referencia_tributo, valor_receita_bruta_acumulada, inscricao_estadual, codigo_divida_ativa, numero_parcela_notificacao, renavam, unidade_federativa, codigo_municipio, placa, novo_renavam) VALUES
   (3405, '16', '01', 1050.00, 'Frigorífico Demonstração Ltda', '0561', '01', '12.345.678/0001-95', '20250228', '1234567', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3406, '17', '01', 1060.00, 'Frigorífico Demonstração Ltda', '2100', '01', '12.345.678/0001-95', '032025', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3407, '18', '01', 1070.00, 'Frigorífico Demonstração Ltda', '6106', '01', '12.345.678/0001-95', '20250228', NULL, 100000.00, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
@@ -552,11 +552,11 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (3522, 1, 100, '3522', '2025-03-01', '2025-03-20', '2025-03-20', 1522.00, 0, 0, 0),
   (3523, 1, 100, '3523', '2025-03-01', '2025-03-20', '2025-03-20', 1523.00, 0, 0, 0);
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, finalidade_doc,
-    tipo_documento, codigo_banco, codigo_agencia, digito_agencia, conta_corrente, digito_conta_corrente, tipo_conta,
-    valor_pagamento, valor_documento, codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, carteira,
+    tipo_documento, codigo_banco_modalidade, codigo_agencia_fornecedor, digito_agencia_fornecedor, conta_corrente_fornecedor, digito_conta_fornecedor, tipo_conta,
+    valor, valor_documento, codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, carteira,
     nosso_numero, instrucao, codigo_rastreamento, moeda, reconhecimento_divida, codigo_motivo_alegacao,
     codigo_barra_boleto, indicativo_forma_pagamento, codigo_filial, linha_digitavel_boleto,
-    razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido) VALUES
+    razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido) VALUES
   (3501, '01', '01', '01', 341, NULL, NULL, NULL, NULL, 'CC', 1501.00, 1501.00, 9, NULL, NULL, NULL, NULL,
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (3502, '02', '01', '04', 341, NULL, NULL, NULL, NULL, 'CC', 1502.00, 1502.00, 9, NULL, NULL, NULL, NULL,
@@ -648,11 +648,11 @@ INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, cod
   (3558, 1, 101, 'NF88204', '2025-03-01', '2025-03-20', '2025-03-20', 990.00, 0, 0, 0, NULL),
   (3559, 1, 101, 'NF88205', '2025-03-01', '2025-03-20', '2025-03-20', 1234.56, 0, 0, 0, NULL);
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, descricao_modalidade,
-    finalidade_doc, tipo_documento, codigo_banco, codigo_agencia, conta_corrente, digito_conta_corrente,
-    valor_pagamento, valor_documento, nosso_numero, campo_livre, digito_codigo_barra, fator_vencimento,
+    finalidade_doc, tipo_documento, codigo_banco_modalidade, codigo_agencia_fornecedor, conta_corrente_fornecedor, digito_conta_fornecedor,
+    valor, valor_documento, nosso_numero, campo_livre, digito_codigo_barra, fator_vencimento,
     nome_contribuinte, tipo_contribuinte, id_contribuinte, codigo_receita_tributo, exercicio,
     numero_referencia_tributo, valor_receita_bruta_acumulada, razao_social_favorecido, tipo_pessoa_favorecido,
-    cnpj_favorecido) VALUES
+    cnpj_cpf_favorecido) VALUES
   (3551, '01', 'Crédito em conta corrente', '1', '01', 237, '1234', '56789', '12', 1500.00, NULL, NULL, NULL, NULL,
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Cooperativa Agrícola Vale Ltda', 'J', '44.555.666/0001-81'),
   (3552, '02', 'DOC/TED', '2', '01', 409, '0987', '5544332', '1', 820.00, NULL, NULL, NULL, NULL, NULL,
@@ -676,3 +676,9 @@ INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequ
 INSERT INTO kepra_fin.item_pagamento_transferencia (sequencial_item_pagamento, sequencial_pagamento,
     sequencial_conta_destino, modalidade_pagamento, finalidade_doc, tipo_documento, valor) VALUES
   (35510, 355, 356, '03', '1', 'TED', 2000.00);
+
+-- The demo's payees hold their accounts at the bank whose layout pays them.
+UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_fornecedor = codigo_banco_modalidade
+ WHERE codigo_banco_fornecedor IS NULL
+   AND (sequencial_titulo_pagar BETWEEN 1001 AND 1299 OR sequencial_titulo_pagar BETWEEN 3201 AND 3299
+        OR sequencial_titulo_pagar BETWEEN 3401 AND 3599);

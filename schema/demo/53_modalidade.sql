@@ -43,10 +43,11 @@ SELECT 5301, 1, 1, 5001, 'BOLETO-5301', 1000.00, current_date - 30, current_date
        (SELECT sequencial_especie_titulo FROM kepra_fin.especie_titulo WHERE codigo_especie = 'TIT'),
        1, upper(session_user), 'A', '31', 'P';
 INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
-    modalidade_pagamento, descricao_modalidade, finalidade_doc, codigo_banco, valor_pagamento, valor_documento,
-    codigo_moeda, digito_codigo_barra, fator_vencimento, campo_livre, codigo_barra_boleto, linha_digitavel_boleto,
-    id_tipo_codbar, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_favorecido)
-  VALUES (5301, 5301, '31', 'Pagamento de Títulos de outros Bancos', '98', 1, 600.00, 600.00, 9, '1', '9999',
+    modalidade_pagamento, descricao_modalidade, finalidade_doc, codigo_banco_modalidade, codigo_banco_fornecedor,
+    codigo_banco, valor, valor_documento,
+    codigo_indice, digito_codigo_barra, fator_vencimento, campo_livre, codigo_barra_boleto, linha_digitavel_boleto,
+    id_tipo_codbar, razao_social_favorecido, tipo_pessoa_favorecido, cnpj_cpf_favorecido)
+  VALUES (5301, 5301, '31', 'Pagamento de Títulos de outros Bancos', '98', 1, 1, 1, 600.00, 600.00, 9, '1', '9999',
           '0500940144816060680935031', '00191999900000600000500940144816060680935031',
           '00190500954014481606906809350314199990000060000', 5301,
           'Transportes Serra Azul Ltda', 'J', '11.222.333/0001-81');

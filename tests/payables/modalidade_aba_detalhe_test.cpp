@@ -47,8 +47,9 @@ protected:
               sequencial_especie_titulo, codigo_indice, usuario_criacao)
             VALUES (1, 1, 1, 10, 'NF1', 1000.00, current_date, current_date + 5, 'D', 2, 1, upper(current_user));
           INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
-              modalidade_pagamento, descricao_modalidade, codigo_banco, valor_pagamento, finalidade_doc)
-            VALUES (1, 901, '01', 'Crédito em Conta Corrente', 1, 600.00, '20');
+              modalidade_pagamento, descricao_modalidade, codigo_banco_modalidade, codigo_banco_fornecedor, valor,
+              finalidade_doc)
+            VALUES (1, 901, '01', 'Crédito em Conta Corrente', 1, 1, 600.00, '20');
           SELECT kepra.pkg_kepra__set_empresa(1);
         )");
         database_ = std::make_unique<db::Database>();
@@ -86,7 +87,7 @@ protected:
     }
     std::string linhas() const
     {
-        return scalar("SELECT count(*) || ' ' || coalesce(sum(valor_pagamento), 0) FROM kepra_fin.titulo_pagar_modalidade "
+        return scalar("SELECT count(*) || ' ' || coalesce(sum(valor), 0) FROM kepra_fin.titulo_pagar_modalidade "
                       "WHERE sequencial_titulo_pagar = 1");
     }
 
@@ -114,10 +115,10 @@ TEST_F(AbaModalidadeTest, AdicionaAteOValorDoTitulo)
         ++mostrada;
         db::Query& linha = aba_->Linhas.Q_Titulo_Modalidade;
         EXPECT_EQ(linha.State(), db::DataSetState::Insert);
-        EXPECT_EQ(linha.FieldByName("VALOR_PAGAMENTO").AsCents(), 40000);
+        EXPECT_EQ(linha.FieldByName("VALOR").AsCents(), 40000);
         EXPECT_EQ(linha.FieldByName("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("01"));
         // The supplier's account, for a new row.
-        EXPECT_EQ(linha.FieldByName("CONTA_CORRENTE").AsString(), QStringLiteral("56789"));
+        EXPECT_EQ(linha.FieldByName("CONTA_CORRENTE_FORNECEDOR").AsString(), QStringLiteral("56789"));
         EXPECT_TRUE(j.B_Novo->isEnabled());
         j.DBEdit2->setText(QStringLiteral("1"));
         j.DBEdit2Exit();

@@ -29,7 +29,7 @@ protected:
           INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo)
             VALUES (10, 1, 1, 'T-10');
           INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
-                                                         modalidade_pagamento, valor_pagamento)
+                                                         modalidade_pagamento, valor)
             VALUES (10, 501, '01', 600.00), (10, 502, '31', 150.00), (10, 503, '01', 50.00);
         )");
     }

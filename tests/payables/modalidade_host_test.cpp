@@ -57,7 +57,7 @@ TEST_F(ModalidadeHostTest, LinhaDoBancoDoBrasilPorUmUsuario)
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
 
-    Saida s = roda(modalidade({"--linha", kLinha1000, "VALOR_PAGAMENTO=400,01"}));
+    Saida s = roda(modalidade({"--linha", kLinha1000, "VALOR=400,01"}));
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.err.contains(QStringLiteral("O valor a pagar não pode ser maior que o valor do título!")))
         << s.err.toStdString();
@@ -75,7 +75,7 @@ TEST_F(ModalidadeHostTest, LinhaDoBancoDoBrasilPorUmUsuario)
     const QString chave = s.out.section(u'\n', 0, 0);
     EXPECT_TRUE(s.out.contains(QStringLiteral("\nmodalidade_pagamento=31\n"))) << s.out.toStdString();
     EXPECT_EQ(linhas(), "2");
-    EXPECT_EQ(scalar("SELECT valor_pagamento || ' ' || valor_documento || ' ' || campo_livre || ' ' || "
+    EXPECT_EQ(scalar("SELECT valor || ' ' || valor_documento || ' ' || campo_livre || ' ' || "
                      "fator_vencimento || ' ' || finalidade_doc FROM kepra_fin.titulo_pagar_modalidade "
                      "WHERE id_titulo_pagar_modalidade = $1",
                      {chave.toStdString()}),
@@ -94,7 +94,8 @@ TEST_F(ModalidadeHostTest, LinhaDoBancoDoBrasilPorUmUsuario)
 TEST_F(ModalidadeHostTest, OSegmentoJDoLoteVemDaLinhaAdicionada)
 {
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
-    const Saida s = roda(modalidade({"--linha", kLinha1000, "VALOR_PAGAMENTO=400,00"}));
+    // The boleto's bank, Banco do Brasil, is the payee's bank the form takes.
+    const Saida s = roda(modalidade({"--linha", kLinha1000, "VALOR=400,00", "CODIGO_BANCO_FORNECEDOR=1"}));
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     const std::string chave = s.out.section(u'\n', 0, 0).toStdString();
     // The demo batch's item now points at the new row.
@@ -127,8 +128,9 @@ TEST_F(ModalidadeHostTest, LinhaDoItauPeloLeiauteDoItau)
                           "--linha", kLinha1000, "ID_TIPO_CODBAR=5302"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     const std::string chave = s.out.section(u'\n', 0, 0).toStdString();
-    EXPECT_EQ(scalar("SELECT codigo_banco || ' ' || modalidade_pagamento || ' ' || carteira || ' ' || valor_documento || ' ' "
-                     "|| valor_pagamento || ' ' || descricao_modalidade FROM kepra_fin.titulo_pagar_modalidade "
+    EXPECT_EQ(scalar("SELECT codigo_banco_modalidade || ' ' || modalidade_pagamento || ' ' || carteira || ' ' "
+                     "|| valor_documento || ' ' "
+                     "|| valor || ' ' || descricao_modalidade FROM kepra_fin.titulo_pagar_modalidade "
                      "WHERE id_titulo_pagar_modalidade = $1",
                      {chave}),
               "341 31 050 1000.00 400.00 PAGAMENTO DE TÍTULOS EM COBRANÇA EM OUTROS BANCOS");

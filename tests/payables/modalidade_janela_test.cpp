@@ -56,8 +56,9 @@ protected:
           INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo)
             VALUES (10, 1, 1, 'T-10');
           INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
-              modalidade_pagamento, codigo_banco, valor_pagamento, valor_documento, campo_livre, id_tipo_codbar)
-            VALUES (10, 501, '31', 1, 600.00, 1.00, 'antigo', 7);
+              modalidade_pagamento, codigo_banco_modalidade, codigo_banco_fornecedor, codigo_banco, valor,
+              valor_documento, campo_livre, id_tipo_codbar)
+            VALUES (10, 501, '31', 1, 1, 1, 600.00, 1.00, 'antigo', 7);
         )");
         linha_ = std::make_unique<db::Query>();
         linha_->SetSQLText(QStringLiteral(
@@ -174,29 +175,96 @@ TEST_F(ModalidadeJanelaTest, FormaDeLancamentoEscreveEAjusta)
     EXPECT_TRUE(janela_->findChild<QWidget*>("pnlIeTributoBB")->isHidden());
 }
 
-TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
+namespace {
+// A title of 1,000.00 whose row of 600.00 is the one being changed.
+ContextoModalidade tituloDeMilComEstaLinhaDeSeiscentos()
 {
-    // A title of 1,000.00 with this row of 600.00 being changed: up to 1,000.00 passes.
     ContextoModalidade contexto;
     contexto.valorLiquidoTitulo = contexto.valorTitulo = contexto.valorAbertoTitulo = 100000;
     contexto.valorAtualizadoTitulo = 100000;
     contexto.totalMenosBaixada = 60000;
     contexto.valorAntigo = 60000;
+    return contexto;
+}
+} // namespace
+
+TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
+{
+    // A title of 1,000.00 with this row of 600.00 being changed: up to 1,000.00 passes.
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
     // The field grid would copy the boleto's value back into the row.
     janela_->Grade().Fecha();
     linha_->FieldByName("VALOR_DOCUMENTO").Clear();
-    linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.01"));
+    linha_->FieldByName("VALOR").SetValue(QStringLiteral("1000.01"));
     EXPECT_TRUE(abortou([&] { janela_->Grava(contexto); }));
     ASSERT_EQ(mensagens_.shown.size(), 1u);
     EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
     EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
     EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
 
-    linha_->FieldByName("VALOR_PAGAMENTO").SetValue(QStringLiteral("1000.00"));
+    linha_->FieldByName("VALOR").SetValue(QStringLiteral("1000.00"));
     linha_->FieldByName("TIPO_CONTA").SetValue(QStringLiteral("1"));
     EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); }));
     EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
-    EXPECT_EQ(linha_->FieldByName("VALOR_PAGAMENTO").AsCents(), 100000);
+    EXPECT_EQ(linha_->FieldByName("VALOR").AsCents(), 100000);
+}
+
+// HSBC's same-bank and other-bank modalities compare the payee's own bank
+// column with the modality's, not the modality's bank with itself.
+TEST_F(ModalidadeJanelaTest, HsbcComparaOBancoDoFornecedor)
+{
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
+    janela_->Grade().Fecha();
+    const QString mesmo = QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do mesmo banco");
+    const QString outro =
+        QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes");
+    const struct {
+        const char* modalidade;
+        int fornecedor;
+        QString mensagem;  // empty: saved
+    } casos[] = {{"01", 399, {}}, {"01", 237, mesmo}, {"03", 399, outro}, {"03", 237, {}}};
+    for (const auto& c : casos) {
+        if (linha_->State() != db::DataSetState::Edit)
+            linha_->Edit();
+        mensagens_.shown.clear();
+        linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+        linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(399);
+        linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(c.fornecedor);
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+        linha_->FieldByName("FINALIDADE_DOC").SetValue(QStringLiteral("20"));
+        const bool parou = abortou([&] { janela_->Grava(contexto); });
+        EXPECT_EQ(parou, !c.mensagem.isEmpty()) << c.modalidade << " " << c.fornecedor;
+        if (c.mensagem.isEmpty())
+            continue;
+        ASSERT_EQ(mensagens_.shown.size(), 1u) << c.modalidade << " " << c.fornecedor;
+        EXPECT_EQ(mensagens_.shown[0].text, c.mensagem);
+        EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
+    }
+}
+
+// A boleto row saved without the payee's bank takes the issuing bank from
+// its bar code, else from its typeable line; a row with neither keeps none.
+TEST_F(ModalidadeJanelaTest, BoletoSemBancoDoFornecedorTomaOBancoDoCodigo)
+{
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
+    janela_->Grade().Fecha();
+    const struct {
+        const char* codigo;
+        const char* linha;
+        const char* banco;  // empty: none
+    } casos[] = {{"34191999900000600000500940144816060680935031", nullptr, "341"},
+                 {nullptr, "10490500954014481606906809350314199990000060000", "104"},
+                 {nullptr, nullptr, ""}};
+    for (const auto& c : casos) {
+        if (linha_->State() != db::DataSetState::Edit)
+            linha_->Edit();
+        linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+        linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").Clear();
+        linha_->FieldByName("CODIGO_BARRA_BOLETO").SetValue(c.codigo ? QVariant(QString::fromLatin1(c.codigo)) : QVariant());
+        linha_->FieldByName("LINHA_DIGITAVEL_BOLETO").SetValue(c.linha ? QVariant(QString::fromLatin1(c.linha)) : QVariant());
+        EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); })) << c.banco;
+        EXPECT_EQ(linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").AsString(), QString::fromLatin1(c.banco));
+    }
 }
 
 namespace {
@@ -277,7 +345,7 @@ TEST_F(ModalidadeJanelaTest, AbaDoBancoPorCodigoELeiaute)
                           {999, "", ""},                            {1, "CNAB 240", "TabBrasil"}};
     for (const auto& c : casos) {
         janela_->leiaute_pagfor = QString::fromLatin1(c.leiaute);
-        linha_->FieldByName("CODIGO_BANCO").SetValue(c.banco);
+        linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(c.banco);
         janela_->MostraTabBanco();
         EXPECT_EQ(visiveis(), QString::fromLatin1(c.abas)) << c.banco << " " << c.leiaute;
     }
@@ -285,21 +353,17 @@ TEST_F(ModalidadeJanelaTest, AbaDoBancoPorCodigoELeiaute)
     janela_->leiaute_pagfor = QStringLiteral("CNAB 240");
     linha_->Cancel();
     linha_->Insert();
-    linha_->FieldByName("CODIGO_BANCO").SetValue(237);
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(237);
     janela_->FormShow();
     EXPECT_EQ(visiveis(), QStringLiteral("TabBradescoCNAB240"));
 }
 
 TEST_F(ModalidadeJanelaTest, BanrisulSoGravaPixComTipoEChave)
 {
-    ContextoModalidade contexto;
-    contexto.valorLiquidoTitulo = contexto.valorTitulo = contexto.valorAbertoTitulo = 100000;
-    contexto.valorAtualizadoTitulo = 100000;
-    contexto.totalMenosBaixada = 60000;
-    contexto.valorAntigo = 60000;
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
     janela_->Grade().Fecha();
     linha_->FieldByName("VALOR_DOCUMENTO").Clear();
-    linha_->FieldByName("CODIGO_BANCO").SetValue(41);
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(41);
     janela_->MostraTabBanco();
     const QString tipoPix = QStringLiteral(
         "Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" prenchido! "
@@ -350,12 +414,12 @@ TEST_F(ModalidadeJanelaTest, MostraLimpaPixEFechaOFavorecido)
     titulo.Open();
     janela_->Titulo = &titulo;
     linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("47"));
-    linha_->FieldByName("CONTA_CORRENTE").SetValue(QStringLiteral("12345"));
+    linha_->FieldByName("CONTA_CORRENTE_FORNECEDOR").SetValue(QStringLiteral("12345"));
     linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
     linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
     janela_->FormShow();
     // An existing QR-code row loses the account and the key at display.
-    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE_FORNECEDOR").IsNull());
     EXPECT_TRUE(linha_->FieldByName("TIPO_CHAVE").IsNull());
     EXPECT_TRUE(linha_->FieldByName("CHAVE_PIX").IsNull());
     // A favoured party on the title: the payee's fields read-only, no supplier update.
@@ -372,7 +436,7 @@ TEST_F(ModalidadeJanelaTest, MostraLimpaPixEFechaOFavorecido)
     // A new QR-code row keeps them.
     linha_->Cancel();
     linha_->Insert();
-    linha_->FieldByName("CODIGO_BANCO").SetValue(1);
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(1);
     linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("47"));
     linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
     linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
@@ -389,9 +453,10 @@ TEST_F(ModalidadeJanelaTest, PixDoItauTomaAChaveDoFornecedorSoSemAPropria)
     titulo.SetSQLText(QStringLiteral("SELECT 10 CODIGO_FORNECEDOR, 0 CODIGO_FAVORECIDO FROM DUAL"));
     titulo.Open();
     janela_->Titulo = &titulo;
-    linha_->FieldByName("CODIGO_BANCO").SetValue(341);
-    linha_->FieldByName("CONTA_CORRENTE").SetValue(QStringLiteral("56789"));
-    linha_->FieldByName("CODIGO_AGENCIA").SetValue(QStringLiteral("1234"));
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(341);
+    linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(237);
+    linha_->FieldByName("CONTA_CORRENTE_FORNECEDOR").SetValue(QStringLiteral("56789"));
+    linha_->FieldByName("CODIGO_AGENCIA_FORNECEDOR").SetValue(QStringLiteral("1234"));
     janela_->MostraTabBanco();
     QComboBox* formas = janela_->formaLancamento(341);
     formas->setCurrentText(QStringLiteral("PIX TRANSFERÊNCIA"));
@@ -401,10 +466,11 @@ TEST_F(ModalidadeJanelaTest, PixDoItauTomaAChaveDoFornecedorSoSemAPropria)
     EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("02"));
     auto* paginas = janela_->findChild<QTabWidget*>("pgFormaLancItau");
     EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("tbPIX"));
-    // The payee's account goes; the row's bank is the modality's and stays.
-    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE").IsNull());
-    EXPECT_TRUE(linha_->FieldByName("CODIGO_AGENCIA").IsNull());
-    EXPECT_EQ(coluna("CODIGO_BANCO"), QStringLiteral("341"));
+    // The payee's bank and account go; the modality's bank stays.
+    EXPECT_TRUE(linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CONTA_CORRENTE_FORNECEDOR").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CODIGO_AGENCIA_FORNECEDOR").IsNull());
+    EXPECT_EQ(coluna("CODIGO_BANCO_MODALIDADE"), QStringLiteral("341"));
 
     // A row with its own key keeps it.
     linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678909"));
@@ -425,14 +491,14 @@ TEST_F(ModalidadeJanelaTest, FavorecidoDaLinhaNovaSegueOPainel)
     janela_->Titulo = &titulo;
     linha_->Cancel();
     linha_->Insert();
-    linha_->FieldByName("CODIGO_BANCO").SetValue(1);
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(1);
     janela_->FormShow();
     QComboBox* formas = janela_->formaLancamento(1);
     // A credit shows both favoured panels: the supplier is the payee.
     formas->setCurrentText(QStringLiteral("Crédito em Conta Corrente"));
     janela_->FormaLancamentoChange(1);
     EXPECT_EQ(coluna("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("FORNECEDOR LTDA"));
-    EXPECT_EQ(coluna("CNPJ_FAVORECIDO"), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(coluna("CNPJ_CPF_FAVORECIDO"), QStringLiteral("11.222.333/0001-81"));
     // The entry form of a new row sets the person type "F" after the showing took the supplier's.
     EXPECT_EQ(coluna("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
     // A tax hides them: the new row loses its payee.
@@ -440,7 +506,7 @@ TEST_F(ModalidadeJanelaTest, FavorecidoDaLinhaNovaSegueOPainel)
     janela_->FormaLancamentoChange(1);
     EXPECT_EQ(coluna("MODALIDADE_PAGAMENTO"), QStringLiteral("16"));
     EXPECT_TRUE(linha_->FieldByName("RAZAO_SOCIAL_FAVORECIDO").IsNull());
-    EXPECT_TRUE(linha_->FieldByName("CNPJ_FAVORECIDO").IsNull());
+    EXPECT_TRUE(linha_->FieldByName("CNPJ_CPF_FAVORECIDO").IsNull());
     EXPECT_TRUE(linha_->FieldByName("TIPO_PESSOA_FAVORECIDO").IsNull());
     // An existing row keeps its payee whatever the panels.
     linha_->Cancel();

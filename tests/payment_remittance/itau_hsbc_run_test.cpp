@@ -177,8 +177,9 @@ TEST_F(BancoRunTest, ItemsTheFileWouldNotCarryRightAreRefusedBeforeWriting)
          {"O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"}},
         // The check of "Nosso Número" is for modality 03, its message naming 31.
         {"HSBC: modality 03 at bank 399 without nosso número", kHsbc, "1202", false,
-         "UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = 399, codigo_agencia = '0987', "
-         "conta_corrente = '5544332', digito_conta_corrente = '10' WHERE sequencial_titulo_pagar = 1202",
+         "UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 399, codigo_banco_fornecedor = 399, "
+         "codigo_agencia_fornecedor = '0987', "
+         "conta_corrente_fornecedor = '5544332', digito_conta_fornecedor = '10' WHERE sequencial_titulo_pagar = 1202",
          {"O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
     };
     for (const auto& c : casos) {
@@ -228,10 +229,12 @@ TEST_F(BancoRunTest, AValueTooLongForItsFieldIsRejectedByTheCheckAndNothingIsMar
 TEST_F(BancoRunTest, HsbcWritesTheDueDateFromTheDate)
 {
     soItens(kHsbc, "1204, 1205");
-    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = NULL WHERE sequencial_titulo_pagar = 1204");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = NULL, codigo_banco_fornecedor = NULL "
+         "WHERE sequencial_titulo_pagar = 1204");
     exec("UPDATE kepra_mat.fornecedor SET codigo_banco = 1 WHERE codigo_fornecedor = 102");
-    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = 237, codigo_agencia = NULL, "
-         "conta_corrente = NULL, digito_conta_corrente = NULL WHERE sequencial_titulo_pagar = 1205");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 237, codigo_banco_fornecedor = 237, "
+         "codigo_agencia_fornecedor = NULL, "
+         "conta_corrente_fornecedor = NULL, digito_conta_fornecedor = NULL WHERE sequencial_titulo_pagar = 1205");
     exec("UPDATE kepra_fin.titulo_pagar_modalidade SET digito_codigo_barra = '4', "
          "campo_livre = '3991234567890123456789012' WHERE sequencial_titulo_pagar = 1205");
     EXPECT_EQ(run(kHsbc), QStringList());

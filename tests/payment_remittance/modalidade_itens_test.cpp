@@ -25,7 +25,7 @@ TEST_F(ModalidadeItensTest, CadaItemDaSuaLinha)
       UPDATE kepra_fin.titulo_pagar_modalidade SET id_titulo_pagar_modalidade = 9001 WHERE sequencial_titulo_pagar = 1001;
       UPDATE kepra_fin.item_pagamento_eletronico SET id_titulo_pagar_modalidade = 9001 WHERE sequencial_item_pagamento = 501;
       INSERT INTO kepra_fin.titulo_pagar_modalidade
-        SELECT (jsonb_populate_record(m, '{"id_titulo_pagar_modalidade": 9777, "valor_pagamento": 12.34}')).*
+        SELECT (jsonb_populate_record(m, '{"id_titulo_pagar_modalidade": 9777, "valor": 12.34}')).*
           FROM kepra_fin.titulo_pagar_modalidade m WHERE m.id_titulo_pagar_modalidade = 9001;
       INSERT INTO kepra_fin.item_pagamento_eletronico (sequencial_item_pagamento, sequencial_pagamento,
                                                        sequencial_titulo_pagar, id_titulo_pagar_modalidade)
@@ -47,6 +47,44 @@ TEST_F(ModalidadeItensTest, CadaItemDaSuaLinha)
     EXPECT_TRUE(run(generico)) << texts().join(u'\n').toStdString();
     EXPECT_FALSE(report_.join(u'\n').contains(QStringLiteral("mais de uma vez"))) << report_.join(u'\n').toStdString();
     EXPECT_EQ(situacao(generico).substr(0, 2), "E/");
+}
+
+// A row keeps three banks apart: the remittance's (CODIGO_BANCO_MODALIDADE),
+// the payee's (CODIGO_BANCO_FORNECEDOR, named from the bank register, the
+// supplier's when the row has none) and the boleto's; the item reads the
+// first two under the names the writers know.
+TEST_F(ModalidadeItensTest, OsBancosDaLinhaSaoLidosEmSeparado)
+{
+    const std::string doFornecedor = scalar("SELECT f.codigo_banco FROM kepra_mat.fornecedor f "
+                                            "  JOIN kepra_fin.titulo_pagar t ON t.codigo_fornecedor = f.codigo_fornecedor "
+                                            " WHERE t.sequencial_titulo_pagar = 1001");
+    ASSERT_NE(doFornecedor, "");
+    ASSERT_NE(doFornecedor, "237");
+    const struct {
+        const char* fornecedor;  // the row's CODIGO_BANCO_FORNECEDOR
+        std::string lido;        // the item's payee bank
+    } casos[] = {{"237", "237"}, {"NULL", doFornecedor}};
+    for (const auto& c : casos) {
+        exec(std::string("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 341, "
+                         "codigo_banco = 1, codigo_banco_fornecedor = ")
+             + c.fornecedor + " WHERE sequencial_titulo_pagar = 1001");
+        envio_.AbrePagamento(1);
+        abreItens(envio_);
+        bool achou = false;
+        for (envio_.Q_Arquivo.First(); !envio_.Q_Arquivo.Eof(); envio_.Q_Arquivo.Next()) {
+            db::Query& q = envio_.Q_Arquivo;
+            if (q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString() != u"1001")
+                continue;
+            achou = true;
+            EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).AsString(), QStringLiteral("341"));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsString().toStdString(), c.lido)
+                << c.fornecedor;
+            EXPECT_EQ(q.FieldByName(QStringLiteral("NOME_BANCO_FORNECEDOR")).AsString().toStdString(),
+                      scalar("SELECT coalesce(max(nome), '') FROM kepra_fin.banco WHERE codigo_banco = " + c.lido))
+                << c.fornecedor;
+        }
+        EXPECT_TRUE(achou) << c.fornecedor;
+    }
 }
 
 } // namespace

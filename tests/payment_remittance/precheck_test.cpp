@@ -87,9 +87,9 @@ TEST_F(PreCheckTest, ItemsTheFileWouldCarryWronglyAreLoggedNamingTheirField)
         {"tax year of segment N", "UPDATE kepra_fin.titulo_pagar_modalidade SET exercicio = '2025/02' "
                                   "WHERE sequencial_titulo_pagar = 1003",
          {"O campo EXERCICIO do título DARF-0225 só pode conter dígitos (está \"2025/02\")!"}},
-        {"zero amount", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_pagamento = 0 WHERE sequencial_titulo_pagar = 1001",
+        {"zero amount", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor = 0 WHERE sequencial_titulo_pagar = 1001",
          {"O valor a pagar do título 4521/1 não pode ser zero nem vazio!"}},
-        {"empty amount", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_pagamento = NULL WHERE sequencial_titulo_pagar = 1003",
+        {"empty amount", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor = NULL WHERE sequencial_titulo_pagar = 1003",
          {"O valor a pagar do título DARF-0225 não pode ser zero nem vazio!"}},
         {"zero amount of a transfer", "UPDATE kepra_fin.item_pagamento_transferencia SET valor = 0",
          {"O valor a pagar do título T505 não pode ser zero nem vazio!"}},
@@ -158,8 +158,8 @@ TEST_F(PreCheckTest, TheFavouredPartyFallsBackToTheSupplierOnlyForBanks399_341An
                           {237, "//"},
                           {33, "//"}};
     for (const Case& c : cases) {
-        exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = " + std::to_string(c.banco) +
-             " WHERE sequencial_titulo_pagar = 1001");
+        exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = " + std::to_string(c.banco)
+             + ", codigo_banco_fornecedor = " + std::to_string(c.banco) + " WHERE sequencial_titulo_pagar = 1001");
         envio_.AbrePagamento(1);
         abreItens(envio_);
         QString favorecido;

@@ -108,7 +108,7 @@ TEST_F(RealSantanderRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
          {"A data de vencimento do título NF3403 não permite calcular o fator de vencimento do código de barras!"}},
         {"Real 18 sem receita", kReal, "3407",
          "valor_receita_bruta_acumulada = NULL WHERE sequencial_titulo_pagar = 3407", {receita.arg("DAS-3407")}},
-        {"Real negativo", kReal, "3401", "valor_pagamento = -5 WHERE sequencial_titulo_pagar = 3401",
+        {"Real negativo", kReal, "3401", "valor = -5 WHERE sequencial_titulo_pagar = 3401",
          {negativo.arg("3401")}},
         {"Santander 13 sem linha", kSantander, "3451", "modalidade_pagamento = '13' WHERE sequencial_titulo_pagar = 3451",
          {linha, semRegistro.arg("13", "3451")}},
@@ -127,18 +127,18 @@ TEST_F(RealSantanderRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
          "codigo_barra_boleto = '03391100000001105009123456700000012345670102' WHERE sequencial_titulo_pagar = 3453",
          {codigoInvalido.arg("3453")}},
         {"Santander 35 com identificação", kSantander, "3452",
-         "valor_pagamento = valor_pagamento WHERE sequencial_titulo_pagar = 3452; UPDATE kepra_fin.conta_corrente SET "
+         "valor = valor WHERE sequencial_titulo_pagar = 3452; UPDATE kepra_fin.conta_corrente SET "
          "identificacao_empresa = '123' WHERE sequencial_conta_corrente = 341",
          {"O código de convênio Santander 3304571000000000123 tem mais de 9 caracteres e não cabe no segmento I: "
           "o título 3452 da modalidade de pagamento 35 não pode ser enviado!"}},
         {"Santander 35 com abatimento", kSantander, "3452",
-         "valor_pagamento = valor_pagamento WHERE sequencial_titulo_pagar = 3452; UPDATE kepra_fin.titulo_pagar SET "
+         "valor = valor WHERE sequencial_titulo_pagar = 3452; UPDATE kepra_fin.titulo_pagar SET "
          "abatimento = 1.00 WHERE sequencial_titulo_pagar = 3452",
          {"O título 3452 da modalidade de pagamento 35 tem acréscimos ou descontos: o segmento I leva o valor do "
           "documento e o lote soma o valor a pagar, que não confeririam!"}},
         {"Santander 18 sem receita", kSantander, "3457",
          "valor_receita_bruta_acumulada = 0 WHERE sequencial_titulo_pagar = 3457", {receita.arg("DAS-3457")}},
-        {"Santander negativo", kSantander, "3451", "valor_pagamento = -5 WHERE sequencial_titulo_pagar = 3451",
+        {"Santander negativo", kSantander, "3451", "valor = -5 WHERE sequencial_titulo_pagar = 3451",
          {negativo.arg("3451")}},
     };
     for (const Caso& c : casos) {

@@ -169,7 +169,7 @@ TEST_F(RunTest, InconsistenciesStopTheRunWithThisRunsReport)
         {"settled", "UPDATE kepra_fin.titulo_pagar SET data_baixa = '2025-03-01' WHERE sequencial_titulo_pagar = 1001",
          "Título já está liquidado!"},
         {"unsupported modality", "UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = '02', "
-                                 "codigo_agencia = '1', digito_agencia = '1' WHERE sequencial_titulo_pagar = 1001",
+                                 "codigo_agencia_fornecedor = '1', digito_agencia_fornecedor = '1' WHERE sequencial_titulo_pagar = 1001",
          "Modalidade de pagamento 02 não é gerada no arquivo CNAB 240 (título 4521/1)!"},
         {"no purpose", "UPDATE kepra_fin.titulo_pagar_modalidade SET finalidade_doc = NULL WHERE sequencial_titulo_pagar = 1003",
          "Finalidade DOC não preenchida: o título DARF-0225 da modalidade de pagamento 16 ficaria fora do arquivo!"},
@@ -408,7 +408,8 @@ TEST_F(RunTest, PreChecksLogTheirMessages)
     const Case cases[] = {
         {"blank modality", "UPDATE kepra_fin.titulo_pagar_modalidade SET modalidade_pagamento = ' ' WHERE sequencial_titulo_pagar = 1003",
          {"Modalidade de pagamento inválida ou não preenchida!"}},
-        {"no supplier bank", "UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = NULL WHERE sequencial_titulo_pagar = 1001; "
+        {"no supplier bank", "UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = NULL, "
+                             "codigo_banco_fornecedor = NULL WHERE sequencial_titulo_pagar = 1001; "
                              "UPDATE kepra_mat.fornecedor SET codigo_banco = NULL WHERE codigo_fornecedor = 100",
          {"Código banco fornecedor incorreto!"}},
         {"modality 02 without agency digit",
@@ -436,7 +437,7 @@ TEST_F(RunTest, PreChecksLogTheirMessages)
          "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_documento = 0 WHERE sequencial_titulo_pagar = 1002; "
          "UPDATE kepra_fin.titulo_pagar SET data_vencimento_original = '1997-10-07' WHERE sequencial_titulo_pagar = 1002",
          {"A data de vencimento do título NF88123 não permite calcular o fator de vencimento do código de barras!"}},
-        {"negative value", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor_pagamento = -10 WHERE sequencial_titulo_pagar = 1001",
+        {"negative value", "UPDATE kepra_fin.titulo_pagar_modalidade SET valor = -10 WHERE sequencial_titulo_pagar = 1001",
          {"O valor a pagar do título 4521/1, seus acréscimos e descontos não podem ser negativos!"}},
         {"additions above value and discounts",
          "UPDATE kepra_fin.titulo_pagar SET despesas = 3000 WHERE sequencial_titulo_pagar = 1002",
@@ -828,8 +829,8 @@ TEST_F(RunTest, ABatchOrAFileOverTheRecordLimitIsRefusedBeforeWriting)
                  "numero_titulo, data_vencimento, data_vencimento_original) SELECT 200000 + g, 1, 100, 'NF' || g, "
                  "'2025-03-14', '2025-03-14' FROM generate_series(1, " + n + ") g");
             exec("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, "
-                 "finalidade_doc, tipo_documento, codigo_banco, valor_pagamento) "
-                 "SELECT 200000 + g, '01', '01', '02', 341, 10 FROM generate_series(1, " + n + ") g");
+                 "finalidade_doc, tipo_documento, codigo_banco_modalidade, codigo_banco_fornecedor, valor) "
+                 "SELECT 200000 + g, '01', '01', '02', 341, 341, 10 FROM generate_series(1, " + n + ") g");
             exec("INSERT INTO kepra_fin.item_pagamento_eletronico SELECT 200000 + g, 1, 200000 + g "
                  "FROM generate_series(1, " + n + ") g");
         }

@@ -175,7 +175,7 @@ TEST_F(SemLotesRunTest, ItemsTheFilesCouldNotCarryAreLoggedBeforeWriting)
          {"O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!",
           "O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!",
           "A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"}},
-        {"PagFor 03 without bank", kPagFor, 3503, "codigo_banco = NULL", "codigo_fornecedor = 102",
+        {"PagFor 03 without bank", kPagFor, 3503, "codigo_banco_modalidade = NULL, codigo_banco_fornecedor = NULL", "codigo_fornecedor = 102",
          {"Código banco fornecedor incorreto!", "Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"}},
         {"PagFor title number", kPagFor, 3501, "", "numero_titulo = 'AB-123'",
          {"Para a modalidade de pagamento 01 e tipo de documento 01 ou 03, este número de título não é válido!"}},
@@ -183,7 +183,7 @@ TEST_F(SemLotesRunTest, ItemsTheFilesCouldNotCarryAreLoggedBeforeWriting)
         // Safra: the modality check comes after its own, titles only.
         {"Safra without modality", kSafra, 3511, "modalidade_pagamento = NULL", "", {vazia}},
         {"Safra negative", kSafra, 3515, "", "despesas = 2000", {negativo.arg("NF3515")}},
-        {"Safra more than 13 digits", kSafra, 3511, "valor_pagamento = 100000000000.00", "",
+        {"Safra more than 13 digits", kSafra, 3511, "valor = 100000000000.00", "",
          {"O valor a pagar do título 12-3/45678901, seus acréscimos e descontos não cabem nos 13 dígitos do arquivo (até "
           "99999999999,99)!"}},
         // Citibank: its own check, then the modality check.
@@ -281,7 +281,8 @@ TEST_F(SemLotesRunTest, TheSwitchWithoutValueIsOff)
 // is DDMMYYYY when the modality row's bank is 399.
 TEST_F(SemLotesRunTest, PagForWritesTheDueDateYYYYMMDDWhateverTheModalityBank)
 {
-    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco = 399 WHERE sequencial_titulo_pagar = 3501");
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_modalidade = 399, codigo_banco_fornecedor = 399 "
+         "WHERE sequencial_titulo_pagar = 3501");
     soOTitulo(kPagFor, 3501);
     ASSERT_TRUE(run(kPagFor)) << report_.join('\n').toStdString();
     EXPECT_EQ(kf::test::colunas(linhasDe("PG130300.REM")[1], 166, 173), "20250320");
@@ -300,7 +301,8 @@ TEST_F(SemLotesRunTest, AValueTooLongForItsFieldIsRejectedAndNothingMarked)
          "data_emissao, data_vencimento, data_vencimento_original, valor_titulo) "
          "VALUES (12345678901, 1, 100, '3599', '2025-03-01', '2025-03-20', '2025-03-20', 10)");
     exec("INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, modalidade_pagamento, tipo_documento, "
-         "codigo_banco, valor_pagamento, valor_documento) VALUES (12345678901, 'CC', 'NF', 341, 10, 10)");
+         "codigo_banco_modalidade, codigo_banco_fornecedor, valor, valor_documento) "
+         "VALUES (12345678901, 'CC', 'NF', 341, 341, 10, 10)");
     soOTitulo(kSafra, 0);
     exec("INSERT INTO kepra_fin.item_pagamento_eletronico VALUES (35199, 351, 12345678901)");
     ASSERT_TRUE(run(kSafra)) << report_.join('\n').toStdString();

@@ -171,15 +171,15 @@ TEST_F(UnibancoRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
     const QString codigoBarras = "O código de barras do título NF88205 não tem 44 dígitos com o dígito verificador correto!";
     const Caso casos[] = {
         // The clearing code is the favoured bank's: Bradesco's "237" is neither DOC nor TED.
-        {"02 de outro banco", 3552, "codigo_banco = 237", "", "", {banco.arg("DOC/TED"), camara}},
+        {"02 de outro banco", 3552, "codigo_banco_modalidade = 237, codigo_banco_fornecedor = 237", "", "", {banco.arg("DOC/TED"), camara}},
         {"02 sem DOC nem TED", 3552, "", "", "codigo_compensacao = '3'", {camara}},
         // An empty or non-numeric clearing code is neither, never a conversion error.
         {"02 câmara vazia", 3552, "", "", "codigo_compensacao = NULL", {camara}},
         {"02 câmara não numérica", 3552, "", "", "codigo_compensacao = 'X'", {camara, controle.arg("NF88201")}},
-        {"03 sem OC", 3553, "codigo_banco = 341", "numero_titulo_banco = '.'", "",
+        {"03 sem OC", 3553, "codigo_banco_modalidade = 341, codigo_banco_fornecedor = 341", "numero_titulo_banco = '.'", "",
          {banco.arg("Ordem de crédito"),
           "É necessário informar o N° da OC no campo \"N° titulo banco\" no cadastro de titulos à pagar!"}},
-        {"04 de outro banco", 3554, "codigo_banco = 1", "", "", {banco.arg("Crédito sem conta")}},
+        {"04 de outro banco", 3554, "codigo_banco_modalidade = 1, codigo_banco_fornecedor = 1", "", "", {banco.arg("Crédito sem conta")}},
         {"30 sem nosso número", 3558, "nosso_numero = ' . '", "", "", {nossoNumero}},
         {"30 sem campo livre", 3558, "campo_livre = '  '", "", "",
          {"É necessário informar o \"Campo Livre\"(25 posições) na modalidade de pagamento!"}},
@@ -192,7 +192,7 @@ TEST_F(UnibancoRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
          {informar.arg("Dígito do Código de Barra"), informar.arg("Fator de Vencimento"), informar.arg("Campo Livre"),
           informar.arg("Valor Documento"), codigoBarras}},
         // The favoured bank of the modality row, else the supplier's: empty only when both are.
-        {"31 sem banco", 3559, "codigo_banco = NULL", "codigo_fornecedor = 102", "",
+        {"31 sem banco", 3559, "codigo_banco_modalidade = NULL, codigo_banco_fornecedor = NULL", "codigo_fornecedor = 102", "",
          {informar.arg("Código Banco Favorecido"), codigoBarras}},
         {"31 dígito geral errado", 3559, "digito_codigo_barra = '4'", "", "", {codigoBarras}},
         {"fora das nove", 3551, "modalidade_pagamento = '41'", "", "",
@@ -200,7 +200,7 @@ TEST_F(UnibancoRunTest, ItemsTheFileCouldNotCarryAreLoggedBeforeWriting)
         {"05 sem receita bruta", 3555, "valor_receita_bruta_acumulada = NULL", "", "",
          {"O campo \"Valor Receita Bruta Acumulada\" não pode ser zero, para títulos com modalidade pagamento 05 "
           "(título DARFS-0325)!"}},
-        {"01 conta com letras", 3551, "conta_corrente = '56A89'", "", "", {controle.arg("4601")}},
+        {"01 conta com letras", 3551, "conta_corrente_fornecedor = '56A89'", "", "", {controle.arg("4601")}},
         {"06 referência com letras", 3556, "numero_referencia_tributo = '1234567890123456X'", "", "",
          {controle.arg("DARF-0325")}},
         {"negativo", 3551, "", "despesas = 2000", "",

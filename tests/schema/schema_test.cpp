@@ -49,4 +49,45 @@ TEST_F(SchemaTest, AModalityRowIsInABatchOnce)
     }
 }
 
+// The modality record's columns under their own names, keyed by its own id;
+// the names the table once carried are gone, so no reader finds a stale one.
+TEST_F(SchemaTest, TheModalityTableCarriesTheRecordsColumns)
+{
+    const std::string colunas =
+        "id_titulo_pagar_modalidade sequencial_titulo_pagar valor modalidade_pagamento "
+        "razao_social_favorecido tipo_pessoa_favorecido cnpj_cpf_favorecido codigo_banco_fornecedor "
+        "codigo_agencia_fornecedor digito_agencia_fornecedor conta_corrente_fornecedor "
+        "digito_conta_fornecedor tipo_documento campo_livre finalidade_doc tipo_conta instrucao carteira "
+        "valor_documento fator_vencimento codigo_banco codigo_empresa_local digito_codigo_barra nosso_numero "
+        "hora_consulta_saldo codigo_banco_modalidade codigo_compensacao id_parametro_pagamento_inss "
+        "descricao_modalidade tipo_contribuinte id_contribuinte nome_contribuinte codigo_receita_tributo "
+        "numero_referencia_tributo codigo_divida_ativa inscricao_estadual numero_parcela_notificacao "
+        "exercicio renavam unidade_federativa codigo_municipio placa valor_receita_bruta_acumulada "
+        "pagamento_fgts id_fgts numero_lacre_conect_social digito_lacre_conect_social codigo_filial "
+        "linha_digitavel_boleto valor_honorario codigo_indice codigo_barra_boleto valor_outras_entidades "
+        "id_tipo_codbar novo_renavam codigo_rastreamento reconhecimento_divida codigo_motivo_alegacao moeda "
+        "data_vencimento_boleto data_pagamento_boleto razao_social_pagador tipo_pessoa_pagador "
+        "cnpj_cpf_pagador razao_social_sacador tipo_pessoa_sacador cnpj_cpf_sacador tipo_chave chave_pix "
+        "pix_qrcode indicativo_forma_pagamento comp_tipo_servico finalidade_ted";
+    const std::string faltam = scalar("SELECT coalesce(string_agg(c, ' ' ORDER BY c), '') "
+                                      "  FROM unnest(string_to_array($1, ' ')) c "
+                                      " WHERE NOT EXISTS (SELECT 1 FROM information_schema.columns i "
+                                      "                    WHERE i.table_schema = 'kepra_fin' "
+                                      "                      AND i.table_name = 'titulo_pagar_modalidade' "
+                                      "                      AND i.column_name = c)",
+                                      {colunas});
+    EXPECT_EQ(faltam, "");
+    const std::string antigas = scalar("SELECT coalesce(string_agg(column_name, ' ' ORDER BY column_name), '') "
+                                       "  FROM information_schema.columns "
+                                       " WHERE table_schema = 'kepra_fin' AND table_name = 'titulo_pagar_modalidade' "
+                                       "   AND column_name IN ('codigo_agencia', 'digito_agencia', 'conta_corrente', "
+                                       "       'digito_conta_corrente', 'cnpj_favorecido', 'valor_pagamento', "
+                                       "       'codigo_moeda', 'inscricao_estadual_tributo')");
+    EXPECT_EQ(antigas, "");
+    EXPECT_EQ(scalar("SELECT string_agg(a.attname, ' ') FROM pg_index i "
+                     "  JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+                     " WHERE i.indrelid = 'kepra_fin.titulo_pagar_modalidade'::regclass AND i.indisprimary"),
+              "id_titulo_pagar_modalidade");
+}
+
 } // namespace
