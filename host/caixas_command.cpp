@@ -3,11 +3,9 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
-#include "core/db/database.h"
-#include "core/db/errors.h"
 #include "core/db/query.h"
 #include "goods_returns/caixas_transferencia.h"
-#include "host/host_connection.h"
+#include "host/sessao_host.h"
 
 #include <map>
 
@@ -142,24 +140,7 @@ int runCaixasCommand(const QStringList& args, QTextStream& out, QTextStream& err
     struct Restaura {
         ~Restaura() { setMessageService(nullptr); }
     } restaura;
-    try {
-        Conn conn = connect("");
-        db::Database database(QStringLiteral("Data_Base"));
-        database.attachHandle(conn.get());
-        struct Solta {
-            db::Database& d;
-            ~Solta() { d.attachHandle(nullptr); }
-        } solta{database};
-        return move(o, out, err);
-    } catch (const Abort&) {
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << Qt::endl;
-    } catch (const Error& e) {
-        err << e.message() << Qt::endl;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
-    }
-    return 1;
+    return NaSessaoDoHost([&] { return move(o, out, err); }, err);
 }
 
 } // namespace kf::host

@@ -2,12 +2,10 @@
 #include "host/motivos_command.h"
 
 #include "core/app/errors.h"
-#include "core/db/database.h"
-#include "core/db/errors.h"
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "goods_returns/motivos_devolucao.h"
-#include "host/host_connection.h"
+#include "host/sessao_host.h"
 
 namespace kf::host {
 
@@ -60,24 +58,7 @@ int runMotivosCommand(const QStringList& args, QTextStream& out, QTextStream& er
         err << kUso;
         return 2;
     }
-    try {
-        Conn conn = connect("");
-        db::Database database(QStringLiteral("Data_Base"));
-        database.attachHandle(conn.get());
-        struct Solta {
-            db::Database& d;
-            ~Solta() { d.attachHandle(nullptr); }
-        } solta{database};
-        return mostra(out);
-    } catch (const Abort&) {
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << Qt::endl;
-    } catch (const Error& e) {
-        err << e.message() << Qt::endl;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
-    }
-    return 1;
+    return NaSessaoDoHost([&] { return mostra(out); }, err);
 }
 
 } // namespace kf::host

@@ -109,33 +109,29 @@ CREATE SEQUENCE IF NOT EXISTS master_kepra_ven.sq_item_pedido_lote START 1000000
 -- KEPRA_VEN.PKG_ITEM_PEDIDO_LOTE: an item's shipped quantity and weight are
 -- the sums of its boxes; a box's reception consistency is counted as
 -- recalculated. The master copies work on the master tables.
-CREATE OR REPLACE FUNCTION kepra_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_item numeric) RETURNS void
-LANGUAGE sql AS $$
-  UPDATE kepra_ven.item_pedido i
-     SET quantidade_expedido = coalesce((SELECT sum(l.quantidade) FROM kepra_ven.item_pedido_lote l
-                                          WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0),
-         peso_expedido = coalesce((SELECT sum(l.peso) FROM kepra_ven.item_pedido_lote l
-                                    WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0)
-   WHERE i.sequencial_item_pedido = p_item;
-$$;
-CREATE OR REPLACE FUNCTION kepra_ven.pkg_item_pedido_lote__atualiza_consist_item_recepcao(p_lote numeric) RETURNS void
-LANGUAGE sql AS $$
-  UPDATE kepra_ven.item_pedido_lote SET consistencia_recalculada = consistencia_recalculada + 1
-   WHERE id_item_pedido_lote = p_lote;
-$$;
-CREATE OR REPLACE FUNCTION master_kepra_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_item numeric) RETURNS void
-LANGUAGE sql AS $$
-  UPDATE master_kepra_ven.item_pedido i
-     SET quantidade_expedido = coalesce((SELECT sum(l.quantidade) FROM master_kepra_ven.item_pedido_lote l
-                                          WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0),
-         peso_expedido = coalesce((SELECT sum(l.peso) FROM master_kepra_ven.item_pedido_lote l
-                                    WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0)
-   WHERE i.sequencial_item_pedido = p_item;
-$$;
-CREATE OR REPLACE FUNCTION master_kepra_ven.pkg_item_pedido_lote__atualiza_consist_item_recepcao(p_lote numeric)
-RETURNS void LANGUAGE sql AS $$
-  UPDATE master_kepra_ven.item_pedido_lote SET consistencia_recalculada = consistencia_recalculada + 1
-   WHERE id_item_pedido_lote = p_lote;
+DO $$
+DECLARE
+  esquema text;
+BEGIN
+  FOREACH esquema IN ARRAY ARRAY['kepra_ven', 'master_kepra_ven'] LOOP
+    EXECUTE format($f$
+      CREATE OR REPLACE FUNCTION %1$I.pkg_item_pedido_lote__atualiza_item_pedido(p_item numeric) RETURNS void
+      LANGUAGE sql AS $b$
+        UPDATE %1$I.item_pedido i
+           SET quantidade_expedido = coalesce((SELECT sum(l.quantidade) FROM %1$I.item_pedido_lote l
+                                                WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0),
+               peso_expedido = coalesce((SELECT sum(l.peso) FROM %1$I.item_pedido_lote l
+                                          WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0)
+         WHERE i.sequencial_item_pedido = p_item;
+      $b$ $f$, esquema);
+    EXECUTE format($f$
+      CREATE OR REPLACE FUNCTION %1$I.pkg_item_pedido_lote__atualiza_consist_item_recepcao(p_lote numeric)
+      RETURNS void LANGUAGE sql AS $b$
+        UPDATE %1$I.item_pedido_lote SET consistencia_recalculada = consistencia_recalculada + 1
+         WHERE id_item_pedido_lote = p_lote;
+      $b$ $f$, esquema);
+  END LOOP;
+END
 $$;
 
 -- KEPRA.PKG_RPL on the master database: its own session setting.
