@@ -22,6 +22,8 @@
 #include "host/recibo_command.h"
 #include "host/devolucao_command.h"
 #include "host/leitor_codbar_command.h"
+#include "host/motivos_command.h"
+#include "host/caixas_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -85,7 +87,9 @@ const char* const kUsage =
     "         [--recibo]\n"
     "  titulo-pagar recibo --chaves K1,K2,... [--data dd/mm/aaaa] --pdf F [--empresa N]\n"
     "  devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso] [--item prod:qtde[:desc]]...\n"
-    "         [--passos p1,...]\n";
+    "         [--passos p1,...]\n"
+    "  motivos\n"
+    "  caixas --origem P --destino Q [--produto C] (--todas | --caixas n1,n2) [--volta]\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -318,6 +322,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runDevolucaoCommand(rest, out, err);
     if (cmd == QLatin1String("leitor-codbar"))
         return runLeitorCodBarCommand(rest, out, err);
+    if (cmd == QLatin1String("motivos"))
+        return runMotivosCommand(rest, out, err);
+    if (cmd == QLatin1String("caixas"))
+        return runCaixasCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,0 +1,94 @@
+// The move of shipped boxes (rows of KEPRA_VEN.ITEM_PEDIDO_LOTE) from the
+// items of one order to the items of another, each order local or in the
+// master database (name@MASTER): the checks, the move of each box to the
+// target order's item that takes its product (itself or a component up to
+// two levels), the control rows, the reception-consistency clean-up and the
+// recalculation of the items touched. The box window's four buttons and the
+// host's `caixas` command run it.
+//
+// Decisions a reader might question:
+// - The whole move is one unit of work: a transaction of its own, or a
+//   savepoint inside an open one (the goods return's), committed or rolled
+//   back as a unit, so the enclosing transaction stays usable either way.
+//   After a failure the replication mode is switched off on the session
+//   (local and master) before the error goes on.
+// - Each box's move block runs under a savepoint of its own: a failure is
+//   rolled back to it first, so the replication mode can be switched off on
+//   the same session before the error goes on; the mode is switched off once
+//   more after the move's rollback.
+// - A control row is written (or the one linking the two orders deleted) for
+//   each box as it moves; a box that stays gets none, the others keep theirs.
+//   Any control row of the box that links the two orders counts, not only
+//   its first.
+// - The reception-consistency rows are deleted only for boxes that moved.
+// - Every key and code is bound, never written into a statement's text.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kf::goods_returns {
+
+// Where an order lives.
+inline const QString kLocal = QStringLiteral("LOCAL");
+inline const QString kRemoto = QStringLiteral("REMOTO");
+
+struct PedidoCaixas {
+    qint64 pedidoDe = 0, pedidoPara = 0;
+    QString linkDe, linkPara;
+    // The item of the target order chosen (0: any item taking the product).
+    qint64 itemDestino = 0;
+    // The product fields of the origin and destination sides (0: all).
+    qint64 produtoOrigem = 0, produtoDestino = 0;
+    // Every box of the source list (ID_ITEM_PEDIDO_LOTE, in the list's
+    // order) and those selected, in selection order.
+    std::vector<qint64> caixasDaLista, selecionadas;
+    bool todas = false;
+};
+
+struct ResultadoCaixas {
+    // ID_ITEM_PEDIDO_LOTE of the boxes that moved (their key before the move).
+    std::vector<qint64> movidas;
+    // The product texts of the boxes that stayed, as the message names them.
+    QStringList naoMovidos;
+};
+
+class TransferenciaCaixas {
+public:
+    // Set by the goods-return wizard: the invoiced check of the origin and
+    // the recalculation of the origin's items are skipped.
+    bool executandoDevolucao = false;
+
+    // Checks and moves; a refusal shows its message and aborts silently, a
+    // failure inside the move rolls it back and raises with its message.
+    ResultadoCaixas TransfereCaixas(const PedidoCaixas& p) const;
+
+    // Deletes a control row of the box linking the two orders (either
+    // direction); answers whether there was one.
+    static bool ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedidoDe, qint64 pedidoPara);
+
+    // Where an order typed on a side lives: kLocal, else kRemoto, else the
+    // side's refusal (origin: not invoiced; destination: neither invoiced
+    // nor cancelled, and not the origin); empty for order 0.
+    static QString LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem = 0);
+    // Refuses moving all products of an origin having a composite product
+    // (in any of its rows) or a similar product: they go item by item.
+    static void ConfereProdutosDaOrigem(qint64 pedido, const QString& link);
+    // The order's item of a product code, on its side (null when none).
+    static QVariant ItemDoProduto(qint64 pedido, qint64 codigoProduto, const QString& link);
+
+    // The boxes of an order's items (of the product code, 0 for all) by box
+    // number: (ID_ITEM_PEDIDO_LOTE, NUMERO_CAIXA).
+    static std::vector<std::pair<qint64, qint64>> CaixasDoPedido(qint64 pedido, qint64 codigoProduto, const QString& link);
+
+    // The clock of the control rows' DATA_TRANSFERENCIA.
+    std::function<QDateTime()> agora = [] { return QDateTime::currentDateTime(); };
+};
+
+} // namespace kf::goods_returns

@@ -1,0 +1,47 @@
+// kepra-host motivos on the demo data, loaded twice: the list shown in batch
+// mode prints each view's reasons with their texts; an argument is bad usage.
+#include "db_fixture.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MotivosHostTest : public kf::test::DatabaseTest {
+protected:
+    struct Saida {
+        int codigo = -1;
+        QString out, err;
+    };
+    Saida roda(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KF_BATCH", "1");
+        p.setProcessEnvironment(env);
+        p.start(KF_HOST_PROGRAM, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+TEST_F(MotivosHostTest, ListsTheActiveThenTheInactiveReasons)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida s = roda({"motivos"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, QString::fromUtf8("Ativo\n"
+                                       "1;Produto avariado;Não;Sim\n"
+                                       "2;Pedido em duplicidade;Não;Não\n"
+                                       "3;Quebra de peso;Sim;Sim\n"
+                                       "Inativo\n"
+                                       "4;Cliente desistiu;Não;Sim\n"));
+    EXPECT_EQ(roda({"motivos", "--todos"}).codigo, 2);
+}
+
+} // namespace
