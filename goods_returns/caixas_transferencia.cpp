@@ -267,7 +267,7 @@ QVariant TransferenciaCaixas::ItemDoProduto(qint64 pedido, qint64 codigoProduto,
 {
     const auto itens = coluna(noLado("SELECT I.SEQUENCIAL_ITEM_PEDIDO FROM KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PRODUTO%M PR\n"
                                      " WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-                                     "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND PR.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+                                     "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO)\n"
                                      " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO",
                                      link),
                               {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_PRODUTO", codigoProduto}});
@@ -283,7 +283,7 @@ std::vector<std::pair<qint64, qint64>> TransferenciaCaixas::CaixasDoPedido(qint6
                 "  FROM KEPRA_VEN.ITEM_PEDIDO_LOTE%M L, KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PRODUTO%M PP\n"
                 " WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO AND PP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
                 "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-                "   AND (:CODIGO_PRODUTO = 0 OR PP.CODIGO_PRODUTO = :CODIGO_PRODUTO)\n"
+                "   AND (:CODIGO_PRODUTO = 0 OR PP.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
                 " ORDER BY L.NUMERO_CAIXA, L.ID_ITEM_PEDIDO_LOTE",
                 link),
          {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_PRODUTO", codigoProduto}});

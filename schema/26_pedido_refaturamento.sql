@@ -64,9 +64,9 @@ ALTER TABLE kepra_ven.item_pedido
   ADD COLUMN IF NOT EXISTS valor_unitario_minimo         numeric(15, 4),
   ADD COLUMN IF NOT EXISTS modo_embarque                 varchar(1),
   ADD COLUMN IF NOT EXISTS permite_carregar_producao_dia numeric(1),
-  ADD COLUMN IF NOT EXISTS expedido                      numeric(1),
+  ADD COLUMN IF NOT EXISTS expedido                      numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS quantidade_caixas             numeric(10) DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS quantidade_expedido           numeric(15, 3),
+  ADD COLUMN IF NOT EXISTS quantidade_expedido           numeric(15, 3) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS quantidade_peso               numeric(15, 3),
   ADD COLUMN IF NOT EXISTS quantidade_faturar            numeric(15, 3);
 CREATE INDEX IF NOT EXISTS item_pedido_pedido ON kepra_ven.item_pedido (sequencial_pedido);
@@ -259,17 +259,34 @@ ALTER TABLE kepra_ven.romaneio
   ADD COLUMN IF NOT EXISTS sequencial_transportadora numeric(10),
   ADD COLUMN IF NOT EXISTS liberado                  numeric(1);
 
--- The shipped boxes of an order's items.
+-- The shipped boxes of an order's items, one row per box.
 CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_item_pedido_lote START 1;
 CREATE TABLE IF NOT EXISTS kepra_ven.item_pedido_lote (
-  id_item_pedido_lote numeric(15) PRIMARY KEY,
-  sequencial_pedido   numeric(15) NOT NULL,
-  sequencial_produto  numeric(10) NOT NULL,
-  numero_caixa        numeric(15) NOT NULL,
-  peso                numeric(15, 3),
-  quantidade          numeric(15, 3)
+  id_item_pedido_lote       numeric(15) PRIMARY KEY,
+  sequencial_item_pedido    numeric(15) NOT NULL,
+  id_lote                   numeric(15),
+  peso                      numeric(15, 3),
+  numero_caixa              numeric(15) NOT NULL,
+  data_producao             date,
+  sequencial_produto        numeric(10),
+  quantidade                numeric(15, 3),
+  data_movimentacao         timestamp(0),
+  peso_embalagem            numeric(15, 3),
+  distribuido               numeric(1),
+  id_lote_validade          numeric(15),
+  id_item_prateleira        numeric(15),
+  codigo_almoxarifado       numeric(10),
+  sequencial_conta_corrente numeric(15),
+  data_devolucao            date,
+  id_item_recepcao_produto  numeric(15),
+  id_item_saida_produto     numeric(15),
+  conta_corrente_cancelada  numeric(15),
+  liberado                  numeric(1),
+  usuario_criacao           varchar(30),
+  -- Counts the stand-in's reception-consistency recalculations of the box.
+  consistencia_recalculada  numeric(10) DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS item_pedido_lote_pedido ON kepra_ven.item_pedido_lote (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS item_pedido_lote_item ON kepra_ven.item_pedido_lote (sequencial_item_pedido);
 
 -- KEPRA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO: the product's row of the table,
 -- with the base table's row when the table derives from one.

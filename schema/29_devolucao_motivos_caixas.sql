@@ -26,13 +26,9 @@ GRANT USAGE ON SEQUENCE kepra_ven.sq_motivo_devolucao_venda TO kepra_user;
 -- ---- shipped boxes ----------------------------------------------------------
 -- Products and their compositions, the boxes of the order items, the control
 -- rows of moved boxes and the reception-consistency rows.
-CREATE TABLE IF NOT EXISTS kepra_ven.produto (
-  sequencial_produto  numeric(10) PRIMARY KEY,
-  codigo_produto      numeric(10) NOT NULL,
-  descricao           varchar(200),
-  codigo_material     numeric(10),
-  romaneio_composicao numeric(1) DEFAULT 0
-);
+ALTER TABLE kepra_ven.produto
+  ADD COLUMN IF NOT EXISTS codigo_material     numeric(10),
+  ADD COLUMN IF NOT EXISTS romaneio_composicao numeric(1) DEFAULT 0;
 CREATE TABLE IF NOT EXISTS kepra_ven.composicao (
   sequencial_produto       numeric(10) NOT NULL,
   sequencial_produto_filho numeric(10) NOT NULL,
@@ -49,33 +45,7 @@ ALTER TABLE kepra_ven.item_pedido
 ALTER TABLE kepra_ven.pedido ADD COLUMN IF NOT EXISTS numero_pedido numeric(15);
 ALTER TABLE kepra_ven.categoria_pedido ADD COLUMN IF NOT EXISTS gera_consistencia_entrada numeric(1) DEFAULT 0;
 
-CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_item_pedido_lote START 1;
-CREATE TABLE IF NOT EXISTS kepra_ven.item_pedido_lote (
-  id_item_pedido_lote       numeric(15) PRIMARY KEY,
-  sequencial_item_pedido    numeric(15) NOT NULL,
-  id_lote                   numeric(15),
-  peso                      numeric(15, 3),
-  numero_caixa              numeric(15) NOT NULL,
-  data_producao             date,
-  sequencial_produto        numeric(10),
-  quantidade                numeric(15, 3),
-  data_movimentacao         timestamp(0),
-  peso_embalagem            numeric(15, 3),
-  distribuido               numeric(1),
-  id_lote_validade          numeric(15),
-  id_item_prateleira        numeric(15),
-  codigo_almoxarifado       numeric(10),
-  sequencial_conta_corrente numeric(15),
-  data_devolucao            date,
-  id_item_recepcao_produto  numeric(15),
-  id_item_saida_produto     numeric(15),
-  conta_corrente_cancelada  numeric(15),
-  liberado                  numeric(1),
-  usuario_criacao           varchar(30),
-  -- Counts the stand-in's reception-consistency recalculations of the box.
-  consistencia_recalculada  numeric(10) DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS item_pedido_lote_item ON kepra_ven.item_pedido_lote (sequencial_item_pedido);
+-- The boxes themselves (KEPRA_VEN.ITEM_PEDIDO_LOTE) are made with the order's tables.
 
 CREATE SEQUENCE IF NOT EXISTS kepra_ven.sq_controle_etiqueta START 1;
 CREATE TABLE IF NOT EXISTS kepra_ven.controle_etiqueta (

@@ -75,11 +75,13 @@ INSERT INTO kepra_ven.parametros (codigo_empresa) SELECT 1 WHERE EXISTS (SELECT 
   ON CONFLICT DO NOTHING;
 UPDATE kepra_ven.parametros SET filtro_categoria_pedido = 0, filtro_digitacao_pedido = 'N', tabela_preco_descentralizada = 0
  WHERE codigo_empresa = 1;
-INSERT INTO kepra_ven.item_pedido_lote (id_item_pedido_lote, sequencial_pedido, sequencial_produto, numero_caixa, peso, quantidade)
-  SELECT c.chave, 6001, c.produto, c.caixa, c.peso, 1
+INSERT INTO kepra_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, numero_caixa, peso,
+    quantidade)
+  SELECT c.chave, i.sequencial_item_pedido, c.produto, c.caixa, c.peso, 1
     FROM (VALUES (6001, 101, 600101, 10.500), (6002, 101, 600102, 9.800), (6003, 103, 600103, 12.000))
          AS c (chave, produto, caixa, peso)
-   WHERE EXISTS (SELECT 1 FROM kepra_ven.pedido WHERE sequencial_pedido = 6001)
+    JOIN LATERAL (SELECT min(sequencial_item_pedido) sequencial_item_pedido FROM kepra_ven.item_pedido
+                   WHERE sequencial_pedido = 6001 AND sequencial_produto = c.produto) i ON i.sequencial_item_pedido IS NOT NULL
   ON CONFLICT DO NOTHING;
 INSERT INTO kepra_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, codigo_representante,
     sequencial_categoria_pedido, situacao, data_emissao)
