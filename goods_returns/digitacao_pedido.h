@@ -130,8 +130,23 @@ public:
     // The showing steps (also after "&Novo").
     void FormShow(QObject* Sender) override;
 
+    // Header lookups: the button beside a header edit, or F3 in it, opens its
+    // lookup; the chosen value goes into the order field and the field's exit
+    // runs at once (its refusal raises).
+    void Pesquisa(forms::TDBEdit* controle);
+    QToolButton* BotaoPesquisa(forms::TDBEdit* controle) const;
+    // The lookup's SQL for the order as it stands, its values bound through
+    // key lists (filled here); the dialog's result, search column and operator.
+    struct SQLPesquisa {
+        QString sql;
+        int resultado = 1, campoPadrao = 2, operador = 1;
+    };
+    SQLPesquisa PreparaPesquisa(forms::TDBEdit* controle);
+    int VisualizarPedidos() const { return contexto_.visualizarPedidos; }
+
     // Header exits.
     void SaiEmpresa();
+    void SaiSecao();
     void SaiCategoria();
     void SaiTabela();
     void SaiCondicao();
@@ -171,6 +186,7 @@ private:
     void excluiPedido(bool itens);
     void criaRomaneio();
     QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;
+    QHash<QObject*, QToolButton*> botoesPesquisa_;
     bool eventFilter(QObject* alvo, QEvent* evento) override;
 };
 
