@@ -18,6 +18,10 @@
 //   when no order of key list 0 remains.
 // - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
 // - Leaving a new order unsaved takes away the occurrence row written for it.
+// - The header's lookups come from one table (edit, button, SQL, columns,
+//   value taken); the order's values reach their SQL through key lists of
+//   KEPRA.CLAUSULA_IN (51101 to 51106), as the lookup dialog takes SQL text
+//   without parameters.
 #pragma once
 
 #include "core/db/query.h"
