@@ -7,7 +7,9 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "goods_returns/devolucao_assistente.h"
 
@@ -69,6 +71,215 @@ const CampoCabecalho kCabecalho[] = {
     {"DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "Região de Venda", &J::DBEdit7},
 };
 
+// The lookups' values reach SQL bound through key lists of their own (the
+// dialog takes SQL without parameters); a value not set leaves its list empty.
+struct ListaPesquisa {
+    int chave;
+    const char* campo;
+};
+constexpr ListaPesquisa kEmpresa{51101, "CODIGO_EMPRESA"}, kCliente{51102, "CODIGO_CLIENTE"},
+    kRepresentante{51103, "CODIGO_REPRESENTANTE"}, kEntidadeRepresentante{51104, "CODIGO_ENTIDADE_REPRESENTANTE"},
+    kRegiao{51105, "SEQUENCIAL_REGIAO_VENDA"}, kEquipe{51106, "CODIGO_EQUIPE_VENDA"};
+
+QVariant valorPedido(const J& j, const char* campo)
+{
+    return j.OrdemPedido().FieldByName(QString::fromLatin1(campo)).Value();
+}
+
+// Fills the key list with the order's value and returns the IN clause over it.
+QString lista(const J& j, const ListaPesquisa& l)
+{
+    LimpaClausulaIn(l.chave);
+    const QVariant v = valorPedido(j, l.campo);
+    if (!v.isNull() && !v.toString().isEmpty())
+        InsereClausulaIn(l.chave, v);
+    return QStringLiteral("IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %1)").arg(l.chave);
+}
+
+QString sqlEmpresa(const J&)
+{
+    return QStringLiteral("SELECT /*PRG #5122*/ CODIGO_EMPRESA \"Código Empresa\",\n"
+                          "       '('||TO_CHAR(CODIGO_EMPRESA,'09')||') '||RAZAO_SOCIAL \"Razão Social\"\n"
+                          "  FROM KEPRA_FIS.EMPRESA WHERE KEPRA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
+}
+
+QString sqlSecao(const J& j)
+{
+    return QStringLiteral("SELECT /*PRG #5122*/ S.DESCRICAO \"Descrição\", S.ID_SECAO_COMERCIAL \"Código\"\n"
+                          "  FROM KEPRA_VEN.SECAO_COMERCIAL S\n"
+                          " WHERE EXISTS (SELECT 1 FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE C\n"
+                          "                WHERE C.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL AND C.CODIGO_CLIENTE %1)")
+        .arg(lista(j, kCliente));
+}
+
+// Categories by the company filter: of the agent, of the client, or both
+// tagged "R" and "C" in the two orderings of filters 2 and 3.
+QString sqlCategoria(const J& j)
+{
+    const QString permitida =
+        QStringLiteral("(NVL(C.PERMISSAO_EMPRESA, 0) = 0 OR (C.PERMISSAO_EMPRESA = 1 AND EXISTS (SELECT 1 FROM\n"
+                       "   KEPRA_VEN.CATEGORIA_PEDIDO_EMPRESA E WHERE E.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+                       "   AND E.CODIGO_EMPRESA %1)))")
+            .arg(lista(j, kEmpresa));
+    const auto de = [&](const char* tipo, const char* tabela, const char* coluna, const ListaPesquisa& l) {
+        return QStringLiteral("SELECT /*PRG#270*/ C.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", C.DESCRICAO \"Descrição\",\n"
+                              "       C.CATEGORIA_DEFAULT \"Default\"%1\n"
+                              "  FROM KEPRA_VEN.CATEGORIA_PEDIDO C\n"
+                              " WHERE %2\n"
+                              "   AND EXISTS (SELECT 1 FROM KEPRA_VEN.%3 L WHERE L.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+                              "               AND L.%4 %5)")
+            .arg(tipo ? QStringLiteral(", '%1' \"Tipo\"").arg(QLatin1String(tipo)) : QString(), permitida,
+                 QLatin1String(tabela), QLatin1String(coluna), lista(j, l));
+    };
+    switch (j.vFiltroCategoriaVenda) {
+    case 0:
+        return de(nullptr, "CATEGORIA_PEDIDO_REPRESENTANTE", "CODIGO_REPRESENTANTE", kRepresentante) +
+               QStringLiteral("\n ORDER BY 3 DESC");
+    case 1:
+        return de(nullptr, "CATEGORIA_PEDIDO_CLIENTE", "CODIGO_CLIENTE", kCliente) + QStringLiteral("\n ORDER BY 3 DESC");
+    default:
+        return de("R", "CATEGORIA_PEDIDO_REPRESENTANTE", "CODIGO_REPRESENTANTE", kRepresentante) +
+               QStringLiteral("\nUNION\n") + de("C", "CATEGORIA_PEDIDO_CLIENTE", "CODIGO_CLIENTE", kCliente) +
+               (j.vFiltroCategoriaVenda == 2 ? QStringLiteral("\n ORDER BY 4 DESC, 3 DESC, 1 DESC")
+                                             : QStringLiteral("\n ORDER BY 4, 3, 1 DESC"));
+    }
+}
+
+QString sqlTabela(const J& j)
+{
+    return QStringLiteral("SELECT /*PRG #5122*/ T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\"\n"
+                          "  FROM KEPRA_VEN.TABELA_PRECO T\n"
+                          " WHERE NVL(T.CANCELADO, 0) <> 1\n"
+                          "   AND EXISTS (SELECT 1 FROM KEPRA_VEN.TABELA_PRECO_REPRESENTANTE R\n"
+                          "                WHERE R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND R.CODIGO_REPRESENTANTE %1)")
+               .arg(lista(j, kRepresentante)) +
+           (j.tabela_preco_descentralizada == 1 ? QStringLiteral("\n   AND T.CODIGO_EMPRESA %1").arg(lista(j, kEmpresa))
+                                                : QString());
+}
+
+QString sqlCondicao(const J& j)
+{
+    return QStringLiteral("SELECT /*PRG #5122*/ P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\"\n"
+                          "  FROM KEPRA_VEN.CONDICAO_PAGAMENTO P, KEPRA_FIN.CONDICAO_SITUACAO S, KEPRA_FIN.CLIENTE C\n"
+                          " WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
+                          "   AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE %1")
+        .arg(lista(j, kCliente));
+}
+
+// The species of the client or of the agent, the kind shown by its name.
+QString sqlEspecie(const J& j)
+{
+    const bool doCliente = j.especie_pagamento_cliente == 1;
+    return QStringLiteral("SELECT /*PRG #5122*/ E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\",\n"
+                          "       CASE E.TIPO WHEN 'CO' THEN 'Cobrança' WHEN 'CA' THEN 'Carteira' WHEN 'CH' THEN 'Cheque-Pré'\n"
+                          "                   WHEN 'AV' THEN 'À Vista' ELSE E.TIPO END \"Tipo\"\n"
+                          "  FROM KEPRA_FIN.ESPECIE_COBRANCA E, KEPRA_FIN.%1 L\n"
+                          " WHERE L.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND L.%2 %3")
+        .arg(doCliente ? QStringLiteral("ESPECIE_COBRANCA_CLIENTE") : QStringLiteral("ESPECIE_COBRANCA_REPRES"),
+             doCliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_REPRESENTANTE"),
+             lista(j, doCliente ? kCliente : kRepresentante));
+}
+
+// Clients linked to an agent: of the order's agent in its region under the
+// region filter, else of the order's agent when set, else of any agent.
+QString sqlCliente(const J& j)
+{
+    const bool porRegiao = j.vFiltro_digitacao_pedido == QLatin1String("R");
+    QString condicao;
+    if (porRegiao || definido(valorPedido(j, kEntidadeRepresentante.campo)))
+        condicao += QStringLiteral(" AND R.CODIGO_REPRESENTANTE %1").arg(lista(j, kEntidadeRepresentante));
+    QString regiao;
+    if (porRegiao)
+        regiao = QStringLiteral("\n   AND C.SEQUENCIAL_REGIAO_VENDA %1").arg(lista(j, kRegiao));
+    return QStringLiteral("SELECT /*PRG#270*/ E.CODIGO_ENTIDADE \"Código\", E.NOME \"Fantasia\", C.RAZAO_SOCIAL \"Razão Social\",\n"
+                          "       C.CGC \"CNPJ\"\n"
+                          "  FROM KEPRA_FIN.CLIENTE C, KEPRA_VEN.ENTIDADE E\n"
+                          " WHERE E.ID_ENTIDADE = C.ID_ENTIDADE\n"
+                          "   AND EXISTS (SELECT 1 FROM KEPRA_FIN.CLIENTE_REPRESENTANTE R WHERE R.CODIGO_CLIENTE = E.CODIGO_ENTIDADE%1)%2\n"
+                          " ORDER BY 2")
+        .arg(condicao, regiao);
+}
+
+// Agents of the order's region (the user's regions unless he sees all) under
+// the region filter, else of the user's sales teams (the order's team when set).
+QString sqlAgente(const J& j)
+{
+    const QString inicio = QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE \"Código\", E.NOME \"Nome Fantasia\"\n"
+                                          "  FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E\n"
+                                          " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE\n");
+    if (j.vFiltro_digitacao_pedido == QLatin1String("R"))
+        return inicio +
+               QStringLiteral("   AND EXISTS (SELECT 1 FROM KEPRA_FIN.REGIAO_REPRESENTANTE G, KEPRA_FIN.REGIAO_VENDA V\n"
+                              "                WHERE G.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
+                              "                  AND V.SEQUENCIAL_REGIAO_VENDA = G.SEQUENCIAL_REGIAO_VENDA\n"
+                              "                  AND V.SEQUENCIAL_REGIAO_VENDA %1%2)")
+                   .arg(lista(j, kRegiao),
+                        j.VisualizarPedidos() != 0
+                            ? QString()
+                            : QStringLiteral("\n                  AND EXISTS (SELECT 1 FROM KEPRA_FIN.REGIAO_USUARIO U\n"
+                                             "                               WHERE U.SEQUENCIAL_REGIAO_VENDA = V.SEQUENCIAL_REGIAO_VENDA\n"
+                                             "                                 AND UPPER(U.USUARIO) = UPPER(USER))"));
+    return inicio +
+           QStringLiteral("   AND EXISTS (SELECT 1 FROM KEPRA_VEN.EQUIPE_VENDA_MEMBRO M, KEPRA_VEN.EQUIPE_VENDA V,\n"
+                          "                      KEPRA_VEN.EQUIPE_VENDA_USUARIO U\n"
+                          "                WHERE M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND V.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA\n"
+                          "                  AND U.ID_EQUIPE_VENDA = V.ID_EQUIPE_VENDA AND UPPER(U.USERNAME) = UPPER(USER)%1)")
+               .arg(definido(valorPedido(j, kEquipe.campo))
+                        ? QStringLiteral("\n                  AND V.CODIGO_EQUIPE_VENDA %1").arg(lista(j, kEquipe))
+                        : QString());
+}
+
+QString sqlEquipe(const J&)
+{
+    return QStringLiteral("SELECT /*PRG#270*/ V.CODIGO_EQUIPE_VENDA \"Código\", V.DESCRICAO \"Descrição\"\n"
+                          "  FROM KEPRA_VEN.EQUIPE_VENDA V\n"
+                          " WHERE EXISTS (SELECT 1 FROM KEPRA_VEN.EQUIPE_VENDA_USUARIO U\n"
+                          "                WHERE U.ID_EQUIPE_VENDA = V.ID_EQUIPE_VENDA AND UPPER(U.USERNAME) = UPPER(USER))\n"
+                          " ORDER BY 2");
+}
+
+QString sqlRegiao(const J& j)
+{
+    return QStringLiteral("SELECT /*PRG #5122*/ R.SEQUENCIAL_REGIAO_VENDA \"Código\", R.NOME \"Nome\"\n"
+                          "  FROM KEPRA_FIN.REGIAO_VENDA R") +
+           (j.VisualizarPedidos() != 0
+                ? QString()
+                : QStringLiteral("\n WHERE EXISTS (SELECT 1 FROM KEPRA_FIN.REGIAO_USUARIO U\n"
+                                 "                WHERE U.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA\n"
+                                 "                  AND UPPER(U.USUARIO) = UPPER(USER))"));
+}
+
+// The header's lookups: the edit, its button, the SQL, the column returned,
+// the column searched and the operator the dialog starts with; F3 in the
+// edit opens it, for some only while the button is enabled.
+struct PesquisaCabecalho {
+    forms::TDBEdit* TF_DevolucaoDigitacaoPedido::*controle;
+    const char* botao;
+    QString (*sql)(const J&);
+    int resultado, campoPadrao, operador;
+    bool f3SoComBotao;
+};
+const PesquisaCabecalho kPesquisas[] = {
+    {&J::DBEdit2, "B_Empresa", &sqlEmpresa, 1, 2, 1, true},
+    {&J::DBEdit9, "B_Secao", &sqlSecao, 2, 1, 3, true},
+    {&J::DBEdit3, "B_Categoria", &sqlCategoria, 1, 1, 3, false},
+    {&J::DBEdit5, "B_TabelaPreco", &sqlTabela, 2, 1, 1, false},
+    {&J::DBEdit6, "B_Condicao", &sqlCondicao, 2, 1, 1, false},
+    {&J::DBEdit11, "B_Especie", &sqlEspecie, 2, 1, 1, false},
+    {&J::DBEdit4, "B_Cliente", &sqlCliente, 1, 2, 1, false},
+    {&J::DBEdit1, "B_Agente", &sqlAgente, 1, 2, 1, false},
+    {&J::dbEquipeVenda, "B_EquipeVenda", &sqlEquipe, 1, 2, 1, true},
+    {&J::DBEdit7, "B_Regiao", &sqlRegiao, 1, 2, 1, true},
+};
+
+const PesquisaCabecalho* pesquisaDe(const J& j, const QObject* controle)
+{
+    for (const PesquisaCabecalho& p : kPesquisas)
+        if (j.*p.controle == controle)
+            return &p;
+    return nullptr;
+}
+
 } // namespace
 
 TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(TF_DevolucaoMercadoriaAssistente& assistente, QWidget* parent)
@@ -121,9 +332,24 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
         e->setObjectName(QString::fromLatin1(c.nome));
         e->SetDataSource(DS_Pedido);
         e->SetDataField(QString::fromLatin1(c.campo));
-        f->addRow(QString::fromUtf8(c.legenda), e);
         this->*c.membro = e;
+        const PesquisaCabecalho* p = pesquisaDe(*this, e);
+        if (!p) {
+            f->addRow(QString::fromUtf8(c.legenda), e);
+            continue;
+        }
+        auto* linhaCampo = new QHBoxLayout;
+        linhaCampo->addWidget(e);
+        auto* b = new QToolButton(ClientArea());
+        b->setObjectName(QString::fromLatin1(p->botao));
+        b->setText(QStringLiteral("..."));
+        linhaCampo->addWidget(b);
+        f->addRow(QString::fromUtf8(c.legenda), linhaCampo);
+        botoesPesquisa_.insert(e, b);
+        e->installEventFilter(this);
+        connect(b, &QToolButton::clicked, this, [this, e] { guarded([this, e] { Pesquisa(e); }); });
     }
+    B_TabelaPreco = botoesPesquisa_.value(DBEdit5);
     auto* credito = new QFormLayout;
     const auto rotulo = [&](const char* nome, const char* legenda) {
         auto* l = new QLabel(ClientArea());
@@ -137,10 +363,6 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     LabelSituacao = rotulo("LabelSituacao", "Situação do Cliente ");
     LabelLimitePedido = rotulo("LabelLimitePedido", "Limite p/ Pedido");
     topo->addLayout(credito);
-    B_TabelaPreco = new QToolButton(ClientArea());
-    B_TabelaPreco->setObjectName(QStringLiteral("B_TabelaPreco"));
-    B_TabelaPreco->setText(QStringLiteral("..."));
-    f->addRow(QString(), B_TabelaPreco);
     v->addLayout(f);
     FirstTabField = DBEdit2;
 
@@ -209,6 +431,7 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
         saidas_.insert(e, metodo);
     };
     sai(DBEdit2, &TF_DevolucaoDigitacaoPedido::SaiEmpresa);
+    sai(DBEdit9, &TF_DevolucaoDigitacaoPedido::SaiSecao);
     sai(DBEdit3, &TF_DevolucaoDigitacaoPedido::SaiCategoria);
     sai(DBEdit5, &TF_DevolucaoDigitacaoPedido::SaiTabela);
     sai(DBEdit6, &TF_DevolucaoDigitacaoPedido::SaiCondicao);
@@ -225,6 +448,14 @@ void TF_DevolucaoDigitacaoPedido::AbreNovo()
 
 bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3) {
+        const PesquisaCabecalho* p = pesquisaDe(*this, alvo);
+        if (QToolButton* b = botoesPesquisa_.value(alvo); p && b) {
+            if (!p->f3SoComBotao || b->isEnabled())
+                guarded([this, alvo] { Pesquisa(static_cast<forms::TDBEdit*>(alvo)); });
+            return true;
+        }
+    }
     if (alvo == DBGrid1 && evento->type() == QEvent::KeyPress) {
         const QString texto = static_cast<QKeyEvent*>(evento)->text();
         bool tomada = false;
@@ -251,6 +482,35 @@ void TF_DevolucaoDigitacaoPedido::Digita(forms::TDBEdit* controle, const QString
         dados->Edit();
     controle->SetText(texto);
     controle->UpdateRecord();
+    if (const auto saida = saidas_.value(controle))
+        (this->*saida)();
+}
+
+QToolButton* TF_DevolucaoDigitacaoPedido::BotaoPesquisa(forms::TDBEdit* controle) const
+{
+    return botoesPesquisa_.value(controle);
+}
+
+TF_DevolucaoDigitacaoPedido::SQLPesquisa TF_DevolucaoDigitacaoPedido::PreparaPesquisa(forms::TDBEdit* controle)
+{
+    if (const PesquisaCabecalho* p = pesquisaDe(*this, controle))
+        return {p->sql(*this), p->resultado, p->campoPadrao, p->operador};
+    throw Error(QStringLiteral("O campo %1 não tem pesquisa").arg(controle->objectName()));
+}
+
+void TF_DevolucaoDigitacaoPedido::Pesquisa(forms::TDBEdit* controle)
+{
+    if (!F_PesquisaGlobal2)
+        throw Error(QStringLiteral("A pesquisa global não está disponível"));
+    controle->setFocus();
+    const SQLPesquisa p = PreparaPesquisa(controle);
+    const QVariant escolhido = F_PesquisaGlobal2->Open(p.sql, p.resultado, p.campoPadrao, p.operador, pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    db::Dataset* dados = controle->DataSource()->DataSet();
+    if (dados->State() == db::DataSetState::Browse)
+        dados->Edit();
+    dados->FieldByName(controle->DataField()).SetValue(escolhido);
     if (const auto saida = saidas_.value(controle))
         (this->*saida)();
 }
@@ -347,15 +607,17 @@ void TF_DevolucaoDigitacaoPedido::regraDesconto()
         poe("DESCONTO_ESPECIAL", 0);
 }
 
-// The client's credit: its limit, what it owes in open titles, the value of
-// its other pending orders, the balance, in exact cents.
+// The client's credit: its limit, what it owes in open titles and open
+// post-dated cheques, the value of its other pending orders, the balance, in
+// exact cents.
 void TF_DevolucaoDigitacaoPedido::AbreCredito()
 {
     abre(Q_Credito_Cliente,
          QStringLiteral("SELECT /*PRG #5122*/ NVL(C.LIMITE_CREDITO, 0) LIMITE_CREDITO,\n"
                         "       NVL((SELECT SUM(KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER))\n"
                         "              FROM KEPRA_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
-                        "               AND T.DATA_BAIXA IS NULL), 0) LIMITE_DEBITO,\n"
+                        "               AND T.DATA_BAIXA IS NULL), 0)\n"
+                        "       + NVL(KEPRA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(C.CODIGO_CLIENTE, TRUNC(SYSDATE)), 0) LIMITE_DEBITO,\n"
                         "       NVL(C.LIMITE_PEDIDO, 0) LIMITE_PEDIDO, S.DESCRICAO,\n"
                         "       KEPRA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, :EMPRESA, :PEDIDO) PEDIDOS_PENDENTES\n"
                         "  FROM KEPRA_FIN.CLIENTE C LEFT JOIN KEPRA_FIN.SITUACAO_CLIENTE S\n"
@@ -381,6 +643,27 @@ void TF_DevolucaoDigitacaoPedido::SaiEmpresa()
 {
     poe("RAZAO_SOCIAL", BuscaValor(QStringLiteral("KEPRA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
                                    QStringLiteral("CODIGO_EMPRESA"), campo("CODIGO_EMPRESA")));
+}
+
+// The commercial section: the client's row of it with its price table fills
+// the section's name and the table; a pair without a table fills nothing.
+void TF_DevolucaoDigitacaoPedido::SaiSecao()
+{
+    if (campo("ID_SECAO_COMERCIAL").isNull() || !RegistroAlterado(&OrdemPedido()))
+        return;
+    db::Query q;
+    abre(q,
+         QStringLiteral("SELECT /*PRG #5122*/ S.DESCRICAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA\n"
+                        "  FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE C\n"
+                        "  JOIN KEPRA_VEN.SECAO_COMERCIAL S ON S.ID_SECAO_COMERCIAL = C.ID_SECAO_COMERCIAL\n"
+                        "  JOIN KEPRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO\n"
+                        " WHERE C.ID_SECAO_COMERCIAL = :SECAO AND C.CODIGO_CLIENTE = :CLIENTE"),
+         {{"SECAO", campo("ID_SECAO_COMERCIAL")}, {"CLIENTE", campo("CODIGO_CLIENTE")}});
+    if (q.IsEmpty())
+        return;
+    poe("DESCRICAO_SECAO_COMERCIAL", q.FieldByName(QStringLiteral("DESCRICAO")).Value());
+    poe("NUMERO_TABELA", q.FieldByName(QStringLiteral("NUMERO_TABELA")).Value());
+    poe("DESCRICAO_TABELA_PRECO", q.FieldByName(QStringLiteral("DESCRICAO_TABELA")).Value());
 }
 
 void TF_DevolucaoDigitacaoPedido::SaiCategoria()

@@ -18,6 +18,10 @@
 //   when no order of key list 0 remains.
 // - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
 // - Leaving a new order unsaved takes away the occurrence row written for it.
+// - The header's lookups come from one table (edit, button, SQL, columns,
+//   value taken); the order's values reach their SQL through key lists of
+//   KEPRA.CLAUSULA_IN (51101 to 51106), as the lookup dialog takes SQL text
+//   without parameters.
 #pragma once
 
 #include "core/db/query.h"
@@ -130,8 +134,23 @@ public:
     // The showing steps (also after "&Novo").
     void FormShow(QObject* Sender) override;
 
+    // Header lookups: the button beside a header edit, or F3 in it, opens its
+    // lookup; the chosen value goes into the order field and the field's exit
+    // runs at once (its refusal raises).
+    void Pesquisa(forms::TDBEdit* controle);
+    QToolButton* BotaoPesquisa(forms::TDBEdit* controle) const;
+    // The lookup's SQL for the order as it stands, its values bound through
+    // key lists (filled here); the dialog's result, search column and operator.
+    struct SQLPesquisa {
+        QString sql;
+        int resultado = 1, campoPadrao = 2, operador = 1;
+    };
+    SQLPesquisa PreparaPesquisa(forms::TDBEdit* controle);
+    int VisualizarPedidos() const { return contexto_.visualizarPedidos; }
+
     // Header exits.
     void SaiEmpresa();
+    void SaiSecao();
     void SaiCategoria();
     void SaiTabela();
     void SaiCondicao();
@@ -171,6 +190,7 @@ private:
     void excluiPedido(bool itens);
     void criaRomaneio();
     QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;
+    QHash<QObject*, QToolButton*> botoesPesquisa_;
     bool eventFilter(QObject* alvo, QEvent* evento) override;
 };
 

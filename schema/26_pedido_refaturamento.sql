@@ -358,3 +358,20 @@ GRANT EXECUTE ON FUNCTION kepra_fin.pkg_cliente__pedidos_pendentes TO kepra_user
 
 -- The agent type of a representative ("S" and "G" may type orders for other agents).
 ALTER TABLE kepra_fin.representante ADD COLUMN IF NOT EXISTS tipo_agente varchar(1);
+
+-- KEPRA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(client, date): what the client still
+-- owes in post-dated cheques received by that date (value plus additions less
+-- discounts and what was cleared, never below 0). A cheque reaches its client
+-- through the receipts that link it to the client's receivable titles.
+CREATE OR REPLACE FUNCTION kepra_fin.pkg_cheque_pre__valor_aberto(p_cliente numeric, p_data timestamp)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce(sum(greatest(coalesce(c.valor, 0) + coalesce(c.acrescimo, 0) - coalesce(c.desconto, 0)
+                               - coalesce(c.valor_baixado, 0), 0)), 0)
+    FROM kepra_fin.cheque_pre c
+   WHERE coalesce(c.data, p_data) <= p_data
+     AND EXISTS (SELECT 1 FROM kepra_fin.link_recebimento_cheque l
+                   JOIN kepra_fin.recebimento_titulo_cheque r ON r.id_recebimento_titulo_cheque = l.id_recebimento_titulo_cheque
+                   JOIN kepra_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
+                  WHERE l.sequencial_cheque_pre = c.sequencial_cheque_pre AND t.codigo_cliente = p_cliente)
+$$;
+GRANT EXECUTE ON FUNCTION kepra_fin.pkg_cheque_pre__valor_aberto TO kepra_user;

@@ -9,16 +9,22 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 #include "db_fixture.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kf;
 using namespace kf::goods_returns;
@@ -607,6 +613,236 @@ TEST_F(PedidoDevolucaoTest, TheUserAsAgentUnderTheSalesTeamFilter)
         EXPECT_EQ(janela_->DBEdit1->ReadOnly(), std::string(tipo) == "V");
         janela_->close();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The header's lookups: what each one's SQL lists on the database for the
+// order as it stands (values bound through key lists), its defaults, and the
+// road through F3 on the real dialog with the field's exit run at once.
+class PesquisaCabecalhoTest : public PedidoDevolucaoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoDevolucaoTest::SetUp();
+        exec(R"(
+          INSERT INTO kepra_ven.entidade (id_entidade, codigo_entidade, nome) VALUES (4, 2, 'Cliente Dois');
+          INSERT INTO kepra_fin.regiao_venda VALUES (2, 'Leste');
+          INSERT INTO kepra_fin.cliente (codigo_cliente, razao_social, id_entidade, sequencial_regiao_venda, cgc)
+            VALUES (2, 'Cliente Dois Ltda', 4, 2, '11.111.111/0001-11');
+          INSERT INTO kepra_fin.cliente_representante VALUES (2, 2);
+          INSERT INTO kepra_ven.secao_comercial VALUES (5, 'Açougue'), (6, 'Sem Tabela'), (8, 'Outro Cliente'), (9, 'Frios');
+          INSERT INTO kepra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, cancelado)
+            VALUES (11, 11, 'Tabela Onze', 2, 0), (12, 12, 'Outro Agente', 1, 0), (13, 13, 'Cancelada', 1, 1);
+          INSERT INTO kepra_ven.tabela_preco_representante VALUES (11, 1), (12, 2), (13, 1);
+          INSERT INTO kepra_ven.secao_comercial_cliente VALUES (5, 1, 10), (6, 1, NULL), (8, 2, 10), (9, 1, 11);
+          INSERT INTO kepra_fin.situacao_cliente VALUES (2, 'Bloqueado');
+          INSERT INTO kepra_ven.condicao_pagamento VALUES (21, 21, 'À vista');
+          INSERT INTO kepra_fin.condicao_situacao VALUES (21, 2);
+          INSERT INTO kepra_fin.especie_cobranca (id_especie_cobranca, tipo, descricao) VALUES
+            (31, 'CH', 'Cheque'), (32, 'XX', 'Outra'), (33, 'AV', 'Dinheiro'), (34, 'CA', 'Loja');
+          INSERT INTO kepra_fin.especie_cobranca_repres (id_especie_cobranca, codigo_representante) VALUES (31, 1), (32, 1), (33, 2);
+          INSERT INTO kepra_fin.especie_cobranca_cliente (id_especie_cobranca, codigo_cliente) VALUES (31, 2);
+          INSERT INTO kepra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, permissao_empresa, categoria_default)
+            VALUES (3, 'Cliente', 0, 0), (4, 'Sem Empresa', 1, 1), (5, 'Com Empresa', 1, 1);
+          INSERT INTO kepra_ven.categoria_pedido_empresa VALUES (5, 1), (4, 2);
+          INSERT INTO kepra_ven.categoria_pedido_representante VALUES (4, 1), (5, 1);
+          INSERT INTO kepra_ven.categoria_pedido_cliente VALUES (3, 1), (5, 1), (4, 1);
+          INSERT INTO kepra_ven.equipe_venda VALUES (7, 70, 'Norte'), (8, 71, 'Leste'), (9, 72, 'Alheia');
+          INSERT INTO kepra_ven.equipe_venda_usuario VALUES (7, current_user), (8, current_user);
+          INSERT INTO kepra_ven.equipe_venda_membro VALUES (7, 1), (8, 2), (9, 1);
+          INSERT INTO kepra_fin.regiao_representante VALUES (1, 1), (2, 2);
+          INSERT INTO kepra_fin.regiao_usuario VALUES (upper(current_user), 1);
+        )");
+    }
+    void poe(const char* campo, const QVariant& valor)
+    {
+        pedido().Q_Pedido.FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+    }
+};
+
+TEST_F(PesquisaCabecalhoTest, EachLookupListsWhatTheOrderAllows)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    // Species of the client after the header was typed (its agent's species typed).
+    exec("INSERT INTO kepra_fin.especie_cobranca_cliente (id_especie_cobranca, codigo_cliente) VALUES (33, 1), (34, 1)");
+    struct Caso {
+        const char* nome;
+        forms::TDBEdit* TF_DevolucaoDigitacaoPedido::*controle;
+        std::function<void()> prepara;
+        int resultado, campoPadrao, operador;
+        const char* linhas; // every row, columns joined by '|', rows by ';', in the SQL's order
+    };
+    const auto filtro = [&](const char* digitacao, int categoria) {
+        return [&j, digitacao, categoria] {
+            j.vFiltro_digitacao_pedido = QString::fromLatin1(digitacao);
+            j.vFiltroCategoriaVenda = categoria;
+        };
+    };
+    const Caso casos[] = {
+        {"company", &TF_DevolucaoDigitacaoPedido::DBEdit2, [] {}, 1, 2, 1, "1|( 01) Matriz"},
+        {"section", &TF_DevolucaoDigitacaoPedido::DBEdit9, [] {}, 2, 1, 3, "Açougue|5;Sem Tabela|6;Frios|9"},
+        {"category by agent", &TF_DevolucaoDigitacaoPedido::DBEdit3, filtro("", 0), 1, 1, 3, "5|Com Empresa|1;1|Venda|0"},
+        {"category by client", &TF_DevolucaoDigitacaoPedido::DBEdit3, filtro("", 1), 1, 1, 3, "5|Com Empresa|1;3|Cliente|0"},
+        {"category by both, filter 2", &TF_DevolucaoDigitacaoPedido::DBEdit3, filtro("", 2), 1, 1, 3,
+         "5|Com Empresa|1|R;1|Venda|0|R;5|Com Empresa|1|C;3|Cliente|0|C"},
+        {"category by both, filter 3", &TF_DevolucaoDigitacaoPedido::DBEdit3, filtro("", 3), 1, 1, 3,
+         "3|Cliente|0|C;5|Com Empresa|1|C;1|Venda|0|R;5|Com Empresa|1|R"},
+        {"price table", &TF_DevolucaoDigitacaoPedido::DBEdit5, [&j] { j.tabela_preco_descentralizada = 0; }, 2, 1, 1, "Tabela|10;Tabela Onze|11"},
+        {"price table of the company", &TF_DevolucaoDigitacaoPedido::DBEdit5, [&j] { j.tabela_preco_descentralizada = 1; }, 2, 1, 1, "Tabela|10"},
+        {"payment condition", &TF_DevolucaoDigitacaoPedido::DBEdit6, [] {}, 2, 1, 1, "30 dias|20"},
+        {"species of the agent", &TF_DevolucaoDigitacaoPedido::DBEdit11, [&j] { j.especie_pagamento_cliente = 0; }, 2, 1, 1,
+         "Cobrança|30|Cobrança;Cheque|31|Cheque-Pré;Outra|32|XX"},
+        {"species of the client", &TF_DevolucaoDigitacaoPedido::DBEdit11, [&j] { j.especie_pagamento_cliente = 1; }, 2, 1, 1,
+         "Dinheiro|33|À Vista;Loja|34|Carteira"},
+        {"clients of the agent", &TF_DevolucaoDigitacaoPedido::DBEdit4, filtro("", 0), 1, 2, 1, "1|Cliente Um|Cliente Um|"},
+        {"clients of any agent", &TF_DevolucaoDigitacaoPedido::DBEdit4, [this, f = filtro("", 0)] { f(); poe("CODIGO_ENTIDADE_REPRESENTANTE", QVariant()); },
+         1, 2, 1, "2|Cliente Dois|Cliente Dois Ltda|11.111.111/0001-11;1|Cliente Um|Cliente Um|"},
+        {"clients of the agent in the order's region", &TF_DevolucaoDigitacaoPedido::DBEdit4,
+         [this, f = filtro("R", 0)] { f(); poe("CODIGO_ENTIDADE_REPRESENTANTE", 1); poe("SEQUENCIAL_REGIAO_VENDA", 2); },
+         1, 2, 1, ""},
+        {"agents of the user's teams", &TF_DevolucaoDigitacaoPedido::DBEdit1, [this, f = filtro("E", 0)] { f(); poe("CODIGO_EQUIPE_VENDA", QVariant()); },
+         1, 2, 1, "1|Rep Um;2|Rep Dois"},
+        {"agents of the order's team", &TF_DevolucaoDigitacaoPedido::DBEdit1, [this, f = filtro("E", 0)] { f(); poe("CODIGO_EQUIPE_VENDA", 71); }, 1, 2,
+         1, "2|Rep Dois"},
+        {"agents of the order's region among the user's", &TF_DevolucaoDigitacaoPedido::DBEdit1,
+         [this, f = filtro("R", 0)] { f(); poe("SEQUENCIAL_REGIAO_VENDA", 1); }, 1, 2, 1, "1|Rep Um"},
+        {"agents of a region not the user's", &TF_DevolucaoDigitacaoPedido::DBEdit1, [this, f = filtro("R", 0)] { f(); poe("SEQUENCIAL_REGIAO_VENDA", 2); },
+         1, 2, 1, ""},
+        {"sales teams of the user", &TF_DevolucaoDigitacaoPedido::dbEquipeVenda, [] {}, 1, 2, 1, "71|Leste;70|Norte"},
+        {"sales regions of the user", &TF_DevolucaoDigitacaoPedido::DBEdit7, [] {}, 1, 2, 1, "1|Oeste"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        const auto p = j.PreparaPesquisa(j.*c.controle);
+        EXPECT_EQ(p.resultado, c.resultado);
+        EXPECT_EQ(p.campoPadrao, c.campoPadrao);
+        EXPECT_EQ(p.operador, c.operador);
+        db::Query q;
+        q.SetSQLText(p.sql);
+        q.Open();
+        QStringList linhas;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList colunas;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                colunas << q.Fields(i).AsString();
+            linhas << colunas.join(QLatin1Char('|'));
+        }
+        const bool ordenada = p.sql.contains(QLatin1String("ORDER BY"));
+        if (!ordenada)
+            linhas.sort();
+        QStringList esperadas = QString::fromUtf8(c.linhas).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (!ordenada)
+            esperadas.sort();
+        EXPECT_EQ(linhas, esperadas);
+        EXPECT_FALSE(p.sql.contains(QLatin1String("'1'"))) << "values are bound, not written";
+    }
+}
+
+// F3 in the price-table edit opens the real dialog on the agent's tables,
+// searching the description; the number chosen goes into the order and the
+// exit fills its description at once.
+TEST_F(PesquisaCabecalhoTest, F3OpensTheLookupAndTheChosenValueRunsTheExit)
+{
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    QStringList listados;
+    QString buscaPor;
+    int operador = -1;
+    QTimer::singleShot(0, F_PesquisaGlobal2, [&] {
+        auto* q = F_PesquisaGlobal2->Query;
+        for (q->First(); !q->Eof(); q->Next())
+            listados << q->FieldByName(QStringLiteral("Número")).AsString();
+        buscaPor = F_PesquisaGlobal2->ComboBox1->currentText();
+        operador = F_PesquisaGlobal2->ComboBox2->currentIndex();
+        q->Locate(QStringLiteral("Número"), {11});
+        F_PesquisaGlobal2->B_OK->click();
+    });
+    QTest::keyClick(j.DBEdit5, Qt::Key_F3);
+    listados.sort();
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(buscaPor, QStringLiteral("Descrição"));
+    EXPECT_EQ(operador, 0);
+    EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("NUMERO_TABELA")).AsInteger(), 11);
+    EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).AsString(), QStringLiteral("Tabela Onze"));
+
+    // The company's F3 only while its button is enabled; its button opens it.
+    j.BotaoPesquisa(j.DBEdit2)->setEnabled(false);
+    QTest::keyClick(j.DBEdit2, Qt::Key_F3);
+    j.BotaoPesquisa(j.DBEdit2)->setEnabled(true);
+    bool aberta = false;
+    QTimer::singleShot(0, F_PesquisaGlobal2, [&] {
+        aberta = true;
+        F_PesquisaGlobal2->B_OK->click();
+    });
+    j.BotaoPesquisa(j.DBEdit2)->click();
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(), QStringLiteral("Matriz"));
+}
+
+// The section's exit fills the section's name and its price table only for a
+// section of the order's client that has a table; otherwise nothing, silently.
+TEST_F(PesquisaCabecalhoTest, TheSectionExitFillsOnlyAClientsSectionWithATable)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    struct Caso {
+        const char* secao;
+        const char* descricao; // DESCRICAO_SECAO_COMERCIAL after the exit, "" when left empty
+        int tabela;
+        const char* descricaoTabela;
+    };
+    const Caso casos[] = {
+        {"6", "", 10, "Tabela"},            // the client's, without a price table
+        {"8", "", 10, "Tabela"},            // another client's
+        {"99", "", 10, "Tabela"},           // no such section
+        {"9", "Frios", 11, "Tabela Onze"},  // the client's, with its table
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.secao);
+        poe("DESCRICAO_SECAO_COMERCIAL", QVariant());
+        poe("NUMERO_TABELA", 10);
+        poe("DESCRICAO_TABELA_PRECO", QStringLiteral("Tabela"));
+        const size_t mostradas = mensagens_.shown.size();
+        j.Digita(j.DBEdit9, QString::fromLatin1(c.secao));
+        EXPECT_EQ(mensagens_.shown.size(), mostradas) << "no message";
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("DESCRICAO_SECAO_COMERCIAL")).AsString(),
+                  QString::fromUtf8(c.descricao));
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("NUMERO_TABELA")).AsInteger(), c.tabela);
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).AsString(),
+                  QString::fromUtf8(c.descricaoTabela));
+    }
+}
+
+// The debit counts the client's open titles and its post-dated cheques
+// received by today, each to the cent.
+TEST_F(PesquisaCabecalhoTest, TheDebitCountsTheClientsOpenPostDatedCheques)
+{
+    exec(R"(
+      UPDATE kepra_fin.cliente SET limite_credito = 1000 WHERE codigo_cliente = 1;
+      INSERT INTO kepra_fin.cheque_pre (sequencial_cheque_pre, data, valor, valor_baixado, acrescimo, desconto) VALUES
+        (1, CURRENT_DATE - 3, 100.10, 0, 0, 0), (2, CURRENT_DATE, 50, 20.05, 1, 0.5), (3, CURRENT_DATE + 5, 70, 0, 0, 0),
+        (4, CURRENT_DATE, 80, 80, 0, 0), (5, CURRENT_DATE, 40, 0, 0, 0);
+    )");
+    // Cheques 1 to 4 reach client 1 through a receipt of its title; 5 reaches client 2.
+    exec(R"(
+      INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Receitas', 'R');
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (1, 'Vendas', 1);
+      INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (1, 'CH', 'Cheque');
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
+          sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, data_vencimento, data_baixa)
+        VALUES (900, 1, 1, 1, 1, 1, 'T1', 0, DATE '2026-01-01', DATE '2026-02-01', DATE '2026-01-02'),
+               (901, 1, 1, 1, 1, 2, 'T2', 0, DATE '2026-01-01', DATE '2026-02-01', DATE '2026-01-02');
+      INSERT INTO kepra_fin.recebimento_titulo_cheque (id_recebimento_titulo_cheque, sequencial_titulo_receber) VALUES (1, 900), (2, 901);
+      INSERT INTO kepra_fin.link_recebimento_cheque VALUES (1, 1), (1, 2), (1, 3), (1, 4), (2, 5);
+    )");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    // 100.10 + (50 + 1 - 0.50 - 20.05) = 130.55; cheque 3 is not yet received, 4 is cleared.
+    EXPECT_EQ(j.LabelDebito->text(), QStringLiteral("130,55"));
+    EXPECT_EQ(j.LabelSaldo->text(), QStringLiteral("869,45"));
 }
 
 } // namespace
