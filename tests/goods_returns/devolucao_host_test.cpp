@@ -97,9 +97,10 @@ TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido p JOIN kepra_ven.romaneio r"
                      " ON r.sequencial_romaneio = p.sequencial_romaneio WHERE p.sequencial_pedido = " + pedido),
               "1");
-    EXPECT_EQ(scalar("SELECT string_agg(numero_caixa::text, ',' ORDER BY numero_caixa) FROM kepra_ven.item_pedido_lote"
-                     " WHERE sequencial_pedido = " + pedido),
-              "600101,600102,600103")
+    EXPECT_EQ(scalar("SELECT string_agg(l.numero_caixa::text, ',' ORDER BY l.numero_caixa) FROM kepra_ven.item_pedido_lote l"
+                     " JOIN kepra_ven.item_pedido i ON i.sequencial_item_pedido = l.sequencial_item_pedido"
+                     " WHERE i.sequencial_pedido = " + pedido),
+              "9001,9002,9004,600101,600102,600103")
         << "every box of a product the new order has";
     EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || quantidade_expedido::int || ':' || quantidade_peso || ':' ||"
                      " quantidade_faturar::int, ',' ORDER BY sequencial_produto) FROM kepra_ven.item_pedido"
