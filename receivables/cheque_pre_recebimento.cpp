@@ -3,6 +3,7 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/db/formato_exibicao.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
 #include "core/routines/station_routines.h"
@@ -93,6 +94,8 @@ QString TextoTotal(qint64 centavos)
     texto.replace(QLatin1Char('#'), QLatin1Char(','));
     return centavos < 0 ? QLatin1Char('-') + texto : texto;
 }
+
+QString TextoExibido(qint64 centavos) { return db::FormataNumero(u",0.00", TextoCentavos(centavos)); }
 
 // ---------------------------------------------------------------------------
 // The cheque dialog.
@@ -715,7 +718,7 @@ int TF_Recebimento_Titulo_Cheque::QuantidadeCheques()
     return Q_Cheque_Pre->Active() ? Q_Cheque_Pre->RecordCount() : 0;
 }
 
-void TF_Recebimento_Titulo_Cheque::atualizaTotal() { Label_Total->setText(TextoTotal(TotalTrabalho())); }
+void TF_Recebimento_Titulo_Cheque::atualizaTotal() { Label_Total->setText(TextoExibido(TotalTrabalho())); }
 
 void TF_Recebimento_Titulo_Cheque::mostraConta(const QStringList& textos)
 {
@@ -861,7 +864,7 @@ void TF_Recebimento_Titulo_Cheque::RegraAdiciona()
     SpeedButton1->setEnabled(!(recebimento_.LinhasTrabalho().size() >= 2 && QuantidadeCheques() > 0));
 }
 
-void TF_Recebimento_Titulo_Cheque::Valor_Total_Cheque() { lbTotalCheque->setText(TextoTotal(TotalCheques())); }
+void TF_Recebimento_Titulo_Cheque::Valor_Total_Cheque() { lbTotalCheque->setText(TextoExibido(TotalCheques())); }
 
 void TF_Recebimento_Titulo_Cheque::B_OKClick(QObject*)
 {

@@ -211,6 +211,9 @@ extern TF_Recebimento_Titulo_Cheque_Detalhe* F_Recebimento_Titulo_Cheque_Detalhe
 
 // Money totals that must agree, as texts with two decimals and separators.
 QString TextoTotal(qint64 centavos);
+// A total as the cheque and conversion windows show it: the display format
+// ",0.00" with the Brazilian separators ("1.000,00").
+QString TextoExibido(qint64 centavos);
 
 // What the receipt window's "Baixar" does for the kind "C": the cheque
 // receipt window, modal, for the work rows; the receipt window's lists are

@@ -3,6 +3,7 @@
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/db/formato_exibicao.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
 #include "receivables/cheque_pre_recebimento.h"
@@ -62,6 +63,13 @@ const char* const kSqlEmpresas =
     "SELECT RAZAO_SOCIAL \"Empresa\", CODIGO_EMPRESA \"Código\" FROM KEPRA_FIS.EMPRESA\n"
     "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch AND KEPRA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
     "ORDER BY RAZAO_SOCIAL /*PRG# 8004*/";
+
+// The new titles' display formats.
+void formatosDosTitulos(db::Dataset& t)
+{
+    db::AplicaFormato(t, QStringLiteral(",0.00"), {"VALOR", "DESPESAS", "ABATIMENTO", "DESCONTO", "MULTA"});
+    db::AplicaFormato(t, QStringLiteral(",0.0000"), {"MORA_DIARIA"});
+}
 
 } // namespace
 
@@ -364,12 +372,18 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit13Exit()
 {
     if (!MainTable)
         return;
-    // The index's mask is the display format of VALOR, MULTA and DESPESAS;
-    // amounts stay exact whatever it shows.
+    const QVariant indice = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE")).Value();
     if (editando())
         MainTable->FieldByName(QStringLiteral("DESCRICAO_INDICE"))
             .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.INDICE"), QStringLiteral("DESCRICAO"),
-                                 QStringLiteral("CODIGO_INDICE"), MainTable->FieldByName(QStringLiteral("CODIGO_INDICE")).Value()));
+                                 QStringLiteral("CODIGO_INDICE"), indice));
+    // In any state the index's mask is the display format of VALOR, MULTA
+    // and DESPESAS; amounts stay exact whatever it shows.
+    MainTable->FieldByName(QStringLiteral("VALOR"))
+        .SetDisplayFormat(BuscaValor(QStringLiteral("KEPRA_FIN.INDICE"), QStringLiteral("MASCARA"),
+                                     QStringLiteral("CODIGO_INDICE"), indice)
+                              .toString());
+    db::CopiaFormato(*MainTable, "VALOR", {"MULTA", "DESPESAS"});
 }
 
 bool TF_Recebimento_Titulo_Conversao_Detalhe::Verifica()
@@ -562,6 +576,13 @@ void TF_Recebimento_Titulo_Conversao::criaDados()
     Q_Titulo_Destino->OnNewRecord = [this](db::Dataset& t) { novoTitulo(t); };
     Q_Titulo_Destino->BeforePost = [this](db::Dataset& t) { antesDeGravar(t); };
     Q_Titulo_Destino->AfterPost = [this](db::Dataset&) { TotalDestino(); };
+    // Once open, amounts with two decimals and the daily interest with four,
+    // after whatever the list did on opening already.
+    Q_Titulo_Destino->AfterOpen = [anterior = Q_Titulo_Destino->AfterOpen](db::Dataset& t) {
+        if (anterior)
+            anterior(t);
+        formatosDosTitulos(t);
+    };
     DS_Titulo_Destino = new forms::TDataSource(this);
     DS_Titulo_Destino->setObjectName(QStringLiteral("DS_Titulo_Destino"));
     DS_Titulo_Destino->SetDataSet(Q_Titulo_Destino);
@@ -624,7 +645,7 @@ void TF_Recebimento_Titulo_Conversao::antesDeGravar(db::Dataset&)
         SilentAbort();
 }
 
-void TF_Recebimento_Titulo_Conversao::atualizaOrigem() { Label_Total->setText(TextoTotal(TotalOrigem())); }
+void TF_Recebimento_Titulo_Conversao::atualizaOrigem() { Label_Total->setText(TextoExibido(TotalOrigem())); }
 
 void TF_Recebimento_Titulo_Conversao::FormShow(QObject*)
 {
@@ -692,7 +713,7 @@ void TF_Recebimento_Titulo_Conversao::b_excluiClick()
 
 void TF_Recebimento_Titulo_Conversao::Total_Titulo()
 {
-    lbTotalTitulo->setText(TextoTotal(TotalDestino()));
+    lbTotalTitulo->setText(TextoExibido(TotalDestino()));
     if (Q_Titulo_Destino->Active() && !Q_Titulo_Destino->IsEmpty())
         Q_Titulo_Destino->First();
 }

@@ -219,7 +219,7 @@ TEST_F(ChequeTest, NovoOnOneTitleSavesAndProposesLikeTheLastAdiciona)
     });
     EXPECT_EQ(propostos, (std::vector<qint64>{60000, 60000})) << "Novo repeats the proposal of the last Adiciona";
     EXPECT_EQ(cheques, 2);
-    EXPECT_EQ(total, "600.00");
+    EXPECT_EQ(total, "600,00");
     EXPECT_EQ(linhas(), "2 1 2");
 }
 
@@ -285,7 +285,7 @@ TEST_F(ChequeTest, TotalsMustAgree)
     QString total, mensagem;
     bool aberta = false;
     recebe({501}, [&](Janela& j) {
-        EXPECT_EQ(j.Label_Total->text(), "600.00");
+        EXPECT_EQ(j.Label_Total->text(), "600,00");
         adicionaCheque(j, 59999, QStringLiteral("9"));
         total = j.lbTotalCheque->text();
         j.B_OK->click();
@@ -293,7 +293,7 @@ TEST_F(ChequeTest, TotalsMustAgree)
         mensagem = ultimaMensagem();
         j.B_Cancela->click();
     });
-    EXPECT_EQ(total, "599.99");
+    EXPECT_EQ(total, "599,99");
     EXPECT_TRUE(aberta);
     EXPECT_EQ(mensagem, "Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\r"
                         "Processamento Cancelado.");
@@ -347,7 +347,7 @@ TEST_F(ChequeTest, APastDueDateWarnsAndAModifiedChequeIsSavedAgain)
         j.B_OK->click();
     });
     TF_Recebimento_Titulo_Cheque_Detalhe::InstalaRelogio({});
-    EXPECT_EQ(total, "600.00");
+    EXPECT_EQ(total, "600,00");
     EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(valor) || ' ' || to_char(max(data_vencimento), 'DD/MM/YYYY') "
                      "FROM kepra_fin.cheque_pre"),
               "1 600.00 01/02/2031");
@@ -389,7 +389,7 @@ TEST_F(ChequeTest, TheWorkRowsModificaAndExcluiGoThroughTheReceiptDetailDialog)
         j.b_exclui->click();
         linhasDepois = int(j.recebimento().LinhasTrabalho().size());
         adicionaDepois = j.SpeedButton1->isEnabled();
-        EXPECT_EQ(j.Label_Total->text(), "600.00");
+        EXPECT_EQ(j.Label_Total->text(), "600,00");
         j.B_Cancela->click();
     });
     EXPECT_EQ(modificado, "T2") << "the current work row";
@@ -547,6 +547,54 @@ TEST_F(ChequeTest, ASerialReaderOnAPseudoTerminal)
     EXPECT_EQ(aplicada.bitsDados, 8);
     EXPECT_EQ(aplicada.bitsParada, serial::BitsParada::Dois);
     EXPECT_EQ(aplicada.paridade, serial::Paridade::Espaco);
+}
+
+// Both totals show with a point between thousands and the decimal comma.
+TEST_F(ChequeTest, TotalsShowWithThousandsAndTheDecimalComma)
+{
+    QString trabalho, cheques;
+    recebe({501, 502}, [&](Janela& j) {
+        adicionaCheque(j, 100000, QStringLiteral("7"));
+        trabalho = j.Label_Total->text();
+        cheques = j.lbTotalCheque->text();
+        j.B_Cancela->click();
+    });
+    EXPECT_EQ(trabalho, "1.000,00");
+    EXPECT_EQ(cheques, "1.000,00");
+}
+
+// The window swallows F4, with Alt too, sent to it or travelling up from
+// the focused control, so Alt+F4 does not close it; other keys go their way.
+TEST_F(ChequeTest, TheWindowSwallowsF4)
+{
+    const struct {
+        const char* nome;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        bool engolida;
+    } casos[] = {
+        {"F4", Qt::Key_F4, Qt::NoModifier, true},
+        {"Alt+F4", Qt::Key_F4, Qt::AltModifier, true},
+        {"F9 is not the window's", Qt::Key_F9, Qt::NoModifier, false},
+    };
+    QStringList vistos;
+    recebe({501}, [&](Janela& j) {
+        for (QWidget* alvo : {static_cast<QWidget*>(&j), static_cast<QWidget*>(j.Edit3)})
+            for (const auto& c : casos) {
+                QKeyEvent tecla(QEvent::KeyPress, c.tecla, c.modificadores);
+                QApplication::sendEvent(alvo, &tecla);
+                vistos << QStringLiteral("%1 %2 %3 %4")
+                              .arg(alvo->objectName(), QLatin1String(c.nome))
+                              .arg(tecla.isAccepted())
+                              .arg(j.isVisible());
+            }
+        j.B_Cancela->click();
+    });
+    QStringList esperados;
+    for (const char* alvo : {"F_Recebimento_Titulo_Cheque", "Edit3"})
+        for (const auto& c : casos)
+            esperados << QStringLiteral("%1 %2 %3 1").arg(QLatin1String(alvo), QLatin1String(c.nome)).arg(c.engolida);
+    EXPECT_EQ(vistos, esperados);
 }
 
 } // namespace

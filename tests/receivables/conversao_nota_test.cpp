@@ -107,11 +107,11 @@ TEST_F(ConversaoTest, ProposalsTotalsAndTheRowsOfOk)
     });
     EXPECT_TRUE(fechou);
     EXPECT_EQ(cliente, "1 - Cliente Um");
-    EXPECT_EQ(origem, "1,000.00");
+    EXPECT_EQ(origem, "1.000,00");
     EXPECT_EQ(propostos, (std::vector<qint64>{100000, 30000, 10000}));
     EXPECT_EQ(depois, 0) << "once the origin total is reached";
     EXPECT_FALSE(vencimentoHabilitado) << "Vencimento stays disabled while the window exists";
-    EXPECT_EQ(destino, "1,000.00");
+    EXPECT_EQ(destino, "1.000,00");
     EXPECT_EQ(especie, "NPR");
     EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(codigo_cliente) FROM kepra_fin.conversao_titulo_receber"), "1 1");
     EXPECT_EQ(scalar("SELECT string_agg(coalesce(sequencial_titulo_origem::text, 'D'), ',' ORDER BY "
@@ -226,7 +226,7 @@ TEST_F(ConversaoTest, OriginDeleteDiscountDateAndTheNoteOfOneTitle)
         j.B_OK->click();
     });
     EXPECT_EQ(origens, 1);
-    EXPECT_EQ(origem, "600.00");
+    EXPECT_EQ(origem, "600,00");
     EXPECT_TRUE(dataHabilitadaAoEntrar) << "entering the discount enables its date";
     EXPECT_FALSE(dataHabilitadaDepois);
     EXPECT_TRUE(dataVazia);
@@ -295,7 +295,7 @@ TEST_F(ConversaoTest, WithoutNprNoSpeciesAndModificaChangesTheTitle)
     EXPECT_TRUE(especie.isEmpty()) << "without the species NPR a new title comes without one";
     EXPECT_FALSE(inserindo);
     EXPECT_FALSE(vencimentoNaAlteracao) << "Vencimento stays disabled, also when a title is modified";
-    EXPECT_EQ(total, "500.00");
+    EXPECT_EQ(total, "500,00");
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber"), "2") << "Cancel took the title away";
 }
 
@@ -356,6 +356,59 @@ TEST_F(ConversaoTest, ImprimeOfTheListedConversionPreviewsItsNotes)
     report::reportViewer() = anterior;
     EXPECT_EQ(paginas, 2);
     EXPECT_TRUE(test::pdfText(pdf, 1).simplified().contains("seiscentos reais"));
+}
+
+// Once the list is open the new titles' amounts have two decimals and the
+// daily interest four; leaving "Moeda" gives VALOR the index's mask, MULTA
+// and DESPESAS taking it too, in the dialog's edits and the list's grid.
+TEST_F(ConversaoTest, TheNewTitlesShowTheirAmountsInTheIndexsMask)
+{
+    exec("UPDATE kepra_fin.indice SET mascara = ',0.00' WHERE codigo_indice = 1;"
+         "INSERT INTO kepra_fin.indice (codigo_indice, descricao, mascara) VALUES (2, 'Dólar', ',0.0000')");
+    const struct {
+        const char* campo;
+        const char* formato;
+    } aoAbrir[] = {{"VALOR", ",0.00"},    {"DESPESAS", ",0.00"}, {"ABATIMENTO", ",0.00"},
+                   {"DESCONTO", ",0.00"}, {"MULTA", ",0.00"},    {"MORA_DIARIA", ",0.0000"}};
+    const struct {
+        const char* nome;
+        const char* indice;
+        qint64 valor;
+        const char *proposto, *multa, *despesas, *grade;
+    } casos[] = {
+        {"the dollar's four decimals", "2", 70000, "1.000,0000", "0,0000", "0,0000", "700,0000"},
+        {"back to the real's two", "1", 30000, "300,00", "0,00", "0,00", "300,00|700,00"},
+    };
+    QStringList formatos, mostrados;
+    recebe({501, 502}, [&](Janela& j) {
+        for (const auto& c : aoAbrir)
+            formatos << j.Q_Titulo_Destino->FieldByName(QLatin1String(c.campo)).DisplayFormat();
+        for (const auto& c : casos) {
+            adiciona(j, [&](Dialogo& d) {
+                digita(d, "CODIGO_INDICE", QLatin1String(c.indice));
+                QStringList vistos{campo(d, "VALOR").DisplayText(), d.DBEdit6->Text(), d.DBEdit14->Text()};
+                digita(d, "VALOR", valor(c.valor));
+                digita(d, "DATA_VENCIMENTO_ORIGINAL", QStringLiteral("15/03/2030"));
+                d.B_Grava->click();
+                mostrados << vistos.join(' ');
+            });
+            QStringList grade;
+            QAbstractItemModel* m = j.DBGrid2->model();
+            for (int linha = 0; linha < m->rowCount(); ++linha)
+                grade << m->index(linha, 5).data().toString();
+            grade.sort(); // the rows in any order: the column's format counts
+            mostrados << grade.join('|');
+        }
+        j.B_Cancela->click();
+    });
+    for (std::size_t n = 0; n < std::size(aoAbrir); ++n)
+        EXPECT_EQ(formatos.value(int(n)), QLatin1String(aoAbrir[n].formato)) << aoAbrir[n].campo;
+    QStringList esperados;
+    for (const auto& c : casos)
+        esperados << QStringLiteral("%1 %2 %3").arg(QLatin1String(c.proposto), QLatin1String(c.multa),
+                                                      QLatin1String(c.despesas))
+                  << QLatin1String(c.grade);
+    EXPECT_EQ(mostrados.join('\n').toStdString(), esperados.join('\n').toStdString());
 }
 
 } // namespace
