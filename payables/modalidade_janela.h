@@ -19,7 +19,7 @@
 //   payee's, with its agency and account) and CODIGO_BANCO (the boleto's).
 // - The seams the tax-modality and reader work builds on are named:
 //   `SetaLayoutTributo`, `AbreConsultasBanco`, `AbrirLeitorCodBar`,
-//   `ChecaChavePix` (each does nothing here yet).
+//   `ChecaChavePix` (the PIX key groups are wired in modalidade_janela_pix.cpp).
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
@@ -42,6 +42,10 @@ class QWidget;
 
 namespace kf::db {
 class Dataset;
+}
+
+namespace kf::payables::modality {
+class LeitorCodBar;
 }
 
 namespace kf::payables {
@@ -101,7 +105,25 @@ public:
     void SetaLayoutTributo(const QString& tipo);
     void AbreConsultasBanco();
     void AbrirLeitorCodBar();
+    // The window's serial reader (null until AbrirLeitorCodBar or "&Leitor").
+    modality::LeitorCodBar* Leitor() const { return leitor_; }
     bool ChecaChavePix();
+
+    // The PIX key groups of the tabs (modality/chave_pix.h): the chosen key
+    // type of `banco`'s group (-1 none), a type clicked, the key memo left
+    // (a refused key shows its message and aborts; a passing one is
+    // upper-cased and, on the row's tab, written into CHAVE_PIX).
+    int IndiceTipoChavePix(int banco) const;
+    void TipoChavePixClick(int banco);
+    void ChavePixExit(int banco);
+
+    // Banrisul, Safra, Sofisa and SICOOB, new rows only: empties what the
+    // chosen modality does not use and writes its defaults, after the layout.
+    void LimpaCamposModalidade();
+    // "&Atualizar Fornecedor": the row's PIX key, or its bank and account,
+    // into the title supplier's register (the question, the messages and the
+    // statements are modality/atualiza_fornecedor.h's).
+    void B_AtualizaCadFornClick();
 
     // Saving: the Banrisul PIX checks, the grid copied into the row, the
     // checks before posting (the title's amounts and settings in `contexto`),
@@ -147,9 +169,17 @@ private:
     void favorecidoSomenteLeitura();
     void bancoDoBoleto();
     void checaBanrisul();
+    QWidget* grupoTipoChave(int banco) const;
+    QLineEdit* memoChavePix(int banco) const;
+    bool linhaDoBanco(int banco) const;
+    void ligaChavesPix();
+    void ajustaChavePix(int banco);
+    void mostraChavePix();
+    bool filtroChavePix(QObject* watched, QEvent* event);
 
     std::vector<std::unique_ptr<AbaBanco>> abas_;
     GradeCamposBoleto grade_;
+    modality::LeitorCodBar* leitor_ = nullptr;  // owned by the window
 };
 
 // "123.45": cents as a plain decimal, which a numeric column takes exactly.
