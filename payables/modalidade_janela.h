@@ -17,9 +17,11 @@
 // - Three bank columns are kept apart: CODIGO_BANCO_MODALIDADE (whose layout
 //   carries the payment, bound to DBEdit2), CODIGO_BANCO_FORNECEDOR (the
 //   payee's, with its agency and account) and CODIGO_BANCO (the boleto's).
-// - The seams the tax-modality and reader work builds on are named:
-//   `SetaLayoutTributo`, `AbreConsultasBanco`, `AbrirLeitorCodBar`,
-//   `ChecaChavePix` (the PIX key groups are wired in modalidade_janela_pix.cpp).
+// - The rules of payables/modality/ are wired in files of their own: the PIX
+//   key groups and `ChecaChavePix` in modalidade_janela_pix.cpp, the new
+//   row's clearing and the supplier update in modalidade_janela_passos.cpp;
+//   `AbrirLeitorCodBar` opens the serial reader. `SetaLayoutTributo` and
+//   `AbreConsultasBanco` are still named seams that do nothing.
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
@@ -99,9 +101,9 @@ public:
     GradeCamposBoleto& Grade() { return grade_; }
     TDBCtrlGrid* gradeCampos(int banco) const;
 
-    // Seams of the tax-modality, PIX and reader work: "B" bar code or "L"
-    // typed blocks; the lookups of banks 41, 422, 637, 756; the serial
-    // reader; the Bradesco PIX key check (false stops the save).
+    // "B" bar code or "L" typed blocks (a seam); the lookups of banks 41,
+    // 422, 637, 756 (a seam); the serial reader; the row's PIX key check
+    // (its message shown, false stops the save).
     void SetaLayoutTributo(const QString& tipo);
     void AbreConsultasBanco();
     void AbrirLeitorCodBar();
