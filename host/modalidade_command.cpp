@@ -16,6 +16,7 @@
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela.h"
 #include "payables/modalidade_aba_detalhe.h"
+#include "payables/modality/chave_pix.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "core/forms/form.h"
@@ -32,7 +33,7 @@ namespace {
 
 const char* const kUso =
     "uso: kepra-host titulo-pagar modalidade --chave K --banco B --modalidade M\n"
-    "         [--linha X | --codigo-barras X] [CAMPO=valor ...]\n";
+    "         [--linha X | --codigo-barras X] [--pix TIPO:CHAVE] [CAMPO=valor ...]\n";
 
 struct Pedido {
     qint64 chave = 0;
@@ -40,6 +41,7 @@ struct Pedido {
     QString modalidade;
     QString codigo;
     bool linha = false;
+    QString tipoChave, chavePix;  // --pix: TIPO_CHAVE code and key, typed on the bank's PIX group
     QStringList pares;
 };
 
@@ -55,7 +57,7 @@ bool lePedido(const QStringList& args, Pedido& p)
         else
             return false;
     }
-    const QStringList conhecidas{"chave", "banco", "modalidade", "linha", "codigo-barras"};
+    const QStringList conhecidas{"chave", "banco", "modalidade", "linha", "codigo-barras", "pix"};
     for (auto it = o.cbegin(); it != o.cend(); ++it)
         if (!conhecidas.contains(it.key()))
             return false;
@@ -67,6 +69,13 @@ bool lePedido(const QStringList& args, Pedido& p)
         return false;
     p.linha = o.contains(QStringLiteral("linha"));
     p.codigo = p.linha ? o.value(QStringLiteral("linha")) : o.value(QStringLiteral("codigo-barras"));
+    if (o.contains(QStringLiteral("pix"))) {
+        const QString pix = o.value(QStringLiteral("pix"));
+        p.tipoChave = pix.section(u':', 0, 0);
+        p.chavePix = pix.section(u':', 1);
+        if (!pix.contains(u':') || payables::modality::IndiceDoTipoChave(p.tipoChave) < 0)
+            return false;
+    }
     return okChave && okBanco && !p.modalidade.isEmpty();
 }
 
@@ -82,6 +91,25 @@ void escolheForma(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, const Pe
             return;
         }
     throw Error(QStringLiteral("A modalidade %1 não está na lista do banco %2!").arg(p.modalidade).arg(p.banco));
+}
+
+// The key type clicked on the bank's PIX group, the key typed and the memo
+// left: the memo's own check refuses a malformed key.
+void digitaChavePix(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, const Pedido& p)
+{
+    if (p.tipoChave.isEmpty())
+        return;
+    const payables::modality::GrupoPix* g = payables::modality::GrupoPixDoBanco(p.banco);
+    QWidget* grupo = g ? janela.findChild<QWidget*>(QString::fromLatin1(g->grupoTipo)) : nullptr;
+    auto* memo = g ? janela.findChild<QLineEdit*>(QString::fromLatin1(g->memoChave)) : nullptr;
+    const auto botoes = grupo ? grupo->findChildren<QRadioButton*>() : QList<QRadioButton*>{};
+    const int indice = payables::modality::IndiceDoTipoChave(p.tipoChave);
+    if (!memo || indice >= botoes.size())
+        throw Error(QStringLiteral("A aba do banco %1 não tem chave PIX!").arg(p.banco));
+    botoes[indice]->setChecked(true);
+    janela.TipoChavePixClick(p.banco);
+    memo->setText(p.chavePix);
+    janela.ChavePixExit(p.banco);
 }
 
 void digitaCodigo(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Dataset& linha, const Pedido& p)
@@ -142,6 +170,7 @@ int executa(const Pedido& p, QTextStream& out)
                 throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
             f->SetValue(par.section(u'=', 1));
         }
+        digitaChavePix(janela, p);
         digitaCodigo(janela, linha, p);
         aba->GravaJanela();
     };

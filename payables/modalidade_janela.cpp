@@ -9,6 +9,7 @@
 #include "core/forms/data_controls.h"
 #include "payables/codigo_barras_leiaute.h"
 #include "payables/modalidade_consultas.h"
+#include "payables/modality/leitor_codbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,9 +109,12 @@ const Controles kControles[] = {
      {"AdrockDBRadioGroup12", "DBEdit6", "DBEdit7", "DBEdit9", "DBEdit8", "DBEdit10", "DBEdit3", "Label17",
       "DBEdit11", "DBText4", "SpeedButton9"}},
     {"TabHSBC", "TabSheet2", {"DBEdit13"}},
-    {"tabBanrisul", "", {"PnlBanrisulFavorecido", "edt_Banrisul_chave_pix"}},
+    {"tabBanrisul", "",
+     {"PnlBanrisulFavorecido", "edt_Banrisul_chave_pix", "edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor",
+      "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
+      "edtBanrisulDigitoContaCorrenteFornecedor"}},
     {"tabSafra", "", {"PnlSafraFavorecido"}},
-    {"tabSofisa", "", {"pnlSofisaFavorecido"}},
+    {"tabSofisa", "", {"pnlSofisaFavorecido", "ckb_Sofisa_tipo_chave_pix", "edt_Sofisa_chave_pix"}},
     {"TbSSicoob", "", {"PnlFavorecidoSicoob", "PnlFavorecidoCPF_CNPJSicoob"}},
 };
 
@@ -133,7 +137,9 @@ const Grupo kGrupos[] = {
     {"rgCamaraCompensacaoUnb", {}, 3},
     {"rgTipoServicoUnb", {}, 6},
     {"cxDBRG_itau_pix", {}, 3},
-    {"cxDBRG_tipo_chave_pix", {}, 4},
+    {"cxDBRG_tipo_chave_pix", {"Telefone", "E-mail", "CPF/CNPJ", "Chave Aleatória"}, 0},
+    {"cxTipoChave", {"Telefone", "E-mail", "CPF/CNPJ", "Chave Aleatória"}, 0},
+    {"ckb_Sofisa_tipo_chave_pix", {"Telefone", "E-mail", "CPF/CNPJ", "Chave Aleatória"}, 0},
     {"cxDBRG_tipo_do_pagamento", {}, 2},
     {"AdrockRadioGroup5", {}, 5},
     {"AdrockRadioGroup2", {}, 2},
@@ -255,6 +261,14 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     B_Leitor = botao("B_Leitor", "&Leitor", "Possibilita configurar o Dispositivo Óptico (Leitor CodBar)");
     B_Sair = botao("B_Sair", "&Sair", "");
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::reject);
+    connect(B_AtualizaCadForn, &QToolButton::clicked, this, [this] { guarded([&] { B_AtualizaCadFornClick(); }); });
+    connect(B_Leitor, &QToolButton::clicked, this, [this] {
+        guarded([&] {
+            if (!leitor_)
+                AbrirLeitorCodBar();
+            leitor_->B_LeitorClick(this);
+        });
+    });
 
     auto* panel1 = new QFrame(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
@@ -284,6 +298,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     for (const AbaDeBanco& a : AbasDeBanco())
         criaAbaBanco(a);
     PageControl1->blockSignals(false);
+    ligaChavesPix();
     passosPadrao();
 }
 
@@ -663,8 +678,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     V_ModalidadePagamento.clear();
     if (mostrada && e(QString::number(mostrada->def.banco), {"41", "422", "637", "756"}))
         AbreConsultasBanco();
-    if (mostrada)
+    if (mostrada) {
+        mostraChavePix();
         AjustaAbasModalidade();
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit()
@@ -747,6 +764,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
         SetaLayoutTributo(leiaute.leiauteTributo);
     if (leiaute.montaGrid)
         MontaGridCamposBoleto();
+    LimpaCamposModalidade();
     // Then the favoured-party and payer defaults.
     padroesFavorecido();
 }
@@ -903,6 +921,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int banco)
             if (!f.IsEmpty() && MainTable->FieldByName(QString::fromLatin1(c)).AsString().isEmpty())
                 escreve(QString::fromLatin1(c), f.FieldByName(QString::fromLatin1(c)).Value());
     }
+    mostraChavePix();
     // The PIX items make their page active.
     if (m == u"45" || m == u"47") {
         const char* pix = banco == 341 ? "tbPIX" : (banco == 237 ? "TabPix" : "");
@@ -1008,8 +1027,26 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ApagaCodigoBarra(int banco)
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetaLayoutTributo(const QString&) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::AbreConsultasBanco() {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::AbrirLeitorCodBar() {}
-bool TF_Titulo_Pagar_Detalhe_Modalidade::ChecaChavePix() { return true; }
+// The reader puts each line into the code edit of the row's bank, modality
+// and remembered layout; opened once, re-opened on a later call.
+void TF_Titulo_Pagar_Detalhe_Modalidade::AbrirLeitorCodBar()
+{
+    if (leitor_) {
+        leitor_->AbrirLeitorCodBar();
+        return;
+    }
+    leitor_ = modality::AbreLeitorDaJanela(this, [this]() -> std::optional<modality::LinhaLeitor> {
+        if (!MainTable || !MainTable->Active())
+            return std::nullopt;
+        const db::Field& banco = MainTable->FieldByName(kBancoModalidade);
+        modality::LinhaLeitor l;
+        if (!banco.IsNull())
+            l.banco = banco.AsInteger();
+        l.modalidade = MainTable->FieldByName(kModalidade).AsString();
+        l.leiaute = leiaute_pagfor;
+        return l;
+    });
+}
 
 // ---------------------------------------------------------------- saving
 
@@ -1153,6 +1190,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(const ContextoModalidade& 
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* event)
 {
+    if (filtroChavePix(watched, event))
+        return true;
     for (const auto& a : abas_) {
         if (watched == a->combo && event->type() == QEvent::KeyPress)
             return true;  // the key is swallowed

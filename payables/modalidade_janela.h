@@ -17,9 +17,11 @@
 // - Three bank columns are kept apart: CODIGO_BANCO_MODALIDADE (whose layout
 //   carries the payment, bound to DBEdit2), CODIGO_BANCO_FORNECEDOR (the
 //   payee's, with its agency and account) and CODIGO_BANCO (the boleto's).
-// - The seams the tax-modality and reader work builds on are named:
-//   `SetaLayoutTributo`, `AbreConsultasBanco`, `AbrirLeitorCodBar`,
-//   `ChecaChavePix` (each does nothing here yet).
+// - The rules of payables/modality/ are wired in files of their own: the PIX
+//   key groups and `ChecaChavePix` in modalidade_janela_pix.cpp, the new
+//   row's clearing and the supplier update in modalidade_janela_passos.cpp;
+//   `AbrirLeitorCodBar` opens the serial reader. `SetaLayoutTributo` and
+//   `AbreConsultasBanco` are still named seams that do nothing.
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
@@ -42,6 +44,10 @@ class QWidget;
 
 namespace kf::db {
 class Dataset;
+}
+
+namespace kf::payables::modality {
+class LeitorCodBar;
 }
 
 namespace kf::payables {
@@ -95,13 +101,31 @@ public:
     GradeCamposBoleto& Grade() { return grade_; }
     TDBCtrlGrid* gradeCampos(int banco) const;
 
-    // Seams of the tax-modality, PIX and reader work: "B" bar code or "L"
-    // typed blocks; the lookups of banks 41, 422, 637, 756; the serial
-    // reader; the Bradesco PIX key check (false stops the save).
+    // "B" bar code or "L" typed blocks (a seam); the lookups of banks 41,
+    // 422, 637, 756 (a seam); the serial reader; the row's PIX key check
+    // (its message shown, false stops the save).
     void SetaLayoutTributo(const QString& tipo);
     void AbreConsultasBanco();
     void AbrirLeitorCodBar();
+    // The window's serial reader (null until AbrirLeitorCodBar or "&Leitor").
+    modality::LeitorCodBar* Leitor() const { return leitor_; }
     bool ChecaChavePix();
+
+    // The PIX key groups of the tabs (modality/chave_pix.h): the chosen key
+    // type of `banco`'s group (-1 none), a type clicked, the key memo left
+    // (a refused key shows its message and aborts; a passing one is
+    // upper-cased and, on the row's tab, written into CHAVE_PIX).
+    int IndiceTipoChavePix(int banco) const;
+    void TipoChavePixClick(int banco);
+    void ChavePixExit(int banco);
+
+    // Banrisul, Safra, Sofisa and SICOOB, new rows only: empties what the
+    // chosen modality does not use and writes its defaults, after the layout.
+    void LimpaCamposModalidade();
+    // "&Atualizar Fornecedor": the row's PIX key, or its bank and account,
+    // into the title supplier's register (the question, the messages and the
+    // statements are modality/atualiza_fornecedor.h's).
+    void B_AtualizaCadFornClick();
 
     // Saving: the Banrisul PIX checks, the grid copied into the row, the
     // checks before posting (the title's amounts and settings in `contexto`),
@@ -147,9 +171,17 @@ private:
     void favorecidoSomenteLeitura();
     void bancoDoBoleto();
     void checaBanrisul();
+    QWidget* grupoTipoChave(int banco) const;
+    QLineEdit* memoChavePix(int banco) const;
+    bool linhaDoBanco(int banco) const;
+    void ligaChavesPix();
+    void ajustaChavePix(int banco);
+    void mostraChavePix();
+    bool filtroChavePix(QObject* watched, QEvent* event);
 
     std::vector<std::unique_ptr<AbaBanco>> abas_;
     GradeCamposBoleto grade_;
+    modality::LeitorCodBar* leitor_ = nullptr;  // owned by the window
 };
 
 // "123.45": cents as a plain decimal, which a numeric column takes exactly.

@@ -3,6 +3,7 @@
 
 #include "core/util/check_digit.h"
 #include "core/util/conversion_error.h"
+#include "payables/modality/chave_pix.h"
 #include "payment_remittance/cpf_cnpj.h"
 
 #include <QCoreApplication>
@@ -42,13 +43,11 @@ Resultado chaveSemValor(const LinhaModalidade& l)
     return std::nullopt;
 }
 
+// The same key check the key memo makes when it is left.
 Resultado formatoDaChave(const LinhaModalidade& l)
 {
-    if (l.tipoChave == u"02" && !l.chavePix.contains(u'@'))
-        return erro(tr("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar."));
-    const qsizetype n = l.chavePix.trimmed().size();
-    if (l.tipoChave == u"03" && n != 14 && n != 11)
-        return erro(tr("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."));
+    if (const auto recusa = modality::RecusaChavePix(modality::IndiceDoTipoChave(l.tipoChave), l.chavePix))
+        return erro(*recusa);
     return std::nullopt;
 }
 

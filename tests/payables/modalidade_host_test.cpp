@@ -135,3 +135,26 @@ TEST_F(ModalidadeHostTest, LinhaDoItauPeloLeiauteDoItau)
                      {chave}),
               "341 31 050 1000.00 400.00 PAGAMENTO DE TÍTULOS EM COBRANÇA EM OUTROS BANCOS");
 }
+
+TEST_F(ModalidadeHostTest, ChavePixConferidaComoNoMemo)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::string antes = linhas();
+    const QStringList pix{"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "341", "--modalidade", "45"};
+    // A CPF/CNPJ key of 12 digits is refused as the key memo refuses it: nothing is written.
+    Saida s = roda(pix + QStringList{"--pix", "03:123456789012"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!")))
+        << s.err.toStdString();
+    EXPECT_EQ(linhas(), antes);
+    // A passing e-mail key is stored upper-cased with its type.
+    s = roda(pix + QStringList{"--pix", "02:fin@kepra.com", "FINALIDADE_DOC=01", "VALOR=400,00"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT tipo_chave || ' ' || chave_pix FROM kepra_fin.titulo_pagar_modalidade "
+                     "WHERE id_titulo_pagar_modalidade = $1",
+                     {s.out.section(u'\n', 0, 0).toStdString()}),
+              "02 FIN@KEPRA.COM");
+    // An unknown key type or no key separator is bad usage.
+    for (const char* errado : {"09:123", "02"})
+        EXPECT_EQ(roda(pix + QStringList{"--pix", errado}).codigo, 2) << errado;
+}

@@ -6,7 +6,9 @@
 // bar-code field grid (bound values, typed values copied back, the kind of
 // layout, kept without a type); the tab of bank 237 by its layout; the
 // Banrisul PIX saves; the showing's PIX clears and favoured-party locks;
-// the supplier's PIX key; a new row's payee following the favoured panels.
+// the supplier's PIX key; a new row's payee following the favoured panels;
+// the PIX key memos (filter, exit check, upper case, Itaú's emptying,
+// Banrisul's bank data) and the save's same key check; the reader's lines.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -14,6 +16,7 @@
 #include "db_fixture.h"
 #include "payables/codigo_barras_boleto.h"
 #include "payables/modalidade_janela.h"
+#include "payables/modality/leitor_codbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -515,5 +518,217 @@ TEST_F(ModalidadeJanelaTest, FavorecidoDaLinhaNovaSegueOPainel)
     formas->setCurrentText(QStringLiteral("Tributo - DARF Normal"));
     janela_->FormaLancamentoChange(1);
     EXPECT_EQ(coluna("RAZAO_SOCIAL_FAVORECIDO"), QStringLiteral("OUTRO"));
+    janela_->Titulo = nullptr;
+}
+
+namespace {
+// Types `texto` into an edit key by key, as the keyboard would.
+void digita(QLineEdit* edit, const QString& texto)
+{
+    for (QChar c : texto) {
+        QKeyEvent tecla(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &tecla);
+    }
+}
+void clica(QWidget* janela, const char* grupo, int indice)
+{
+    auto* g = janela->findChild<QWidget*>(QString::fromLatin1(grupo));
+    ASSERT_NE(g, nullptr) << grupo;
+    const auto botoes = g->findChildren<QRadioButton*>();
+    ASSERT_LT(indice, botoes.size());
+    botoes[indice]->click();
+}
+const QString kRecusaCpfCnpj = QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.");
+const QString kRecusaEmail = QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.");
+} // namespace
+
+TEST_F(ModalidadeJanelaTest, ChavePixFiltradaConferidaEMaiusculaAoSair)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(341);
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("45"));
+    janela_->MostraTabBanco();
+    auto* memo = janela_->findChild<QLineEdit*>("memoChave");
+    ASSERT_NE(memo, nullptr);
+    struct Caso {
+        int tipo;
+        const char* digitado;
+        const char* noMemo;  // after typing
+        int tamanho;
+        const QString* recusa;      // on leaving, or nullptr
+        const char* gravado;        // CHAVE_PIX after a passing exit
+    };
+    const Caso casos[] = {
+        {0, "11a9", "+55119", 14, nullptr, "+55119"},
+        {2, "123.456.789-01", "12345678901", 14, nullptr, "12345678901"},
+        {2, "123456789012", "123456789012", 14, &kRecusaCpfCnpj, nullptr},
+        {1, "fin@kepra.com", "fin@kepra.com", 77, nullptr, "FIN@KEPRA.COM"},
+        {1, "fin.kepra.com", "fin.kepra.com", 77, &kRecusaEmail, nullptr},
+        {3, "", "", 40, nullptr, ""},
+        {3, "abc-def", "abc-def", 40, nullptr, "ABC-DEF"},
+    };
+    for (const Caso& c : casos) {
+        mensagens_.shown.clear();
+        linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("antiga"));
+        clica(janela_.get(), "cxTipoChave", c.tipo);
+        // Itaú empties the key on every type change.
+        EXPECT_TRUE(memo->text().isEmpty()) << c.digitado;
+        EXPECT_TRUE(coluna("CHAVE_PIX").isEmpty()) << c.digitado;
+        EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("0%1").arg(c.tipo + 1)) << c.digitado;
+        EXPECT_EQ(memo->maxLength(), c.tamanho) << c.digitado;
+        digita(memo, QString::fromUtf8(c.digitado));
+        EXPECT_EQ(memo->text(), QString::fromUtf8(c.noMemo)) << c.digitado;
+        EXPECT_EQ(abortou([&] { janela_->ChavePixExit(341); }), c.recusa != nullptr) << c.digitado;
+        if (c.recusa) {
+            ASSERT_EQ(mensagens_.shown.size(), 1u) << c.digitado;
+            EXPECT_EQ(mensagens_.shown[0].text, *c.recusa);
+            EXPECT_EQ(memo->text(), QString::fromUtf8(c.noMemo)) << "a refused key stays as typed";
+            EXPECT_TRUE(coluna("CHAVE_PIX").isEmpty()) << c.digitado;
+        } else {
+            EXPECT_TRUE(mensagens_.shown.empty()) << c.digitado;
+            EXPECT_EQ(memo->text(), QString::fromUtf8(c.gravado));
+            EXPECT_EQ(coluna("CHAVE_PIX"), QString::fromUtf8(c.gravado));
+        }
+    }
+
+    // A tab other than the row's writes nothing into the row.
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("04"));
+    clica(janela_.get(), "cxDBRG_tipo_chave_pix", 1);
+    EXPECT_EQ(coluna("TIPO_CHAVE"), QStringLiteral("04"));
+    EXPECT_EQ(janela_->findChild<QLineEdit*>("DBM_chave_pix")->maxLength(), 77);
+
+    // A stored key and type show on the tab.
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("02"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("PAGAR@KEPRA.COM"));
+    janela_->MostraTabBanco();
+    EXPECT_EQ(janela_->IndiceTipoChavePix(341), 1);
+    EXPECT_EQ(memo->text(), QStringLiteral("PAGAR@KEPRA.COM"));
+}
+
+TEST_F(ModalidadeJanelaTest, BanrisulDadosBancariosSoSemChave)
+{
+    auto* banco = janela_->findChild<QLineEdit*>("edtBanrisulBancoFornecedor");
+    auto* botao = janela_->findChild<QToolButton*>("btnBanrisulBancoFornecedor");
+    ASSERT_NE(banco, nullptr);
+    ASSERT_NE(botao, nullptr);
+    const std::pair<int, bool> casos[] = {{4, true}, {0, false}, {3, false}, {4, true}};
+    for (const auto& [tipo, editaveis] : casos) {
+        clica(janela_.get(), "ckb_Banrisul_tipo_chave_pix", tipo);
+        EXPECT_EQ(banco->isReadOnly(), !editaveis) << tipo;
+        EXPECT_EQ(janela_->findChild<QLineEdit*>("edtBanrisulDigitoContaCorrenteFornecedor")->isReadOnly(), !editaveis);
+        EXPECT_EQ(botao->isEnabled(), editaveis) << tipo;
+    }
+}
+
+TEST_F(ModalidadeJanelaTest, GravarConfereAChaveComAMesmaRegraDoMemo)
+{
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(237);
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("45"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("03"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("123456789012"));
+    EXPECT_FALSE(janela_->ChecaChavePix());
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, kRecusaCpfCnpj);
+    EXPECT_TRUE(abortou([&] { janela_->B_GravaClick(contexto); }));
+    EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
+
+    // The save's own check refuses the same key in the same words.
+    LinhaModalidade linha = janela_->LinhaAtual();
+    const auto recusa = ChecaModalidadeAntesDeGravar(linha, contexto);
+    ASSERT_TRUE(recusa.has_value());
+    EXPECT_EQ(recusa->mensagem, kRecusaCpfCnpj);
+
+    mensagens_.shown.clear();
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("12345678901"));
+    EXPECT_TRUE(janela_->ChecaChavePix());
+    EXPECT_TRUE(mensagens_.shown.empty());
+}
+
+TEST_F(ModalidadeJanelaTest, LeitorPoeALinhaNoCodigoDoBancoDaLinha)
+{
+    exec("SELECT set_config('kepra.empresa', '1', false)");
+    // No reader row for the station: the reader stays closed without a word.
+    janela_->AbrirLeitorCodBar();
+    ASSERT_NE(janela_->Leitor(), nullptr);
+    EXPECT_FALSE(janela_->Leitor()->ComPortLeitor.Connected());
+    EXPECT_TRUE(mensagens_.shown.empty());
+
+    // A line lands trimmed and whole in the row's bank's code edit, unchecked.
+    const QString longa = kCodigo + QStringLiteral("0000");
+    for (const QString& recebida : {kCodigo, longa}) {
+        janela_->Leitor()->ComDataPacketLeitorPacket(QStringLiteral("  ") + recebida + QStringLiteral(" "));
+        EXPECT_EQ(janela_->codigoBarra(1)->text(), recebida);
+    }
+    EXPECT_TRUE(mensagens_.shown.empty());
+    EXPECT_EQ(coluna("CAMPO_LIVRE"), QStringLiteral("antigo"));
+
+    // No paying bank: the message, no edit touched.
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").Clear();
+    janela_->Leitor()->ComDataPacketLeitorPacket(kCodigo);
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, payables::modality::MensagemLeitorSemBanco());
+}
+
+TEST_F(ModalidadeJanelaTest, LinhaNovaLimpaPelaModalidadeDepoisDoLeiaute)
+{
+    using Colunas = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        int banco;
+        const char* modalidade;
+        Colunas antes;
+        Colunas depois;
+    } casos[] = {
+        {41, "10", {{"CODIGO_COMPENSACAO", "700"}},
+         {{"CODIGO_COMPENSACAO", "018"}, {"FINALIDADE_TED", "5"}, {"FINALIDADE_DOC", "20"},
+          {"COMP_TIPO_SERVICO", "01"}, {"INDICATIVO_FORMA_PAGAMENTO", "01"}}},
+        {756, "17", {{"NUMERO_REFERENCIA_TRIBUTO", "123"}}, {{"NUMERO_REFERENCIA_TRIBUTO", ""}}},
+        {756, "16", {{"NUMERO_REFERENCIA_TRIBUTO", "123"}}, {{"NUMERO_REFERENCIA_TRIBUTO", "123"}}},
+    };
+    for (const auto& c : casos) {
+        for (bool nova : {true, false}) {
+            linha_->Cancel();
+            nova ? linha_->Insert() : linha_->Edit();
+            linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(c.banco);
+            linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+            for (auto [nome, valor] : c.antes)
+                linha_->FieldByName(QString::fromLatin1(nome)).SetValue(QString::fromLatin1(valor));
+            janela_->MostraTabBanco();
+            // A stored row keeps what it had.
+            for (auto [nome, valor] : nova ? c.depois : c.antes)
+                EXPECT_EQ(coluna(nome), QString::fromLatin1(valor)) << c.banco << "/" << c.modalidade << " " << nome;
+            if (c.banco == 41 && nova)  // a coded transfer fixes the clearing house
+                EXPECT_FALSE(janela_->findChild<QWidget*>("rgpBanrisulCamaraCompensacao")->isEnabled());
+        }
+    }
+}
+
+TEST_F(ModalidadeJanelaTest, AtualizarFornecedorGravaAChaveDaLinha)
+{
+    exec("INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_chave, chave_pix) "
+         "VALUES (10, 'FORNECEDOR', '01', '+5511999990000')");
+    db::Query titulo;
+    titulo.SetSQLText(QStringLiteral("SELECT 10 CODIGO_FORNECEDOR, 0 CODIGO_FAVORECIDO FROM DUAL"));
+    titulo.Open();
+    janela_->Titulo = &titulo;
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(341);
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("45"));
+    linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("02"));
+    linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("PAGAR@KEPRA.COM"));
+    const auto doFornecedor = [] {
+        db::Query f;
+        f.SetSQLText(QStringLiteral("SELECT TIPO_CHAVE || ' ' || CHAVE_PIX FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 10"));
+        f.Open();
+        return f.Fields(0).AsString();
+    };
+    // "No" writes nothing; "Yes" writes the key without a further message.
+    mensagens_.answers = {mrNo};
+    janela_->B_AtualizaCadForn->click();
+    EXPECT_EQ(doFornecedor(), QStringLiteral("01 +5511999990000"));
+    mensagens_.shown.clear();
+    mensagens_.answers = {mrYes};
+    janela_->B_AtualizaCadForn->click();
+    EXPECT_EQ(doFornecedor(), QStringLiteral("02 PAGAR@KEPRA.COM"));
+    EXPECT_EQ(mensagens_.shown.size(), 1u) << "the question only";
+    EXPECT_EQ(linha_->State(), db::DataSetState::Edit) << "the modality row is not posted";
     janela_->Titulo = nullptr;
 }
