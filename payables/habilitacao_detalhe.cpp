@@ -90,6 +90,11 @@ const std::vector<Regra>& regras()
              if (aprovadoOuVistado(s))
                  c.poe(kDistribuicao, s.alteraDistribuicao);
          }},
+        {"integração",
+         [](const SituacaoDetalhe& s, Controles& c) {
+             if (s.integracao)
+                 c.liga({"RG_Origem"});
+         }},
         {"AtivaDesativaControle",
          [](const SituacaoDetalhe& s, Controles& c) {
              if (s.ativaOuDesativa) {
@@ -117,6 +122,23 @@ const std::vector<Regra>& regras()
                  c.desliga({"DBDateEdit1"});
                  c.desliga(kMemos);
              }
+         }},
+        {"METODO_C",
+         [](const SituacaoDetalhe& s, Controles& c) {
+             if (!s.metodoC)
+                 return;
+             const Lista local = {"DBEdit13", "B_Local"};
+             if (s.recnoGravado) {
+                 c.liga(local);
+                 c.liga({"DBEdit2", "b_Fornecedor"});
+             }
+             if (s.estado == EstadoTitulo::Consulta || s.recnoGravado)
+                 return;
+             // An integrated title keeps its local open; an edited one while
+             // its original due date is more than a day away, or while the
+             // stored title is not yet approved.
+             if (s.estado == EstadoTitulo::Edicao)
+                 c.poe(local, s.diasAteVencimentoOriginal > 1 || s.situacaoGravada == QLatin1String("N"));
          }},
         {"moeda com pagamentos",
          [](const SituacaoDetalhe& s, Controles& c) {

@@ -30,6 +30,15 @@ struct SituacaoDetalhe {
     bool alteraDistribuicao = false; // the employee's ALTERAR_DISTRIBUICAO <> 0
     bool possuiPagamentos = false;
     bool emissaoHabilitada = false; // habilitarDataEmissao of the list
+    // Read from the stored title (none for a new one). Received through the
+    // integration: DATA_INTEGRACAO and a non-zero NUMERO_RECNO_DATAFLEX.
+    bool integracao = false;
+    bool metodoC = false;           // CONFIG_KEPRA.CALCULO_FATURAMENTO = "METODO_C"
+    bool recnoGravado = false;      // a non-zero NUMERO_RECNO_DATAFLEX
+    QString situacaoGravada;        // its SITUACAO_APROVACAO
+    // Whole days from the server's date to the row's DATA_VENCIMENTO_ORIGINAL
+    // (0 without one).
+    int diasAteVencimentoOriginal = 0;
 };
 
 // Every control the rules name, by its name in the window.

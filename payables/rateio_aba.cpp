@@ -531,7 +531,12 @@ void AbaDistribuicao::criaControles()
     totais->addRow(tr("Distribuído"), LDistribuido);
     totais->addRow(tr("A Distribuir"), LADistribuir);
     coluna->addLayout(totais);
-    auto* tabela = new QHBoxLayout;
+    // The apportionment table's panel: the detail's show hides it without
+    // the unified chart of accounts.
+    auto* Panel12 = new QWidget(aba);
+    Panel12->setObjectName(QStringLiteral("Panel12"));
+    auto* tabela = new QHBoxLayout(Panel12);
+    tabela->setContentsMargins(0, 0, 0, 0);
     Edit2 = new QLineEdit(aba);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     SpeedButton4 = forms::FlatButton(aba, QStringLiteral("SpeedButton4"), QStringLiteral("..."));
@@ -541,7 +546,7 @@ void AbaDistribuicao::criaControles()
     tabela->addWidget(SpeedButton4);
     tabela->addWidget(Label44, 1);
     tabela->addWidget(SpeedButton5);
-    coluna->addLayout(tabela);
+    coluna->addWidget(Panel12);
     QObject::connect(Edit2, &QLineEdit::editingFinished, this, [this] { guarded([this] { Edit2Exit(); }); });
     QObject::connect(SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton5Click(); }); });
     PerguntaPesquisa = &AbaDoTitulo::PerguntaNaPesquisaGlobal;

@@ -5,10 +5,13 @@
 #include "core/app/messages.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
+#include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "payables/formatos_titulo_pagar.h"
 #include "payables/titulo_pagar_detalhe_moedas.h"
 #include "payables/detalhe_abas_pagar.h"
+#include "payables/historico_abas.h"
+#include "core/util/extenso.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -116,6 +119,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     ligaSaidas();
     ligaPesquisas();
     MontaAbasDoDetalhe(*this, lista_);
+    // After the history tab has read the payments.
+    AdicionaPassoShow({QStringLiteral("valores do resumo"), [this] { ValoresDoResumo(); }});
     // After a save of the list's title (the rules keep their own handlers).
     std::function<void(db::Dataset&)> anterior = lista_.Q_TituloPagar->AfterPost;
     lista_.Q_TituloPagar->AfterPost = [this, anterior](db::Dataset& ds) {
@@ -250,11 +255,13 @@ void TF_Titulo_Pagar_Detalhe::criaResumo()
         }
         paineis->addWidget(p);
     };
+    // Each caption is followed by its value (filled once the history is read).
     painel("pLegenda", {{"Label40", "Liquidado"}, {"Label41", "Em Aberto"}});
-    painel("pMoedaNacional", {{"lbMoedaNacional", "Moeda Nacional"}, {"LbNacional", "Liquidado"}});
+    painel("pMoedaNacional", {{"lbMoedaNacional", "Moeda Nacional"}, {"LbNacional", "Liquidado"},
+                              {"DBTextNacional", ""}, {"DBText11", ""}});
     painel("pCotacao", {{"lbCotacao", "Cotação"}});
-    painel("pMoedaEstrangeira", {{"lbMoedaEstrangeira", ""}, {"LbEstrangeira1", "Liquidado"},
-                                 {"LbEstrangeira2", "Liquidado"}, {"Label42", "Em Aberto"}});
+    painel("pMoedaEstrangeira", {{"lbMoedaEstrangeira", ""}, {"LbEstrangeira1", "Liquidado"}, {"DBText27", ""},
+                                 {"LbEstrangeira2", "Liquidado"}, {"DBText15", ""}, {"Label42", "Em Aberto"}});
 }
 
 QWidget* TF_Titulo_Pagar_Detalhe::Aba(const QString& nome) const
@@ -279,7 +286,10 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
         {QStringLiteral("nota de entrada ou compensacao"), [this] { legendaNotaEntrada(); }},
         {QStringLiteral("rotulo da emissao"), [this] { rotuloEmissao(); }},
         {QStringLiteral("primeiro campo"), [this] { focaPrimeiroCampo(); }},
-        {QStringLiteral("documento"), [this] { PageControl1->setCurrentIndex(0); }},
+        {QStringLiteral("documento"), [this] {
+             plano_contas_unificado = ConfigKepra(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt();
+             PageControl1->setCurrentIndex(0);
+         }},
         {QStringLiteral("formato dos valores"), [this] { FormatoDeValorNosValores(*lista_.Q_TituloPagar); }},
         {QStringLiteral("moedas do resumo"), [this] { MostraMoedasDoResumo(); }},
         {QStringLiteral("cotacao do dia"), [this] { cotacaoDoDia(); }},
@@ -293,6 +303,7 @@ void TF_Titulo_Pagar_Detalhe::passosPadrao()
         {QStringLiteral("habilitacao"), [this] { gerou_parcela = 0; AtivaDesativaControle(); }},
         {QStringLiteral("devolucao"), [this] { valoresDaDevolucao(); }},
         {QStringLiteral("DefineLocalCobranca"), [this] { DefineLocalCobranca(); }},
+        {QStringLiteral("tabela de rateio"), [this] { tabelaDeRateio(); }},
         {QStringLiteral("itens de origem"), [this] { itensDeOrigem(); }},
         {QStringLiteral("AjustaFechamentoCambio"), [this] { AjustaFechamentoCambio(); }},
         {QStringLiteral("desabilita_origem_avulso"), [this] { desabilita_origem_avulso(); }},
@@ -398,7 +409,9 @@ QString TF_Titulo_Pagar_Detalhe::CifraMoeda(const QVariant& indice)
 bool TF_Titulo_Pagar_Detalhe::moedaEstrangeira() const
 {
     db::Query* q = lista_.Q_TituloPagar;
-    return q->Active() && textoDaLinha(q, "CODIGO_INDICE") != ConfigKepra(QStringLiteral("MOEDA_NACIONAL")).toString();
+    // A title without an index is in the national currency.
+    const QString indice = q->Active() ? textoDaLinha(q, "CODIGO_INDICE") : QString();
+    return !indice.isEmpty() && indice != ConfigKepra(QStringLiteral("MOEDA_NACIONAL")).toString();
 }
 
 void TF_Titulo_Pagar_Detalhe::AjustaPaineisMoeda(bool estrangeira)
@@ -455,9 +468,34 @@ void TF_Titulo_Pagar_Detalhe::MostraMoedasDoResumo()
     rotulo("lbMoedaEstrangeira")->setText(r.moedaEstrangeira);
     rotulo("LbEstrangeira1")->setText(r.estrangeira1);
     rotulo("LbEstrangeira2")->setText(r.estrangeira2);
-    rotulo("LbEstrangeira1")->setVisible(r.linha1);
-    rotulo("LbEstrangeira2")->setVisible(r.linha2);
+    // A foreign row shows or hides as a whole, caption and value.
+    for (const char* nome : {"LbEstrangeira1", "DBText27"})
+        rotulo(nome)->setVisible(r.linha1);
+    for (const char* nome : {"LbEstrangeira2", "DBText15"})
+        rotulo(nome)->setVisible(r.linha2);
     Panel3->setFixedHeight(r.alturaPainel);
+}
+
+void TF_Titulo_Pagar_Detalhe::ValoresDoResumo()
+{
+    // The sums the history tab read (its Q_Resumo and Q_Baixa, not read again).
+    auto* historico = findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    const auto centavos = [](db::Query* d, const char* campo) {
+        return d && d->Active() && !d->IsEmpty() ? d->FieldByName(QLatin1String(campo)).AsCents() : qint64(0);
+    };
+    db::Query* resumo = historico ? historico->Q_Resumo.get() : nullptr;
+    db::Query* baixas = historico ? historico->Q_Baixa.get() : nullptr;
+    const auto escreve = [this](const char* nome, qint64 valor) {
+        Panel3->findChild<QLabel*>(QString::fromLatin1(nome))->setText(FormataCentavos(valor));
+    };
+    escreve("DBTextNacional", centavos(resumo, "VALOR_LIQUIDADO_N"));
+    escreve("DBText27", centavos(resumo, "VALOR_LIQUIDADO1_E"));
+    escreve("DBText15", centavos(resumo, "VALOR_LIQUIDADO2_E"));
+    // What is open: the history's figure once there are payments, else the
+    // title's updated value.
+    const bool pagamentos = baixas && baixas->Active() && !baixas->IsEmpty();
+    db::Query* q = lista_.Q_TituloPagar;
+    escreve("DBText11", pagamentos ? centavos(baixas, "VALOR_ABERTO") : centavos(q, "VALOR_ATUALIZADO"));
 }
 
 void TF_Titulo_Pagar_Detalhe::paginaDoHistorico()
@@ -583,6 +621,18 @@ void TF_Titulo_Pagar_Detalhe::barraDeContratos()
         B_Novo->setEnabled(false);
 }
 
+void TF_Titulo_Pagar_Detalhe::tabelaDeRateio()
+{
+    // The apportionment table and the account column belong to the unified
+    // chart of accounts; without it the column is the commitment.
+    const bool unificado = plano_contas_unificado == 1;
+    if (auto* painel = Aba(QStringLiteral("TabSheet2"))->findChild<QWidget*>(QStringLiteral("Panel12")))
+        painel->setVisible(unificado);
+    if (auto* grade = Aba(QStringLiteral("TabSheet2"))->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2")))
+        if (forms::GridColumn* coluna = grade->ColumnAt(2))
+            coluna->SetCaption(unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+}
+
 void TF_Titulo_Pagar_Detalhe::coresDosCampos()
 {
     for (const char* nome : {"DBEdit20", "DBEdit15", "DBEdit1", "DBDateEdit1", "DBDateEdit2", "DBDateEdit3", "DBEdit7",
@@ -621,6 +671,26 @@ SituacaoDetalhe TF_Titulo_Pagar_Detalhe::Situacao() const
                                      q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value())
                               .isNull();
     s.emissaoHabilitada = lista_.Regras->habilitarDataEmissao(*q) && lista_.Regras->EditorEmissaoHabilitado;
+    // The integration's marks and what the METODO_C rules read come from the
+    // stored title, not from what the row now holds.
+    s.metodoC = ConfigKepra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C");
+    if (s.estado != EstadoTitulo::Insercao) {
+        db::Query gravado;
+        gravado.SetSQLText(QStringLiteral(
+            "SELECT T.DATA_INTEGRACAO, NVL(T.NUMERO_RECNO_DATAFLEX, 0) RECNO, T.SITUACAO_APROVACAO\n"
+            "  FROM KEPRA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+        gravado.ParamByName(QStringLiteral("CHAVE")).SetValue(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+        gravado.Open();
+        if (!gravado.IsEmpty()) {
+            s.recnoGravado = gravado.FieldByName(QStringLiteral("RECNO")).AsInteger() != 0;
+            s.integracao = s.recnoGravado && !gravado.FieldByName(QStringLiteral("DATA_INTEGRACAO")).IsNull();
+            s.situacaoGravada = gravado.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
+        }
+    }
+    if (s.metodoC) {
+        const QDate original = q->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).AsDate();
+        s.diasAteVencimentoOriginal = original.isValid() ? int(DataHoraServidor().date().daysTo(original)) : 0;
+    }
     return s;
 }
 

@@ -12,6 +12,10 @@
 // - The origin items are data (value and caption), seven or eight by
 //   UTILIZA_ACADEMICO; the group's radio buttons are named "RG_Origem_" +
 //   value.
+// - A title without CODIGO_INDICE is in the national currency: its history
+//   summary is laid out and summed as national.
+// - The history summary's values are those the history tab read (its
+//   Q_Resumo and Q_Baixa); the window reads them again only through it.
 #pragma once
 
 #include "core/forms/detail_grid.h"
@@ -48,6 +52,8 @@ public:
 
     bool AtivaOuDesativa = true;
     int gerou_parcela = 0;
+    // CONFIG_KEPRA.PLANO_CONTAS_UNIFICADO, read at every show.
+    int plano_contas_unificado = 0;
     QToolButton* b_parcela = nullptr;
     QGroupBox* RG_Origem = nullptr;
     QTabWidget* PageControl1 = nullptr;
@@ -162,6 +168,9 @@ public:
     // Its currency captions and foreign rows for the title (the
     // configuration and the foreign currencies it was paid in).
     void MostraMoedasDoResumo();
+    // Its values: settled in the national and in each foreign currency
+    // (DBTextNacional, DBText27, DBText15) and what is open (DBText11).
+    void ValoresDoResumo();
 
 private:
     void criaControles();
@@ -180,6 +189,7 @@ private:
     // The tab visible only when the statement (bound :CHAVE) gives a row.
     void abaComLinhas(const char* aba, const QString& sql);
     void barraDeContratos();
+    void tabelaDeRateio();
     void coresDosCampos();
     void criaResumo();
     bool moedaEstrangeira() const;

@@ -90,3 +90,10 @@ CREATE INDEX IF NOT EXISTS historico_cancelamento_pagfor_pagamento
   ON kepra_fin.historico_cancelamento_pagfor (sequencial_pagamento);
 
 GRANT SELECT ON kepra_fin.historico_cancelamento_pagfor, kepra_fin.pagamento_tit_com_adiantamento TO kepra_user;
+
+-- A title received through the integration carries its date and the record
+-- number of the system it came from; the detail opens its origin (and, under
+-- METODO_C, its local and supplier) for them.
+ALTER TABLE kepra_fin.titulo_pagar
+  ADD COLUMN IF NOT EXISTS data_integracao       timestamp(0),
+  ADD COLUMN IF NOT EXISTS numero_recno_dataflex numeric(10);

@@ -82,6 +82,34 @@ TEST(HabilitacaoDetalhe, TabelaDeSituacoes)
         casos.push_back({"replicacao e moeda paga", s, {"DBEdit13", "DBEdit1"}, {"DBEdit20", "b_Empresa", "DBEdit4"}});
     }
     casos.push_back({"conversao", situacao(EstadoTitulo::Insercao, "O"), {"DBEdit7"}, {"RG_Origem"}});
+    {
+        // METODO_C: the local of an edited title follows the days left to
+        // its original due date and the stored approval; an integrated one
+        // also opens its supplier, even when viewed locked.
+        const auto metodoC = [](EstadoTitulo estado, int dias, const char* gravada, bool recno) {
+            SituacaoDetalhe s = situacao(estado, "D", "V");
+            s.metodoC = true;
+            s.ativaOuDesativa = false;
+            s.listaMostrada = false;
+            s.diasAteVencimentoOriginal = dias;
+            s.situacaoGravada = QString::fromLatin1(gravada);
+            s.recnoGravado = recno;
+            return s;
+        };
+        casos.push_back({"METODO_C edicao com dois dias", metodoC(EstadoTitulo::Edicao, 2, "V", false),
+                         {"DBEdit13", "B_Local"}, {"DBEdit2", "b_Fornecedor"}});
+        casos.push_back({"METODO_C edicao a um dia", metodoC(EstadoTitulo::Edicao, 1, "V", false), {},
+                         {"DBEdit13", "B_Local"}});
+        casos.push_back({"METODO_C edicao vencida sem aprovacao", metodoC(EstadoTitulo::Edicao, -3, "N", false),
+                         {"DBEdit13", "B_Local"}, {}});
+        casos.push_back({"METODO_C integrado em consulta", metodoC(EstadoTitulo::Consulta, 0, "A", true),
+                         {"DBEdit13", "B_Local", "DBEdit2", "b_Fornecedor"}, {}});
+        casos.push_back({"METODO_C consulta sem integracao", metodoC(EstadoTitulo::Consulta, 9, "N", false), {},
+                         {"DBEdit13", "B_Local"}});
+        SituacaoDetalhe sem = metodoC(EstadoTitulo::Edicao, 9, "N", true);
+        sem.metodoC = false;
+        casos.push_back({"sem METODO_C", sem, {}, {"DBEdit13", "B_Local", "DBEdit2"}});
+    }
     for (const Caso& c : casos) {
         const QSet<QString> h = controlesHabilitados(c.s);
         for (const QString& n : c.ligados) {

@@ -14,6 +14,8 @@
 
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
+#include "core/forms/grid.h"
+#include "core/util/extenso.h"
 #include "payables/titulo_pagar_regras.h"
 
 #include <QGroupBox>
@@ -884,4 +886,133 @@ TEST_F(DetalheTest, FormatosDosValoresEMascaraDoFavorecido)
         EXPECT_EQ(cgc->Text(), QString::fromLatin1(c.mostrado)) << c.tipo;
         EXPECT_EQ(campo("CGC_FAVORECIDO"), QString::fromLatin1(c.documento)) << c.tipo;
     }
+}
+
+namespace {
+
+// A control's own state (the pages of other tabs are hidden with their tab).
+bool visivelNoPai(QWidget* w) { return w && w->isVisibleTo(w->parentWidget()); }
+
+} // namespace
+
+// The show's rows for an integrated title, the METODO_C local and supplier,
+// and the distribution tab's apportionment table, on a title viewed locked
+// (AtivaOuDesativa False) so that only those rows open the controls.
+TEST_F(DetalheTest, PassosDaIntegracaoDoMetodoCEDaTabelaDeRateio)
+{
+    exec("UPDATE kepra_fin.parametros SET altera_titulo_pagar = 0");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    d.AtivaOuDesativa = false;
+    const auto ligado = [&d](const char* nome) { return d.findChild<QWidget*>(QString::fromLatin1(nome))->isEnabled(); };
+    const struct {
+        const char* caso;
+        const char* sql;
+        bool edita, integracao, local, fornecedor;
+    } casos[] = {
+        {"METODO_C, vence em cinco dias", "calculo_faturamento = 'METODO_C'|situacao_aprovacao = 'V', "
+         "data_vencimento_original = current_date + 5", true, false, true, false},
+        {"METODO_C, vence amanhã", "calculo_faturamento = 'METODO_C'|situacao_aprovacao = 'V', "
+         "data_vencimento_original = current_date + 1", true, false, false, false},
+        {"METODO_C, vence amanhã, gravado pendente", "calculo_faturamento = 'METODO_C'|situacao_aprovacao = 'N', "
+         "data_vencimento_original = current_date + 1", true, false, true, false},
+        {"METODO_C, integrado, só consulta", "calculo_faturamento = 'METODO_C'|situacao_aprovacao = 'A', "
+         "numero_recno_dataflex = 7, data_integracao = current_date", false, true, true, true},
+        {"integrado sem METODO_C", "calculo_faturamento = NULL|numero_recno_dataflex = 7, data_integracao = current_date",
+         false, true, false, false},
+        {"registro zero não é integração", "calculo_faturamento = 'METODO_C'|numero_recno_dataflex = 0, "
+         "data_integracao = current_date, data_vencimento_original = current_date + 5", true, false, true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QStringList partes = QString::fromUtf8(c.sql).split(QLatin1Char('|'));
+        exec("UPDATE kepra_fin.titulo_pagar SET numero_recno_dataflex = NULL, data_integracao = NULL, "
+             "situacao_aprovacao = NULL, data_vencimento_original = current_date");
+        exec(("UPDATE kepra.config_kepra SET " + partes[0]).toStdString());
+        exec(("UPDATE kepra_fin.titulo_pagar SET " + partes[1]).toStdString());
+        db::Query& q = titulo(1);
+        if (c.edita)
+            q.Edit();
+        d.FormShow(&d);
+        EXPECT_EQ(d.Situacao().integracao, c.integracao);
+        EXPECT_EQ(ligado("DBEdit13"), c.local);
+        EXPECT_EQ(ligado("B_Local"), c.local);
+        EXPECT_EQ(ligado("DBEdit2"), c.fornecedor);
+        EXPECT_EQ(ligado("b_Fornecedor"), c.fornecedor);
+        q.Cancel();
+    }
+
+    QWidget* distribuicao = d.Aba(QStringLiteral("TabSheet2"));
+    auto* grade = distribuicao->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
+    ASSERT_NE(grade, nullptr);
+    for (const auto& [plano, painel, coluna] :
+         {std::tuple{1, true, "Conta Contábil"}, std::tuple{0, false, "Empenho"}, std::tuple{2, false, "Empenho"}}) {
+        exec("UPDATE kepra.config_kepra SET plano_contas_unificado = " + std::to_string(plano));
+        titulo(1);
+        d.FormShow(&d);
+        EXPECT_EQ(visivelNoPai(distribuicao->findChild<QWidget*>(QStringLiteral("Panel12"))), painel) << plano;
+        EXPECT_EQ(grade->ColumnAt(2)->Caption(), QString::fromUtf8(coluna)) << plano;
+        EXPECT_EQ(d.plano_contas_unificado, plano);
+    }
+}
+
+// The values of the "Histórico Pagamento" summary: a title without an index
+// is in the national currency (its national payments are summed, no foreign
+// panel); a foreign row shows its sum with its caption; "Em Aberto" is the
+// title's updated value until there are payments. The first foreign row
+// stays with the configured foreign currency while nothing was paid abroad.
+TEST_F(DetalheTest, ValoresDoResumoDoHistorico)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$');
+      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    const auto valor = [&d](const char* nome) { return d.Panel3->findChild<QLabel*>(QString::fromLatin1(nome))->text(); };
+    const auto mostrado = [&d](const char* nome) { return visivelNoPai(d.Panel3->findChild<QWidget*>(QString::fromLatin1(nome))); };
+    const struct {
+        const char* caso;
+        const char* sql;
+        const char* nacional;
+        bool estrangeira;
+        const char* estrangeira1;
+        bool linha1;
+    } casos[] = {
+        {"sem índice, pagamento nacional",
+         "UPDATE kepra_fin.titulo_pagar SET codigo_indice = NULL;"
+         "INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido, codigo_indice, moeda_pagamento, estorno)"
+         " VALUES (1, 1, current_date, 20, 20, 1, 1, 0)",
+         "20,00", false, "0,00", true},
+        {"sem índice, pagamento sem moeda",
+         "UPDATE kepra_fin.titulo_pagar SET codigo_indice = NULL;"
+         "INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido, estorno) VALUES (1, 1, current_date, 20, 20, 0)",
+         "20,00", false, "0,00", true},
+        {"em dólar, pago em dólar",
+         "UPDATE kepra_fin.titulo_pagar SET codigo_indice = 2;"
+         "UPDATE kepra.config_kepra SET conta_moeda_internacional = 1;"
+         "INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido, codigo_indice, moeda_pagamento, estorno)"
+         " VALUES (1, 1, current_date, 5, 5, 2, 2, 0)",
+         "0,00", true, "5,00", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(std::string("DELETE FROM kepra_fin.pagamento_titulo; UPDATE kepra.config_kepra SET conta_moeda_internacional = 0;") +
+             c.sql);
+        // Listed whatever its index.
+        EXPECT_FALSE(titulo(1).IsEmpty());
+        d.FormShow(&d);
+        EXPECT_EQ(valor("DBTextNacional"), QLatin1String(c.nacional));
+        EXPECT_EQ(mostrado("pMoedaEstrangeira"), c.estrangeira);
+        EXPECT_EQ(valor("DBText27"), QLatin1String(c.estrangeira1));
+        EXPECT_EQ(mostrado("DBText27"), c.linha1);
+        EXPECT_EQ(mostrado("LbEstrangeira1"), c.linha1);
+    }
+    // Nothing paid: what is open is the title's updated value.
+    exec("DELETE FROM kepra_fin.pagamento_titulo; UPDATE kepra_fin.titulo_pagar SET codigo_indice = 1");
+    titulo(1);
+    d.FormShow(&d);
+    EXPECT_EQ(valor("DBText11"), FormataCentavos(lista_->Q_TituloPagar->FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsCents()));
+    EXPECT_EQ(valor("DBTextNacional"), QStringLiteral("0,00"));
 }
