@@ -30,6 +30,7 @@ namespace {
 
 using unidade::campo;
 using unidade::consulta;
+using unidade::dispoeLinhas;
 using unidade::passo;
 using unidade::rotulo;
 using unidade::trava;
@@ -143,12 +144,7 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TF_Re
         b->setEnabled(false);
     }
 
-    const struct {
-        QString legenda;
-        QWidget* controle;
-        QWidget* botao;
-        QWidget* descricao;
-    } linhas[] = {
+    const int linha = dispoeLinhas(grade, area, {
         {tr("Banco"), DBEdit1, b_banco, DBEdit_Banco},
         {tr("Agência"), DBEdit2, nullptr, nullptr},
         {tr("Conta"), DBEdit3, nullptr, nullptr},
@@ -161,17 +157,7 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TF_Re
         {tr("Valor"), DBEdit9, nullptr, nullptr},
         {tr("Portador"), DBEdit10, nullptr, nullptr},
         {tr("Espécie"), DBEdit12, B_Especie, DBEdit_Especie},
-    };
-    int linha = 0;
-    for (const auto& l : linhas) {
-        grade->addWidget(l.legenda.isEmpty() ? static_cast<QWidget*>(Label_Empenho) : rotulo(area, l.legenda), linha, 0);
-        grade->addWidget(l.controle, linha, 1);
-        if (l.botao)
-            grade->addWidget(l.botao, linha, 2);
-        if (l.descricao)
-            grade->addWidget(l.descricao, linha, 3);
-        ++linha;
-    }
+    }, Label_Empenho);
     B_Porta = botao("B_Porta", tr("Configurar"));
     ComLed1 = new serial::TComLed(area);
     ComLed1->setObjectName(QStringLiteral("ComLed1"));
@@ -534,22 +520,8 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TF_Recebimento_Titulo
     coluna->addWidget(Label_Total);
 
     auto* conta = new QGridLayout();
-    Edit3 = new forms::TEdit(area);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    b_conta = botao(area, "b_conta", QStringLiteral("..."));
-    Label_NomeConta = rotulo(area, QStringLiteral("-"), "Label_NomeConta");
-    Label_CodigoBanco = rotulo(area, QStringLiteral("-"), "Label_CodigoBanco");
-    Label_NomeBanco = rotulo(area, QStringLiteral("-"), "Label_NomeBanco");
-    Label_CodigoAgencia = rotulo(area, QStringLiteral("-"), "Label_CodigoAgencia");
-    Label_NomeAgencia = rotulo(area, QStringLiteral("-"), "Label_NomeAgencia");
-    conta->addWidget(rotulo(area, tr("Conta")), 0, 0);
-    conta->addWidget(Edit3, 0, 1);
-    conta->addWidget(b_conta, 0, 2);
-    conta->addWidget(Label_NomeConta, 0, 3);
-    conta->addWidget(Label_CodigoBanco, 1, 1);
-    conta->addWidget(Label_NomeBanco, 1, 3);
-    conta->addWidget(Label_CodigoAgencia, 2, 1);
-    conta->addWidget(Label_NomeAgencia, 2, 3);
+    MontaControlesConta(area, conta, {Edit3, b_conta, Label_NomeConta, Label_CodigoBanco, Label_NomeBanco,
+                                      Label_CodigoAgencia, Label_NomeAgencia});
     coluna->addLayout(conta);
 
     auto* grupo = new QGroupBox(tr("Cheques"), area);
@@ -722,9 +694,9 @@ void TF_Recebimento_Titulo_Cheque::atualizaTotal() { Label_Total->setText(TextoE
 
 void TF_Recebimento_Titulo_Cheque::mostraConta(const QStringList& textos)
 {
-    QLabel* rotulos[] = {Label_NomeConta, Label_CodigoBanco, Label_CodigoAgencia, Label_NomeBanco, Label_NomeAgencia};
-    for (int i = 0; i < 5; ++i)
-        rotulos[i]->setText(textos.isEmpty() ? QStringLiteral("-") : textos.value(i));
+    MostraControlesConta({Edit3, b_conta, Label_NomeConta, Label_CodigoBanco, Label_NomeBanco, Label_CodigoAgencia,
+                          Label_NomeAgencia},
+                         textos);
 }
 
 void TF_Recebimento_Titulo_Cheque::FormShow(QObject*)

@@ -14,6 +14,7 @@
 #include "core/forms/pesquisa_global.h"
 #include "receivables/recebimento_titulo.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
 
@@ -134,6 +135,34 @@ inline QLabel* rotulo(QWidget* pai, const QString& texto, const char* nome = nul
     if (nome)
         l->setObjectName(QLatin1String(nome));
     return l;
+}
+
+// One line of a dialog's field grid: its caption, control, lookup button and
+// description (the last two optional).
+struct LinhaDeCampo {
+    QString legenda;
+    QWidget* controle;
+    QWidget* botao;
+    QWidget* descricao;
+};
+
+// Lays the lines out as rows of the grid (caption, control, button,
+// description); a line without a caption takes `semLegenda` as its label.
+// Returns the next free row.
+inline int dispoeLinhas(QGridLayout* grade, QWidget* area, std::initializer_list<LinhaDeCampo> linhas,
+                        QWidget* semLegenda)
+{
+    int linha = 0;
+    for (const LinhaDeCampo& l : linhas) {
+        grade->addWidget(l.legenda.isEmpty() ? semLegenda : rotulo(area, l.legenda), linha, 0);
+        grade->addWidget(l.controle, linha, 1);
+        if (l.botao)
+            grade->addWidget(l.botao, linha, 2);
+        if (l.descricao)
+            grade->addWidget(l.descricao, linha, 3);
+        ++linha;
+    }
+    return linha;
 }
 
 } // namespace kf::receivables::unidade

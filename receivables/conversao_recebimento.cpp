@@ -25,6 +25,7 @@ namespace {
 
 using unidade::campo;
 using unidade::consulta;
+using unidade::dispoeLinhas;
 using unidade::passo;
 using unidade::rotulo;
 
@@ -142,12 +143,7 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
                        DBEdit_Empenho, DBEdit_Indice})
         e->SetReadOnly(true);
 
-    const struct {
-        QString legenda;
-        QWidget* controle;
-        QWidget* botao;
-        QWidget* descricao;
-    } linhas[] = {
+    dispoeLinhas(grade, area, {
         {tr("Chave"), DBEdit1, nullptr, nullptr},
         {tr("Número"), DBEdit2, nullptr, nullptr},
         {tr("Cliente"), DBEdit4, nullptr, lbCliente},
@@ -170,17 +166,7 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
         {tr("Despesas"), DBEdit14, nullptr, nullptr},
         {tr("Nº Título Banco"), DBEdit15, nullptr, nullptr},
         {tr("Observação"), DBMemo1, nullptr, nullptr},
-    };
-    int linha = 0;
-    for (const auto& l : linhas) {
-        grade->addWidget(l.legenda.isEmpty() ? static_cast<QWidget*>(Label_Empenho) : rotulo(area, l.legenda), linha, 0);
-        grade->addWidget(l.controle, linha, 1);
-        if (l.botao)
-            grade->addWidget(l.botao, linha, 2);
-        if (l.descricao)
-            grade->addWidget(l.descricao, linha, 3);
-        ++linha;
-    }
+    }, Label_Empenho);
 
     using D = TF_Recebimento_Titulo_Conversao_Detalhe;
     static const Pesquisa pesquisas[] = {

@@ -403,21 +403,8 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TF_Recebimento_Titulo& 
         e->setObjectName(QLatin1String(nome));
         return e;
     };
-    Edit3 = edita("Edit3");
-    b_conta = botao(area, "b_conta", QStringLiteral("..."));
-    Label_NomeConta = rotulo(area, QStringLiteral("-"), "Label_NomeConta");
-    Label_CodigoBanco = rotulo(area, QStringLiteral("-"), "Label_CodigoBanco");
-    Label_NomeBanco = rotulo(area, QStringLiteral("-"), "Label_NomeBanco");
-    Label_CodigoAgencia = rotulo(area, QStringLiteral("-"), "Label_CodigoAgencia");
-    Label_NomeAgencia = rotulo(area, QStringLiteral("-"), "Label_NomeAgencia");
-    campos->addWidget(rotulo(area, tr("Conta")), 0, 0);
-    campos->addWidget(Edit3, 0, 1);
-    campos->addWidget(b_conta, 0, 2);
-    campos->addWidget(Label_NomeConta, 0, 3);
-    campos->addWidget(Label_CodigoBanco, 1, 1);
-    campos->addWidget(Label_NomeBanco, 1, 3);
-    campos->addWidget(Label_CodigoAgencia, 2, 1);
-    campos->addWidget(Label_NomeAgencia, 2, 3);
+    MontaControlesConta(area, campos, {Edit3, b_conta, Label_NomeConta, Label_CodigoBanco, Label_NomeBanco,
+                                       Label_CodigoAgencia, Label_NomeAgencia});
     Edit5 = edita("Edit5");
     b_historico = botao(area, "b_historico", QStringLiteral("..."));
     Label12 = rotulo(area, QStringLiteral("-"), "Label12");
@@ -526,7 +513,34 @@ void TF_Recebimento_Titulo_Banco::FormShow(QObject*)
 
 void TF_Recebimento_Titulo_Banco::mostraConta(const QStringList& textos)
 {
-    QLabel* rotulos[] = {Label_NomeConta, Label_CodigoBanco, Label_CodigoAgencia, Label_NomeBanco, Label_NomeAgencia};
+    MostraControlesConta({Edit3, b_conta, Label_NomeConta, Label_CodigoBanco, Label_NomeBanco, Label_CodigoAgencia,
+                          Label_NomeAgencia},
+                         textos);
+}
+
+void MontaControlesConta(QWidget* area, QGridLayout* grade, const ControlesConta& c)
+{
+    c.edit = new forms::TEdit(area);
+    c.edit->setObjectName(QStringLiteral("Edit3"));
+    c.botao = botao(area, "b_conta", QStringLiteral("..."));
+    c.nomeConta = rotulo(area, QStringLiteral("-"), "Label_NomeConta");
+    c.codigoBanco = rotulo(area, QStringLiteral("-"), "Label_CodigoBanco");
+    c.nomeBanco = rotulo(area, QStringLiteral("-"), "Label_NomeBanco");
+    c.codigoAgencia = rotulo(area, QStringLiteral("-"), "Label_CodigoAgencia");
+    c.nomeAgencia = rotulo(area, QStringLiteral("-"), "Label_NomeAgencia");
+    grade->addWidget(rotulo(area, QObject::tr("Conta")), 0, 0);
+    grade->addWidget(c.edit, 0, 1);
+    grade->addWidget(c.botao, 0, 2);
+    grade->addWidget(c.nomeConta, 0, 3);
+    grade->addWidget(c.codigoBanco, 1, 1);
+    grade->addWidget(c.nomeBanco, 1, 3);
+    grade->addWidget(c.codigoAgencia, 2, 1);
+    grade->addWidget(c.nomeAgencia, 2, 3);
+}
+
+void MostraControlesConta(const ControlesConta& c, const QStringList& textos)
+{
+    QLabel* rotulos[] = {c.nomeConta, c.codigoBanco, c.codigoAgencia, c.nomeBanco, c.nomeAgencia};
     for (int i = 0; i < 5; ++i)
         rotulos[i]->setText(textos.isEmpty() ? QStringLiteral("-") : textos.value(i));
 }

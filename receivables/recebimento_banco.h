@@ -25,6 +25,7 @@
 #include "core/forms/grid.h"
 #include "receivables/recebimento_titulo.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -104,6 +105,24 @@ struct ContaRecebimento {
     QString nome, codigoBanco, codigoAgencia, nomeBanco, nomeAgencia;
 };
 bool ResolveContaRecebimento(const TF_Recebimento_Titulo& recebimento, const QString& numero, ContaRecebimento& conta);
+
+// The receipt account's controls the bank and cheque windows share: the
+// account edit, its lookup button and the account, bank and agency labels
+// (members of the window, made here).
+struct ControlesConta {
+    forms::TEdit*& edit;
+    QToolButton*& botao;
+    QLabel*& nomeConta;
+    QLabel*& codigoBanco;
+    QLabel*& nomeBanco;
+    QLabel*& codigoAgencia;
+    QLabel*& nomeAgencia;
+};
+// Makes them on `area` in rows 0 to 2 of `grade`, the labels reading "-".
+void MontaControlesConta(QWidget* area, QGridLayout* grade, const ControlesConta& c);
+// Shows a resolved account's texts (name, bank code, agency code, bank name,
+// agency name), or "-" in each for none.
+void MostraControlesConta(const ControlesConta& c, const QStringList& textos);
 
 class TF_Recebimento_Titulo_Banco : public forms::TFilter {
     Q_OBJECT
