@@ -16,6 +16,7 @@
 #include "core/forms/global_dialogs.h"
 #include "core/forms/pesquisa_global.h"
 #include "core/forms/tecla_consulta.h"
+#include "core/routines/consulta_empenho.h"
 #include "core/routines/database_routines.h"
 
 #include <QGridLayout>
@@ -110,19 +111,7 @@ struct ConsultaEdit {
 
 const ConsultaEdit kConsultas[] = {
     {&Janela::btnContaContabil, &Janela::edtContaContabil,
-     "SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\"\n"
-     "  FROM KEPRA_GER.EMPENHO E\n"
-     " INNER JOIN KEPRA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
-     " WHERE G.TIPO IN ('R', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
-     "   AND UPPER(E.DESCRICAO) LIKE UPPER(:WordSearch)\n"
-     "   AND (:UNIFICADO <> 1 OR EXISTS (\n"
-     "        SELECT 1 FROM KEPRA_FIS.CONTA_CONTABIL CC\n"
-     "         WHERE CC.CONTA = E.CODIGO_EMPENHO\n"
-     "           AND KEPRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0\n"
-     "           AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-     "                OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
-     "                                          WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))))\n"
-     " ORDER BY E.CODIGO_EMPENHO",
+     kSqlConsultaEmpenhoReceber,
      2, &Janela::edtContaContabilExit},
     {&Janela::btnEspecieCobranca, &Janela::edtEspecieCobranca,
      "SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KEPRA_FIN.ESPECIE_COBRANCA\n"

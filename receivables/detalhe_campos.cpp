@@ -22,6 +22,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/forms/tecla_consulta.h"
+#include "core/routines/consulta_empenho.h"
 #include "core/routines/database_routines.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/detalhe_comum.h"
@@ -77,19 +78,7 @@ const std::vector<ConsultaCampo>& consultas()
          " ORDER BY C.RAZAO_SOCIAL",
          2, true, &T::DBEdit14Exit},
         {&T::b_empenho, &T::DBEdit3, "CODIGO_EMPENHO",
-         "SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\"\n"
-         "  FROM KEPRA_GER.EMPENHO E\n"
-         " INNER JOIN KEPRA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
-         " WHERE G.TIPO IN ('R', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
-         "   AND UPPER(E.DESCRICAO) LIKE UPPER(:WordSearch)\n"
-         "   AND (:UNIFICADO <> 1 OR EXISTS (\n"
-         "        SELECT 1 FROM KEPRA_FIS.CONTA_CONTABIL CC\n"
-         "         WHERE CC.CONTA = E.CODIGO_EMPENHO\n"
-         "           AND KEPRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0\n"
-         "           AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-         "                OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
-         "                                          WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))))\n"
-         " ORDER BY E.CODIGO_EMPENHO",
+         kSqlConsultaEmpenhoReceber,
          2, true, &T::DBEdit3Exit},
         {&T::b_representante, &T::DBEdit16, "CODIGO_REPRESENTANTE",
          "SELECT R.RAZAO_SOCIAL \"Razão Social\", R.CODIGO_REPRESENTANTE \"Código\"\n"
