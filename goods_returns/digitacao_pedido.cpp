@@ -438,6 +438,8 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     sai(DBEdit11, &TF_DevolucaoDigitacaoPedido::SaiEspecie);
     sai(DBEdit4, &TF_DevolucaoDigitacaoPedido::SaiCliente);
     sai(DBEdit1, &TF_DevolucaoDigitacaoPedido::SaiAgente);
+    sai(dbEquipeVenda, &TF_DevolucaoDigitacaoPedido::SaiEquipe);
+    sai(DBEdit7, &TF_DevolucaoDigitacaoPedido::SaiRegiao);
 }
 
 void TF_DevolucaoDigitacaoPedido::AbreNovo()
@@ -446,8 +448,29 @@ void TF_DevolucaoDigitacaoPedido::AbreNovo()
     NovoRegistro(q);
 }
 
+namespace {
+// A plain key (no modifier but the keypad's), Enter and Return alike.
+bool teclaSimples(const QEvent* evento, Qt::Key tecla)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    const auto* k = static_cast<const QKeyEvent*>(evento);
+    const int chave = k->key() == Qt::Key_Enter ? Qt::Key_Return : k->key();
+    return chave == tecla && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+} // namespace
+
 bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
 {
+    // Seen before the window's shortcuts, so Esc here does not close it.
+    if (alvo == DBEdit4 && teclaSimples(evento, Qt::Key_Escape)) {
+        DBEdit1->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (alvo == DBEdit11 && teclaSimples(evento, Qt::Key_Return)) {
+        b_adiciona->click();
+        return true;
+    }
     if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3) {
         const PesquisaCabecalho* p = pesquisaDe(*this, alvo);
         if (QToolButton* b = botoesPesquisa_.value(alvo); p && b) {
@@ -513,6 +536,8 @@ void TF_DevolucaoDigitacaoPedido::Pesquisa(forms::TDBEdit* controle)
     dados->FieldByName(controle->DataField()).SetValue(escolhido);
     if (const auto saida = saidas_.value(controle))
         (this->*saida)();
+    // The exit ran for this value: leaving the edit does not run it again.
+    controle->ExitDone();
 }
 
 void TF_DevolucaoDigitacaoPedido::FormShow(QObject* Sender)
@@ -866,6 +891,49 @@ void TF_DevolucaoDigitacaoPedido::SaiAgente()
     poe("FORMA_PEDIDO", BuscaValor(QStringLiteral("KEPRA_FIN.REPRESENTANTE"), QStringLiteral("VENDA_PADRAO"),
                                    QStringLiteral("CODIGO_REPRESENTANTE"), campo("CODIGO_REPRESENTANTE")));
     regraDesconto();
+}
+
+// The sales team: one of the user's fills its key and name; any other code
+// empties them, without a message.
+void TF_DevolucaoDigitacaoPedido::SaiEquipe()
+{
+    if (campo("CODIGO_EQUIPE_VENDA").isNull() || !RegistroAlterado(&OrdemPedido()))
+        return;
+    db::Query q;
+    abre(q,
+         QStringLiteral("SELECT /*PRG#270*/ V.ID_EQUIPE_VENDA, V.DESCRICAO FROM KEPRA_VEN.EQUIPE_VENDA V\n"
+                        " WHERE V.CODIGO_EQUIPE_VENDA = :EQUIPE\n"
+                        "   AND EXISTS (SELECT 1 FROM KEPRA_VEN.EQUIPE_VENDA_USUARIO U\n"
+                        "                WHERE U.ID_EQUIPE_VENDA = V.ID_EQUIPE_VENDA AND UPPER(U.USERNAME) = UPPER(USER))"),
+         {{"EQUIPE", campo("CODIGO_EQUIPE_VENDA")}});
+    poe("ID_EQUIPE_VENDA", q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("ID_EQUIPE_VENDA")).Value());
+    poe("DESCRICAO_EQUIPE_VENDA", q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("DESCRICAO")).Value());
+}
+
+// The sales region's name. A user who does not see every order may take only
+// a region of his own: another one keeps the focus, without its name and
+// without a message. An unset region has no name.
+void TF_DevolucaoDigitacaoPedido::SaiRegiao()
+{
+    const QVariant regiao = campo("SEQUENCIAL_REGIAO_VENDA");
+    if (!definido(regiao)) {
+        poe("REGIAO_VENDA", QVariant());
+        return;
+    }
+    if (contexto_.visualizarPedidos == 0) {
+        db::Query q;
+        abre(q,
+             QStringLiteral("SELECT /*PRG #5122*/ 1 FROM KEPRA_FIN.REGIAO_USUARIO\n"
+                            " WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO AND UPPER(USUARIO) = UPPER(USER)"),
+             {{"REGIAO", regiao}});
+        if (q.IsEmpty()) {
+            poe("REGIAO_VENDA", QVariant());
+            DBEdit7->setFocus();
+            SilentAbort();
+        }
+    }
+    poe("REGIAO_VENDA", BuscaValor(QStringLiteral("KEPRA_FIN.REGIAO_VENDA"), QStringLiteral("NOME"),
+                                   QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), regiao));
 }
 
 void TF_DevolucaoDigitacaoPedido::B_NovoClick(QObject* Sender)

@@ -18,6 +18,9 @@
 //   when no order of key list 0 remains.
 // - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
 // - Leaving a new order unsaved takes away the occurrence row written for it.
+// - Keys of the header: Esc in the client edit moves to the agent edit (the
+//   window's own Esc, "&Sair", does not close it from there); Enter in the
+//   payment-species edit presses "&Adiciona Itens".
 // - The header's lookups come from one table (edit, button, SQL, columns,
 //   value taken); the order's values reach their SQL through key lists of
 //   KEPRA.CLAUSULA_IN (51101 to 51106), as the lookup dialog takes SQL text
@@ -136,7 +139,8 @@ public:
 
     // Header lookups: the button beside a header edit, or F3 in it, opens its
     // lookup; the chosen value goes into the order field and the field's exit
-    // runs at once (its refusal raises).
+    // runs at once (its refusal raises). Leaving the edit afterwards runs the
+    // exit again only when the value changed meanwhile.
     void Pesquisa(forms::TDBEdit* controle);
     QToolButton* BotaoPesquisa(forms::TDBEdit* controle) const;
     // The lookup's SQL for the order as it stands, its values bound through
@@ -157,6 +161,8 @@ public:
     void SaiEspecie();
     void SaiCliente();
     void SaiAgente();
+    void SaiEquipe();
+    void SaiRegiao();
 
     // Items.
     void b_adicionaClick();

@@ -24,6 +24,7 @@
 #include "receivables/titulo_receber_detalhe.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -163,7 +164,9 @@ void digitaPedido(goods_returns::TF_DevolucaoDigitacaoPedido& j, const QStringLi
     j.Digita(j.DBEdit5, cabecalho[1]);
     j.Digita(j.DBEdit6, cabecalho[2]);
     j.Digita(j.DBEdit11, cabecalho[3]);
-    j.b_adicionaClick();
+    // Enter in the species edit presses "&Adiciona Itens".
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(j.DBEdit11, &enter);
     while (!passos.fim()) {
         const QString nome = nomeDoPasso(passos.olha());
         if (nome == QLatin1String("preco")) {

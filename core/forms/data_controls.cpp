@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace kf::forms {
 
@@ -259,8 +260,20 @@ template <class F> void pickThenClick(F pick, const TControlNotifyEvent& onClick
 }
 } // namespace
 
+void TWinControl::ExitDone() { exitDoneFor_ = exitValue(); }
+
+bool TWinControl::TakeExitDone()
+{
+    const std::optional<QVariant> feita = std::exchange(exitDoneFor_, std::nullopt);
+    if (!feita)
+        return false;
+    const std::optional<QVariant> agora = exitValue();
+    return agora && *agora == *feita;
+}
+
 void TWinControl::enter(QWidget* self)
 {
+    exitDoneFor_.reset();
     if (OnEnter)
         guarded([&] { OnEnter(self); });
 }
@@ -284,7 +297,7 @@ void TWinControl::exit(QWidget* self)
             Qt::QueuedConnection);
         return;
     }
-    if (OnExit)
+    if (OnExit && !TakeExitDone())
         guarded([&] { OnExit(self); });
 }
 

@@ -57,7 +57,9 @@
 // the window leaves the edit as it is). Every handler runs under kf::guarded,
 // so an exception reaches the application's error handler and never the event
 // loop. OnChange runs on every change of the control's value, a field shown
-// again included, as on the platform.
+// again included, as on the platform. A lookup that writes its choice and runs
+// the exit itself marks it (ExitDone), so that leaving the control does not run
+// the exit a second time for the same value.
 //
 // Writing to the field, as the platform's data links do:
 // - an edit, memo, date or typed combo text is pending while the control has the
@@ -98,6 +100,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -239,6 +242,15 @@ public:
 class TWinControl : public TControl {
 public:
     TControlNotifyEvent OnEnter, OnExit, OnChange;
+    // A lookup that wrote its choice into the control and ran the control's
+    // exit itself (and the exit passed) says so here: the focus leaving the
+    // control then runs OnExit only when the value changed meanwhile, so an
+    // exit's checks and questions come once per value. The mark lasts until
+    // the control is next entered or left.
+    void ExitDone();
+    // True, once, when OnExit already ran for the value the control holds
+    // (ExitDone); the mark is cleared either way.
+    bool TakeExitDone();
     // In the Tab order.
     bool TabStop() const;
     void SetTabStop(bool on);
@@ -258,6 +270,12 @@ protected:
     virtual void valueChanged(QWidget* self);
     // A data-aware control writes its pending value here.
     virtual void writePending() {}
+    // The value an exit runs for (ExitDone); none: the control cannot tell,
+    // and its exit always runs.
+    virtual std::optional<QVariant> exitValue() const { return std::nullopt; }
+
+private:
+    std::optional<QVariant> exitDoneFor_;
 };
 
 // An edit or memo.
@@ -338,6 +356,9 @@ public:
     }
     bool ReadOnly() const override { return this->isReadOnly(); }
     void SetReadOnly(bool on) override { this->setReadOnly(on); }
+
+protected:
+    std::optional<QVariant> exitValue() const override { return QVariant(Text()); }
 };
 
 // The field link of a data-aware control: its value is shown from the field
@@ -354,6 +375,12 @@ protected:
         Base::valueChanged(self);
     }
     void writePending() override { UpdateRecord(); }
+    std::optional<QVariant> exitValue() const override
+    {
+        if (const db::Field* f = this->Field())
+            return f->Value();
+        return std::nullopt;
+    }
 };
 
 // A data-aware edit or memo: the field's text. Without focus it shows the

@@ -329,7 +329,7 @@ void TF_RecordForm::TerminaEdicao(bool anyControl)
             SetActiveControl(ativo);
     });
     SetActiveControl(nullptr);
-    if (caixa && guardado)
+    if (caixa && guardado && !caixa->TakeExitDone())
         guardado(caixa);
 }
 

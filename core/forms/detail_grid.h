@@ -162,7 +162,8 @@ protected:
     void PerguntaAoFechar(const QString& text, TCloseAction& Action, const std::function<void()>& grava);
     // Takes the focus from the active control so that it writes its value; a
     // data-aware edit box's exit handler is detached meanwhile and run once
-    // afterwards. `anyControl` false touches only such edit boxes.
+    // afterwards, unless it already ran for that value (TWinControl::ExitDone).
+    // `anyControl` false touches only such edit boxes.
     void TerminaEdicao(bool anyControl);
 
     // The control can take the focus.

@@ -16,6 +16,7 @@
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kf;
@@ -814,6 +816,163 @@ TEST_F(PesquisaCabecalhoTest, TheSectionExitFillsOnlyAClientsSectionWithATable)
         EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("NUMERO_TABELA")).AsInteger(), c.tabela);
         EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).AsString(),
                   QString::fromUtf8(c.descricaoTabela));
+    }
+}
+
+// The sales team: one of the user's fills its key and name, another code
+// empties them. The region: its name, a region not the user's refused
+// (emptied, no name) unless he sees every order; no message either way.
+TEST_F(PesquisaCabecalhoTest, TheSalesTeamAndTheRegionExits)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    const size_t mostradas = mensagens_.shown.size();
+    struct Equipe {
+        const char* codigo;
+        const char* id; // ID_EQUIPE_VENDA after the exit, "" when emptied
+        const char* descricao;
+    };
+    const Equipe equipes[] = {
+        {"70", "7", "Norte"},
+        {"72", "", ""}, // a team the user is not in
+        {"99", "", ""}, // no such team
+    };
+    for (const Equipe& c : equipes) {
+        SCOPED_TRACE(c.codigo);
+        poe("ID_EQUIPE_VENDA", 8);
+        poe("DESCRICAO_EQUIPE_VENDA", QStringLiteral("Leste"));
+        j.Digita(j.dbEquipeVenda, QString::fromLatin1(c.codigo));
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("ID_EQUIPE_VENDA")).AsString(), QString::fromLatin1(c.id));
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("DESCRICAO_EQUIPE_VENDA")).AsString(),
+                  QString::fromUtf8(c.descricao));
+    }
+
+    struct Regiao {
+        bool vePedidos; // VISUALIZAR_PEDIDOS of the user
+        const char* regiao;
+        bool recusada;
+        const char* nome; // REGIAO_VENDA after the exit
+    };
+    const Regiao regioes[] = {
+        {false, "1", false, "Oeste"}, // the user's region
+        {false, "2", true, ""},       // not his
+        {false, "", false, ""},       // none
+        {true, "2", false, "Leste"},  // he sees every order
+        {true, "99", false, ""},      // no such region
+    };
+    bool vePedidos = false;
+    for (const Regiao& c : regioes) {
+        SCOPED_TRACE(std::string(c.regiao) + (c.vePedidos ? " sees all" : ""));
+        if (c.vePedidos != vePedidos) {
+            exec("INSERT INTO kepra_rh.funcionario (id_funcionario, id_entidade, nome, username, visualizar_pedidos)"
+                 " VALUES (1, 1, 'Digitador', upper(current_user), 1)");
+            j.FormShow(&j);
+            vePedidos = true;
+        }
+        poe("REGIAO_VENDA", QStringLiteral("velha"));
+        bool recusada = false;
+        try {
+            j.Digita(j.DBEdit7, QString::fromLatin1(c.regiao));
+        } catch (const Abort&) {
+            recusada = true;
+        }
+        EXPECT_EQ(recusada, c.recusada);
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("REGIAO_VENDA")).AsString(), QString::fromUtf8(c.nome));
+    }
+    EXPECT_EQ(mensagens_.shown.size(), mostradas) << "no message";
+}
+
+// On the window shown and active: Esc in the client edit moves to the agent
+// edit and leaves the window open; Enter in the species edit adds the
+// returned items, as "&Adiciona Itens".
+TEST_F(PesquisaCabecalhoTest, EscInTheClientAndEnterInTheSpecies)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    j.DBEdit4->setFocus();
+    ASSERT_TRUE(j.DBEdit4->hasFocus());
+    QTest::keyClick(j.DBEdit4, Qt::Key_Escape);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_TRUE(j.DBEdit1->hasFocus());
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 0);
+    j.DBEdit11->setFocus();
+    QTest::keyClick(j.DBEdit11, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + pedidoNovo()),
+              "1");
+    EXPECT_EQ(pedido().Q_Pedido.State(), db::DataSetState::Edit);
+}
+
+// A region refused by its exit on the real controls keeps the focus.
+TEST_F(PesquisaCabecalhoTest, ARegionRefusedKeepsTheFocus)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    ASSERT_TRUE(j.DBEdit7->isVisible());
+    j.DBEdit7->setFocus();
+    j.DBEdit7->selectAll();
+    QTest::keyClicks(j.DBEdit7, QStringLiteral("2"));
+    j.DBEdit3->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(j.DBEdit7->hasFocus());
+    EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).AsInteger(), 2);
+    EXPECT_TRUE(pedido().Q_Pedido.FieldByName(QStringLiteral("REGIAO_VENDA")).IsNull());
+}
+
+// A client chosen in its lookup (F3, the real dialog) runs the client's exit
+// at once; leaving the edit then asks the same-day question again only when
+// the exit was refused or the value changed since.
+TEST_F(PesquisaCabecalhoTest, AClientChosenInTheLookupIsCheckedOncePerValue)
+{
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    exec("INSERT INTO kepra_fin.cliente_representante VALUES (2, 1);"
+         "INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante,"
+         "  sequencial_categoria_pedido, situacao, data_emissao)"
+         " VALUES (501, 1, 1, 1, 1, 'A', CURRENT_DATE), (502, 1, 2, 1, 1, 'A', CURRENT_DATE)");
+    const QString pergunta = QStringLiteral("Já existe pedido para este Cliente nesta mesma data! Deseja continuar?");
+    const auto perguntas = [&] {
+        return std::count_if(mensagens_.shown.begin(), mensagens_.shown.end(),
+                             [&](const Message& m) { return m.text == pergunta; });
+    };
+    const auto ativa = [&] {
+        j.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<int> respostas;
+        const char* digitadoDepois; // typed into the edit after the choice, nullptr: nothing
+        long perguntas;             // questions of the choice and the leave together
+    };
+    const Caso casos[] = {
+        {"chosen, then left", {mrYes}, nullptr, 1},
+        {"refused, then left", {mrNo, mrYes}, nullptr, 2},
+        {"chosen, then changed and left", {mrYes, mrYes}, "2", 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ativa();
+        j.DBEdit3->setFocus();
+        mensagens_.answers = c.respostas;
+        const long antes = perguntas();
+        QTimer::singleShot(0, F_PesquisaGlobal2, [] {
+            F_PesquisaGlobal2->Query->Locate(QStringLiteral("Código"), {1});
+            F_PesquisaGlobal2->B_OK->click();
+        });
+        QTest::keyClick(j.DBEdit4, Qt::Key_F3);
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).AsInteger(), 1);
+        EXPECT_EQ(perguntas() - antes, 1) << "the choice's exit asked";
+        ativa();
+        ASSERT_TRUE(j.DBEdit4->hasFocus());
+        if (c.digitadoDepois) {
+            j.DBEdit4->selectAll();
+            QTest::keyClicks(j.DBEdit4, QString::fromLatin1(c.digitadoDepois));
+        }
+        j.DBEdit3->setFocus();
+        EXPECT_EQ(perguntas() - antes, c.perguntas);
     }
 }
 

@@ -284,6 +284,43 @@ TYPED_TEST(RegistroTest, ValueTypedInTheFocusedEditIsSaved)
     EXPECT_FALSE(this->emTransacao());
 }
 
+// A lookup writes its choice and runs the edit's exit itself, then marks it
+// (ExitDone): leaving the edit, or saving while it has the focus, does not
+// run the exit again for that value; a value changed since runs it, and the
+// mark lasts only until the edit is next left.
+TYPED_TEST(RegistroTest, AnExitRunByALookupRunsOncePerValue)
+{
+    auto* f = this->cria();
+    const auto escolhe = [&](const char* nome) {
+        f->nome->setFocus();
+        this->q_.FieldByName("nome").SetAsString(QString::fromLatin1(nome));
+        f->nome->OnExit(f->nome);
+        f->nome->ExitDone();
+    };
+    this->quandoAberto(f, [&] {
+        struct Caso {
+            const char* nome;
+            std::function<void()> passos;
+            int saidas; // runs of the exit, counted from the start
+        };
+        const Caso casos[] = {
+            {"chosen, then left", [&] { escolhe("Um"); f->codigo->setFocus(); }, 1},
+            {"entered and left again", [&] { f->nome->setFocus(); f->codigo->setFocus(); }, 2},
+            {"chosen, changed, left", [&] { escolhe("Dois"); QTest::keyClicks(f->nome, QStringLiteral("X")); f->codigo->setFocus(); }, 4},
+            {"chosen, then saved", [&] { escolhe("Tres"); f->B_Grava->click(); }, 5},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            c.passos();
+            EXPECT_EQ(f->saidasNome, c.saidas);
+        }
+    });
+    f->AlteraRegistro(this->tabela_);
+    EXPECT_TRUE(this->reported_.isEmpty()) << this->reported_.join('\n').toStdString();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(this->nomeDe(1), "Tres");
+}
+
 // Closing after the value reached the record asks; Cancel keeps the form open
 // with the change, No discards it.
 TYPED_TEST(RegistroTest, CloseQuestionAfterTheValueReachedTheRecord)
