@@ -612,7 +612,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dadosDoFornecedor()
     const std::pair<const char*, const char*> colunas[] = {{"CODIGO_BANCO_FORNECEDOR", "CODIGO_BANCO"},
                                                            {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA"},
                                                            {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA"},
-                                                           {"CONTA_CORRENTE_FORNECEDOR", "CONTA_CORRENTE"},
+                                                           {"CONTA_CORRENTE_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR"},
                                                            {"DIGITO_CONTA_FORNECEDOR", "DIGITO_CONTA_CORRENTE"}};
     for (const auto& [coluna, doFornecedor] : colunas) {
         db::Field* f = MainTable->FindField(QString::fromLatin1(coluna));

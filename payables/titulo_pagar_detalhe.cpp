@@ -1059,7 +1059,7 @@ const std::vector<TF_Titulo_Pagar_Detalhe::Pesquisa>& TF_Titulo_Pagar_Detalhe::P
         {QStringLiteral("btnFavorecido"), QStringLiteral("edtFavorecido"), QStringLiteral("CODIGO_FAVORECIDO"), true,
          QStringLiteral("SELECT FV.CODIGO_FORNECEDOR \"Código\", FV.RAZAO_SOCIAL \"Razão Social\",\n"
                         "       CCE.CONTA || '-' || CCE.DIGITO_CONTA \"Conta\",\n"
-                        "       CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA \"Agência\", FV.CGC_FORNECEDOR \"CNPJ\"\n"
+                        "       CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA \"Agência\", FV.CGC \"CNPJ\"\n"
                         "  FROM KEPRA_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
                         " INNER JOIN KEPRA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CCE.ID_ENTIDADE\n"
                         " INNER JOIN KEPRA_MAT.FORNECEDOR FV ON FV.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO\n"

@@ -3,7 +3,7 @@ CREATE TABLE kepra_mat.fornecedor (
   codigo_fornecedor      numeric(10) PRIMARY KEY,
   razao_social           varchar(100),
   tipo_pessoa            varchar(1),
-  cgc_fornecedor         varchar(18),
+  cgc                    varchar(18),
   endereco               varchar(60),
   numero                 varchar(10),
   bairro                 varchar(40),
@@ -13,7 +13,7 @@ CREATE TABLE kepra_mat.fornecedor (
   codigo_banco           numeric(5),
   codigo_agencia         varchar(10),
   digito_agencia         varchar(2),
-  conta_corrente         varchar(20),
+  conta_corrente_fornecedor varchar(20),
   digito_conta_corrente  varchar(2),
   email                  varchar(100),
   fone                   varchar(20)

@@ -31,7 +31,7 @@ void carrega(PGconn* conn)
         ON CONFLICT DO NOTHING;
       INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, pagar)
         VALUES (930, 'Pagamento', 'B', 0, 1) ON CONFLICT DO NOTHING;
-      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc_fornecedor, endereco, numero, cidade)
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, endereco, numero, cidade)
         SELECT 930000 + g, 'Fornecedor ' || g, 'J', '11222333000181', 'Rua ' || g, g::text, 'Chapecó'
           FROM generate_series(1, 1000) g;
       INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, valor,

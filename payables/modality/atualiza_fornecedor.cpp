@@ -57,7 +57,7 @@ void gravaConta(const ColunasModalidade& l, const QVariant& fornecedor)
                                 "   SET codigo_banco = :banco, "
                                 "       codigo_agencia = :agencia, "
                                 "       digito_agencia = :digito_agencia, "
-                                "       conta_corrente = :conta, "
+                                "       conta_corrente_fornecedor = :conta, "
                                 "       digito_conta_corrente = :digito_conta "
                                 " WHERE codigo_fornecedor = :fornecedor "));
     ligaNumero(q, "banco", l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")));

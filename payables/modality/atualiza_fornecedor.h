@@ -7,7 +7,7 @@
 // - Every value is bound by name; the supplier as a number. Agency and
 //   account are bound as text, as the register keeps them: a number would
 //   drop the leading zeros of an agency such as "0100".
-// - The account goes to the register's CONTA_CORRENTE, the column the
+// - The account goes to the register's CONTA_CORRENTE_FORNECEDOR, the column the
 //   remittance reads the supplier's account from.
 // - A key refused by the PIX check shows its own message, then the failure
 //   message, and nothing is written.

@@ -69,8 +69,8 @@ INSERT INTO kepra_fin.parametro_pagamento_eletronico (sequencial_conta_corrente,
     sequencial_paga_eletronico) VALUES
   (10, '/tmp/', 0);
 
-INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc_fornecedor, endereco, numero,
-    bairro, cidade, uf, cep, codigo_banco, codigo_agencia, digito_agencia, conta_corrente, digito_conta_corrente) VALUES
+INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, endereco, numero,
+    bairro, cidade, uf, cep, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente) VALUES
   (100, 'Açougue São João Ltda', 'J', '11.222.333/0001-81', 'Rua Getúlio Vargas', '1200', 'Centro', 'Xanxerê',
    'SC', '89820-000', 341, '1234', '0', '56789', '12'),
   (101, 'Distribuidora de Embalagens Sul Ltda', 'J', '22.333.444/0001-05', 'Av. Fernando Machado', '88', 'Passo dos Fortes',
@@ -304,8 +304,8 @@ INSERT INTO kepra_fin.parametro_pagamento_eletronico (sequencial_conta_corrente,
   (12, '/tmp/', 0),
   (13, '/tmp/', 0);
 
-INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc_fornecedor, endereco, numero,
-    bairro, cidade, uf, cep, codigo_banco, codigo_agencia, digito_agencia, conta_corrente, digito_conta_corrente,
+INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc, endereco, numero,
+    bairro, cidade, uf, cep, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente,
     email, fone) VALUES
   (103, 'Transportes Oeste Ltda', 'J', '33.444.555/0001-81', 'Rua Nereu Ramos', '410', 'Centro', 'Concórdia',
    'SC', '89700-000', 1, '4321', '9', '998877', 'X', 'financeiro@transoeste.com.br', '(49) 3442-1100'),

@@ -28,8 +28,8 @@ INSERT INTO kepra_fin.especie_titulo_usuario (id_especie_titulo, usuario)
 
 INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES
   (5001, 'Transportes Serra Azul Ltda', 1), (5002, 'Embalagens Oeste SA', 1), (5003, 'Fomento Sul Ltda', 1);
-INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, tipo_pessoa, cgc_fornecedor,
-    situacao, id_entidade, bloqueado, codigo_banco, codigo_agencia, digito_agencia, conta_corrente, digito_conta_corrente)
+INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, tipo_pessoa, cgc,
+    situacao, id_entidade, bloqueado, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente)
   VALUES
   (5001, 'Transportes Serra Azul Ltda', 'SERRA AZUL', 'J', '11.222.333/0001-81', 'A', 5001, 0, NULL, NULL, NULL, NULL, NULL),
   (5002, 'Embalagens Oeste SA', 'OESTE', 'J', '22.333.444/0001-05', 'A', 5002, 1, NULL, NULL, NULL, NULL, NULL),

@@ -6,8 +6,8 @@
 -- supplier (keys 5401 to 5499) and the four banks' lists first; the station
 -- row is kept when present, as the cheque reader shares it.
 DELETE FROM kepra_mat.fornecedor WHERE codigo_fornecedor BETWEEN 5401 AND 5499;
-INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, tipo_pessoa, cgc_fornecedor,
-    situacao, bloqueado, codigo_banco, codigo_agencia, digito_agencia, conta_corrente, digito_conta_corrente,
+INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia, tipo_pessoa, cgc,
+    situacao, bloqueado, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor, digito_conta_corrente,
     tipo_chave, chave_pix)
   VALUES
   (5401, 'Distribuidora Pampa Ltda', 'PAMPA', 'J', '44.555.666/0001-20', 'A', 0, 41, '0100', '1', '0123456', '7',

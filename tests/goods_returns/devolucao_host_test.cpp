@@ -128,7 +128,7 @@ TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
                      titulo),
               "DEV-77:4.24:" +
                   scalar("SELECT min(f.codigo_fornecedor) FROM kepra_mat.fornecedor f JOIN kepra_fin.cliente c"
-                         " ON c.cgc = f.cgc_fornecedor WHERE c.codigo_cliente = 3001") +
+                         " ON c.cgc = f.cgc WHERE c.codigo_cliente = 3001") +
                   ":10/02/2027")
         << "the supplier of the client's CNPJ";
     s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "4", "--item", "101:1", "--passos",

@@ -33,7 +33,7 @@ protected:
         database_->attachHandle(conn());
         setMessageService(&messages_);
         exec("INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, codigo_banco, codigo_agencia, "
-             "digito_agencia, conta_corrente, digito_conta_corrente, tipo_chave, chave_pix) VALUES "
+             "digito_agencia, conta_corrente_fornecedor, digito_conta_corrente, tipo_chave, chave_pix) VALUES "
              "(7, 'Fornecedor', 341, '0001', '1', '9999', '0', '01', 'ANTIGA@X.COM')");
     }
     void TearDown() override
@@ -44,7 +44,7 @@ protected:
     }
     std::string fornecedor() const
     {
-        return scalar("SELECT codigo_banco || '/' || codigo_agencia || '/' || digito_agencia || '/' || conta_corrente "
+        return scalar("SELECT codigo_banco || '/' || codigo_agencia || '/' || digito_agencia || '/' || conta_corrente_fornecedor "
                       "|| '/' || digito_conta_corrente || '/' || tipo_chave || '/' || chave_pix "
                       "FROM kepra_mat.fornecedor WHERE codigo_fornecedor = 7");
     }
@@ -92,7 +92,7 @@ TEST_F(AtualizaFornecedorTest, ChaveOuContaPorBancoEModalidade)
     };
     for (const auto& c : casos) {
         exec("UPDATE kepra_mat.fornecedor SET codigo_banco = 341, codigo_agencia = '0001', digito_agencia = '1', "
-             "conta_corrente = '9999', digito_conta_corrente = '0', tipo_chave = '01', chave_pix = 'ANTIGA@X.COM'");
+             "conta_corrente_fornecedor = '9999', digito_conta_corrente = '0', tipo_chave = '01', chave_pix = 'ANTIGA@X.COM'");
         messages_.shown.clear();
         EXPECT_EQ(AtualizaFornecedor(linha(c.banco, c.modalidade), 7), c.resultado) << c.banco << c.modalidade;
         EXPECT_EQ(fornecedor(), c.depois) << c.banco << c.modalidade;

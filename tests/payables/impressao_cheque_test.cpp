@@ -234,6 +234,7 @@ TEST_F(ImpressaoChequeTest, ReceiptsOfTheSelectedCheques)
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, QStringLiteral("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"));
     exec("UPDATE kepra_fin.pagamento_titulo SET valor_bruto = 160.25, desconto1 = 10 WHERE id_pagamento_titulo = 1");
+    exec("UPDATE kepra_mat.fornecedor SET cgc = '11.222.333/0001-81' WHERE codigo_fornecedor = 7");
 
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("recibo.pdf"));
@@ -245,6 +246,7 @@ TEST_F(ImpressaoChequeTest, ReceiptsOfTheSelectedCheques)
     EXPECT_TRUE(texto.contains(QStringLiteral("Recebemos de MATRIZ"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("CHAPECÓ, 05 de MARÇO de 2024"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("DUP-NF-70"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("11.222.333/0001-81"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("160,25"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("CENTO E CINQUENTA REAIS E VINTE E CINCO CENTAVOS"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("OITENTA REAIS"))) << texto.toStdString();

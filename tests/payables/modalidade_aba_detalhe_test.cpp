@@ -37,8 +37,8 @@ protected:
           INSERT INTO kepra_fin.parametros (codigo_empresa) VALUES (1);
           INSERT INTO kepra_fin.especie_titulo VALUES (2, 'TIT', 'Título');
           INSERT INTO kepra_fin.especie_titulo_usuario VALUES (2, upper(current_user));
-          INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, tipo_pessoa, cgc_fornecedor,
-              codigo_agencia, conta_corrente)
+          INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, tipo_pessoa, cgc,
+              codigo_agencia, conta_corrente_fornecedor)
             VALUES (10, 'FORNECEDOR', 'A', 'J', '11.222.333/0001-81', '1234', '56789');
           INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username) VALUES (1, 'Demo', upper(current_user));
           INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');

@@ -96,7 +96,7 @@ protected:
           INSERT INTO kepra_fin.especie_titulo VALUES (2, 'TIT', 'Título');
           INSERT INTO kepra_fin.especie_titulo_usuario VALUES (2, upper(current_user));
           INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, bloqueado, tipo_pessoa,
-            cgc_fornecedor, endereco, numero, cidade, uf, codigo_banco, codigo_agencia, digito_agencia, conta_corrente,
+            cgc, endereco, numero, cidade, uf, codigo_banco, codigo_agencia, digito_agencia, conta_corrente_fornecedor,
             digito_conta_corrente, fone)
             VALUES (10, 'Transportes Serra', 'A', 0, 'J', '11222333000181', 'Rua B', '5', 'Xaxim', 'SC', 237, '3377', '1',
                     '52010', '0', '(49) 1111-2222'),
@@ -347,6 +347,8 @@ TEST_F(ReciboPagarTest, LayoutAPrintsOneReceiptPerTitle)
     EXPECT_TRUE(texto.contains(QStringLiteral("VALOR ..................... R$ 1.234,56")));
     EXPECT_TRUE(texto.contains(QStringLiteral("3377-1")));
     EXPECT_TRUE(texto.contains(QStringLiteral("52010-0")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("11.222.333/0001-81")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("123.456.789-09")));
     EXPECT_TRUE(texto.contains(QStringLiteral("CHAPECÓ, 15 de Março de 2024")));
 }
 

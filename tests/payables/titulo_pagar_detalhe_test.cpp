@@ -484,6 +484,34 @@ TEST_F(DetalheTest, PesquisasDosCamposEscrevemERodamASaida)
     lista_->Q_TituloPagar->Cancel();
 }
 
+// The supplier lookup lists the active suppliers of a registered entity with
+// the CNPJ of their register.
+TEST_F(DetalheTest, PesquisaDoFornecedorListaOCnpjDoCadastro)
+{
+    exec(R"(
+      INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (100, 'Fornecedor', 1);
+      UPDATE kepra_mat.fornecedor SET id_entidade = 100, cgc = '11.222.333/0001-81' WHERE codigo_fornecedor = 10;
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, id_entidade, cgc)
+        VALUES (11, 'Sem Entidade', 'A', NULL, '22.333.444/0001-05'), (12, 'Inativo', 'I', 100, '33.444.555/0001-10');
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    lista_->NovoTitulo();
+    QStringList linhas;
+    d.PerguntaPesquisa = [&](const TF_Titulo_Pagar_Detalhe::Pesquisa& p) {
+        db::Query lista;
+        lista.SetSQLText(p.sql);
+        lista.Open();
+        for (lista.First(); !lista.Eof(); lista.Next())
+            linhas << lista.FieldByName(QStringLiteral("Código")).AsString() + QLatin1Char(' ')
+                          + lista.FieldByName(QStringLiteral("CNPJ")).AsString();
+        return QVariant();
+    };
+    d.findChild<QToolButton*>(QStringLiteral("b_Fornecedor"))->click();
+    EXPECT_EQ(linhas, QStringList{QStringLiteral("10 11.222.333/0001-81")});
+    lista_->Q_TituloPagar->Cancel();
+}
+
 // "G&erar Parcelas": the instalments window shown over the title, then the
 // list reopened on the last instalment made, in edit, on "Documento".
 TEST_F(DetalheTest, GerarParcelasReabreAListaNaUltimaParcela)
@@ -783,7 +811,7 @@ TEST_F(DetalheTest, PesquisasDeContratoMatriculaEFavorecido)
         VALUES (10, 1, 2026, 2, 'Ativa'), (11, 1, 2025, 1, 'Ativa'), (12, 2, 2026, 1, 'Ativa');
       INSERT INTO kepra_ven.entidade (id_entidade, nome, ativa) VALUES (100, 'Fornecedor', 1), (101, 'Fav', 1), (102, 'Nao', 1);
       UPDATE kepra_mat.fornecedor SET id_entidade = 100 WHERE codigo_fornecedor = 10;
-      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, id_entidade, cgc_fornecedor)
+      INSERT INTO kepra_mat.fornecedor (codigo_fornecedor, razao_social, situacao, id_entidade, cgc)
         VALUES (12, 'Favorecida Ltda', 'A', 101, '11222333000181'), (13, 'Sem Conta', 'A', 102, NULL);
       INSERT INTO kepra_fin.conta_corrente_entidade VALUES (1, 100, 101, 237, '1234', '5', '99887', '6', 'J');
     )");
@@ -878,7 +906,7 @@ TEST_F(DetalheTest, FormatosDosValoresEMascaraDoFavorecido)
         const char* mostrado;
     } casos[] = {{"J", "12345678000195", "12.345.678/0001-95"}, {"F", "12345678909", "123.456.789-09"}};
     for (const auto& c : casos) {
-        exec(std::string("UPDATE kepra_mat.fornecedor SET tipo_pessoa = '") + c.tipo + "', cgc_fornecedor = '" +
+        exec(std::string("UPDATE kepra_mat.fornecedor SET tipo_pessoa = '") + c.tipo + "', cgc = '" +
              c.documento + "' WHERE codigo_fornecedor = 10");
         titulo(1);
         d.PageControl1->setCurrentWidget(d.Aba(QStringLiteral("TabSheet1")));

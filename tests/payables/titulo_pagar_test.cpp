@@ -382,6 +382,47 @@ TEST_F(TituloPagarTest, FavorecidoRecusadoLimpaDadosBancarios)
         EXPECT_TRUE(q->FieldByName(QString::fromLatin1(c)).IsNull()) << c;
 }
 
+// The supplier's CNPJ and account reach the list, the supplier exit and the
+// favoured party's columns (the register's account stands in when the title
+// names no favoured account).
+TEST_F(TituloPagarTest, DocumentoEContaDoCadastroDoFornecedor)
+{
+    exec("UPDATE kepra_mat.fornecedor SET cgc = '11.222.333/0001-81', conta_corrente_fornecedor = '0045678' "
+         " WHERE codigo_fornecedor = 10;"
+         "UPDATE kepra_mat.fornecedor SET cgc = '123.456.789-09', conta_corrente_fornecedor = '0077' "
+         " WHERE codigo_fornecedor = 12;"
+         "UPDATE kepra_fin.titulo_pagar SET codigo_favorecido = 12 WHERE sequencial_titulo_pagar = 2");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const auto valor = [q](const char* c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
+    const struct {
+        int chave;
+        const char *cgc, *conta, *cgcFavorecido, *contaFavorecido;
+    } casos[] = {{1, "11.222.333/0001-81", "0045678", "", ""},
+                 {2, "11.222.333/0001-81", "0045678", "123.456.789-09", "0077"},
+                 {4, "123.456.789-09", "0077", "", ""}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {c.chave}));
+        EXPECT_EQ(valor("CGC_FORNECEDOR"), QString::fromLatin1(c.cgc)) << c.chave;
+        EXPECT_EQ(valor("CONTA_CORRENTE_F"), QString::fromLatin1(c.conta)) << c.chave;
+        EXPECT_EQ(valor("CGC_FAVORECIDO"), QString::fromLatin1(c.cgcFavorecido)) << c.chave;
+        EXPECT_EQ(valor("CONTA_FAVORECIDO_CCE"), QString::fromLatin1(c.contaFavorecido)) << c.chave;
+    }
+
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+    lista_->AlteraTitulo();
+    q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(12);
+    ASSERT_TRUE(lista_->Regras->SaiFavorecido());
+    EXPECT_EQ(valor("CGC_FAVORECIDO"), QStringLiteral("123.456.789-09"));
+    q->Cancel();
+
+    lista_->NovoTitulo();
+    q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(12);
+    ASSERT_TRUE(lista_->Regras->SaiFornecedor());
+    EXPECT_EQ(valor("CGC_FORNECEDOR"), QStringLiteral("123.456.789-09"));
+}
+
 TEST_F(TituloPagarTest, DesvinculoDasNotasSoComAGravacao)
 {
     exec("UPDATE kepra_fin.titulo_pagar SET origem = 'M', sequencial_nota_entrada = 77 WHERE sequencial_titulo_pagar = 1;"

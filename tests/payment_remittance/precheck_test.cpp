@@ -75,7 +75,7 @@ TEST_F(PreCheckTest, ItemsTheFileWouldCarryWronglyAreLoggedNamingTheirField)
         {"a blank before it", QString(boleto).arg(" 83670000008451000820000123456789012345678901"), {semDigito}},
         {"supplier agency", "UPDATE kepra_mat.fornecedor SET codigo_agencia = '12-3' WHERE codigo_fornecedor = 100",
          {"O campo CODIGO_AGENCIA_FORNECEDOR do título 4521/1 só pode conter dígitos (está \"12-3\")!"}},
-        {"supplier account", "UPDATE kepra_mat.fornecedor SET conta_corrente = '5678-9' WHERE codigo_fornecedor = 100",
+        {"supplier account", "UPDATE kepra_mat.fornecedor SET conta_corrente_fornecedor = '5678-9' WHERE codigo_fornecedor = 100",
          {"O campo CONTA_CORRENTE do título 4521/1 só pode conter dígitos (está \"5678-9\")!"}},
         {"paying account, named for each item",
          "UPDATE kepra_fin.conta_corrente SET numero_conta = ' 5678' WHERE sequencial_conta_corrente = 10",

@@ -188,7 +188,7 @@ TEST_F(RealSantanderRunTest, ABatchWithoutItemsSaysSoAndWritesNoFile)
 // off (Real does not stop with a conversion error).
 TEST_F(RealSantanderRunTest, TheCnpjSwitchIsOnAtOneAndOffWithoutAValue)
 {
-    exec("UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '11.222.333/0001-00' WHERE codigo_fornecedor = 100");
+    exec("UPDATE kepra_mat.fornecedor SET cgc = '11.222.333/0001-00' WHERE codigo_fornecedor = 100");
     const struct {
         const char* valor;
         bool verifica;

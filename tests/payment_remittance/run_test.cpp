@@ -417,7 +417,7 @@ TEST_F(RunTest, PreChecksLogTheirMessages)
          "UPDATE kepra_mat.fornecedor SET digito_agencia = ' ' WHERE codigo_fornecedor = 100",
          {"Verifique a Agencia e dígito da Agência!",
           "Modalidade de pagamento 02 não é gerada no arquivo CNAB 240 (título 4521/1)!"}},
-        {"no account", "UPDATE kepra_mat.fornecedor SET conta_corrente = NULL WHERE codigo_fornecedor = 100",
+        {"no account", "UPDATE kepra_mat.fornecedor SET conta_corrente_fornecedor = NULL WHERE codigo_fornecedor = 100",
          {"Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
         {"no wallet at Bradesco", "UPDATE kepra_fin.titulo_pagar_modalidade SET carteira = NULL WHERE sequencial_titulo_pagar = 1002",
          {"O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
@@ -691,11 +691,11 @@ TEST_F(RunTest, ModalityCheckVariantsOfTheProfile)
 // a wrong CNPJ in the demo data.
 TEST_F(RunTest, CnpjCpfCheckVariantsOfTheProfile)
 {
-    exec("UPDATE kepra_mat.fornecedor SET tipo_pessoa = 'F', cgc_fornecedor = '529.982.247-24' WHERE codigo_fornecedor = 100");
+    exec("UPDATE kepra_mat.fornecedor SET tipo_pessoa = 'F', cgc = '529.982.247-24' WHERE codigo_fornecedor = 100");
     const QStringList invalidos = {"CPF 529.982.247-24 está inválido!", "CNPJ 22.333.444/0001-05 está inválido!"};
     const QStringList gerado = {"Arquivo " + path("PG130300.REM") + " gerado !"};
-    const char* corrige = "UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '529.982.247-25' WHERE codigo_fornecedor = 100; "
-                          "UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '11.222.333/0005-05' WHERE codigo_fornecedor = 101";
+    const char* corrige = "UPDATE kepra_mat.fornecedor SET cgc = '529.982.247-25' WHERE codigo_fornecedor = 100; "
+                          "UPDATE kepra_mat.fornecedor SET cgc = '11.222.333/0005-05' WHERE codigo_fornecedor = 101";
     enum Fim { Gera, Relatorio, ErroConversao };
     struct Case {
         VerificacaoCnpjCpf modo;

@@ -266,7 +266,7 @@ TEST_F(SemLotesRunTest, ABatchWithoutItemsEndsQuietly)
 // others (never a conversion error); with 1 an invalid number is logged.
 TEST_F(SemLotesRunTest, TheSwitchWithoutValueIsOff)
 {
-    exec("UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '11.222.333/0001-00' WHERE codigo_fornecedor = 100");
+    exec("UPDATE kepra_mat.fornecedor SET cgc = '11.222.333/0001-00' WHERE codigo_fornecedor = 100");
     exec("UPDATE kepra.config_kepra SET validar_cnpj_cpf = NULL");
     soOTitulo(kCitibank, 3521);
     exec("BEGIN");

@@ -246,7 +246,7 @@ TEST_F(UnibancoRunTest, ABatchWithoutItemsEndsQuietly)
 // conversion error); set to 1 it logs the supplier's invalid number.
 TEST_F(UnibancoRunTest, TheCnpjCpfSwitchWithoutAValueIsOff)
 {
-    exec("UPDATE kepra_mat.fornecedor SET cgc_fornecedor = '11.222.333/0001-00' WHERE codigo_fornecedor = 100");
+    exec("UPDATE kepra_mat.fornecedor SET cgc = '11.222.333/0001-00' WHERE codigo_fornecedor = 100");
     soOTitulo(3551);
     exec("UPDATE kepra.config_kepra SET validar_cnpj_cpf = 1");
     EXPECT_FALSE(run());
