@@ -18,10 +18,16 @@
 //   titulo-pagar historico --chave K --pdf F
 //       the payment-history tab's "Im&prime", the report written to F;
 //       prints the tab's summary lines "<caption>\t<amount>" (an advance's
-//       totals too) and "pdf\t<pages>".
+//       totals too), the rows of the advance grids "Tipo Baixa\t<key>\t
+//       <number>\t<paid>" (payments made with this advance) and "Títulos de
+//       Adiantamento\t<advance key>\t<number>\t<paid>" (advances that paid
+//       this title) while their tabs show them, and "pdf\t<pages>".
 //   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
-//       attaches a file (prints "<id>\t<name>") or writes one of the
-//       title's stored files into the private folder and opens it (prints
+//       the attachments tab's "&Adiciona" with its dialog: the file chooser
+//       answered F (through KF_BATCH_FILES, the dialogs played by the batch
+//       message service), the description typed, "&Grava" (prints
+//       "<id>\t<name>"); or a click on the file name of the title's row ID,
+//       which writes the file into the private folder and opens it (prints
 //       its path; batch mode launches nothing).
 // Exit codes as titulo-pagar's: 0 done, 1 refused (the message on standard
 // error, nothing written), 2 bad usage.
