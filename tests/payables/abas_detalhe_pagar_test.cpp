@@ -5,10 +5,12 @@
 // delete applied at once inside the wizard's transaction, an entry
 // invoice's lines generated on entering the tab; occurrences with a date
 // complement stored as digits and applied to the title, RecarregaTitulo
-// writing nothing, the delete rules; attachments stored with their row and
+// writing nothing, the delete rules (two title-updating rows of one second
+// leaving by their key); attachments stored with their row and
 // opened from the private folder; the payment history's reversal colours,
 // report lines and an advance's balance; the entry invoice's due dates and
-// attachments; the lookups; the dialogs' saves inside an open
+// attachments; the lookups (the apportionment tables' on the SQL lookup
+// dialog itself); the dialogs' saves inside an open
 // transaction committing nothing.
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -581,14 +583,10 @@ TEST_F(AbasDetalheTest, PesquisasDoDialogoDeCusto)
 
 namespace {
 
-// The occurrence types' lookup lists only the types the user may use; the
-// apportionment tables' lookup fills the table id and its description.
-TEST_F(AbasDetalheTest, PesquisasDeOcorrenciaEDeTabelaDeRateio)
+// The occurrence types' lookup lists only the types the user may use.
+TEST_F(AbasDetalheTest, PesquisaDosTiposDeOcorrencia)
 {
-    exec(R"(
-      INSERT INTO kepra_fin.ocorrencia_pagar_usuario VALUES (3, 'OUTRO');
-      INSERT INTO kepra_ger.tabela_rateio VALUES (12, 'Fretes divididos');
-    )");
+    exec("INSERT INTO kepra_fin.ocorrencia_pagar_usuario VALUES (3, 'OUTRO')");
     abreTitulo();
     QStringList listados;
     const auto primeiro = [&](db::Query& consulta, int resultado) {
