@@ -23,7 +23,6 @@
 #include "payables/ocorrencias_aba.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_aba.h"
-#include "payables/rateio_regras.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
@@ -279,6 +278,30 @@ int rateioPorLinhas(qint64 chave, const QStringList& linhas, QTextStream& out, Q
         },
         [&](payables::TF_Titulo_Pagar&) { imprimeLinhasDeCusto(chave, out); }, err);
     return codigo;
+}
+
+// The apportionment table typed into the cost tab's table field and left
+// (its description shown), then its apply button: the right to add lines
+// checked, the question answered from KF_BATCH_ANSWERS (yes by default).
+int rateioPorTabela(qint64 chave, const QString& tabela, QTextStream& out, QTextStream& err)
+{
+    return pelaJanelaDoTitulo(
+        chave,
+        [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet2")));
+            payables::AbaDistribuicao* aba = payables::AbaDistribuicaoDe(detalhe);
+            if (!aba->Edit2->isEnabled() || !aba->Edit2->isVisibleTo(&detalhe))
+                throw Error(QStringLiteral("Campo não editável na janela: Tabela de rateio"));
+            const int antes = aba->Q_Custo_Titulo_Pagar->RecordCount();
+            aba->Edit2->setFocus();
+            aba->Edit2->setText(tabela);
+            aba->Edit2Exit();
+            aba->SpeedButton5->click();
+            // A refusal or a "no" shown by the button's handler adds nothing.
+            if (aba->Q_Custo_Titulo_Pagar->RecordCount() == antes)
+                SilentAbort();
+        },
+        [&](payables::TF_Titulo_Pagar&) { imprimeLinhasDeCusto(chave, out); }, err);
 }
 
 void imprimeOcorrencias(qint64 chave, QTextStream& out)
@@ -595,32 +618,7 @@ int rateio(const QStringList& args, QTextStream& out, QTextStream& err)
                 return 2;
             },
             err);
-    return naSessao(
-        [&] {
-            db::Query titulo;
-            titulo.SetSQLText(QStringLiteral("SELECT SITUACAO_APROVACAO, ORIGEM FROM KEPRA_FIN.TITULO_PAGAR "
-                                             "WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
-            titulo.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
-            titulo.Open();
-            if (titulo.IsEmpty())
-                throw Error(QStringLiteral("Título a pagar %1 não encontrado!").arg(chave));
-            if (!payables::AplicaTabelaRateio(chave, o.value(QStringLiteral("tabela")),
-                                              titulo.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(),
-                                              titulo.FieldByName(QStringLiteral("ORIGEM")).AsString()))
-                return 1;
-            db::Query linhas;
-            linhas.SetSQLText(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM "
-                                             "KEPRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave "
-                                             "ORDER BY ID_CUSTO_TITULO_PAGAR"));
-            linhas.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
-            linhas.Open();
-            for (linhas.First(); !linhas.Eof(); linhas.Next())
-                out << linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString() << ':'
-                    << linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsString() << ':'
-                    << FormataCentavos(linhas.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
-            return 0;
-        },
-        err);
+    return rateioPorTabela(chave, o.value(QStringLiteral("tabela")), out, err);
 }
 
 } // namespace

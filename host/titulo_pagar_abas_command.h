@@ -7,8 +7,10 @@
 //   titulo-pagar rateio --chave K (--linha EMPENHO:OBJETO:VALOR ... | --tabela T)
 //       each line typed into the line dialog of the detail's cost tab
 //       ("A&diciona", amount, commitment and object left in turn, "&Grava"),
-//       or the apportionment table applied (the right to add lines checked
-//       first, the question answered yes); prints the title's lines
+//       or the apportionment table typed into the tab's table field and
+//       its apply button pressed (the right to add lines checked first, the
+//       question answered from KF_BATCH_ANSWERS, yes by default); prints
+//       the title's lines
 //       "<commitment>:<cost object>:<amount>".
 //   titulo-pagar ocorrencia --chave K (--tipo T [--complemento X] [--observacao O] | --exclui ID)
 //       an occurrence typed into the detail's occurrence dialog, or the

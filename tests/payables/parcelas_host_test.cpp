@@ -9,7 +9,8 @@
 // demo loads twice.
 //
 // Also the cost-line and occurrence tabs through kepra-host titulo-pagar
-// rateio --linha and ocorrencia: lines typed into the cost dialog (the
+// rateio and ocorrencia: an apportionment table typed into the cost tab and
+// applied (the right first, then its question), lines typed into the cost dialog (the
 // unified chart's single cost object filled in), a refused line leaving
 // nothing, occurrences typed into their dialog (a date stored as digits and
 // applied to the title, a number change), the older title-updating
@@ -45,6 +46,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (!tmpdir_.isEmpty())
             env.insert("TMPDIR", tmpdir_);
+        if (!respostas_.isEmpty())
+            env.insert("KF_BATCH_ANSWERS", respostas_);
         p.setProcessEnvironment(env);
         p.start(KF_HOST_PROGRAM, args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -61,6 +64,7 @@ protected:
     }
     std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"); }
     QString tmpdir_; // the child's temporary folder when set
+    QString respostas_; // the child's dialog answers when set
 };
 
 TEST_F(ParcelasHostTest, GeraRecusaEUso)
@@ -123,6 +127,13 @@ TEST_F(ParcelasHostTest, TabelaDeRateioConsultaODireito)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "0");
 
     exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1 WHERE username = upper(session_user)");
+    // The tab's question answered no: nothing is added.
+    respostas_ = QStringLiteral("no");
+    s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja incluir a Distribuição Financeira"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "0");
+    respostas_.clear();
     s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela "
