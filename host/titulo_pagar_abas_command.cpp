@@ -4,22 +4,25 @@
 #include "host/titulo_pagar_abas_command.h"
 
 #include "core/app/errors.h"
+#include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
+#include "core/routines/station_routines.h"
+#include "host/digitacao.h"
 #include "core/util/conversion_error.h"
 #include "core/util/extenso.h"
 #include "host/host_connection.h"
 #include "host/texto_opcoes.h"
 #include "core/report/renderer.h"
-#include "payables/anexos_pagar.h"
+#include "payables/anexos_aba.h"
 #include "payables/historico_abas.h"
 #include "payables/ocorrencias_aba.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_aba.h"
-#include "payables/rateio_regras.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
@@ -277,6 +280,30 @@ int rateioPorLinhas(qint64 chave, const QStringList& linhas, QTextStream& out, Q
     return codigo;
 }
 
+// The apportionment table typed into the cost tab's table field and left
+// (its description shown), then its apply button: the right to add lines
+// checked, the question answered from KF_BATCH_ANSWERS (yes by default).
+int rateioPorTabela(qint64 chave, const QString& tabela, QTextStream& out, QTextStream& err)
+{
+    return pelaJanelaDoTitulo(
+        chave,
+        [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("TabSheet2")));
+            payables::AbaDistribuicao* aba = payables::AbaDistribuicaoDe(detalhe);
+            if (!aba->Edit2->isEnabled() || !aba->Edit2->isVisibleTo(&detalhe))
+                throw Error(QStringLiteral("Campo não editável na janela: Tabela de rateio"));
+            const int antes = aba->Q_Custo_Titulo_Pagar->RecordCount();
+            aba->Edit2->setFocus();
+            aba->Edit2->setText(tabela);
+            aba->Edit2Exit();
+            aba->SpeedButton5->click();
+            // A refusal or a "no" shown by the button's handler adds nothing.
+            if (aba->Q_Custo_Titulo_Pagar->RecordCount() == antes)
+                SilentAbort();
+        },
+        [&](payables::TF_Titulo_Pagar&) { imprimeLinhasDeCusto(chave, out); }, err);
+}
+
 void imprimeOcorrencias(qint64 chave, QTextStream& out)
 {
     db::Query h;
@@ -385,6 +412,19 @@ int historico(const QStringList& args, QTextStream& out, QTextStream& err)
                 linha(QStringLiteral("Ressarcido"), aba->LRessarcido);
                 linha(QStringLiteral("Saldo"), aba->LSaldo);
             }
+            // The advance grids as the tabs show them: the payments made with
+            // this advance ("Tipo Baixa") and the advances that paid this title.
+            const auto linhasDaGrade = [&out](const char* rotulo, db::Query& q, const char* chave) {
+                for (q.First(); !q.Eof(); q.Next())
+                    out << rotulo << '\t' << q.FieldByName(QString::fromLatin1(chave)).AsString() << '\t'
+                        << q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString() << '\t'
+                        << FormataCentavos(q.FieldByName(QStringLiteral("VALOR_PAGO")).AsCents()) << Qt::endl;
+            };
+            if (!aba->gbTipoBaixa->isHidden())
+                linhasDaGrade("Tipo Baixa", *aba->Q_TipoBaixa, "SEQUENCIAL_TITULO_PAGAR");
+            QTabWidget* abas = detalhe.PageControl1;
+            if (abas->isTabVisible(abas->indexOf(detalhe.Aba(QStringLiteral("tabTitulosAdiantamento")))))
+                linhasDaGrade("Títulos de Adiantamento", *aba->Q_TitulosAdiantamento, "SEQUENCIAL_TITULO_ADIANTAMENTO");
             aba->b_imprimirClick();
             out << "pdf\t" << paginas << Qt::endl;
         },
@@ -456,6 +496,80 @@ int parcelas(const QStringList& args, QTextStream& out, QTextStream& err)
         err);
 }
 
+// "&Adiciona" of the attachments tab with its dialog played: the file
+// chooser of "B_Anexo" answered from KF_BATCH_FILES (the command puts the
+// --arquivo path there), the description typed, "&Grava". Prints the new
+// row's "<id>\t<name>".
+void anexaPeloDialogo(payables::AbaAnexos& aba, const QString& arquivo, const QString& descricao, QTextStream& out)
+{
+    db::Query& anexos = *aba.Q_TituloPagarAnexos;
+    QSet<qint64> antes;
+    for (anexos.First(); !anexos.Eof(); anexos.Next())
+        antes.insert(anexos.FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).AsLargeInt());
+    qputenv("KF_BATCH_FILES", arquivo.toUtf8());
+    BatchMessageService lote;
+    setMessageService(&lote);
+    struct Restaura {
+        ~Restaura() { setMessageService(nullptr); }
+    } restaura;
+    // The tab adds only to a title open for editing; a read-only one is
+    // just refreshed.
+    const bool editavel = payables::AbaDoTitulo::Editando(aba.Titulo());
+    payables::TF_Titulo_Pagar_Detalhe_Anexos& d = *aba.F_Anexos;
+    std::exception_ptr falha;
+    tocaDialogo(&d, [&] {
+        d.B_Anexo->click();
+        DigitaNoCampo(d, QStringLiteral("DESCRICAO"), descricao);
+        d.B_Grava->click();
+    }, falha);
+    aba.B_AdicionaAnexos->click();
+    if (falha)
+        std::rethrow_exception(falha);
+    for (anexos.First(); !anexos.Eof(); anexos.Next()) {
+        const qint64 id = anexos.FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).AsLargeInt();
+        if (!antes.contains(id)) {
+            out << id << '\t' << anexos.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString() << Qt::endl;
+            return;
+        }
+    }
+    if (!editavel)
+        throw Error(QStringLiteral("Título %1 somente para consulta: nenhum anexo adicionado").arg(aba.ChaveTitulo()));
+    // The dialog's refusal was shown; nothing was stored.
+    SilentAbort();
+}
+
+// The click on the file name of the row `id` in the tab's grid, as the user
+// clicks it: the grid moves to the row and the tab writes the file into the
+// private folder and opens it. Prints the written path.
+void abrePelaGrade(payables::AbaAnexos& aba, const QString& id, QTextStream& out)
+{
+    bool numero = false;
+    const qint64 chave = id.toLongLong(&numero);
+    db::Query& anexos = *aba.Q_TituloPagarAnexos;
+    if (!numero || !anexos.Locate(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"), {chave}))
+        throw Error(QStringLiteral("Anexo %1 não encontrado!").arg(id));
+    forms::TcxGridDBTableView* grade = aba.cxGridAnexos;
+    int coluna = -1;
+    for (int i = 0; i < int(grade->Columns().size()); ++i)
+        if (grade->ColumnAt(i)->FieldName() == QLatin1String("NOME_ARQUIVO"))
+            coluna = i;
+    const QModelIndex celula = grade->model()->index(grade->RowOfRecord(anexos.RecNo() - 1), coluna);
+    QString aberto;
+    const auto abre = aba.Abre;
+    aba.Abre = [&](const QString& caminho) {
+        aberto = caminho;
+        return abre ? abre(caminho) : AbreArquivo(caminho);
+    };
+    grade->setCurrentIndex(celula);
+    Q_EMIT grade->clicked(celula);
+    aba.Abre = abre;
+    if (aberto.isEmpty())
+        SilentAbort();
+    out << aberto << Qt::endl;
+}
+
+// The attachments tab of the title's detail: a file added through its
+// dialog, or a stored one opened by a click on its name.
 int anexo(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QHash<QString, QString> o;
@@ -469,29 +583,17 @@ int anexo(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso:" << kUsoAbasTituloPagar;
         return 2;
     }
-    return naSessao(
-        [&] {
-            if (anexa) {
-                const qint64 id = payables::AnexaArquivo(chave, o.value(QStringLiteral("arquivo")),
-                                                         o.value(QStringLiteral("descricao")));
-                out << id << '\t' << QFileInfo(o.value(QStringLiteral("arquivo"))).fileName() << Qt::endl;
-                return 0;
-            }
-            bool numero = false;
-            const qint64 id = o.value(QStringLiteral("abre")).toLongLong(&numero);
-            // Only an attachment of this title.
-            db::Query q;
-            q.SetSQLText(QStringLiteral("SELECT COUNT(*) QTDE FROM KEPRA_FIN.TITULO_PAGAR_ANEXOS "
-                                        "WHERE ID_TITULO_PAGAR_ANEXOS = :id AND SEQUENCIAL_TITULO_PAGAR = :chave"));
-            q.ParamByName(QStringLiteral("id")).SetAsInteger(numero ? id : 0);
-            q.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
-            q.Open();
-            if (!numero || q.FieldByName(QStringLiteral("QTDE")).AsInteger() == 0)
-                throw Error(QStringLiteral("Anexo %1 não encontrado!").arg(o.value(QStringLiteral("abre"))));
-            out << payables::AbreAnexo(payables::OrigemAnexo::TituloPagar, id) << Qt::endl;
-            return 0;
+    return pelaJanelaDoTitulo(
+        chave,
+        [&](payables::TF_Titulo_Pagar_Detalhe& detalhe) {
+            detalhe.PageControl1->setCurrentWidget(detalhe.Aba(QStringLiteral("tabAnexos")));
+            auto* aba = detalhe.findChild<payables::AbaAnexos*>(QStringLiteral("AbaAnexos"));
+            if (anexa)
+                anexaPeloDialogo(*aba, o.value(QStringLiteral("arquivo")), o.value(QStringLiteral("descricao")), out);
+            else
+                abrePelaGrade(*aba, o.value(QStringLiteral("abre")), out);
         },
-        err);
+        {}, err);
 }
 
 int rateio(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -516,32 +618,7 @@ int rateio(const QStringList& args, QTextStream& out, QTextStream& err)
                 return 2;
             },
             err);
-    return naSessao(
-        [&] {
-            db::Query titulo;
-            titulo.SetSQLText(QStringLiteral("SELECT SITUACAO_APROVACAO, ORIGEM FROM KEPRA_FIN.TITULO_PAGAR "
-                                             "WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
-            titulo.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
-            titulo.Open();
-            if (titulo.IsEmpty())
-                throw Error(QStringLiteral("Título a pagar %1 não encontrado!").arg(chave));
-            if (!payables::AplicaTabelaRateio(chave, o.value(QStringLiteral("tabela")),
-                                              titulo.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(),
-                                              titulo.FieldByName(QStringLiteral("ORIGEM")).AsString()))
-                return 1;
-            db::Query linhas;
-            linhas.SetSQLText(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM "
-                                             "KEPRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave "
-                                             "ORDER BY ID_CUSTO_TITULO_PAGAR"));
-            linhas.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
-            linhas.Open();
-            for (linhas.First(); !linhas.Eof(); linhas.Next())
-                out << linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString() << ':'
-                    << linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsString() << ':'
-                    << FormataCentavos(linhas.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
-            return 0;
-        },
-        err);
+    return rateioPorTabela(chave, o.value(QStringLiteral("tabela")), out, err);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 //   titulo-pagar rateio --chave K (--linha EMPENHO:OBJETO:VALOR ... | --tabela T)
 //       each line typed into the line dialog of the detail's cost tab
 //       ("A&diciona", amount, commitment and object left in turn, "&Grava"),
-//       or the apportionment table applied (the right to add lines checked
-//       first, the question answered yes); prints the title's lines
+//       or the apportionment table typed into the tab's table field and
+//       its apply button pressed (the right to add lines checked first, the
+//       question answered from KF_BATCH_ANSWERS, yes by default); prints
+//       the title's lines
 //       "<commitment>:<cost object>:<amount>".
 //   titulo-pagar ocorrencia --chave K (--tipo T [--complemento X] [--observacao O] | --exclui ID)
 //       an occurrence typed into the detail's occurrence dialog, or the
@@ -18,10 +20,16 @@
 //   titulo-pagar historico --chave K --pdf F
 //       the payment-history tab's "Im&prime", the report written to F;
 //       prints the tab's summary lines "<caption>\t<amount>" (an advance's
-//       totals too) and "pdf\t<pages>".
+//       totals too), the rows of the advance grids "Tipo Baixa\t<key>\t
+//       <number>\t<paid>" (payments made with this advance) and "Títulos de
+//       Adiantamento\t<advance key>\t<number>\t<paid>" (advances that paid
+//       this title) while their tabs show them, and "pdf\t<pages>".
 //   titulo-pagar anexo --chave K (--arquivo F --descricao D | --abre ID)
-//       attaches a file (prints "<id>\t<name>") or writes one of the
-//       title's stored files into the private folder and opens it (prints
+//       the attachments tab's "&Adiciona" with its dialog: the file chooser
+//       answered F (through KF_BATCH_FILES, the dialogs played by the batch
+//       message service), the description typed, "&Grava" (prints
+//       "<id>\t<name>"); or a click on the file name of the title's row ID,
+//       which writes the file into the private folder and opens it (prints
 //       its path; batch mode launches nothing).
 // Exit codes as titulo-pagar's: 0 done, 1 refused (the message on standard
 // error, nothing written), 2 bad usage.

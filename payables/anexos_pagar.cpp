@@ -6,14 +6,12 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/db/unit_of_work.h"
-#include "core/routines/database_routines.h"
 #include "core/routines/station_routines.h"
 #include "core/util/private_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kf::payables {
@@ -92,29 +90,6 @@ void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho)
         inicio = false;
     } while (!arquivo.atEnd());
     unidade.commit();
-}
-
-qint64 AnexaArquivo(qint64 chaveTitulo, const QString& caminho, const QString& descricao)
-{
-    const QString nome = QFileInfo(caminho).fileName();
-    if (nome.isEmpty())
-        throw Error(tr("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique."));
-    if (descricao.trimmed().isEmpty())
-        throw Error(tr("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."));
-    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
-                           QStringLiteral("kf_anexo_titulo_pagar"));
-    const qint64 id = ProximoSequencial(QStringLiteral("KEPRA_FIN.SQ_TITULO_PAGAR_ANEXOS"));
-    db::Query q;
-    q.SetSQLText(QStringLiteral("INSERT INTO KEPRA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, "
-                                "SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO) VALUES (:id, :titulo, :descricao, :nome)"));
-    q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
-    q.ParamByName(QStringLiteral("titulo")).SetAsInteger(chaveTitulo);
-    q.ParamByName(QStringLiteral("descricao")).SetAsString(descricao);
-    q.ParamByName(QStringLiteral("nome")).SetAsString(nome);
-    q.ExecSQL();
-    GravaArquivoDoAnexo(id, caminho);
-    unidade.commit();
-    return id;
 }
 
 QString AbreAnexo(OrigemAnexo origem, qint64 idAnexo, const QString& pastaBase,

@@ -38,12 +38,6 @@ QString NomeSeguroDoAnexo(const QString& nome);
 // kf::Error when the file cannot be read.
 void GravaArquivoDoAnexo(qint64 idAnexo, const QString& caminho);
 
-// Attaches the file at `caminho` to the title with its description, in one
-// unit of work: the row (its name without folder), then its bytes. Raises
-// kf::Error with the dialog's texts when the file or the description is
-// missing. Answers the new row's key.
-qint64 AnexaArquivo(qint64 chaveTitulo, const QString& caminho, const QString& descricao);
-
 // Writes the stored file into the private folder of `pastaBase` (empty: the
 // system's temporary folder) and hands it to `abre` (by default the
 // station's AbreArquivo). A launch that answers false shows "Não foi

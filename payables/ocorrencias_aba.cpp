@@ -48,7 +48,7 @@ const char* const kSqlHistorico =
     " INNER JOIN KEPRA_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
     "  LEFT JOIN KEPRA_FIN.OCORRENCIA_LOGISTICA L ON L.ID_HISTORICO_OCORRENCIA = H.ID_HISTORICO_OCORRENCIA\n"
     " WHERE H.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar\n"
-    " ORDER BY H.DATA_CRIACAO, H.SEQUENCIAL_TITULO_PAGAR";
+    " ORDER BY H.DATA_CRIACAO, H.SEQUENCIAL_TITULO_PAGAR, H.ID_HISTORICO_OCORRENCIA";
 
 // The key fields locked after an occurrence, with their lookup buttons.
 constexpr const char* kCamposTravados[] = {"RG_Origem", "DBEdit20", "b_Empresa", "DBEdit15", "B_Especie", "DBEdit1",
@@ -381,15 +381,16 @@ void AbaOcorrencias::b_del_ocorrenciaClick()
     linha.observacao = h.FieldByName(QStringLiteral("OBSERVACAO")).AsString();
     linha.atualizaTitulo = tipo && tipo->atualizaTitulo;
     linha.criacao = h.FieldByName(QStringLiteral("DATA_CRIACAO")).AsDateTime();
-    std::vector<QDateTime> criacoes;
+    linha.id = h.FieldByName(QStringLiteral("ID_HISTORICO_OCORRENCIA")).AsLargeInt();
+    std::vector<CriacaoOcorrencia> criacoes;
     db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT H.DATA_CRIACAO FROM KEPRA_FIN.HISTORICO_OCORRENCIA H\n"
+    q.SetSQLText(QStringLiteral("SELECT H.DATA_CRIACAO, H.ID_HISTORICO_OCORRENCIA FROM KEPRA_FIN.HISTORICO_OCORRENCIA H\n"
                                 " INNER JOIN KEPRA_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
                                 " WHERE H.SEQUENCIAL_TITULO_PAGAR = :chave AND O.ATUALIZA_TITULO = 1"));
     q.ParamByName(QStringLiteral("chave")).SetAsInteger(ChaveTitulo());
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
-        criacoes.push_back(q.Fields(0).AsDateTime());
+        criacoes.push_back({q.Fields(0).AsDateTime(), q.Fields(1).AsLargeInt()});
     if (const auto recusa = RecusaExclusaoOcorrencia(linha, criacoes)) {
         MessageDlg(*recusa, linha.idOcorrenciaLogistica > 0 ? MsgType::Information : MsgType::Error, mbOK);
         SilentAbort();

@@ -53,8 +53,13 @@ QString MensagemSemPermissaoOcorrencia(const QString& usuario, const QString& de
         .arg(usuario, descricaoTipo);
 }
 
+bool CriadaAntes(const CriacaoOcorrencia& a, const CriacaoOcorrencia& b)
+{
+    return a.criacao != b.criacao ? a.criacao < b.criacao : a.id < b.id;
+}
+
 std::optional<QString> RecusaExclusaoOcorrencia(const LinhaOcorrenciaPagar& linha,
-                                                const std::vector<QDateTime>& criacoesQueAtualizam)
+                                                const std::vector<CriacaoOcorrencia>& criacoesQueAtualizam)
 {
     if (linha.idOcorrenciaLogistica > 0)
         return tr("Operação não permitida! A Ocorrência pertence a Ocorrência de Logística (%1). Por favor, efetue a "
@@ -63,8 +68,9 @@ std::optional<QString> RecusaExclusaoOcorrencia(const LinhaOcorrenciaPagar& linh
     if (linha.temNotaEntrada && linha.origem == QLatin1String("A") && linha.observacao.startsWith(QLatin1String("(CVF)")))
         return tr("Operação não Permitida. A Ocorrência foi gerada automaticamente conforme Regra de Vencimento em dias "
                   "Fixo. Por favor verifique.");
-    if (linha.atualizaTitulo && !criacoesQueAtualizam.empty() &&
-        linha.criacao != *std::max_element(criacoesQueAtualizam.begin(), criacoesQueAtualizam.end()))
+    const CriacaoOcorrencia esta{linha.criacao, linha.id};
+    const auto posterior = [&](const CriacaoOcorrencia& outra) { return CriadaAntes(esta, outra); };
+    if (linha.atualizaTitulo && std::any_of(criacoesQueAtualizam.begin(), criacoesQueAtualizam.end(), posterior))
         return tr("Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem "
                   "ser excluídas de acordo com a ordem de criação das mesmas, a última criada deverá ser a primeira a "
                   "ser excluída.");

@@ -8,8 +8,11 @@
 // - A date complement (mask "!99/99/0000;0;") is stored as its digits only,
 //   as the mask's "0" (separators not kept) says.
 // - The delete rules are one pure decision over the row and the creation
-//   times of the title's title-updating rows, in the order the tab checks
+//   order of the title's title-updating rows, in the order the tab checks
 //   them, so their table of cases runs without a database.
+// - "Last in, first out" is strict: DATA_CRIACAO keeps whole seconds, so two
+//   rows made in the same second are told apart by their key, which the
+//   sequence gives out in the order the rows are created.
 #pragma once
 
 #include <QDateTime>
@@ -55,11 +58,20 @@ struct LinhaOcorrenciaPagar {
     QString observacao;
     bool atualizaTitulo = false;      // its type's ATUALIZA_TITULO = 1
     QDateTime criacao;                // DATA_CRIACAO
+    qint64 id = 0;                    // ID_HISTORICO_OCORRENCIA
 };
 
+// Where a history row stands in the order of creation: its DATA_CRIACAO,
+// then its key.
+struct CriacaoOcorrencia {
+    QDateTime criacao;
+    qint64 id = 0;
+};
+bool CriadaAntes(const CriacaoOcorrencia& a, const CriacaoOcorrencia& b);
+
 // The refusal text, or nothing when the row may be deleted. `criacoesQueAtualizam`
-// are the DATA_CRIACAO of the title's rows whose type updates the title.
+// are the creations of the title's rows whose type updates the title.
 std::optional<QString> RecusaExclusaoOcorrencia(const LinhaOcorrenciaPagar& linha,
-                                                const std::vector<QDateTime>& criacoesQueAtualizam);
+                                                const std::vector<CriacaoOcorrencia>& criacoesQueAtualizam);
 
 } // namespace kf::payables

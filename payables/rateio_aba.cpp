@@ -8,7 +8,9 @@
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
 #include "payables/rateio_checagens.h"
@@ -53,6 +55,12 @@ const char* const kSqlTotais =
     " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR\n"
     " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " GROUP BY T.VALOR";
+
+// Every apportionment table, for the SQL lookup dialog: it answers the id
+// (column 1), searches the description first and orders by it. The text
+// takes no value at all, so nothing typed or read reaches it.
+const char* const kSqlTabelasRateio =
+    "SELECT T.ID_TABELA_RATEIO \"Tabela\", T.DESCRICAO \"Descrição\" FROM KEPRA_GER.TABELA_RATEIO T";
 
 QLabel* rotulo(QWidget* pai, const char* nome)
 {
@@ -549,7 +557,6 @@ void AbaDistribuicao::criaControles()
     coluna->addWidget(Panel12);
     QObject::connect(Edit2, &QLineEdit::editingFinished, this, [this] { guarded([this] { Edit2Exit(); }); });
     QObject::connect(SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton5Click(); }); });
-    PerguntaPesquisa = &AbaDoTitulo::PerguntaNaPesquisaGlobal;
     QObject::connect(SpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton4Click(); }); });
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), Edit2, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(f3, &QShortcut::activated, this, [this] { guarded([this] { SpeedButton4Click(); }); });
@@ -745,10 +752,10 @@ void AbaDistribuicao::Edit2Exit()
 
 void AbaDistribuicao::SpeedButton4Click()
 {
-    db::Query consulta;
-    consulta.SetSQLText(QStringLiteral("SELECT T.ID_TABELA_RATEIO \"Tabela\", T.DESCRICAO \"Descrição\"\n"
-                                       "  FROM KEPRA_GER.TABELA_RATEIO T ORDER BY T.DESCRICAO"));
-    const QVariant escolha = PerguntaPesquisa(consulta, 1);
+    if (!F_PesquisaGlobal5)
+        throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
+    const QVariant escolha = F_PesquisaGlobal5->Open(QString::fromUtf8(kSqlTabelasRateio), 1, 2, 1, pgWordSearch,
+                                                     QStringLiteral("Descrição"));
     if (escolha.isNull() || escolha.toString().isEmpty())
         return;
     Edit2->setText(escolha.toString());

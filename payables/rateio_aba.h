@@ -130,9 +130,9 @@ public:
     void b_modificaClick();
     void b_excluiClick();
     void Edit2Exit();
-    // The apportionment tables' lookup (SpeedButton4, F3 in Edit2): a chosen
-    // id is written into Edit2 and its exit runs. A test may replace the dialog.
-    std::function<QVariant(db::Query& consulta, int resultado)> PerguntaPesquisa;
+    // The apportionment tables' lookup (SpeedButton4, F3 in Edit2) on the
+    // SQL lookup dialog TF_PesquisaGlobal5: a chosen id is written into
+    // Edit2 and its exit runs; a cancel changes nothing.
     void SpeedButton4Click();
     void SpeedButton5Click();
     // Regenerates an entry-invoice title's lines from its invoice when they

@@ -5,16 +5,20 @@
 // delete applied at once inside the wizard's transaction, an entry
 // invoice's lines generated on entering the tab; occurrences with a date
 // complement stored as digits and applied to the title, RecarregaTitulo
-// writing nothing, the delete rules; attachments stored with their row and
+// writing nothing, the delete rules (two title-updating rows of one second
+// leaving by their key); attachments stored with their row and
 // opened from the private folder; the payment history's reversal colours,
 // report lines and an advance's balance; the entry invoice's due dates and
-// attachments; the lookups; the dialogs' saves inside an open
+// attachments; the lookups (the apportionment tables' on the SQL lookup
+// dialog itself); the dialogs' saves inside an open
 // transaction committing nothing.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 #include "db_fixture.h"
 #include "payables/anexos_aba.h"
 #include "payables/historico_abas.h"
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -288,6 +293,42 @@ TEST_F(AbasDetalheTest, RegrasDeExclusaoDeOcorrencias)
     EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1");
 }
 
+// Two title-updating occurrences made in the same second (DATA_CRIACAO keeps
+// whole seconds): the one created last, by its key, leaves first, through
+// the tab's "Exclui" button; the older one is refused until then.
+TEST_F(AbasDetalheTest, OcorrenciasDoMesmoSegundoSaemPelaOrdemDaChave)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES
+        (4, 3, 1, DATE '2026-01-11', 'U', 'NF1-X', TIMESTAMP '2026-01-11 10:00:00');
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES
+        (5, 3, 1, DATE '2026-01-11', 'U', 'NF1-Y', TIMESTAMP '2026-01-11 10:00:00');
+    )");
+    abreTitulo();
+    db::Query& h = *ocorrencias_->Q_HistoricoOcorrencia;
+    EXPECT_EQ(h.RecordCount(), 2);
+    const auto exclui = [&](int id) {
+        messages_.shown.clear();
+        messages_.answers.clear();
+        ocorrencias_->AbreHistorico();
+        ASSERT_TRUE(h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}));
+        messages_.answers.push_back(mrYes);
+        ocorrencias_->b_del_ocorrencia->click();
+    };
+    exclui(4);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Exclusão Não Permitida! As instruções")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "2");
+    exclui(5);
+    EXPECT_FALSE(ultimaMensagem().startsWith(QStringLiteral("Exclusão Não Permitida!")));
+    EXPECT_EQ(scalar("SELECT string_agg(id_historico_ocorrencia::text, ' ') FROM kepra_fin.historico_ocorrencia"), "4");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-X");
+    exclui(4);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "0");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1");
+}
+
 } // namespace
 
 namespace {
@@ -542,14 +583,10 @@ TEST_F(AbasDetalheTest, PesquisasDoDialogoDeCusto)
 
 namespace {
 
-// The occurrence types' lookup lists only the types the user may use; the
-// apportionment tables' lookup fills the table id and its description.
-TEST_F(AbasDetalheTest, PesquisasDeOcorrenciaEDeTabelaDeRateio)
+// The occurrence types' lookup lists only the types the user may use.
+TEST_F(AbasDetalheTest, PesquisaDosTiposDeOcorrencia)
 {
-    exec(R"(
-      INSERT INTO kepra_fin.ocorrencia_pagar_usuario VALUES (3, 'OUTRO');
-      INSERT INTO kepra_ger.tabela_rateio VALUES (12, 'Fretes divididos');
-    )");
+    exec("INSERT INTO kepra_fin.ocorrencia_pagar_usuario VALUES (3, 'OUTRO')");
     abreTitulo();
     QStringList listados;
     const auto primeiro = [&](db::Query& consulta, int resultado) {
@@ -572,10 +609,73 @@ TEST_F(AbasDetalheTest, PesquisasDeOcorrenciaEDeTabelaDeRateio)
     EXPECT_EQ(listados, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     EXPECT_EQ(descricao, QStringLiteral("Aviso"));
 
-    custo_->PerguntaPesquisa = primeiro;
-    custo_->SpeedButton4->click();
-    EXPECT_EQ(custo_->Edit2->text(), QStringLiteral("12"));
-    EXPECT_EQ(custo_->Label44->text(), QStringLiteral("Fretes divididos"));
+}
+
+// F3 in the apportionment table's edit opens the SQL lookup dialog itself
+// over every table, ordered by description; a word searched there is bound,
+// never written into the dialog's SQL; the one row found is taken, written
+// into the edit and its exit fills the description. A cancel changes
+// nothing.
+TEST_F(AbasDetalheTest, TabelaDeRateioPeloDialogoDePesquisaSql)
+{
+    std::unique_ptr<TF_PesquisaGlobal5> global5;
+    if (!F_PesquisaGlobal5) {
+        global5 = std::make_unique<TF_PesquisaGlobal5>();
+        F_PesquisaGlobal5 = global5.get();
+    }
+    struct Solta {
+        bool nossa;
+        ~Solta()
+        {
+            if (nossa)
+                F_PesquisaGlobal5 = nullptr;
+        }
+    } solta{global5 != nullptr};
+    exec("INSERT INTO kepra_ger.tabela_rateio VALUES (12, 'Fretes divididos'), (13, 'Aluguel dividido'), "
+         "(14, 'Frota própria')");
+    abreTitulo();
+    const struct {
+        const char* palavra; // nullptr: the dialog cancelled
+        const char* edit;
+        const char* descricao;
+    } casos[] = {
+        {"fretes", "12", "Fretes divididos"},
+        {nullptr, "12", "Fretes divididos"},
+        {"alu'guel", "12", "Fretes divididos"}, // nothing found: the dialog stays until cancelled
+    };
+    for (const auto& c : casos) {
+        QStringList listados;
+        QString sql;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            TF_PesquisaGlobal5* p = F_PesquisaGlobal5;
+            if (!p->isVisible())
+                return;
+            espera.stop();
+            db::Query& lista = *p->Query;
+            for (lista.First(); !lista.Eof(); lista.Next())
+                listados << lista.FieldByName(QStringLiteral("Tabela")).AsString();
+            if (c.palavra) {
+                p->Word_Search->setText(QString::fromUtf8(c.palavra));
+                p->B_Localiza->click();
+                sql = lista.SQLText();
+            }
+            if (p->isVisible())
+                p->B_CancelaClick(p->B_Cancela);
+        });
+        espera.start();
+        auto* f3 = custo_->Edit2->findChild<QShortcut*>();
+        ASSERT_NE(f3, nullptr);
+        f3->activated();
+        espera.stop();
+        EXPECT_EQ(listados, (QStringList{QStringLiteral("13"), QStringLiteral("12"), QStringLiteral("14")}));
+        if (c.palavra) {
+            EXPECT_FALSE(sql.contains(QString::fromUtf8(c.palavra), Qt::CaseInsensitive)) << sql.toStdString();
+        }
+        EXPECT_EQ(custo_->Edit2->text(), QString::fromUtf8(c.edit)) << (c.palavra ? c.palavra : "cancel");
+        EXPECT_EQ(custo_->Label44->text(), QString::fromUtf8(c.descricao));
+    }
 }
 
 } // namespace

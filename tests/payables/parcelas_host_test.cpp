@@ -2,17 +2,22 @@
 // instalments of a title every 30 days and of an entry-invoice title by the
 // fixed day (the last taking the invoice's remainder, its lines adjusted),
 // the same run again refused with exit 1 and nothing written, bad usage
-// exit 2; a file attached and opened from the private folder. The demo
-// loads twice.
+// exit 2; a file attached through the attachments tab's "&Adiciona" and its
+// dialog (the file chooser answered through the batch file answers) and
+// opened by a click on its name, from the private folder; a file that
+// cannot be read stores nothing, nor does a title open for reading only. The
+// demo loads twice.
 //
 // Also the cost-line and occurrence tabs through kepra-host titulo-pagar
-// rateio --linha and ocorrencia: lines typed into the cost dialog (the
+// rateio and ocorrencia: an apportionment table typed into the cost tab and
+// applied (the right first, then its question), lines typed into the cost dialog (the
 // unified chart's single cost object filled in), a refused line leaving
 // nothing, occurrences typed into their dialog (a date stored as digits and
 // applied to the title, a number change), the older title-updating
 // occurrence refused on delete and the newer one deleted with the title
 // given back, bad usage; the payment history's report written to a PDF
-// and an advance's balance through titulo-pagar historico.
+// and an advance's balance through titulo-pagar historico, with the demo
+// advance's payments on its tabs.
 #include "db_fixture.h"
 
 #include <QDate>
@@ -41,6 +46,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (!tmpdir_.isEmpty())
             env.insert("TMPDIR", tmpdir_);
+        if (!respostas_.isEmpty())
+            env.insert("KF_BATCH_ANSWERS", respostas_);
         p.setProcessEnvironment(env);
         p.start(KF_HOST_PROGRAM, args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -57,6 +64,7 @@ protected:
     }
     std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"); }
     QString tmpdir_; // the child's temporary folder when set
+    QString respostas_; // the child's dialog answers when set
 };
 
 TEST_F(ParcelasHostTest, GeraRecusaEUso)
@@ -119,6 +127,13 @@ TEST_F(ParcelasHostTest, TabelaDeRateioConsultaODireito)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "0");
 
     exec("UPDATE kepra_rh.funcionario SET permite_excluir_distrib_fin = 1 WHERE username = upper(session_user)");
+    // The tab's question answered no: nothing is added.
+    respostas_ = QStringLiteral("no");
+    s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja incluir a Distribuição Financeira"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 5102"), "0");
+    respostas_.clear();
     s = roda({"titulo-pagar", "rateio", "--chave", "5102", "--tabela", "5101"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela "
@@ -168,6 +183,12 @@ TEST_F(ParcelasHostTest, AnexaEAbreNaPastaPrivada)
     } recusas[] = {
         {{"titulo-pagar", "anexo", "--chave", "5102", "--arquivo", origem, "--descricao", " "}, 1,
          "OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."},
+        {{"titulo-pagar", "anexo", "--chave", "5102", "--arquivo", QDir(pasta.path()).filePath(QStringLiteral("falta.pdf")),
+          "--descricao", "Falta"},
+         1, "Não foi possível ler o arquivo"},
+        // An approved title opens for reading only: the tab adds nothing.
+        {{"titulo-pagar", "anexo", "--chave", "5001", "--arquivo", origem, "--descricao", "Recibo"}, 1,
+         "Título 5001 somente para consulta: nenhum anexo adicionado"},
         {{"titulo-pagar", "anexo", "--chave", "5101", "--abre", id}, 1, "não encontrado"},
         {{"titulo-pagar", "anexo", "--chave", "5102"}, 2, "uso:"},
     };
@@ -257,6 +278,37 @@ TEST_F(ParcelasHostTest, HistoricoDePagamentoEmPdfEAdiantamento)
         << s.out.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("Não há Dados para Imprimir! "))) << s.err.toStdString();
     EXPECT_EQ(roda({"titulo-pagar", "historico", "--chave", "5103"}).codigo, 2);
+}
+
+// The demo's advance spent on two payments: its "Compensação" tab lists both
+// with the balance left, and each paid title lists the advance on its
+// "Títulos de Adiantamento" tab.
+TEST_F(ParcelasHostTest, AdiantamentoDoDemoComSeusPagamentos)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    QTemporaryDir pasta;
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("historico.pdf"));
+    Saida s = roda({"titulo-pagar", "historico", "--chave", "6201", "--pdf", pdf});
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Compensado\t750,00\nRessarcido\t0,00\nSaldo\t250,00\n"
+                                              "Tipo Baixa\t6202\tFRETE-62A\t400,00\n"
+                                              "Tipo Baixa\t6203\tFRETE-62B\t350,00\n")))
+        << s.out.toStdString() << s.err.toStdString();
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Títulos de Adiantamento"))) << s.out.toStdString();
+
+    const struct {
+        const char* chave;
+        const char* linha;
+    } pagos[] = {
+        {"6202", "Títulos de Adiantamento\t6201\tADT-62\t400,00\n"},
+        {"6203", "Títulos de Adiantamento\t6201\tADT-62\t350,00\n"},
+    };
+    for (const auto& p : pagos) {
+        s = roda({"titulo-pagar", "historico", "--chave", p.chave, "--pdf", pdf});
+        EXPECT_EQ(s.codigo, 0) << p.chave << s.err.toStdString();
+        EXPECT_TRUE(s.out.contains(QString::fromUtf8(p.linha))) << s.out.toStdString();
+        EXPECT_FALSE(s.out.contains(QStringLiteral("Tipo Baixa"))) << s.out.toStdString();
+    }
 }
 
 } // namespace

@@ -168,7 +168,9 @@ TEST(OcorrenciasPagar, RegrasDeExclusao)
 {
     const QDateTime antiga(QDate(2024, 3, 1), QTime(10, 0));
     const QDateTime nova(QDate(2024, 3, 2), QTime(9, 0));
-    const std::vector<QDateTime> atualizam{antiga, nova};
+    // Keys 1 and 2 created a day apart, 3 and 4 (given out in that order) in
+    // the same second as 2; 4 is the last created.
+    const std::vector<CriacaoOcorrencia> atualizam{{antiga, 1}, {nova, 2}, {nova, 3}, {nova, 4}};
     const QString lifo = QStringLiteral(
         "Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem ser excluídas "
         "de acordo com a ordem de criação das mesmas, a última criada deverá ser a primeira a ser excluída.");
@@ -180,9 +182,11 @@ TEST(OcorrenciasPagar, RegrasDeExclusao)
         LinhaOcorrenciaPagar linha;
         const QString* recusa;
     } casos[] = {
-        {{0, false, "", "", true, antiga}, &lifo},
-        {{0, false, "", "", true, nova}, nullptr},
-        {{0, false, "", "", false, antiga}, nullptr},
+        {{0, false, "", "", true, antiga, 1}, &lifo},
+        {{0, false, "", "", true, nova, 2}, &lifo},
+        {{0, false, "", "", true, nova, 3}, &lifo},
+        {{0, false, "", "", true, nova, 4}, nullptr},
+        {{0, false, "", "", false, antiga, 1}, nullptr},
         {{42, false, "", "", false, nova}, &logistica},
         {{0, true, "A", "(CVF) vencimento fixo", false, nova}, &cvf},
         {{0, true, "M", "(CVF) vencimento fixo", false, nova}, nullptr},
