@@ -223,25 +223,63 @@ bool TransferenciaCaixas::ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedi
 
 QString TransferenciaCaixas::LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem)
 {
-    QString link;
-    if (pedido != 0) {
-        const char* const sql = destino ? "SELECT C.RAZAO_SOCIAL FROM KEPRA_VEN.PEDIDO%M P\n"
-                                          "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-                                          " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO NOT IN ('F', 'C')"
-                                        : "SELECT C.RAZAO_SOCIAL FROM KEPRA_VEN.PEDIDO%M P\n"
-                                          "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-                                          " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO <> 'F'";
-        for (const QString& lado : {kLocal, kRemoto})
-            if (link.isEmpty() && !coluna(noLado(sql, lado), {{"SEQUENCIAL_PEDIDO", pedido}}).empty())
-                link = lado;
-        if (link.isEmpty() && !destino)
-            recusa("Pedido Inexistente ou já Faturado!");
-        if (link.isEmpty() && destino)
-            recusa("Pedido Inexistente, Cancelado ou já Faturado!");
-    }
-    if (destino && pedido == pedidoOrigem)
-        recusa("Pedido de Origem e Destino iguais, verifique!");
+    const QString link = pedido != 0 ? LocalizaPedido(pedido, destino).link : QString();
+    if (destino)
+        ConfereOrigemDestino(pedido, pedidoOrigem);
     return link;
+}
+
+TransferenciaCaixas::PedidoDoLado TransferenciaCaixas::LocalizaPedido(qint64 pedido, bool destino)
+{
+    const char* const sql = destino ? "SELECT C.RAZAO_SOCIAL, P.CODIGO_EMPRESA FROM KEPRA_VEN.PEDIDO%M P\n"
+                                      "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                      " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO NOT IN ('F', 'C')"
+                                    : "SELECT C.RAZAO_SOCIAL, P.CODIGO_EMPRESA FROM KEPRA_VEN.PEDIDO%M P\n"
+                                      "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                      " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO <> 'F'";
+    for (const QString& lado : {kLocal, kRemoto}) {
+        const auto clientes = coluna(noLado(sql, lado), {{"SEQUENCIAL_PEDIDO", pedido}});
+        if (!clientes.empty())
+            return {lado, clientes.front().toString()};
+    }
+    if (destino)
+        recusa("Pedido Inexistente, Cancelado ou já Faturado!");
+    recusa("Pedido Inexistente ou já Faturado!");
+}
+
+void TransferenciaCaixas::ConfereOrigemDestino(qint64 pedidoDestino, qint64 pedidoOrigem)
+{
+    if (pedidoDestino == pedidoOrigem)
+        recusa("Pedido de Origem e Destino iguais, verifique!");
+}
+
+TransferenciaCaixas::ItemDoLado TransferenciaCaixas::LocalizaItem(qint64 pedido, qint64 codigoProduto, bool destino)
+{
+    // The destination's local lookup keeps an order without items (each
+    // product then pairs with the order, its item null).
+    const char* const local = destino
+        ? "SELECT PR.DESCRICAO, I.SEQUENCIAL_ITEM_PEDIDO FROM KEPRA_VEN.PEDIDO P\n"
+          "  LEFT JOIN KEPRA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+          "  JOIN KEPRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = NVL(I.SEQUENCIAL_PRODUTO, PR.SEQUENCIAL_PRODUTO)\n"
+          " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+          "   AND (:CODIGO_PRODUTO = 0 OR PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+          " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO"
+        : nullptr;
+    const char* const itens = "SELECT PR.DESCRICAO, I.SEQUENCIAL_ITEM_PEDIDO\n"
+                              "  FROM KEPRA_VEN.PRODUTO%M PR, KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PEDIDO%M P\n"
+                              " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+                              "   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                              "   AND (:CODIGO_PRODUTO = 0 OR PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+                              " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO";
+    for (const QString& lado : {kLocal, kRemoto}) {
+        db::Query q;
+        liga(q, noLado(lado == kLocal && local ? local : itens, lado),
+             {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_PRODUTO", codigoProduto}});
+        q.Open();
+        if (!q.IsEmpty())
+            return {lado, q.Fields(0).AsString(), q.Fields(1).Value()};
+    }
+    recusa("Item Pedido inexistente!");
 }
 
 void TransferenciaCaixas::ConfereProdutosDaOrigem(qint64 pedido, const QString& link)
