@@ -10,6 +10,8 @@
 #include "core/routines/database_routines.h"
 
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace kf::goods_returns {
@@ -176,12 +178,8 @@ void escreveControle(qint64 numeroCaixa, qint64 de, qint64 para, const QDateTime
         return;
     executa(QStringLiteral("INSERT INTO KEPRA_VEN.CONTROLE_ETIQUETA (ID_CONTROLE_ETIQUETA, NUMERO_CAIXA,\n"
                            "       SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO, DATA_TRANSFERENCIA, USUARIO_TRANSFERENCIA)\n"
-                           "VALUES (:ID, :CAIXA, :DE, :PARA, :DATA, USER)"),
-            {{"ID", ProximoSequencial(QStringLiteral("KEPRA_VEN.SQ_CONTROLE_ETIQUETA"))},
-             {"CAIXA", numeroCaixa},
-             {"DE", de},
-             {"PARA", para},
-             {"DATA", quando}});
+                           "VALUES (KEPRA_VEN.SQ_CONTROLE_ETIQUETA.NEXTVAL, :CAIXA, :DE, :PARA, :DATA, USER)"),
+            {{"CAIXA", numeroCaixa}, {"DE", de}, {"PARA", para}, {"DATA", quando}});
 }
 
 // The recalculation of the items the move touched: the source items (key
@@ -208,17 +206,17 @@ void recalcula(const PedidoCaixas& p, bool devolucao)
 
 bool TransferenciaCaixas::ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedidoDe, qint64 pedidoPara)
 {
-    const auto linhas = coluna(QStringLiteral("SELECT ID_CONTROLE_ETIQUETA FROM KEPRA_VEN.CONTROLE_ETIQUETA\n"
-                                              " WHERE NUMERO_CAIXA = :NUMERO_CAIXA\n"
-                                              "   AND ((SEQUENCIAL_PEDIDO_ORIGEM = :DE AND SEQUENCIAL_PEDIDO_DESTINO = :PARA)\n"
-                                              "     OR (SEQUENCIAL_PEDIDO_ORIGEM = :PARA AND SEQUENCIAL_PEDIDO_DESTINO = :DE))\n"
-                                              " ORDER BY ID_CONTROLE_ETIQUETA"),
-                               {{"NUMERO_CAIXA", numeroCaixa}, {"DE", pedidoDe}, {"PARA", pedidoPara}});
-    if (linhas.empty())
-        return false;
-    executa(QStringLiteral("DELETE FROM KEPRA_VEN.CONTROLE_ETIQUETA WHERE ID_CONTROLE_ETIQUETA = :ID"),
-            {{"ID", linhas.front()}});
-    return true;
+    // One statement: the oldest row of the box linking the two orders goes.
+    db::Query q;
+    liga(q,
+         QStringLiteral("DELETE FROM KEPRA_VEN.CONTROLE_ETIQUETA WHERE ID_CONTROLE_ETIQUETA =\n"
+                        "       (SELECT MIN(ID_CONTROLE_ETIQUETA) FROM KEPRA_VEN.CONTROLE_ETIQUETA\n"
+                        "         WHERE NUMERO_CAIXA = :NUMERO_CAIXA\n"
+                        "           AND ((SEQUENCIAL_PEDIDO_ORIGEM = :DE AND SEQUENCIAL_PEDIDO_DESTINO = :PARA)\n"
+                        "             OR (SEQUENCIAL_PEDIDO_ORIGEM = :PARA AND SEQUENCIAL_PEDIDO_DESTINO = :DE)))"),
+         {{"NUMERO_CAIXA", numeroCaixa}, {"DE", pedidoDe}, {"PARA", pedidoPara}});
+    q.ExecSQL();
+    return q.RowsAffected() > 0;
 }
 
 QString TransferenciaCaixas::LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem)
@@ -359,17 +357,28 @@ ResultadoCaixas TransferenciaCaixas::TransfereCaixas(const PedidoCaixas& p) cons
     db::UnitOfWork unidade(base, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_transfere_caixas"));
     try {
         const bool limpaConsistencia = geraConsistencia(p.pedidoDe);
+        // The target item of each product and the keys already listed: the
+        // target order's items do not change during the move, and a key
+        // listed twice counts once.
+        std::map<qint64, QVariant> itens;
+        std::set<qint64> lista1, lista2;
         for (const qint64 id : caixas) {
             const Caixa c = leCaixa(id, p.linkDe);
-            const QVariant item = itemDestino(c.produtoExpedido, p.pedidoPara, p.itemDestino, p.linkPara);
+            auto achado = itens.find(c.produtoExpedido);
+            if (achado == itens.end())
+                achado = itens.emplace(c.produtoExpedido, itemDestino(c.produtoExpedido, p.pedidoPara, p.itemDestino, p.linkPara))
+                             .first;
+            const QVariant item = achado->second;
             if (item.isNull()) {
                 if (r.naoMovidos.isEmpty() || r.naoMovidos.back() != c.produto)
                     r.naoMovidos << c.produto;
                 continue;
             }
             moveCaixa(id, item, p.linkDe, p.linkPara);
-            InsereClausulaIn(1, c.item);
-            InsereClausulaIn(2, item);
+            if (lista1.insert(c.item).second)
+                InsereClausulaIn(1, c.item);
+            if (lista2.insert(item.toLongLong()).second)
+                InsereClausulaIn(2, item);
             r.movidas.push_back(id);
             escreveControle(c.numero, p.pedidoDe, p.pedidoPara, agora());
             if (limpaConsistencia)

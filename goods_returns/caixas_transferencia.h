@@ -22,6 +22,10 @@
 //   its first.
 // - The reception-consistency rows are deleted only for boxes that moved.
 // - Every key and code is bound, never written into a statement's text.
+// - The statements per box stay few and constant (an order may ship
+//   thousands of boxes): the target item is looked up once per product, a
+//   key goes into a key list once, and a control row is deleted, or written
+//   with its key from the sequence, in one statement each.
 #pragma once
 
 #include <QDateTime>
