@@ -14,4 +14,5 @@ CREATE TABLE IF NOT EXISTS kepra_pcp.lote_entrada (
   id_item_tabela_pcp  numeric(15) REFERENCES kepra_pcp.item_tabela_pcp (id_item_tabela_pcp)
 );
 CREATE INDEX IF NOT EXISTS lote_entrada_numero_caixa ON kepra_pcp.lote_entrada (numero_caixa);
+CREATE INDEX IF NOT EXISTS lote_entrada_item_tabela_pcp ON kepra_pcp.lote_entrada (id_item_tabela_pcp);
 GRANT SELECT ON kepra_pcp.item_tabela_pcp, kepra_pcp.lote_entrada TO kepra_user;
