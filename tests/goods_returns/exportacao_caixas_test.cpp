@@ -1,7 +1,8 @@
 // The box window on its real controls, offscreen, on the move's database
 // fixture: prefilled orders looked up and locked when shown, the arrows'
 // states, the lists (SIF, weight format), a move of boxes picked with
-// CTRL-click and all of them back, a move to the master order, the F3
+// CTRL-click and all of them back, a move to the master order and one it
+// refuses (nothing moved, the lists shown again), the F3
 // lookups (the product lookup's order bound), and the refusals of the exits
 // and buttons, each leaving the boxes where they were.
 #include "goods_returns/exportacao_caixas.h"
@@ -201,6 +202,19 @@ TEST_F(JanelaCaixasTest, MovesToTheMasterOrderThroughTheWindow)
     seleciona(j().GridOrigem, {502});
     QTest::mouseClick(j().btnOrigemDestino, Qt::LeftButton);
     EXPECT_EQ(scalar("SELECT sequencial_item_pedido FROM master_kepra_ven.item_pedido_lote WHERE numero_caixa = 502"), "91");
+    EXPECT_EQ(caixas(j().GridOrigem), QStringLiteral("501"));
+    EXPECT_EQ(caixas(j().GridDestino), QStringLiteral("502"));
+    EXPECT_EQ(controles(), "502:1>9");
+
+    // The master refuses the next box: nothing moves, the replication mode
+    // ends off, the list is enabled again and both lists shown again.
+    exec("ALTER TABLE master_kepra_ven.item_pedido_lote ADD CONSTRAINT sem_501 CHECK (numero_caixa <> 501)");
+    seleciona(j().GridOrigem, {501});
+    QTest::mouseClick(j().btnOrigemDestino, Qt::LeftButton);
+    EXPECT_EQ(itemDaCaixa(501), "11");
+    EXPECT_EQ(scalar("SELECT kepra.pkg_rpl__get_replication_mode() || ':' || master_kepra.pkg_rpl__get_replication_mode()"),
+              "0:0");
+    EXPECT_TRUE(j().GridOrigem->isEnabled());
     EXPECT_EQ(caixas(j().GridOrigem), QStringLiteral("501"));
     EXPECT_EQ(caixas(j().GridDestino), QStringLiteral("502"));
     EXPECT_EQ(controles(), "502:1>9");
