@@ -10,6 +10,8 @@
 #include "core/routines/database_routines.h"
 
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace kf::goods_returns {
@@ -176,12 +178,8 @@ void escreveControle(qint64 numeroCaixa, qint64 de, qint64 para, const QDateTime
         return;
     executa(QStringLiteral("INSERT INTO KEPRA_VEN.CONTROLE_ETIQUETA (ID_CONTROLE_ETIQUETA, NUMERO_CAIXA,\n"
                            "       SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO, DATA_TRANSFERENCIA, USUARIO_TRANSFERENCIA)\n"
-                           "VALUES (:ID, :CAIXA, :DE, :PARA, :DATA, USER)"),
-            {{"ID", ProximoSequencial(QStringLiteral("KEPRA_VEN.SQ_CONTROLE_ETIQUETA"))},
-             {"CAIXA", numeroCaixa},
-             {"DE", de},
-             {"PARA", para},
-             {"DATA", quando}});
+                           "VALUES (KEPRA_VEN.SQ_CONTROLE_ETIQUETA.NEXTVAL, :CAIXA, :DE, :PARA, :DATA, USER)"),
+            {{"CAIXA", numeroCaixa}, {"DE", de}, {"PARA", para}, {"DATA", quando}});
 }
 
 // The recalculation of the items the move touched: the source items (key
@@ -208,40 +206,78 @@ void recalcula(const PedidoCaixas& p, bool devolucao)
 
 bool TransferenciaCaixas::ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedidoDe, qint64 pedidoPara)
 {
-    const auto linhas = coluna(QStringLiteral("SELECT ID_CONTROLE_ETIQUETA FROM KEPRA_VEN.CONTROLE_ETIQUETA\n"
-                                              " WHERE NUMERO_CAIXA = :NUMERO_CAIXA\n"
-                                              "   AND ((SEQUENCIAL_PEDIDO_ORIGEM = :DE AND SEQUENCIAL_PEDIDO_DESTINO = :PARA)\n"
-                                              "     OR (SEQUENCIAL_PEDIDO_ORIGEM = :PARA AND SEQUENCIAL_PEDIDO_DESTINO = :DE))\n"
-                                              " ORDER BY ID_CONTROLE_ETIQUETA"),
-                               {{"NUMERO_CAIXA", numeroCaixa}, {"DE", pedidoDe}, {"PARA", pedidoPara}});
-    if (linhas.empty())
-        return false;
-    executa(QStringLiteral("DELETE FROM KEPRA_VEN.CONTROLE_ETIQUETA WHERE ID_CONTROLE_ETIQUETA = :ID"),
-            {{"ID", linhas.front()}});
-    return true;
+    // One statement: the oldest row of the box linking the two orders goes.
+    db::Query q;
+    liga(q,
+         QStringLiteral("DELETE FROM KEPRA_VEN.CONTROLE_ETIQUETA WHERE ID_CONTROLE_ETIQUETA =\n"
+                        "       (SELECT MIN(ID_CONTROLE_ETIQUETA) FROM KEPRA_VEN.CONTROLE_ETIQUETA\n"
+                        "         WHERE NUMERO_CAIXA = :NUMERO_CAIXA\n"
+                        "           AND ((SEQUENCIAL_PEDIDO_ORIGEM = :DE AND SEQUENCIAL_PEDIDO_DESTINO = :PARA)\n"
+                        "             OR (SEQUENCIAL_PEDIDO_ORIGEM = :PARA AND SEQUENCIAL_PEDIDO_DESTINO = :DE)))"),
+         {{"NUMERO_CAIXA", numeroCaixa}, {"DE", pedidoDe}, {"PARA", pedidoPara}});
+    q.ExecSQL();
+    return q.RowsAffected() > 0;
 }
 
 QString TransferenciaCaixas::LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem)
 {
-    QString link;
-    if (pedido != 0) {
-        const char* const sql = destino ? "SELECT C.RAZAO_SOCIAL FROM KEPRA_VEN.PEDIDO%M P\n"
-                                          "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-                                          " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO NOT IN ('F', 'C')"
-                                        : "SELECT C.RAZAO_SOCIAL FROM KEPRA_VEN.PEDIDO%M P\n"
-                                          "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-                                          " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO <> 'F'";
-        for (const QString& lado : {kLocal, kRemoto})
-            if (link.isEmpty() && !coluna(noLado(sql, lado), {{"SEQUENCIAL_PEDIDO", pedido}}).empty())
-                link = lado;
-        if (link.isEmpty() && !destino)
-            recusa("Pedido Inexistente ou já Faturado!");
-        if (link.isEmpty() && destino)
-            recusa("Pedido Inexistente, Cancelado ou já Faturado!");
-    }
-    if (destino && pedido == pedidoOrigem)
-        recusa("Pedido de Origem e Destino iguais, verifique!");
+    const QString link = pedido != 0 ? LocalizaPedido(pedido, destino).link : QString();
+    if (destino)
+        ConfereOrigemDestino(pedido, pedidoOrigem);
     return link;
+}
+
+TransferenciaCaixas::PedidoDoLado TransferenciaCaixas::LocalizaPedido(qint64 pedido, bool destino)
+{
+    const char* const sql = destino ? "SELECT C.RAZAO_SOCIAL, P.CODIGO_EMPRESA FROM KEPRA_VEN.PEDIDO%M P\n"
+                                      "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                      " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO NOT IN ('F', 'C')"
+                                    : "SELECT C.RAZAO_SOCIAL, P.CODIGO_EMPRESA FROM KEPRA_VEN.PEDIDO%M P\n"
+                                      "  LEFT JOIN KEPRA_FIN.CLIENTE%M C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                      " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.SITUACAO <> 'F'";
+    for (const QString& lado : {kLocal, kRemoto}) {
+        const auto clientes = coluna(noLado(sql, lado), {{"SEQUENCIAL_PEDIDO", pedido}});
+        if (!clientes.empty())
+            return {lado, clientes.front().toString()};
+    }
+    if (destino)
+        recusa("Pedido Inexistente, Cancelado ou já Faturado!");
+    recusa("Pedido Inexistente ou já Faturado!");
+}
+
+void TransferenciaCaixas::ConfereOrigemDestino(qint64 pedidoDestino, qint64 pedidoOrigem)
+{
+    if (pedidoDestino == pedidoOrigem)
+        recusa("Pedido de Origem e Destino iguais, verifique!");
+}
+
+TransferenciaCaixas::ItemDoLado TransferenciaCaixas::LocalizaItem(qint64 pedido, qint64 codigoProduto, bool destino)
+{
+    // The destination's local lookup keeps an order without items (each
+    // product then pairs with the order, its item null).
+    const char* const local = destino
+        ? "SELECT PR.DESCRICAO, I.SEQUENCIAL_ITEM_PEDIDO FROM KEPRA_VEN.PEDIDO P\n"
+          "  LEFT JOIN KEPRA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+          "  JOIN KEPRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = NVL(I.SEQUENCIAL_PRODUTO, PR.SEQUENCIAL_PRODUTO)\n"
+          " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+          "   AND (:CODIGO_PRODUTO = 0 OR PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+          " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO"
+        : nullptr;
+    const char* const itens = "SELECT PR.DESCRICAO, I.SEQUENCIAL_ITEM_PEDIDO\n"
+                              "  FROM KEPRA_VEN.PRODUTO%M PR, KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PEDIDO%M P\n"
+                              " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+                              "   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                              "   AND (:CODIGO_PRODUTO = 0 OR PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+                              " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO";
+    for (const QString& lado : {kLocal, kRemoto}) {
+        db::Query q;
+        liga(q, noLado(lado == kLocal && local ? local : itens, lado),
+             {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_PRODUTO", codigoProduto}});
+        q.Open();
+        if (!q.IsEmpty())
+            return {lado, q.Fields(0).AsString(), q.Fields(1).Value()};
+    }
+    recusa("Item Pedido inexistente!");
 }
 
 void TransferenciaCaixas::ConfereProdutosDaOrigem(qint64 pedido, const QString& link)
@@ -321,17 +357,28 @@ ResultadoCaixas TransferenciaCaixas::TransfereCaixas(const PedidoCaixas& p) cons
     db::UnitOfWork unidade(base, db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_transfere_caixas"));
     try {
         const bool limpaConsistencia = geraConsistencia(p.pedidoDe);
+        // The target item of each product and the keys already listed: the
+        // target order's items do not change during the move, and a key
+        // listed twice counts once.
+        std::map<qint64, QVariant> itens;
+        std::set<qint64> lista1, lista2;
         for (const qint64 id : caixas) {
             const Caixa c = leCaixa(id, p.linkDe);
-            const QVariant item = itemDestino(c.produtoExpedido, p.pedidoPara, p.itemDestino, p.linkPara);
+            auto achado = itens.find(c.produtoExpedido);
+            if (achado == itens.end())
+                achado = itens.emplace(c.produtoExpedido, itemDestino(c.produtoExpedido, p.pedidoPara, p.itemDestino, p.linkPara))
+                             .first;
+            const QVariant item = achado->second;
             if (item.isNull()) {
                 if (r.naoMovidos.isEmpty() || r.naoMovidos.back() != c.produto)
                     r.naoMovidos << c.produto;
                 continue;
             }
             moveCaixa(id, item, p.linkDe, p.linkPara);
-            InsereClausulaIn(1, c.item);
-            InsereClausulaIn(2, item);
+            if (lista1.insert(c.item).second)
+                InsereClausulaIn(1, c.item);
+            if (lista2.insert(item.toLongLong()).second)
+                InsereClausulaIn(2, item);
             r.movidas.push_back(id);
             escreveControle(c.numero, p.pedidoDe, p.pedidoPara, agora());
             if (limpaConsistencia)

@@ -22,6 +22,10 @@
 //   its first.
 // - The reception-consistency rows are deleted only for boxes that moved.
 // - Every key and code is bound, never written into a statement's text.
+// - The statements per box stay few and constant (an order may ship
+//   thousands of boxes): the target item is looked up once per product, a
+//   key goes into a key list once, and a control row is deleted, or written
+//   with its key from the sequence, in one statement each.
 #pragma once
 
 #include <QDateTime>
@@ -77,6 +81,24 @@ public:
     // side's refusal (origin: not invoiced; destination: neither invoiced
     // nor cancelled, and not the origin); empty for order 0.
     static QString LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem = 0);
+    // An order other than 0 looked up on a side, locally first: where it
+    // lives and its client's name; the side's refusal when not found.
+    struct PedidoDoLado {
+        QString link, cliente;
+    };
+    static PedidoDoLado LocalizaPedido(qint64 pedido, bool destino);
+    // Refuses a destination equal to the origin (0 and 0 included).
+    static void ConfereOrigemDestino(qint64 pedidoDestino, qint64 pedidoOrigem);
+    // The order's items of a product code (0: any) as the product field's
+    // exit looks them up, locally first: where they were found, the first
+    // row's description and item (null on a destination order without
+    // items). "Item Pedido inexistente!" when neither side has a row. The
+    // destination's local lookup counts an order without items as local.
+    struct ItemDoLado {
+        QString link, descricao;
+        QVariant item;
+    };
+    static ItemDoLado LocalizaItem(qint64 pedido, qint64 codigoProduto, bool destino);
     // Refuses moving all products of an origin having a composite product
     // (in any of its rows) or a similar product: they go item by item.
     static void ConfereProdutosDaOrigem(qint64 pedido, const QString& link);

@@ -946,12 +946,12 @@ void TF_DevolucaoMercadoriaAssistente::exportaCaixas()
                            .arg(pedido),
                        MsgType::Confirmation, mbYes | mbNo) != mrYes)
             return;
-        janela->SaiPedidoOrigem();
-        janela->SaiPedidoDestino();
+        janela->nedtPedOrigemExit();
+        janela->nedtPedDestinoExit();
         janela->show();
         janela->hide();
         janela->Edt_ItemOrigem->setText(QStringLiteral("0"));
-        janela->SaiItemOrigem();
+        janela->Edt_ItemOrigemExit();
         janela->btnOrigemDestinoTodosClick();
         return;
     }

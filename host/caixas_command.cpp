@@ -4,8 +4,16 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/query.h"
+#include "core/forms/data_controls.h"
+#include "core/forms/grid.h"
+#include "core/forms/num_edit.h"
+#include "goods_returns/exportacao_caixas.h"
 #include "goods_returns/caixas_transferencia.h"
 #include "host/sessao_host.h"
+
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QToolButton>
 
 #include <map>
 
@@ -72,46 +80,36 @@ private:
     QTextStream& err_;
 };
 
-int move(const Opcoes& o, QTextStream& out, QTextStream& err)
+int move(const Opcoes& o, QTextStream& out)
 {
-    using goods_returns::TransferenciaCaixas;
-    const QString linkOrigem = TransferenciaCaixas::LinkDoPedido(o.origem, false);
-    const QString linkDestino = TransferenciaCaixas::LinkDoPedido(o.destino, true, o.origem);
-    if (o.todas && o.produto == 0 && !o.volta)
-        TransferenciaCaixas::ConfereProdutosDaOrigem(o.origem, linkOrigem);
-    goods_returns::PedidoCaixas p;
-    p.pedidoDe = o.volta ? o.destino : o.origem;
-    p.pedidoPara = o.volta ? o.origem : o.destino;
-    p.linkDe = o.volta ? linkDestino : linkOrigem;
-    p.linkPara = o.volta ? linkOrigem : linkDestino;
-    p.produtoOrigem = p.produtoDestino = o.produto;
-    if (o.produto != 0) {
-        const QVariant item = TransferenciaCaixas::ItemDoProduto(p.pedidoPara, o.produto, p.linkPara);
-        if (item.isNull()) {
-            err << QString::fromUtf8("Item Pedido inexistente!") << Qt::endl;
-            return 1;
-        }
-        p.itemDestino = item.toLongLong();
-    }
+    auto* janela = forms::CreateForm<goods_returns::TF_ExportacaoProdutosExpedidos>();
+    struct Libera {
+        goods_returns::TF_ExportacaoProdutosExpedidos* j;
+        ~Libera() { freeWindow(j); }
+    } libera{janela};
+    janela->nedtPedOrigem->setText(QString::number(o.origem));
+    janela->nedtPedDestino->setText(QString::number(o.destino));
+    db::Query& fonte = o.volta ? janela->Q_Destino : janela->Q_Origem;
     std::map<qint64, qint64> numeros;
-    for (const auto& [id, numero] : TransferenciaCaixas::CaixasDoPedido(p.pedidoDe, o.produto, p.linkDe)) {
-        p.caixasDaLista.push_back(id);
-        numeros[id] = numero;
-    }
-    for (const qint64 n : o.caixas)
-        for (const auto& [id, numero] : numeros)
-            if (numero == n)
-                p.selecionadas.push_back(id);
-    p.todas = o.todas;
-    const QString pergunta = o.todas ? QString::fromUtf8("Deseja transferir todas caixas e atualizar as quantidades dos itens "
-                                                         "de pedido origem/destino ?")
-                                     : QString::fromUtf8("Deseja transferir as caixas selecionadas e atualizar as quantidades "
-                                                         "dos itens de pedido origem/destino ?");
-    if (MessageBox(pergunta, QString::fromUtf8(".:: Confirmação ::."), MsgType::Confirmation, mbYes | mbNo) != mrYes)
-        return 1;
-    const goods_returns::ResultadoCaixas r = TransferenciaCaixas().TransfereCaixas(p);
+    // The numbers of the source list's boxes, read as the window opens it.
+    const auto anterior = fonte.AfterOpen;
+    fonte.AfterOpen = [&](db::Dataset& d) {
+        if (anterior)
+            anterior(d);
+        for (d.First(); !d.Eof(); d.Next())
+            numeros[d.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).AsLargeInt()] =
+                d.FieldByName(QStringLiteral("NUMERO_CAIXA")).AsLargeInt();
+        d.First();
+    };
+    MovimentoCaixas m;
+    m.produto = o.produto;
+    m.todas = o.todas;
+    m.volta = o.volta;
+    m.caixas = o.caixas;
+    const goods_returns::ResultadoCaixas r = MovePelaJanelaDeCaixas(*janela, m);
+    const qint64 de = o.volta ? o.destino : o.origem, para = o.volta ? o.origem : o.destino;
     for (const qint64 id : r.movidas)
-        out << "Caixa " << numeros[id] << " movida: " << p.pedidoDe << " > " << p.pedidoPara << Qt::endl;
+        out << "Caixa " << numeros[id] << " movida: " << de << " > " << para << Qt::endl;
     db::Query controles;
     controles.SetSQLText(QStringLiteral("SELECT NUMERO_CAIXA, SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO\n"
                                         "  FROM KEPRA_VEN.CONTROLE_ETIQUETA\n"
@@ -140,7 +138,42 @@ int runCaixasCommand(const QStringList& args, QTextStream& out, QTextStream& err
     struct Restaura {
         ~Restaura() { setMessageService(nullptr); }
     } restaura;
-    return NaSessaoDoHost([&] { return move(o, out, err); }, err);
+    return NaSessaoDoHost([&] { return move(o, out); }, err);
+}
+
+goods_returns::ResultadoCaixas MovePelaJanelaDeCaixas(goods_returns::TF_ExportacaoProdutosExpedidos& j,
+                                                      const MovimentoCaixas& m)
+{
+    j.show();
+    // FormShow looked the prefilled orders up; one refused keeps its last value.
+    if (j.pedidoOrigemAntigo != double(j.nedtPedOrigem->ValueScaled()) ||
+        j.pedidoDestinoAntigo != double(j.nedtPedDestino->ValueScaled()))
+        SilentAbort();
+    j.ultimaTransferencia = {};
+    for (forms::TEdit* produto : {j.Edt_ItemOrigem, j.Edt_ItemDestino})
+        produto->setText(QString::number(m.produto));
+    j.Edt_ItemOrigemExit();
+    j.Edt_ItemDestinoExit();
+    forms::TDBGrid& grade = m.volta ? *j.GridDestino : *j.GridOrigem;
+    db::Query& fonte = m.volta ? j.Q_Destino : j.Q_Origem;
+    grade.clearSelection();
+    for (const qint64 numero : m.caixas) {
+        const int coluna = int(fonte.FieldNames().indexOf(
+            QRegularExpression(QStringLiteral("^NUMERO_CAIXA$"), QRegularExpression::CaseInsensitiveOption)));
+        for (int registro = 0; registro < fonte.RecordCount(); ++registro)
+            if (fonte.valueAt(registro, coluna).toLongLong() == numero)
+                grade.selectionModel()->select(grade.model()->index(grade.RowOfRecord(registro), 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QToolButton* seta = m.volta ? (m.todas ? j.btnDestinoOrigemTodos : j.btnDestinoOrigem)
+                                : (m.todas ? j.btnOrigemDestinoTodos : j.btnOrigemDestino);
+    if (!seta->isEnabled())
+        throw Error(QStringLiteral("Botão \"%1\" desabilitado").arg(seta->text()));
+    using W = goods_returns::TF_ExportacaoProdutosExpedidos;
+    void (W::*clique)() = m.volta ? (m.todas ? &W::btnDestinoOrigemTodosClick : &W::btnDestinoOrigemClick)
+                                  : (m.todas ? &W::btnOrigemDestinoTodosClick : &W::btnOrigemDestinoClick);
+    (j.*clique)();
+    return j.ultimaTransferencia;
 }
 
 } // namespace kf::host

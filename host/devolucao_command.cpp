@@ -13,6 +13,7 @@
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
 #include "goods_returns/exportacao_manual.h"
+#include "host/caixas_command.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
 #include "host/texto_opcoes.h"
@@ -412,15 +413,14 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
             j.show();
             j.hide();
         };
-        // The box window: every box of the returned order moved to the new one.
+        // The box window as the user meets it: both orders prefilled (shown,
+        // they are looked up and locked), all products on both sides, ">>".
         w.mostraCaixas = [](goods_returns::TF_ExportacaoProdutosExpedidos& j) {
-            j.show();
-            j.SaiPedidoOrigem();
-            j.SaiPedidoDestino();
-            j.Edt_ItemOrigem->setText(QStringLiteral("0"));
-            j.SaiItemOrigem();
-            j.btnOrigemDestinoTodosClick();
-            j.hide();
+            struct Esconde {
+                QWidget& j;
+                ~Esconde() { j.hide(); }
+            } esconde{j};
+            MovePelaJanelaDeCaixas(j);
         };
         w.FormShow();
         try {
