@@ -39,7 +39,7 @@ void imprimeLista(TF_AprovacaoTituloPagar& j, QTextStream& out)
 int detalhes(TF_AprovacaoTituloPagar& j, qint64 titulo, QTextStream& out)
 {
     if (!j.Localiza(titulo))
-        throw Error(QStringLiteral("Título %1 não está na aprovação financeiro!").arg(titulo));
+        throw Error(QStringLiteral("Título %1 não está na lista da Aprovação Financeiro!").arg(titulo));
     QString falha;
     bool mostrada = false;
     ImprimeAoMostrar(out, falha, mostrada);

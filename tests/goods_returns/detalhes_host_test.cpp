@@ -66,7 +66,7 @@ TEST_F(DetalhesHostTest, BothEntriesReachTheView)
         {{"aprovacao-financeiro"}, 0, "6601;2;DV-6601\n", ""},
         {{"aprovacao-financeiro", "--titulo", "6601"}, 0, QString::fromUtf8(kDetalhes6601), ""},
         {{"devolucao-historico", "--pedido", "6601", "--titulo", "6601"}, 0, QString::fromUtf8(kDetalhes6601), ""},
-        {{"aprovacao-financeiro", "--titulo", "6602"}, 1, "", "Título 6602 não está na aprovação financeiro!"},
+        {{"aprovacao-financeiro", "--titulo", "6602"}, 1, "", "Título 6602 não está na lista da Aprovação Financeiro!"},
         {{"devolucao-historico", "--pedido", "6699", "--titulo", "6601"}, 1, "", "Pedido 6699 não encontrado!"},
         {{"aprovacao-financeiro", "--titulo", "x"}, 2, "", "uso: kepra-host aprovacao-financeiro"},
         {{"devolucao-historico", "--pedido", "6601"}, 2, "", "uso: kepra-host devolucao-historico"},
