@@ -227,13 +227,21 @@ TEST_F(DetalhesDevolucaoTest, HistoryModeFromTheOrderEntrysButton)
     EXPECT_TRUE(janela.B_Devolucao->isEnabled());
     Lido l;
     bool global = false;
+    QString tituloMostrado;
     host::QuandoModal<TF_AprovacaoTituloPagarDetalhe>([&](TF_AprovacaoTituloPagarDetalhe& v) {
         l = le(v);
         global = F_AprovacaoTituloPagarDetalhe == &v && v.parentWidget() == &janela;
+        // "&Título Receber": the title given, read-only, without a timer.
+        host::QuandoModal<receivables::TF_Titulo_Receber_Novo_Detalhe>([&](receivables::TF_Titulo_Receber_Novo_Detalhe& d) {
+            tituloMostrado = d.DBEdit1->text();
+            d.close();
+        });
+        v.b_detalhe->click();
         v.close();
     });
     janela.B_Devolucao->click();
     EXPECT_TRUE(global);
+    EXPECT_EQ(tituloMostrado, QStringLiteral("T2"));
     EXPECT_TRUE(l.historico);
     EXPECT_FALSE(l.pedido) << "\"&Pedido\" stays disabled in history mode";
     EXPECT_EQ(l.cabecalho, QStringLiteral("||T2|")) << "the title given, whatever the order";
