@@ -12,6 +12,7 @@
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
 #include "goods_returns/exportacao_manual.h"
+#include "goods_returns/motivos_devolucao.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "receivables/instrucao_titulo.h"
@@ -338,6 +339,9 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
     liga(QStringLiteral("b_ExpManual"), &W::exportaManual);
     liga(QStringLiteral("SpeedButton17"), &W::PesquisaMotivo);
     liga(QStringLiteral("SpeedButton38"), &W::PesquisaPedidoAbatimento);
+    // The reason register, owned by the wizard's window.
+    QObject::connect(Botao(QStringLiteral("SpeedButton21")), &QToolButton::clicked, janela_,
+                     [this] { guarded([this] { MostraMotivosDevolucao(janela_); }); });
     new TeclaF3(CurrencyEdit1, [this] { PesquisaMotivo(); });
     new TeclaF3(CurrencyEdit2, [this] { PesquisaPedidoAbatimento(); });
     liga(QStringLiteral("SpeedButton18"), &W::concluiBotao);
@@ -958,10 +962,20 @@ void TF_DevolucaoMercadoriaAssistente::exportaCaixas()
     mostraCaixas(*janela);
 }
 
+// The manual export, owned by the wizard's window and held in its global
+// while shown; released also on failure.
 void TF_DevolucaoMercadoriaAssistente::exportaManual()
 {
-    auto janela = std::make_unique<TF_DevolucaoExportacaoProdutosManual>();
-    mostraManual(*janela);
+    F_DevolucaoExportacaoProdutosManual = forms::CreateForm<TF_DevolucaoExportacaoProdutosManual>(janela_.data());
+    struct Libera {
+        ~Libera()
+        {
+            TF_DevolucaoExportacaoProdutosManual* j = F_DevolucaoExportacaoProdutosManual;
+            F_DevolucaoExportacaoProdutosManual = nullptr;
+            j->Free();
+        }
+    } libera;
+    mostraManual(*F_DevolucaoExportacaoProdutosManual);
 }
 
 void InstalaAssistenteDevolucao()

@@ -24,6 +24,8 @@
 #include "host/leitor_codbar_command.h"
 #include "host/motivos_command.h"
 #include "host/caixas_command.h"
+#include "host/aprovacao_command.h"
+#include "host/historico_command.h"
 
 #include "boleto_engine/cli/boleto_cli.h"
 #include "boleto_engine/cli/cobranca_cli.h"
@@ -89,7 +91,9 @@ const char* const kUsage =
     "  devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso] [--item prod:qtde[:desc]]...\n"
     "         [--passos p1,...]\n"
     "  motivos\n"
-    "  caixas --origem P --destino Q [--produto C] (--todas | --caixas n1,n2) [--volta]\n";
+    "  caixas --origem P --destino Q [--produto C] (--todas | --caixas n1,n2) [--volta]\n"
+    "  aprovacao-financeiro [--titulo K]\n"
+    "  devolucao-historico --pedido P --titulo K\n";
 
 // Options of the form --name value; flags of the form --name.
 struct Options {
@@ -326,6 +330,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return runMotivosCommand(rest, out, err);
     if (cmd == QLatin1String("caixas"))
         return runCaixasCommand(rest, out, err);
+    if (cmd == QLatin1String("aprovacao-financeiro"))
+        return runAprovacaoCommand(rest, out, err);
+    if (cmd == QLatin1String("devolucao-historico"))
+        return runHistoricoCommand(rest, out, err);
     err << kUsage;
     return 2;
 }

@@ -103,7 +103,8 @@ LANGUAGE plpgsql AS $$
 BEGIN
   UPDATE kepra_ven.item_pedido
      SET quantidade_devolvida = coalesce(quantidade_devolvida, 0) + p_quantidade_devolvida,
-         desconto_devolucao = coalesce(p_desconto, 0)
+         desconto_devolucao = coalesce(p_desconto, 0),
+         codigo_motivo_devolucao = p_codigo_motivo_devolucao, tipo_devolucao = p_tipo_devolucao
    WHERE sequencial_pedido = p_sequencial_pedido AND sequencial_produto = p_sequencial_produto
      AND coalesce(quantidade_devolvida, 0) + p_quantidade_devolvida <= quantidade;
   IF NOT FOUND THEN

@@ -64,6 +64,7 @@ $$;
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 3511 AND 3519;
 DELETE FROM kepra_fin.bordero WHERE sequencial_bordero = 3511;
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 3001 AND 3099;
+DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 6601 AND 6699;
 DELETE FROM kepra_fin.cliente WHERE codigo_cliente BETWEEN 3001 AND 3099;
 DELETE FROM kepra_fin.representante WHERE codigo_representante BETWEEN 3001 AND 3099;
 DELETE FROM kepra_ven.entidade WHERE id_entidade BETWEEN 3001 AND 3099;
