@@ -290,3 +290,22 @@ TEST_F(AbaModalidadeTest, NovoGravaELancaOutraLinha)
     EXPECT_EQ(linhas(), "3 1000.00");
     EXPECT_FALSE(aba_->SpeedButton1->isEnabled());
 }
+
+TEST_F(AbaModalidadeTest, DevolucaoGravaSemConfirmarATransacao)
+{
+    // In goods-return mode the window posts and applies inside the wizard's
+    // transaction and commits nothing: rolling that transaction back undoes it.
+    entraNaAba();
+    lista_->utiliza_devolucao = 1;
+    exec("BEGIN");
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        digitaValor(j, QStringLiteral("700.00"));
+        j.B_Grava->click();
+        EXPECT_FALSE(j.isVisible());
+    });
+    aba_->SpeedButton2->click();
+    EXPECT_TRUE(mensagens_.shown.empty()) << mensagens_.shown[0].text.toStdString();
+    EXPECT_EQ(linhas(), "1 700.00");
+    exec("ROLLBACK");
+    EXPECT_EQ(linhas(), "1 600.00");
+}
