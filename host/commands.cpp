@@ -71,7 +71,7 @@ const char* const kUsage =
     "         [--regerar] [--enviar] [--tela]\n"
     "  titulo-pagar [--empresa N] [--colunas C1,C2...] | novo --fornecedor F --numero N --valor V --vencimento dd/mm/aaaa ...\n"
     "         | altera --chave K [CAMPO=valor ...] | exclui --chave K\n"
-    "  titulo-pagar modalidade --chave K --banco B --modalidade M [--linha X | --codigo-barras X] [--pix TIPO:CHAVE] [CAMPO=valor ...]\n"
+    "  titulo-pagar modalidade --chave K --banco B --modalidade M [--linha X | --codigo-barras X] [--pix TIPO:CHAVE] [--atualiza-fornecedor] [CAMPO=valor ...]\n"
     "  titulo-pagar parcelas | rateio | ocorrencia | historico | anexo --chave K ... (without them each shows its options)\n"
     "  banco [--codigo N] | novo --codigo N --nome T | copia-tipo --tipo ID --destino CODIGO\n"
     "  recebimento [--empresa N] [--local L] | baixa --tipo-baixa T (--titulos k1,k2 | --cliente C [--mes M] |\n"

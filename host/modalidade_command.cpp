@@ -21,11 +21,15 @@
 #include "payables/titulo_pagar_lista.h"
 #include "core/forms/form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
+
+#include <exception>
 
 namespace kf::host {
 
@@ -33,7 +37,8 @@ namespace {
 
 const char* const kUso =
     "uso: kepra-host titulo-pagar modalidade --chave K --banco B --modalidade M\n"
-    "         [--linha X | --codigo-barras X] [--pix TIPO:CHAVE] [CAMPO=valor ...]\n";
+    "         [--linha X | --codigo-barras X] [--pix TIPO:CHAVE] [--atualiza-fornecedor]\n"
+    "         [CAMPO=valor ...]\n";
 
 struct Pedido {
     qint64 chave = 0;
@@ -43,6 +48,7 @@ struct Pedido {
     bool linha = false;
     QString tipoChave, chavePix;  // --pix: TIPO_CHAVE code and key, typed on the bank's PIX group
     QStringList pares;
+    bool atualizaFornecedor = false;  // "&Atualizar Fornecedor" pressed before "&Grava"
 };
 
 bool lePedido(const QStringList& args, Pedido& p)
@@ -50,7 +56,9 @@ bool lePedido(const QStringList& args, Pedido& p)
     QHash<QString, QString> o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a.startsWith(QLatin1String("--")) && i + 1 < args.size())
+        if (a == u"--atualiza-fornecedor")
+            p.atualizaFornecedor = true;
+        else if (a.startsWith(QLatin1String("--")) && i + 1 < args.size())
             o.insert(a.mid(2), args[++i]);
         else if (a.contains(QLatin1Char('=')))
             p.pares << a;
@@ -133,6 +141,31 @@ void digitaCodigo(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Data
         janela.CodigoBarraEnter(p.banco);
 }
 
+// In the window shown on the new row: the bank typed and left, the entry
+// form chosen, the fields typed, the key and the code entered, "&Atualizar
+// Fornecedor" when asked, "&Grava".
+void preencheJanela(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Query& linha, const Pedido& p,
+                    QString& chave)
+{
+    chave = linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsString();
+    janela.DBEdit2->setText(QString::number(p.banco));
+    janela.DBEdit2Exit();
+    escolheForma(janela, p);
+    for (const QString& par : p.pares) {
+        const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
+        db::Field* f = linha.FindField(campo);
+        if (!f)
+            throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
+        f->SetValue(par.section(u'=', 1));
+    }
+    digitaChavePix(janela, p);
+    digitaCodigo(janela, linha, p);
+    // The question is answered as the batch answers it (KF_BATCH_ANSWERS, Yes first).
+    if (p.atualizaFornecedor)
+        janela.B_AtualizaCadFornClick();
+    janela.B_GravaClick(janela.B_Grava);
+}
+
 // As a user adds a row: the payable list on the title, its detail's
 // modality tab entered, "Ad&iciona" (a new row with its defaults, the window
 // shown on it), the bank typed and left, the entry form chosen, the fields
@@ -156,25 +189,30 @@ int executa(const Pedido& p, QTextStream& out)
     if (!aba->SpeedButton1->isEnabled())
         throw Error(QStringLiteral("O título %1 não tem valor a lançar em modalidades!").arg(p.chave));
 
+    // The window is modal: a zero-delay timer plays the user in it once it is
+    // up. A failure is carried out of the event loop and raised after it; a
+    // window left open (a refusal) drops its row and closes.
     QString chave;
-    aba->MostraJanela = [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela) {
-        db::Query& linha = aba->Linhas.Q_Titulo_Modalidade;
-        chave = linha.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsString();
-        janela.DBEdit2->setText(QString::number(p.banco));
-        janela.DBEdit2Exit();
-        escolheForma(janela, p);
-        for (const QString& par : p.pares) {
-            const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
-            db::Field* f = linha.FindField(campo);
-            if (!f)
-                throw Error(QStringLiteral("Campo desconhecido: %1").arg(campo));
-            f->SetValue(par.section(u'=', 1));
+    std::exception_ptr falha;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* janela = qobject_cast<payables::TF_Titulo_Pagar_Detalhe_Modalidade*>(QApplication::activeModalWidget());
+        if (!janela) {
+            falha = std::make_exception_ptr(Error(QStringLiteral("A janela de modalidades não foi mostrada!")));
+            return;
         }
-        digitaChavePix(janela, p);
-        digitaCodigo(janela, linha, p);
-        aba->GravaJanela();
-    };
+        try {
+            preencheJanela(*janela, aba->Linhas.Q_Titulo_Modalidade, p, chave);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (janela->isVisible()) {
+            janela->Cancela();
+            janela->SetModalResult(mrCancel);
+        }
+    });
     aba->SpeedButton1Click();
+    if (falha)
+        std::rethrow_exception(falha);
 
     db::Query gravada;
     gravada.SetSQLText(QStringLiteral("SELECT * FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :ID"));

@@ -5,11 +5,13 @@
 #include "core/app/errors.h"
 #include "core/db/dataset.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -109,11 +111,7 @@ AbaModalidadePagar::AbaModalidadePagar(TF_Titulo_Pagar_Detalhe& detalhe) : QObje
         });
     });
 
-    F_Titulo_Pagar_Detalhe_Modalidade = new TF_Titulo_Pagar_Detalhe_Modalidade(&detalhe);
-    F_Titulo_Pagar_Detalhe_Modalidade->setWindowFlag(Qt::Window);
-    connect(F_Titulo_Pagar_Detalhe_Modalidade->B_Grava, &QToolButton::clicked, this,
-            [this] { guarded([&] { GravaJanela(); }); });
-    MostraJanela = [](TF_Titulo_Pagar_Detalhe_Modalidade& janela) { janela.exec(); };
+    F_Titulo_Pagar_Detalhe_Modalidade = forms::CreateForm<TF_Titulo_Pagar_Detalhe_Modalidade>(&detalhe);
 
     detalhe.AdicionaPassoShow({QStringLiteral("modalidades"), [this] { AbreModalidades(); }});
     detalhe.AdicionaPassoPagina(QStringLiteral("TabSheet4"), {QStringLiteral("modalidades"), [this] { AbreModalidades(); }});
@@ -174,30 +172,35 @@ void AbaModalidadePagar::AbreModalidades()
             w->setEnabled(!comLinhas);
 }
 
-void AbaModalidadePagar::abreJanela()
+bool AbaModalidadePagar::devolucao() const
+{
+    // The list that made the detail tells the goods-return mode.
+    auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent());
+    return lista && lista->utiliza_devolucao == 1;
+}
+
+TF_Titulo_Pagar_Detalhe_Modalidade& AbaModalidadePagar::preparaJanela()
+{
+    TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
+    janela.Titulo = detalhe_.MainTable;
+    auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent());
+    janela.utiliza_devolucao = lista ? lista->utiliza_devolucao : 0;
+    janela.ContextoGravacao = [this] { return Linhas.Contexto(); };
+    return janela;
+}
+
+// Goods-return mode: the row is already in insert or edit; the window is
+// shown on it, and a row it did not post is dropped.
+void AbaModalidadePagar::mostraNaDevolucao()
 {
     TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
     janela.MainTable = &Linhas.Q_Titulo_Modalidade;
-    janela.Titulo = detalhe_.MainTable;
-    // The list that made the detail tells the goods-return mode.
-    auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent());
-    janela.utiliza_devolucao = lista ? lista->utiliza_devolucao : 0;
     db::Query& q = Linhas.Q_Titulo_Modalidade;
-    // Whatever the window did, a row it did not save is dropped.
-    const auto descarta = [&q] {
+    auto descarta = qScopeGuard([&q] {
         if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert)
             q.Cancel();
-        if (q.UpdatesPending())
-            q.CancelUpdates();
-    };
-    try {
-        janela.FormShow();
-        MostraJanela(janela);
-    } catch (...) {
-        descarta();
-        throw;
-    }
-    descarta();
+    });
+    janela.exec();
 }
 
 void AbaModalidadePagar::SpeedButton1Click()
@@ -207,9 +210,15 @@ void AbaModalidadePagar::SpeedButton1Click()
             gravaTitulo();
         else if (detalhe_.MainTable->State() == db::DataSetState::Browse)
             detalhe_.MainTable->Edit();
+        TF_Titulo_Pagar_Detalhe_Modalidade& janela = preparaJanela();
         Linhas.Abre(chave());
-        Linhas.Novo();
-        abreJanela();
+        if (devolucao()) {
+            Linhas.Novo();
+            mostraNaDevolucao();
+        } else {
+            db::Query* linhas = &Linhas.Q_Titulo_Modalidade;
+            janela.NovoRegistro(linhas);
+        }
     }
     // Whether or not the button was enabled.
     if (detalhe_.MainTable->State() == db::DataSetState::Browse)
@@ -219,26 +228,41 @@ void AbaModalidadePagar::SpeedButton1Click()
 
 void AbaModalidadePagar::SpeedButton2Click()
 {
-    if (detalhe_.MainTable->State() == db::DataSetState::Insert) {
+    if (detalhe_.MainTable->State() == db::DataSetState::Insert)
         gravaTitulo();
-    }
     if (Linhas.Q_Titulo_Modalidade.IsEmpty())
         return;
-    Linhas.Q_Titulo_Modalidade.Edit();
-    abreJanela();
+    TF_Titulo_Pagar_Detalhe_Modalidade& janela = preparaJanela();
+    if (devolucao()) {
+        Linhas.Q_Titulo_Modalidade.Edit();
+        mostraNaDevolucao();
+    } else {
+        db::Query* linhas = &Linhas.Q_Titulo_Modalidade;
+        janela.AlteraRegistro(linhas);
+    }
     AbreModalidades();
 }
 
 void AbaModalidadePagar::SpeedButton3Click()
 {
-    Linhas.Exclui();
+    db::Query& q = Linhas.Q_Titulo_Modalidade;
+    if (q.IsEmpty())
+        return;
+    if (devolucao()) {
+        // Applied at once, inside the wizard's transaction.
+        q.Delete();
+        try {
+            q.ApplyUpdates();
+        } catch (...) {
+            q.CancelUpdates();
+            throw;
+        }
+        q.CommitUpdates();
+    } else {
+        db::Query* linhas = &q;
+        preparaJanela().ExcluiRegistro(linhas);
+    }
     AbreModalidades();
-}
-
-void AbaModalidadePagar::GravaJanela()
-{
-    TF_Titulo_Pagar_Detalhe_Modalidade& janela = *F_Titulo_Pagar_Detalhe_Modalidade;
-    janela.B_GravaClick(Linhas.Contexto(), [this] { Linhas.Aplica(); });
 }
 
 AbaModalidadePagar* MontaAbaModalidade(TF_Titulo_Pagar_Detalhe& detalhe)

@@ -2,8 +2,10 @@
 // title's modality rows in a grid, "Ad&iciona", "&Modifica" and "Excl&ui"
 // (with their menu shortcuts Insert, Enter, Ctrl+Del and the grid's double
 // click), and the modality window they open, created once and owned by the
-// detail. Mounted from here through the detail's `Aba` and its step hooks;
-// the rows are reopened at every showing and each time the tab is entered.
+// detail: a new row through its NovoRegistro, the current one through
+// AlteraRegistro, a deletion through ExcluiRegistro. Mounted from here
+// through the detail's `Aba` and its step hooks; the rows are reopened at
+// every showing and each time the tab is entered.
 //
 // Decisions a reader might question:
 // - After the rows are opened the title's VALOR_CARTEIRA is refreshed (what
@@ -11,6 +13,9 @@
 //   is saved and put back in edit, as the detail's own save does.
 // - "Ad&iciona"'s shortcut reaches the handler with the button disabled: it
 //   then only puts the title in edit and reopens the rows.
+// - In goods-return mode the tab inserts or edits the row and shows the
+//   window itself, and a deletion is applied at once: the rows are written
+//   inside the wizard's transaction, whose owner commits.
 #pragma once
 
 #include "payables/modalidade_janela.h"
@@ -18,7 +23,6 @@
 
 #include <QObject>
 
-#include <functional>
 
 class QToolButton;
 
@@ -40,8 +44,6 @@ public:
     QToolButton* SpeedButton2 = nullptr;  // "&Modifica"
     QToolButton* SpeedButton3 = nullptr;  // "Excl&ui"
     TF_Titulo_Pagar_Detalhe_Modalidade* F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
-    // Shows the window modally (tests and the host play it instead).
-    std::function<void(TF_Titulo_Pagar_Detalhe_Modalidade&)> MostraJanela;
 
     // Opens the title's rows and runs what follows their opening.
     void AbreModalidades();
@@ -51,14 +53,14 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    // The window's "&Grava": the checks, the post, the apply and commit, the close.
-    void GravaJanela();
 
 private:
     qint64 chave() const;
     bool tituloEditando() const;
     void gravaTitulo();
-    void abreJanela();
+    bool devolucao() const;
+    TF_Titulo_Pagar_Detalhe_Modalidade& preparaJanela();
+    void mostraNaDevolucao();
 
     TF_Titulo_Pagar_Detalhe& detalhe_;
 };

@@ -232,62 +232,48 @@ struct TF_Titulo_Pagar_Detalhe_Modalidade::AbaBanco {
     QRadioButton* barra = nullptr;
     QRadioButton* linha = nullptr;
     TDBCtrlGrid* grade = nullptr;
+    bool semDigitacao = false;  // an entry-form list that takes no key
 };
 
-TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* parent) : QDialog(parent)
+TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* parent) : TF_DetailGrid2(parent)
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
     setWindowTitle(traduz("Modalidade de Pagamento"));
     resize(886, 629);
     auto* ds = new forms::TDataSource(this);
     ds->setObjectName(QStringLiteral("DS_Titulo_Modalidade"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(ClientArea());
+    QWidget* cliente = ClientArea();
 
-    auto* barra = new QHBoxLayout;
-    layout->addLayout(barra);
-    const auto botao = [&](const char* nome, const char* legenda, const char* dica) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(traduz(legenda));
-        if (*dica)
-            b->setToolTip(traduz(dica));
-        barra->addWidget(b);
-        return b;
-    };
-    B_Novo = botao("B_Novo", "&Novo", "");
-    B_Grava = botao("B_Grava", "&Grava", "");
-    B_AtualizaCadForn = botao("B_AtualizaCadForn", "&Atualizar Fornecedor",
-                              "Atualizar dados de conta corrente no cadastro do fornecedor");
-    B_Leitor = botao("B_Leitor", "&Leitor", "Possibilita configurar o Dispositivo Óptico (Leitor CodBar)");
-    B_Sair = botao("B_Sair", "&Sair", "");
-    connect(B_Sair, &QToolButton::clicked, this, &QDialog::reject);
-    connect(B_AtualizaCadForn, &QToolButton::clicked, this, [this] { guarded([&] { B_AtualizaCadFornClick(); }); });
-    connect(B_Leitor, &QToolButton::clicked, this, [this] {
-        guarded([&] {
-            if (!leitor_)
-                AbrirLeitorCodBar();
-            leitor_->B_LeitorClick(this);
-        });
-    });
+    // B_Novo, B_Grava and B_Sair are the family's; these two follow them.
+    B_AtualizaCadForn = AddSpeedButton(QStringLiteral("B_AtualizaCadForn"), traduz("&Atualizar Fornecedor"),
+                                       traduz("Atualizar dados de conta corrente no cadastro do fornecedor"),
+                                       [this](QObject*) { B_AtualizaCadFornClick(); });
+    B_Leitor = AddSpeedButton(QStringLiteral("B_Leitor"), traduz("&Leitor"),
+                              traduz("Possibilita configurar o Dispositivo Óptico (Leitor CodBar)"), [this](QObject*) {
+                                  if (!leitor_)
+                                      AbrirLeitorCodBar();
+                                  leitor_->B_LeitorClick(this);
+                              });
 
-    auto* panel1 = new QFrame(this);
+    auto* panel1 = new QFrame(cliente);
     panel1->setObjectName(QStringLiteral("Panel1"));
     auto* pl = new QHBoxLayout(panel1);
     pl->addWidget(new QLabel(traduz("Banco"), panel1));
     DBEdit2 = editLigado(panel1, QStringLiteral("DBEdit2"), kBancoModalidade, ds);
-    connect(DBEdit2, &QLineEdit::editingFinished, this, [this] { guarded([&] { DBEdit2Exit(); }); });
+    static_cast<forms::TDBEdit*>(DBEdit2)->OnExit = [this](QObject*) { DBEdit2Exit(); };
     auto* valor = editLigado(panel1, QStringLiteral("DBEditValor"), QStringLiteral("VALOR"), ds);
     (void)valor;
     layout->addWidget(panel1);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new QTabWidget(cliente);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         if (MainTable && MainTable->Active())
             guarded([&] { AjustaAbasModalidade(); });
     });
-    QFrame* observacao = painel(this, QStringLiteral("pnlObservacao"));
+    QFrame* observacao = painel(cliente, QStringLiteral("pnlObservacao"));
     observacao->layout()->addWidget(new QLabel(traduz("Observação"), observacao));
     auto* obs = new QLineEdit(observacao);
     obs->setObjectName(QStringLiteral("edtObservacaoPagFor"));
@@ -298,6 +284,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     for (const AbaDeBanco& a : AbasDeBanco())
         criaAbaBanco(a);
     PageControl1->blockSignals(false);
+    criaEntradas();
+    criaConsultasBanco();
     ligaChavesPix();
     passosPadrao();
 }
@@ -320,9 +308,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
         a.combo->addItem(traduz(item.legenda));
     a.combo->setCurrentIndex(-1);
     l->addWidget(a.combo);
-    // The Bradesco (PagFor), HSBC and Banco do Brasil lists take no typing.
-    if (e(QString::fromLatin1(def.formas), {"DBComboBox1", "DBComboBox2", "dbFormaLancamento"}))
-        a.combo->installEventFilter(this);
+    // The Bradesco (PagFor), HSBC and Banco do Brasil lists take no typing
+    // (eventFilter; the form filters every key of the application already).
+    a.semDigitacao = e(QString::fromLatin1(def.formas), {"DBComboBox1", "DBComboBox2", "dbFormaLancamento"});
     const int banco = def.banco;
     connect(a.combo, &QComboBox::activated, this, [this, banco](int) { guarded([&] { FormaLancamentoChange(banco); }); });
 
@@ -363,7 +351,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
     a.codigo = new QLineEdit(boleto);
     a.codigo->setObjectName(QString::fromLatin1(def.codigo));
     a.codigo->setMaxLength(kTamanhoLinhaDigitavel);
-    a.codigo->installEventFilter(this);
     boleto->layout()->addWidget(a.codigo);
     auto* g = new QGroupBox(traduz(" Tipo Lay-Out "), boleto);
     g->setObjectName(QString::fromLatin1(def.grupoLeiaute));
@@ -414,7 +401,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
     for (const Controles& c : kControles)
         if (qstrcmp(c.aba, def.aba) == 0)
             for (const char* nome : c.nomes)
-                criaControle(pagina(c.pagina), QString::fromLatin1(nome));
+                if (!controleDeConsulta(QString::fromLatin1(nome)))  // the entries make their own
+                    criaControle(pagina(c.pagina), QString::fromLatin1(nome));
     if (def.banco == 41)
         for (const char* nome : {"rgpBanrisulCamaraCompensacao", "ckb_Banrisul_tipo_chave_pix"})
             criaControle(a.aba, QString::fromLatin1(nome));
@@ -516,6 +504,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
     PassosShow = {
         {QStringLiteral("tabela principal"),
          [this] {
+             FirstTabField = DBEdit2;
              if (auto* ds = findChild<forms::TDataSource*>(QStringLiteral("DS_Titulo_Modalidade")))
                  ds->SetDataSet(MainTable);
          }},
@@ -532,11 +521,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
                  p->hide();
          }},
         {QStringLiteral("MostraTabBanco"), [this] { MostraTabBanco(); }},
-        {QStringLiteral("foco"),
-         [this] {
-             if (DBEdit2->isVisible() && DBEdit2->isEnabled())
-                 DBEdit2->setFocus();
-         }},
+        {QStringLiteral("exibicao da familia"), [this] { TF_DetailGrid2::FormShow(this); }},
         {QStringLiteral("Q_Grid"), [this] { grade_.Fecha(); }},
         {QStringLiteral("banco de credito"), [] {}},  // the PagFor supplier-bank exit is the bank-data work's
         {QStringLiteral("codigos de barras"),
@@ -594,7 +579,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
     };
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
+void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject*)
 {
     if (!MainTable)
         return;
@@ -682,21 +667,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
         mostraChavePix();
         AjustaAbasModalidade();
     }
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit()
-{
-    if (!MainTable || !MainTable->Active())
-        return;
-    static_cast<forms::TDBEdit*>(DBEdit2)->UpdateRecord();
-    db::Query banco;
-    banco.SetSQLText(QStringLiteral("SELECT NOME, LEIAUTE_PAGFOR FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
-    banco.ParamByName(QStringLiteral("BANCO")).SetValue(MainTable->FieldByName(kBancoModalidade).Value());
-    banco.Open();
-    leiaute_pagfor = banco.IsEmpty() ? QString() : banco.FieldByName(QStringLiteral("LEIAUTE_PAGFOR")).AsString();
-    if (db::Field* nome = MainTable->FindField(QStringLiteral("BANCO_MODALIDADE")))
-        nome->SetValue(banco.IsEmpty() ? QVariant() : banco.FieldByName(QStringLiteral("NOME")).Value());
-    MostraTabBanco();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const LeiauteAba& leiaute, const AbaBanco& a)
@@ -1026,7 +996,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ApagaCodigoBarra(int banco)
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetaLayoutTributo(const QString&) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::AbreConsultasBanco() {}
 // The reader puts each line into the code edit of the row's bank, modality
 // and remembered layout; opened once, re-opened on a later call.
 void TF_Titulo_Pagar_Detalhe_Modalidade::AbrirLeitorCodBar()
@@ -1142,10 +1111,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::bancoDoBoleto()
     }
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& contexto)
+void TF_Titulo_Pagar_Detalhe_Modalidade::ConfereAntesDeGravar(const ContextoModalidade& contexto)
 {
-    if (!MainTable)
-        return;
     for (auto* c : findChildren<forms::TDBEdit*>())
         c->UpdateRecord();
     checaBanrisul();
@@ -1166,26 +1133,52 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& context
     escreve(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha.codigoParametroPagInss);
     escreve(QStringLiteral("ID_PARAMETRO_PAGAMENTO_INSS"),
             linha.idParametroPagamentoInss ? QVariant(*linha.idParametroPagamentoInss) : QVariant());
-    MainTable->Post();
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(const ContextoModalidade& contexto,
-                                                      const std::function<void()>& aplicaLinha)
+void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& contexto)
 {
     if (!MainTable)
         return;
-    if ((MainTable->FieldByName(kModalidade).AsString() == u"45" || utiliza_devolucao == 1) && !ChecaChavePix())
+    ConfereAntesDeGravar(contexto);
+    MainTable->Post();
+}
+
+ContextoModalidade TF_Titulo_Pagar_Detalhe_Modalidade::contextoGravacao() const
+{
+    return ContextoGravacao ? ContextoGravacao() : ContextoModalidade{};
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
+{
+    Tabela();
+    ExecutaOnExit();
+    ConfereAntesDeGravar(contextoGravacao());
+    GravaNaTransacao();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(QObject* Sender)
+{
+    db::Query& linha = Tabela();
+    if (linha.FieldByName(kModalidade).AsString() == u"45" && !ChecaChavePix())
         SilentAbort();
-    Grava(contexto);
-    if (aplicaLinha) {
-        try {
-            aplicaLinha();
-        } catch (...) {
-            MainTable->Edit();
-            throw;
-        }
+    if (utiliza_devolucao != 1) {
+        TF_DetailGrid2::B_GravaClick(Sender);
+        return;
     }
-    accept();
+    // Goods-return mode: posted and applied only; the detail's save commits.
+    if (!ChecaChavePix())
+        SilentAbort();
+    ExecutaOnExit();
+    ConfereAntesDeGravar(contextoGravacao());
+    try {
+        linha.Post();
+        linha.ApplyUpdates();
+    } catch (...) {
+        linha.Edit();
+        throw;
+    }
+    linha.CommitUpdates();
+    Close();
 }
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* event)
@@ -1193,7 +1186,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* e
     if (filtroChavePix(watched, event))
         return true;
     for (const auto& a : abas_) {
-        if (watched == a->combo && event->type() == QEvent::KeyPress)
+        if (watched == a->combo && a->semDigitacao && event->type() == QEvent::KeyPress)
             return true;  // the key is swallowed
         if (watched != a->codigo)
             continue;
@@ -1206,7 +1199,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::eventFilter(QObject* watched, QEvent* e
                 guarded([&] { CodigoBarraEnter(banco); });
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TF_DetailGrid2::eventFilter(watched, event);
 }
 
 } // namespace kf::payables

@@ -1,5 +1,7 @@
-// The payment-modality window of a payable title, bound to the modality row
-// (`MainTable`). One tab per bank (modalidade_abas.h's table): its
+// The payment-modality window of a payable title: a record form of the first
+// family (TF_DetailGrid2) on the detail's modality rows (`MainTable`, set by
+// NovoRegistro/AlteraRegistro), its Novo, Grava and Sair the family's. One
+// tab per bank (modalidade_abas.h's table): its
 // entry-form list, its sub-tabs and panels laid out by the bank's table, on
 // its boleto page the code edit, its " Tipo Lay-Out " group, the clear
 // button and the bar-code field grid. Leaving the code edit checks the code
@@ -13,6 +15,10 @@
 //   setting to the child of that name and ignores names it does not carry.
 // - A refusal shows its message, puts the focus back and ends the handler
 //   with the silent abort; the row is not touched.
+// - Saving overrides the family's Grava only: the Banrisul PIX checks and the
+//   checks before posting (with the title's amounts `ContextoGravacao` gives)
+//   run after the focused edit's exit and before the family's post, apply and
+//   commit; a refusal leaves the row in edit and the window open.
 // - The showing is a table of named steps (`PassosShow`), run in order.
 // - Three bank columns are kept apart: CODIGO_BANCO_MODALIDADE (whose layout
 //   carries the payment, bound to DBEdit2), CODIGO_BANCO_FORNECEDOR (the
@@ -20,16 +26,18 @@
 // - The rules of payables/modality/ are wired in files of their own: the PIX
 //   key groups and `ChecaChavePix` in modalidade_janela_pix.cpp, the new
 //   row's clearing and the supplier update in modalidade_janela_passos.cpp;
-//   `AbrirLeitorCodBar` opens the serial reader. `SetaLayoutTributo` and
-//   `AbreConsultasBanco` are still named seams that do nothing.
+//   `AbrirLeitorCodBar` opens the serial reader; the entries with a lookup
+//   (paying bank, boleto bank and type, INSS, GPS, Citibank branch) in
+//   modalidade_janela_saidas.cpp. `SetaLayoutTributo` is still a named seam
+//   that does nothing.
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
 #include "payables/codigo_barras_grade.h"
 #include "payables/modalidade_abas.h"
 #include "payables/modalidade_regras.h"
+#include "core/forms/detail_grid.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -44,20 +52,27 @@ class QWidget;
 
 namespace kf::db {
 class Dataset;
+class Query;
+}
+
+namespace kf::forms {
+class TDBEdit;
 }
 
 namespace kf::payables::modality {
 class LeitorCodBar;
+struct SaidaTipoCodBar;
 }
 
 namespace kf::payables {
 
-class TF_Titulo_Pagar_Detalhe_Modalidade : public QDialog {
+class TF_Titulo_Pagar_Detalhe_Modalidade : public forms::TF_DetailGrid2 {
+    Q_OBJECT
 public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* parent = nullptr);
     ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
 
-    db::Dataset* MainTable = nullptr;  // the modality row, in edit or insert
+    // MainTable (the family's) is the modality row, in edit or insert.
     // The list's current title (CODIGO_FORNECEDOR, CODIGO_FAVORECIDO, the
     // supplier's and the favoured party's columns); null: none is read.
     db::Dataset* Titulo = nullptr;
@@ -74,13 +89,29 @@ public:
         std::function<void()> executa;
     };
     std::vector<Passo> PassosShow;
-    void FormShow();
+    // The family's display handler runs the steps (its own focus is one of them).
+    void FormShow(QObject* Sender) override;
+    void FormShow() { FormShow(this); }
 
     // Shows the tab of the row's bank (at most one tab), then lays it out.
     void MostraTabBanco();
-    // Leaving the bank edit: the bank's name and file layout from the
-    // register, then its tab.
+    // Leaving the paying-bank edit: the supplier's default bank, the bank's
+    // name and file layout (banks with an electronic-payment routine only;
+    // another is refused and no tab shown), then its tab.
     void DBEdit2Exit();
+    // The paying bank's lookup (F3 in DBEdit2): the chosen bank, then its exit.
+    void SpeedButton6Click();
+    QToolButton* SpeedButton6 = nullptr;
+    // The entries of the bank tabs with a lookup (modalidade_janela_saidas.cpp):
+    // the boleto bank and bar-code type of each boleto page, the INSS payment
+    // codes, the GPS codes and the Citibank branch, by their edit's name.
+    // Leaving the edit runs its exit (its text written first); the button
+    // (F3 in the edit) its lookup.
+    void SaiDaEntrada(const QString& edit);
+    void ConsultaDaEntrada(const QString& edit);
+    // The paying bank's four lookup lists by name (Q_ModalidadePagFor ...),
+    // which AbreConsultasBanco reopens.
+    db::Query* ConsultaBanco(const QString& nome) const;
     // Lays out the visible bank tab for the row's bank and modality, then
     // applies the favoured-party and payer defaults.
     void AjustaAbasModalidade();
@@ -101,8 +132,8 @@ public:
     GradeCamposBoleto& Grade() { return grade_; }
     TDBCtrlGrid* gradeCampos(int banco) const;
 
-    // "B" bar code or "L" typed blocks (a seam); the lookups of banks 41,
-    // 422, 637, 756 (a seam); the serial reader; the row's PIX key check
+    // "B" bar code or "L" typed blocks (a seam); the lookup lists of banks
+    // 41, 422, 637, 756 for the row's paying bank; the serial reader; the row's PIX key check
     // (its message shown, false stops the save).
     void SetaLayoutTributo(const QString& tipo);
     void AbreConsultasBanco();
@@ -127,14 +158,23 @@ public:
     // statements are modality/atualiza_fornecedor.h's).
     void B_AtualizaCadFornClick();
 
-    // Saving: the Banrisul PIX checks, the grid copied into the row, the
-    // checks before posting (the title's amounts and settings in `contexto`),
-    // what they adjusted written back, then the post. A refusal shows its
-    // message and aborts with the row still in edit.
+    // The title's amounts and settings the checks before posting read (the
+    // detail's tab sets it; unset: a context of zeros).
+    std::function<ContextoModalidade()> ContextoGravacao;
+    // The checks before posting: the Banrisul PIX checks, the grid copied
+    // into the row, the pre-post checks on `contexto`, what they adjusted
+    // written back. A refusal shows its message and aborts with the row
+    // still in edit.
+    void ConfereAntesDeGravar(const ContextoModalidade& contexto);
+    // The checks, then the post alone (nothing applied).
     void Grava(const ContextoModalidade& contexto);
-    // "&Grava": the PIX key check for "45", then Grava; `grava` applies and
-    // commits what was posted (the detail's query) and closes.
-    void B_GravaClick(const ContextoModalidade& contexto, const std::function<void()>& aplica = {});
+    // The family's save: the focused edit's exit, the checks, then post,
+    // apply, commit hook and commit in one unit of work.
+    void Grava() override;
+    // "&Grava": the PIX key check for "45", then the family's save and close;
+    // in goods-return mode the key check, the checks, post and apply (the
+    // detail commits) and close.
+    void B_GravaClick(QObject* Sender) override;
     // The row's columns as the checks read them.
     LinhaModalidade LinhaAtual() const;
 
@@ -144,9 +184,6 @@ public:
     QComboBox* formaLancamento(int banco) const;
     QWidget* abaBanco(int banco) const;
     QTabWidget* PageControl1 = nullptr;
-    QToolButton* B_Novo = nullptr;
-    QToolButton* B_Grava = nullptr;
-    QToolButton* B_Sair = nullptr;
     QToolButton* B_AtualizaCadForn = nullptr;
     QToolButton* B_Leitor = nullptr;
     QLineEdit* DBEdit2 = nullptr;  // CODIGO_BANCO_MODALIDADE of the row
@@ -163,6 +200,12 @@ private:
     int bancoDaLinha() const;
     bool linhaNova() const;
     SituacaoAbas situacao() const;
+    static bool controleDeConsulta(const QString& nome);
+    void criaEntradas();
+    void criaConsultasBanco();
+    forms::TDBEdit* editDaEntrada(const QString& nome) const;
+    void aplicaTipoCodBar(const modality::SaidaTipoCodBar& saida, const QString& editTipo, const QString& editBanco);
+    ContextoModalidade contextoGravacao() const;
     void aplica(const LeiauteAba& leiaute, const AbaBanco& aba);
     void escreve(const QString& coluna, const QVariant& valor);
     QVariant doTitulo(const char* coluna) const;

@@ -4,9 +4,9 @@
 // controls, and "&Atualizar Fornecedor" (atualiza_fornecedor.h).
 //
 // Decisions a reader might question:
-// - The row is reached through a writer that skips a column the row does
-//   not carry (the table keeps no typed-line blocks nor BANCO_CREDITO), as
-//   every other layout step of the window does.
+// - The row is reached through ColunasDaJanela (modalidade_janela_colunas.h),
+//   which keeps apart a column the row does not carry (the table keeps no
+//   typed-line blocks nor BANCO_CREDITO), as every other step of the window.
 // - Banrisul's key-type click is re-run from what the step left in the row:
 //   the group shows the row's type first, so the click does not undo the
 //   supplier's key the step has just taken.
@@ -15,8 +15,10 @@
 //   statements; the modality row itself is not posted.
 #include "payables/modalidade_janela.h"
 
+#include "core/app/errors.h"
 #include "core/db/dataset.h"
 #include "core/forms/data_controls.h"
+#include "payables/modalidade_janela_colunas.h"
 #include "payables/modality/atualiza_fornecedor.h"
 #include "payables/modality/chave_pix.h"
 #include "payables/modality/limpeza_modalidade.h"
@@ -26,25 +28,6 @@
 
 namespace kf::payables {
 
-namespace {
-class ColunasDaJanela : public modality::ColunasModalidade {
-public:
-    explicit ColunasDaJanela(db::Dataset& d) : d_(d) {}
-    QVariant Valor(const QString& coluna) const override
-    {
-        const db::Field* f = d_.FindField(coluna);
-        return f ? f->Value() : QVariant();
-    }
-    void Escreve(const QString& coluna, const QVariant& valor) override
-    {
-        if (db::Field* f = d_.FindField(coluna))
-            f->SetValue(valor);
-    }
-
-private:
-    db::Dataset& d_;
-};
-} // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposModalidade()
 {
@@ -88,7 +71,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick()
     for (auto* c : findChildren<forms::TDBEdit*>())
         c->UpdateRecord();
     ColunasDaJanela linha(*MainTable);
-    modality::AtualizaFornecedor(linha, doTitulo("CODIGO_FORNECEDOR"));
+    // A failure has shown its message; the command stops there.
+    if (modality::AtualizaFornecedor(linha, doTitulo("CODIGO_FORNECEDOR")) == modality::AtualizacaoFornecedor::Falhou)
+        SilentAbort();
 }
 
 } // namespace kf::payables

@@ -62,10 +62,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaChavesPix()
 {
     for (const GrupoPix& g : GruposPix()) {
         const int banco = g.banco;
-        if (QLineEdit* memo = memoChavePix(banco)) {
-            memo->installEventFilter(this);
+        // Its keys reach eventFilter through the form's filter of every key.
+        if (QLineEdit* memo = memoChavePix(banco))
             memo->setMaxLength(TamanhoMaximoChavePix(kSemTipoChave));
-        }
         for (QRadioButton* b : botoesDoGrupo(grupoTipoChave(banco)))
             connect(b, &QRadioButton::clicked, this, [this, banco] { guarded([&] { TipoChavePixClick(banco); }); });
     }

@@ -1,9 +1,7 @@
 // The payment-modality rows of a title; see modalidade_linhas.h.
 #include "payables/modalidade_linhas.h"
 
-#include "core/app/messages.h"
 #include "core/db/database.h"
-#include "core/db/unit_of_work.h"
 #include "core/app/errors.h"
 
 #include <QCoreApplication>
@@ -76,6 +74,8 @@ LinhasModalidade::LinhasModalidade() : Q_Titulo_Modalidade(QStringLiteral("Data_
     Q_Titulo_Modalidade.SetSQLText(QString::fromLatin1(kLinhas));
     Q_Titulo_Modalidade.SetCachedUpdates(true);
     Q_Titulo_Modalidade.SetUpdateObject(&Upd_Titulo_Modalidade);
+    // Every insert takes the defaults, the record form's Novo as well.
+    Q_Titulo_Modalidade.OnNewRecord = [this](db::Dataset&) { padroes(); };
 }
 
 void LinhasModalidade::Abre(qint64 chave)
@@ -102,7 +102,9 @@ void LinhasModalidade::Abre(qint64 chave)
     Q_Titulo_Modalidade.Open();
 }
 
-void LinhasModalidade::Novo()
+void LinhasModalidade::Novo() { Q_Titulo_Modalidade.Insert(); }
+
+void LinhasModalidade::padroes()
 {
     db::Query& q = Q_Titulo_Modalidade;
     db::Query seq;
@@ -110,7 +112,6 @@ void LinhasModalidade::Novo()
     seq.Open();
     const ValoresTituloModalidade titulo = LeValoresTitulo(titulo_);
     const TotaisModalidade t = LeTotaisModalidade(titulo_);
-    q.Insert();
     const auto escreve = [&](const char* c, const QVariant& v) { q.FieldByName(QString::fromLatin1(c)).SetValue(v); };
     escreve("ID_TITULO_PAGAR_MODALIDADE", seq.Fields(0).AsLargeInt());
     escreve("SEQUENCIAL_TITULO_PAGAR", titulo_);
@@ -162,35 +163,6 @@ ContextoModalidade LinhasModalidade::Contexto() const
     banco.Open();
     c.leiautePagfor = banco.IsEmpty() ? QString() : banco.Fields(0).AsString();
     return c;
-}
-
-void LinhasModalidade::Aplica()
-{
-    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
-                           QStringLiteral("kf_grava_modalidade"));
-    Q_Titulo_Modalidade.ApplyUpdates();
-    unidade.commit();
-    Q_Titulo_Modalidade.CommitUpdates();
-}
-
-bool LinhasModalidade::Exclui()
-{
-    if (Q_Titulo_Modalidade.IsEmpty())
-        return false;
-    if (MessageDlg(tr("Deseja excluir registro?"), MsgType::Confirmation, mbYes | mbNo) != mrYes)
-        return false;
-    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
-                           QStringLiteral("kf_exclui_modalidade"));
-    try {
-        Q_Titulo_Modalidade.Delete();
-        Q_Titulo_Modalidade.ApplyUpdates();
-        unidade.commit();
-    } catch (...) {
-        Q_Titulo_Modalidade.CancelUpdates();
-        throw;
-    }
-    Q_Titulo_Modalidade.CommitUpdates();
-    return true;
 }
 
 } // namespace kf::payables

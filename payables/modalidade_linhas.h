@@ -1,9 +1,8 @@
 // The payment-modality rows of one payable title as the detail window holds
 // them (`Q_Titulo_Modalidade`, cached, written by `Upd_Titulo_Modalidade`
-// tagged "/*PRG #4044*/"), the defaults of a new row, the title's amounts the
-// checks before posting read, and the save and delete of a row, each in one
-// unit of work. The detail's modality tab and `kepra-host titulo-pagar
-// modalidade` both go through it, so the host adds a row as the window does.
+// tagged "/*PRG #4044*/"), the defaults of a new row (set on every insert),
+// and the title's amounts the checks before posting read. A row is saved and
+// deleted by the modality window, the record form on these rows.
 //
 // Decisions a reader might question:
 // - The update object's column lists are the table's own columns, read once
@@ -45,12 +44,9 @@ public:
     void Novo();
     // The checks' context for the current row (its old value when edited).
     ContextoModalidade Contexto() const;
-    // Applies the posted row and commits (a savepoint inside the caller's transaction).
-    void Aplica();
-    // "Deseja excluir registro?"; Yes deletes the current row and commits.
-    bool Exclui();
 
 private:
+    void padroes();
     qint64 titulo_ = 0;
 };
 

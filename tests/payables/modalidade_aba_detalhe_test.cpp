@@ -3,8 +3,10 @@
 // does: a title of 1,000.00 with a row of 600.00 leaves "Ad&iciona" enabled
 // and VALOR_CARTEIRA at 400.00; the next row defaults to 400.00, 400.01 is
 // refused with the title's-value message and nothing written, 400.00 is
-// saved and closes the rest; "&Modifica" changes a row, "Excl&ui" deletes it
-// after its question; a row rejected once or twice frees its amount once, a
+// saved and closes the rest; "&Modifica" changes a row, a window left through
+// "&Sair" with its question answered No writes nothing, "Excl&ui" deletes it
+// after its question; in goods-return mode the window offers no "&Novo" and
+// a deletion asks nothing; a row rejected once or twice frees its amount once, a
 // row sent again after its rejection or paid does not.
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -15,7 +17,9 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
+#include <QApplication>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -41,7 +45,8 @@ protected:
               codigo_agencia, conta_corrente_fornecedor)
             VALUES (10, 'FORNECEDOR', 'A', 'J', '11.222.333/0001-81', '1234', '56789');
           INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username) VALUES (1, 'Demo', upper(current_user));
-          INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');
+          INSERT INTO kepra_fin.banco (codigo_banco, nome, leiaute_pagfor, remessa_pagamento_eletronico)
+            VALUES (1, 'Banco do Brasil', 'CNAB 240', 'ex_gera_pagamento_eletronico_cnab240');
           INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
               codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento, origem,
               sequencial_especie_titulo, codigo_indice, usuario_criacao)
@@ -85,6 +90,28 @@ protected:
         e->SetText(valor);
         e->UpdateRecord();
     }
+    // Plays the user in the modality window the next step shows modally; a
+    // window the steps leave open is closed, its row dropped.
+    template <class F> void aoAbrir(F passos)
+    {
+        QTimer::singleShot(0, qApp, [this, passos] {
+            auto* j = qobject_cast<TF_Titulo_Pagar_Detalhe_Modalidade*>(QApplication::activeModalWidget());
+            if (!j) {
+                ADD_FAILURE() << "no modality window shown";
+                return;
+            }
+            ++mostrada_;
+            try {
+                passos(*j);
+            } catch (...) {
+                ADD_FAILURE() << "the user's steps raised";
+            }
+            if (j->isVisible()) {
+                j->Cancela();
+                j->SetModalResult(mrCancel);
+            }
+        });
+    }
     std::string linhas() const
     {
         return scalar("SELECT count(*) || ' ' || coalesce(sum(valor), 0) FROM kepra_fin.titulo_pagar_modalidade "
@@ -95,6 +122,7 @@ protected:
     RecordingMessageService mensagens_;
     TF_Titulo_Pagar* lista_ = nullptr;
     AbaModalidadePagar* aba_ = nullptr;
+    int mostrada_ = 0;  // modality windows shown
 };
 
 } // namespace
@@ -110,9 +138,8 @@ TEST_F(AbaModalidadeTest, AdicionaAteOValorDoTitulo)
     EXPECT_EQ(scalar("SELECT valor_carteira FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "400.00");
     EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.RecordCount(), 1);
 
-    int mostrada = 0;
-    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
-        ++mostrada;
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        EXPECT_EQ(j.MainTable, &aba_->Linhas.Q_Titulo_Modalidade);
         db::Query& linha = aba_->Linhas.Q_Titulo_Modalidade;
         EXPECT_EQ(linha.State(), db::DataSetState::Insert);
         EXPECT_EQ(linha.FieldByName("VALOR").AsCents(), 40000);
@@ -131,9 +158,10 @@ TEST_F(AbaModalidadeTest, AdicionaAteOValorDoTitulo)
         digitaValor(j, QStringLiteral("400.00"));
         j.B_Grava->click();
         EXPECT_EQ(mensagens_.shown.size(), 1u);
-    };
+        EXPECT_FALSE(j.isVisible());
+    });
     aba_->SpeedButton1->click();
-    EXPECT_EQ(mostrada, 1);
+    EXPECT_EQ(mostrada_, 1);
     EXPECT_EQ(linhas(), "2 1000.00");
     EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.RecordCount(), 2);
     EXPECT_FALSE(aba_->SpeedButton1->isEnabled());
@@ -141,38 +169,53 @@ TEST_F(AbaModalidadeTest, AdicionaAteOValorDoTitulo)
 
     // Disabled, the button's menu shortcut still reaches the handler: it opens nothing.
     aba_->SpeedButton1Click();
-    EXPECT_EQ(mostrada, 1);
+    EXPECT_EQ(mostrada_, 1);
 }
 
 TEST_F(AbaModalidadeTest, ModificaEExclui)
 {
     entraNaAba();
-    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
         EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.State(), db::DataSetState::Edit);
         digitaValor(j, QStringLiteral("1000.00"));
         j.B_Grava->click();
-    };
+    });
     aba_->SpeedButton2->click();
+    EXPECT_EQ(mostrada_, 1);
     EXPECT_TRUE(mensagens_.shown.empty()) << mensagens_.shown[0].text.toStdString();
     EXPECT_EQ(linhas(), "1 1000.00");
 
     // A window closed without saving writes nothing.
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        digitaValor(j, QStringLiteral("10.00"));
+        mensagens_.answers = {mrNo};
+        j.B_Sair->click();
+        EXPECT_FALSE(j.isVisible());
+    });
+    aba_->SpeedButton2->click();
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    EXPECT_EQ(linhas(), "1 1000.00");
+
     // In the goods-return mode the window offers no "&Novo".
     lista_->utiliza_devolucao = 1;
-    aba_->MostraJanela = [&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
         EXPECT_FALSE(j.B_Novo->isEnabled());
         digitaValor(j, QStringLiteral("10.00"));
-    };
+    });
     aba_->SpeedButton2->click();
+    EXPECT_EQ(mostrada_, 3);
     EXPECT_EQ(linhas(), "1 1000.00");
+    lista_->utiliza_devolucao = 0;
 
     mensagens_.answers = {mrNo};
     aba_->SpeedButton3->click();
     EXPECT_EQ(linhas(), "1 1000.00");
     mensagens_.answers = {mrYes};
     aba_->SpeedButton3->click();
-    ASSERT_EQ(mensagens_.shown.size(), 2u);
+    ASSERT_EQ(mensagens_.shown.size(), 3u);
     EXPECT_EQ(mensagens_.shown[1].text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_EQ(mensagens_.shown[2].text, QStringLiteral("Deseja excluir registro?"));
     EXPECT_EQ(linhas(), "0 0");
     EXPECT_FALSE(aba_->SpeedButton3->isEnabled());
 }
@@ -210,4 +253,59 @@ TEST_F(AbaModalidadeTest, RetornosDaLinhaNoQueResta)
         EXPECT_EQ(aba_->Resto, c.resto) << c.nome;
         EXPECT_TRUE(aba_->SpeedButton1->isEnabled()) << c.nome;
     }
+}
+
+TEST_F(AbaModalidadeTest, DevolucaoExcluiSemPerguntar)
+{
+    entraNaAba();
+    lista_->utiliza_devolucao = 1;
+    aba_->SpeedButton3->click();
+    EXPECT_TRUE(mensagens_.shown.empty());
+    EXPECT_EQ(linhas(), "0 0");
+    EXPECT_EQ(mostrada_, 0);
+}
+
+TEST_F(AbaModalidadeTest, NovoGravaELancaOutraLinha)
+{
+    entraNaAba();
+    const auto banco = [](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        j.DBEdit2->setText(QStringLiteral("1"));
+        j.DBEdit2Exit();
+    };
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        db::Query& linha = aba_->Linhas.Q_Titulo_Modalidade;
+        banco(j);
+        digitaValor(j, QStringLiteral("100.00"));
+        // "&Novo" saves this row and starts the next with what is left.
+        j.B_Novo->click();
+        EXPECT_EQ(linhas(), "2 700.00");
+        EXPECT_EQ(linha.State(), db::DataSetState::Insert);
+        EXPECT_EQ(linha.FieldByName("VALOR").AsCents(), 30000);
+        EXPECT_TRUE(j.isVisible());
+        banco(j);
+        j.B_Grava->click();
+    });
+    aba_->SpeedButton1->click();
+    EXPECT_TRUE(mensagens_.shown.empty()) << mensagens_.shown[0].text.toStdString();
+    EXPECT_EQ(linhas(), "3 1000.00");
+    EXPECT_FALSE(aba_->SpeedButton1->isEnabled());
+}
+
+TEST_F(AbaModalidadeTest, DevolucaoGravaSemConfirmarATransacao)
+{
+    // In goods-return mode the window posts and applies inside the wizard's
+    // transaction and commits nothing: rolling that transaction back undoes it.
+    entraNaAba();
+    lista_->utiliza_devolucao = 1;
+    exec("BEGIN");
+    aoAbrir([&](TF_Titulo_Pagar_Detalhe_Modalidade& j) {
+        digitaValor(j, QStringLiteral("700.00"));
+        j.B_Grava->click();
+        EXPECT_FALSE(j.isVisible());
+    });
+    aba_->SpeedButton2->click();
+    EXPECT_TRUE(mensagens_.shown.empty()) << mensagens_.shown[0].text.toStdString();
+    EXPECT_EQ(linhas(), "1 700.00");
+    exec("ROLLBACK");
+    EXPECT_EQ(linhas(), "1 600.00");
 }

@@ -3,7 +3,8 @@
 // row by typeable line defaults to 400.00 and is split by the bank's layout
 // (amount exact); 400.01 is refused with the title's-value message and
 // nothing written; a line with a wrong general digit is refused; bad usage
-// exits 2. The demo batch whose item points at the row the host added writes
+// exits 2; "&Atualizar Fornecedor" writes the Itaú PIX row's key or a Banco
+// do Brasil row's account into the supplier, answered No nothing. The demo batch whose item points at the row the host added writes
 // that row's segment J; an Itaú row is split by Itaú's layout.
 #include "db_fixture.h"
 
@@ -24,7 +25,7 @@ protected:
         int codigo = -1;
         QString out, err;
     };
-    Saida roda(const QStringList& args, const QString& saida = {}) const
+    Saida roda(const QStringList& args, const QString& saida = {}, const QString& respostas = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,6 +33,8 @@ protected:
         if (!saida.isEmpty())
             env.insert("KF_DEMO_OUT", saida);
         env.insert("KF_BATCH", "1");
+        if (!respostas.isEmpty())
+            env.insert("KF_BATCH_ANSWERS", respostas);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.start(KF_HOST_PROGRAM, args);
@@ -157,4 +160,37 @@ TEST_F(ModalidadeHostTest, ChavePixConferidaComoNoMemo)
     // An unknown key type or no key separator is bad usage.
     for (const char* errado : {"09:123", "02"})
         EXPECT_EQ(roda(pix + QStringList{"--pix", errado}).codigo, 2) << errado;
+}
+
+TEST_F(ModalidadeHostTest, AtualizaFornecedorPelaJanela)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::string fornecedor =
+        scalar("SELECT codigo_fornecedor FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5301");
+    const auto doFornecedor = [&](const char* colunas) {
+        return scalar(std::string("SELECT ") + colunas + " FROM kepra_mat.fornecedor WHERE codigo_fornecedor = $1",
+                      {fornecedor});
+    };
+    const QStringList pix{"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "341", "--modalidade", "45",
+                          "--pix", "02:pix@fornecedor.com", "FINALIDADE_DOC=01", "VALOR=100,00",
+                          "--atualiza-fornecedor"};
+    // Answered No: the row is saved, the supplier keeps its key.
+    const std::string chave = doFornecedor("coalesce(tipo_chave, '') || ' ' || coalesce(chave_pix, '')");
+    Saida s = roda(pix, {}, QStringLiteral("no"));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("no cadastro do fornecedor?"))) << s.err.toStdString();
+    EXPECT_EQ(doFornecedor("coalesce(tipo_chave, '') || ' ' || coalesce(chave_pix, '')"), chave);
+    // Yes: the key alone, with no confirmation after it.
+    s = roda(pix);
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(doFornecedor("tipo_chave || ' ' || chave_pix"), "02 PIX@FORNECEDOR.COM");
+    EXPECT_FALSE(s.err.contains(QStringLiteral("Dados atualizados!"))) << s.err.toStdString();
+    // A Banco do Brasil credit row: its bank, agency and account, then "Dados atualizados!".
+    s = roda({"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "1", "--modalidade", "01",
+              "CODIGO_BANCO_FORNECEDOR=237", "CODIGO_AGENCIA_FORNECEDOR=0100", "DIGITO_AGENCIA_FORNECEDOR=7",
+              "CONTA_CORRENTE_FORNECEDOR=12345", "DIGITO_CONTA_FORNECEDOR=6", "VALOR=100,00",
+              "--atualiza-fornecedor"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Dados atualizados!"))) << s.err.toStdString();
+    EXPECT_EQ(doFornecedor("codigo_banco || ' ' || codigo_agencia || '-' || digito_agencia"), "237 0100-7");
 }

@@ -629,7 +629,8 @@ TEST_F(ModalidadeJanelaTest, GravarConfereAChaveComAMesmaRegraDoMemo)
     EXPECT_FALSE(janela_->ChecaChavePix());
     ASSERT_EQ(mensagens_.shown.size(), 1u);
     EXPECT_EQ(mensagens_.shown[0].text, kRecusaCpfCnpj);
-    EXPECT_TRUE(abortou([&] { janela_->B_GravaClick(contexto); }));
+    janela_->ContextoGravacao = [&] { return contexto; };
+    EXPECT_TRUE(abortou([&] { janela_->B_GravaClick(janela_->B_Grava); }));
     EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
 
     // The save's own check refuses the same key in the same words.
