@@ -299,6 +299,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
         criaAbaBanco(a);
     PageControl1->blockSignals(false);
     ligaChavesPix();
+    MontaControlesGrupos();
     passosPadrao();
 }
 
@@ -764,6 +765,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
         SetaLayoutTributo(leiaute.leiauteTributo);
     if (leiaute.montaGrid)
         MontaGridCamposBoleto();
+    AjustaAbaBanco();
     LimpaCamposModalidade();
     // Then the favoured-party and payer defaults.
     padroesFavorecido();
