@@ -287,6 +287,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     criaEntradas();
     criaConsultasBanco();
     ligaChavesPix();
+    MontaControlesGrupos();
     passosPadrao();
 }
 
@@ -734,6 +735,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
         SetaLayoutTributo(leiaute.leiauteTributo);
     if (leiaute.montaGrid)
         MontaGridCamposBoleto();
+    AjustaAbaBanco();
     LimpaCamposModalidade();
     // Then the favoured-party and payer defaults.
     padroesFavorecido();

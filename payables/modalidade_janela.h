@@ -178,6 +178,31 @@ public:
     // The row's columns as the checks read them.
     LinhaModalidade LinhaAtual() const;
 
+    // ---- The bank tabs' group rules and the per-bank layout steps
+    // (modalidade_janela_grupos*.cpp, rules in modality/grupos_abas.h and
+    // modality/leiaute_banco.h). MontaControlesGrupos makes and wires the
+    // controls they use that the tabs lack; AjustaAbaBanco is the layout
+    // step of banks 41, 422, 637 and 756, run by AjustaAbasModalidade before
+    // their clearing step.
+    void MontaControlesGrupos();
+    void MostraGruposDaAba();
+    void AjustaAbaBanco();
+    void rgpBanrisulCamaraCompensacaoClick();
+    void AdrockDBDateTimeEdit4Exit();
+    void AdrockRadioGroup2Click();
+    void AdrockRadioGroup2Exit();
+    void AdrockRadioGroup3Exit();
+    void FinalidadeHsbcExit();        // AdrockDBRadioGroup6Exit, DBEdit5Exit
+    void cxDBRadioGroup10Exit();
+    void FavorecidoExit();            // DBEdit32Exit, DBEdit4Exit
+    void PagamentoFgtsChange();       // the "Pagamento de FGTS" boxes
+    void LimpaClick(const QString& botao);
+    void TipoLeiauteBoletoClick(const QString& grupo);
+    void TipoLeiauteTributoClick(const QString& grupo);
+    // The supplier-bank exit of a tab's bank edit (BANCO_CREDITO from the register).
+    void SaiBancoFornecedorDaAba(const QString& edit);
+    // ---- end of the group rules' block
+
     // Controls of a bank tab, by bank code (null when the window has none).
     QLineEdit* codigoBarra(int banco) const;
     QRadioButton* linhaDigitavel(int banco) const;
