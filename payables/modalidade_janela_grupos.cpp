@@ -54,7 +54,7 @@ QString nome(const char* n) { return QString::fromLatin1(n); }
 
 // The controls the rules need that the tabs lack, by the widget that holds them.
 enum class Tipo { Edit, Rotulo, Botao, Painel, Grupo, Caixa };
-struct Novo {
+struct ControleNovo {
     const char* pai;
     const char* nome;
     Tipo tipo;
@@ -72,7 +72,7 @@ struct Novo {
         {pai, prefixo "3" sufixo, Tipo::Edit, "LINHA_DIGITAVEL_BLOCO3"},                                             \
         {pai, prefixo "4" sufixo, Tipo::Edit, "LINHA_DIGITAVEL_BLOCO4"}
 
-const Novo kNovos[] = {
+const ControleNovo kNovos[] = {
     // Banrisul
     {"tabBanrisulContaCorrente", "edtBanrisulFavorecido", Tipo::Edit, "RAZAO_SOCIAL_FAVORECIDO"},
     {"tabBanrisulContaCorrente", "pnlBanrisulPix", Tipo::Painel, nullptr},
@@ -297,7 +297,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaControlesGrupos()
             aba->layout()->addWidget(paginas);
         paginas->hide();
     }
-    for (const Novo& n : kNovos) {
+    for (const ControleNovo& n : kNovos) {
         if (findChild<QWidget*>(nome(n.nome)))
             continue;
         QWidget* pai = findChild<QWidget*>(nome(n.pai));

@@ -342,7 +342,8 @@ TEST_F(ModalidadeGruposTest, LinhasGuardamOOutEDerivamNomesEBlocos)
     poe("ID_PARAMETRO_PAGAMENTO_INSS", 77);
     poe("LINHA_DIGITAVEL_BOLETO", QStringLiteral("858000000012345678901234567890123456789012345678"));
     linha_->Post();
-    linhas_->Aplica();
+    linhas_->Q_Titulo_Modalidade.ApplyUpdates();
+    linhas_->Q_Titulo_Modalidade.CommitUpdates();
     EXPECT_EQ(scalar("SELECT tipo_documento FROM kepra_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = 601"),
               "OUT");
     linhas_->Abre(10);
