@@ -70,7 +70,7 @@ private:
 };
 
 // Each input is read whole into memory and parsed from there: qpdf reading a
-// file itself seeks and reads it in small pieces, hundreds of system calls
+// file itself seeks and reads it a few bytes at a time, hundreds of system calls
 // for one boleto. The bytes stay alive until the output is written.
 void escreveJuntos(const QStringList& arquivos, const char* saida)
 {
