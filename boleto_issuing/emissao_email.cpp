@@ -1,6 +1,8 @@
 // The e-mail notification of a boleto: a notification record for the
 // title's client with the company's boleto template, its variables and the
-// PDF attached, written by TF_Notify's notificar. Sending happens elsewhere.
+// PDF attached, written by the notification store (what TF_Notify's
+// notificar calls; the dialog itself is not built, one boleto of a batch at a
+// time would pay for its grids and icons). Sending happens elsewhere.
 //
 // Decision: when a notification is due (Enviar, the company sends boleto
 // e-mails) and none can be recorded (no sender or no "FI" address), the
@@ -10,7 +12,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/query.h"
-#include "core/notify/notify_dialog.h"
+#include "core/notify/notificacoes.h"
 
 #include <QFileInfo>
 
@@ -113,13 +115,12 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
     entidade.adicionarTag(QStringLiteral("<TITULO_DATA_VENCIMENTO>"), d.texto("DATA_VENCIMENTO"));
     entidade.adicionarTag(QStringLiteral("<TITULO_NUMERO_NOTA>"), d.texto("NOTA_SAIDA"));
 
-    TF_Notify notify(this);
     const QString arquivo = Caminho.isEmpty() ? carregarBoleto(SequencialTitulo) : Caminho;
     if (!arquivo.isEmpty()) {
         auto anexo = std::make_shared<notify::TAnexo>();
         anexo->nomeArquivo = QFileInfo(arquivo).fileName();
         anexo->caminhoArquivo = arquivo;
-        anexo->tamanhoArquivo = notify.getTamanhoArquivoFormatado(arquivo);
+        anexo->tamanhoArquivo = notify::FormataTamanhoArquivo(notify::TamanhoArquivoBytes(arquivo));
         notificacao->ListaAnexos.AddObject(anexo->nomeArquivo.toString(), anexo);
         entidade.adicionarTag(notify::kTagListaAnexo, anexo->nomeArquivo);
     }
@@ -127,7 +128,7 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
         return false; // due, yet nothing can be recorded
     notify::ListaNotificacoes lista;
     lista.AddObject(notificacao->chave.toString(), notificacao);
-    return notify.notificar(lista);
+    return notify::GravaNotificacoes(lista);
 }
 
 } // namespace kf::boleto_issuing

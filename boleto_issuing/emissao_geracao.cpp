@@ -25,7 +25,10 @@ namespace {
 // The boleto rows of the titles listed under key 10 (CRITERIO-00) or of the
 // invoices listed under key 9 (CRITERIO-01); one row per open title of a
 // collection species. The account (CT) is the title's own, else the bank's
-// default one (CC).
+// default one (CC). A key list is read first, as an array the titles' index
+// is searched with: as an IN join, a statement of this many joins would
+// place it after every open title was joined, so one boleto cost as much as
+// the whole open portfolio.
 const char* const kSqlBoletoLaser = R"SQL(
 SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO, T.NUMERO_TITULO_BANCO, T.DESCONTO, T.DATA_DESCONTO,
        T.MORA_DIARIA, T.SUPPLIER_CODIGO_AUTORIZACAO, T.CODIGO_REPRESENTANTE,
@@ -132,8 +135,8 @@ SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO, T.NUMERO_TITULO_BANCO, T.DES
                         WHEN 2 THEN KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)
                         ELSE T.VALOR END, 0) AS VALOR) V
  WHERE T.DATA_BAIXA IS NULL
-/*CRITERIO-00(I)*/ AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 10) /*CRITERIO-00(F)*/
-/*CRITERIO-01(I)*/ AND T.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 9) /*CRITERIO-01(F)*/
+/*CRITERIO-00(I)*/ AND T.SEQUENCIAL_TITULO_RECEBER = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 10)) /*CRITERIO-00(F)*/
+/*CRITERIO-01(I)*/ AND T.SEQUENCIAL_NOTA_SAIDA = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = 9)) /*CRITERIO-01(F)*/
 )SQL";
 
 db::Query* novaQuery(std::vector<std::unique_ptr<db::Query>>& dono, const char*, const QString& sql)

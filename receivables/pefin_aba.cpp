@@ -3,6 +3,7 @@
 #include "receivables/pefin_aba.h"
 
 #include "core/app/errors.h"
+#include "core/db/formato_exibicao.h"
 #include "core/db/query.h"
 #include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
@@ -67,6 +68,18 @@ const Coluna kColunasBoleto[] = {
     {"DATA_EMISSAO", "Emissão"},    {"DATA_VENCIMENTO", "Vencimento"},  {"VALOR_BOLETO", "Valor"},
 };
 
+// The amounts of both grids show as money (",0.00": "1.234,50"); a close
+// drops the format, so it is given again at every opening.
+void formatoDoValor(db::Query& consulta, const char* campo)
+{
+    const auto anterior = consulta.AfterOpen;
+    consulta.AfterOpen = [anterior, campo](db::Dataset& dados) {
+        if (anterior)
+            anterior(dados);
+        db::AplicaFormato(dados, QStringLiteral(",0.00"), {campo});
+    };
+}
+
 template <std::size_t N>
 forms::TDBGrid* grade(QWidget* pai, const char* nome, db::Query* consulta, const Coluna (&colunas)[N])
 {
@@ -93,6 +106,8 @@ AbaPefin::AbaPefin(TF_Titulo_Receber_Novo_Detalhe& detalhe) : QObject(&detalhe),
     Q_OrigemSerasa->SetSQLText(QString::fromUtf8(kSqlOrigemSerasa));
     Q_BoletoSerasa = detalhe.CreateDataset<db::Query>(QStringLiteral("Q_BoletoSerasa"));
     Q_BoletoSerasa->SetSQLText(QString::fromUtf8(kSqlBoletoSerasa));
+    formatoDoValor(*Q_OrigemSerasa, "VALOR");
+    formatoDoValor(*Q_BoletoSerasa, "VALOR_BOLETO");
 
     coluna->addWidget(new QLabel(QStringLiteral("Origem"), PaginaPefin));
     GradeOrigem = grade(PaginaPefin, "GradeOrigem", Q_OrigemSerasa, kColunasOrigem);

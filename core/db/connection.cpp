@@ -359,9 +359,16 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
     const bool control = isTransactionControl(statement.text);
     const bool underSavepoint = !control && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
     for (int attempt = 0;; ++attempt) {
-        if (underSavepoint)
+        // A statement prepared before goes with its savepoint in one round
+        // trip; a new one is prepared under the savepoint, as a failing
+        // prepare must leave the transaction usable too.
+        const auto known = underSavepoint ? prepared_.find(cacheKey(statement, values)) : prepared_.end();
+        const bool together = known != prepared_.end();
+        if (underSavepoint && !together)
             executeCommand("SAVEPOINT kf_statement");
         try {
+            if (together)
+                return runUnderSavepoint(known->second, values);
             Result r = run(statement, values);
             if (underSavepoint)
                 executeCommand("RELEASE SAVEPOINT kf_statement");
@@ -379,6 +386,49 @@ Result Connection::execute(const dialect::Statement& statement, const std::vecto
             throw;
         }
     }
+}
+
+Result Connection::runUnderSavepoint(const Prepared& p, const std::vector<BoundValue>& values)
+{
+    const WireTexts wire(values, p.serverTypes);
+    const auto send = [this](const char* command) {
+        return PQsendQueryParams(conn_, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    const bool sent = PQenterPipelineMode(conn_) == 1 && send("SAVEPOINT kf_statement")
+                      && PQsendQueryPrepared(conn_, p.name.c_str(), int(values.size()), wire.texts(), wire.lengths(),
+                                             nullptr, 0) == 1
+                      && send("RELEASE SAVEPOINT kf_statement") && PQpipelineSync(conn_) == 1;
+    // Each of the three answers in order, each closed by a null; after a
+    // failed statement the server skips the release (PIPELINE_ABORTED) up to
+    // the sync point, and the caller rolls back to the savepoint.
+    Result answers[3];
+    if (sent) {
+        for (Result& answer : answers) {
+            answer.reset(PQgetResult(conn_));
+            if (!answer)
+                break;
+            while (PGresult* more = PQgetResult(conn_))
+                PQclear(more);
+        }
+        while (PGresult* rest = PQgetResult(conn_)) {
+            const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+            PQclear(rest);
+            if (sync)
+                break;
+        }
+    }
+    // A session that broke midway may hold answers still: they are dropped
+    // until the pipeline can close, so the next statement finds it closed.
+    for (int tries = 0; PQpipelineStatus(conn_) != PQ_PIPELINE_OFF && PQexitPipelineMode(conn_) != 1 && tries < 8;
+         ++tries)
+        while (PGresult* left = PQgetResult(conn_))
+            PQclear(left);
+    if (!sent)
+        throw DatabaseError(serverMessage(nullptr, conn_));
+    checked(std::move(answers[0]), conn_);
+    Result r = checked(std::move(answers[1]), conn_);
+    checked(std::move(answers[2]), conn_);
+    return r;
 }
 
 void Connection::abandonSavepoint(const std::string& name)

@@ -5,7 +5,9 @@
 // PostgreSQL aborts the whole transaction. Inside a transaction every
 // statement therefore runs under a savepoint, released on success and rolled
 // back to on failure, so a caller that catches an error goes on in the same
-// transaction with its earlier work intact.
+// transaction with its earlier work intact. A statement already prepared
+// is sent together with its savepoint and release in one pipeline, so the
+// savepoint costs no round trip of its own.
 //
 // Binding: a value goes with the type its parameter declares (a NULL too);
 // a text goes untyped, so that the server converts it to what the statement
@@ -124,6 +126,10 @@ private:
     // failure: a failure of its own would add nothing to the one raised.
     void abandonSavepoint(const std::string& name);
     Result run(const dialect::Statement& statement, const std::vector<BoundValue>& values);
+    struct Prepared;
+    // SAVEPOINT kf_statement, the prepared statement and its RELEASE sent at
+    // once (libpq's pipeline) and read back in order: one round trip.
+    Result runUnderSavepoint(const Prepared& p, const std::vector<BoundValue>& values);
     // A statement prepared on the server, with the type the server gave each
     // parameter (those sent untyped included).
     struct Prepared {

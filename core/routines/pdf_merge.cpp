@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <unistd.h>
@@ -68,16 +69,26 @@ private:
     QByteArray caminho_;
 };
 
+// Each input is read whole into memory and parsed from there: qpdf reading a
+// file itself seeks and reads it a few bytes at a time, hundreds of system calls
+// for one boleto. The bytes stay alive until the output is written.
 void escreveJuntos(const QStringList& arquivos, const char* saida)
 {
+    std::vector<QByteArray> conteudos;
+    conteudos.reserve(std::size_t(arquivos.size()));
     std::vector<std::unique_ptr<QPDF>> entradas;
     QPDF junto;
     junto.emptyPDF();
     QPDFPageDocumentHelper paginas(junto);
     for (const QString& arquivo : arquivos) {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QFile::encodeName(arquivo).toStdString() + ": " + f.errorString().toStdString());
+        conteudos.push_back(f.readAll());
+        const QByteArray& bytes = conteudos.back();
         auto entrada = std::make_unique<QPDF>();
         entrada->setSuppressWarnings(true);
-        entrada->processFile(QFile::encodeName(arquivo).constData());
+        entrada->processMemoryFile(QFile::encodeName(arquivo).constData(), bytes.constData(), std::size_t(bytes.size()));
         for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(*entrada).getAllPages())
             paginas.addPage(pagina, false);
         entradas.push_back(std::move(entrada));

@@ -12,6 +12,7 @@
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "receivables/boleto_aba.h"
 #include "receivables/boleto_lote.h"
@@ -274,6 +275,34 @@ TEST_F(BoletoPefinTest, TheTabsGridsFollowTheTitleAndVisualizaShowsTheCurrentIte
     EXPECT_EQ(scalar("SELECT (length(boleto_impresso) > 1000)::text FROM kepra_fin.serasa_pefin_item "
                      "WHERE id_serasa_pefin_item = 11"),
               "true");
+}
+
+// Both grids show their amounts as money, at every opening of the tab (a
+// close drops a format); a whole amount and one under a thousand too.
+TEST_F(BoletoPefinTest, TheGridsShowTheAmountsAsMoney)
+{
+    exec("INSERT INTO kepra_fin.serasa_pefin_item_documento (id_serasa_pefin_item, sequencial_titulo_receber) "
+         "VALUES (11, 41002), (11, 41004), (12, 41002);"
+         "UPDATE kepra_fin.titulo_receber SET valor = 1234567.5 WHERE sequencial_titulo_receber = 41002;"
+         "UPDATE kepra_fin.titulo_receber SET valor = 7 WHERE sequencial_titulo_receber = 41004;"
+         "UPDATE kepra_fin.serasa_pefin_item SET valor_boleto = 1234.505 WHERE id_serasa_pefin_item = 12");
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista_->Detalhe;
+    AbaPefin* aba = AbaPefinDe(detalhe);
+    ASSERT_NE(aba, nullptr);
+    const auto mostrados = [](forms::TDBGrid& g, const char* campo) {
+        const int coluna = int(g.Columns().indexOf(g.ColumnByFieldName(QLatin1String(campo))));
+        QStringList textos;
+        for (int linha = 0; linha < g.model()->rowCount(); ++linha)
+            textos << g.model()->index(linha, coluna).data().toString();
+        return textos;
+    };
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {41002}));
+    detalhe.PageControl1->setCurrentWidget(aba->PaginaPefin);
+    for (int vez = 0; vez < 2; ++vez) {
+        detalhe.PageControl1Change();
+        EXPECT_EQ(mostrados(*aba->GradeOrigem, "VALOR"), (QStringList{"1.234.567,50", "7,00"})) << vez;
+        EXPECT_EQ(mostrados(*aba->GradeBoletoDestino, "VALOR_BOLETO"), (QStringList{"95,50", "1.234,51"})) << vez;
+    }
 }
 
 TEST_F(BoletoPefinTest, AnOpenRemittanceIsRefused)

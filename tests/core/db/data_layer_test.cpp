@@ -135,6 +135,51 @@ TEST_F(DataLayerTest, FailedStatementInsideATransactionKeepsTheRest)
     EXPECT_EQ(scalar("select string_agg(nome, ',' order by id) from kepra.t"), "antes,depois");
 }
 
+// A statement run before in the transaction is sent together with its
+// savepoint: its failure still undoes only itself, says the server's own
+// message, and the host discarding the prepared statements midway (between
+// two runs, and just before a failing one) costs nothing.
+TEST_F(DataLayerTest, ARepeatedStatementInsideATransactionFailsAloneAndSurvivesADiscard)
+{
+    Transaction tr(*database_);
+    Query ins;
+    ins.SetSQLText("insert into kepra.t (id, nome) values (:id, :nome)");
+    const auto insere = [&](int id, const char* nome) {
+        ins.ParamByName("id").SetAsInteger(id);
+        ins.ParamByName("nome").SetAsString(QString::fromLatin1(nome));
+        ins.ExecSQL();
+    };
+    struct Passo {
+        bool descarta;
+        int id;
+        const char* nome;
+        bool falha;
+    };
+    const Passo passos[] = {
+        {false, 1, "um", false},      {false, 2, "dois", false}, {false, 1, "repetido", true},
+        {false, 3, "tres", false},    {true, 4, "quatro", false}, {true, 2, "de novo", true},
+        {false, 5, "cinco", false},
+    };
+    for (const Passo& p : passos) {
+        if (p.descarta)
+            exec("DEALLOCATE ALL");
+        if (!p.falha) {
+            insere(p.id, p.nome);
+            continue;
+        }
+        try {
+            insere(p.id, p.nome);
+            ADD_FAILURE() << "expected a database error for " << p.nome;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), "23505") << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("duplicate key")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(value("select count(*) from kepra.t").toInt(), 5);
+    tr.commit();
+    EXPECT_EQ(scalar("select string_agg(nome, ',' order by id) from kepra.t"), "um,dois,tres,quatro,cinco");
+}
+
 TEST_F(DataLayerTest, DatabaseErrorsCarryTheServerMessageOnly)
 {
     Query q;
