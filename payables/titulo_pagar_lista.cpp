@@ -6,6 +6,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "core/routines/pesquisa_lista.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/formatos_titulo_pagar.h"
 #include "payables/titulo_pagar_listagem.h"
@@ -457,29 +458,12 @@ void TF_Titulo_Pagar::aplicaTextoPesquisa()
     AlternaTrechosSQL(*Q_TituloPagar, {bloco}, true);
     aplicaOperador(bloco, operador);
     const QVariant valor = converteConteudo(indice, preparaConteudo(Word_Search->text(), caixaEscolhida(), operador));
-    db::Param& p = Q_TituloPagar->ParamByName(QString::fromLatin1(camposPesquisaPagar()[size_t(indice)].parametro));
-    switch (camposPesquisaPagar()[size_t(indice)].conversao) {
-    case ConversaoPagar::Numero:
-        p.SetAsFloat(valor.toDouble());
-        break;
-    case ConversaoPagar::Data:
-        p.SetAsDate(valor.toDate());
-        break;
-    case ConversaoPagar::Texto:
-        p.SetAsString(valor.toString());
-    }
+    AtribuiConteudo(Q_TituloPagar->ParamByName(QString::fromLatin1(camposPesquisaPagar()[size_t(indice)].parametro)), valor);
 }
 
 void TF_Titulo_Pagar::aplicaOperador(const QString& bloco, const QString& operador)
 {
-    if (operadoresAplicados_.contains(bloco))
-        return;
-    operadoresAplicados_.insert(bloco, operador);
-    const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
-    const QString sql = operadorSQLPagar(operador);
-    for (QString& linha : Q_TituloPagar->SQL())
-        if (linha.contains(tag))
-            linha.replace(QStringLiteral("=="), sql);
+    AplicaOperadorDoBloco(*Q_TituloPagar, operadoresAplicados_, bloco, operador);
 }
 
 // ---------------------------------------------------------------- controls

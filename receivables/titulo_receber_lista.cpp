@@ -6,6 +6,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "core/routines/pesquisa_lista.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_regras.h"
@@ -458,18 +459,7 @@ void TF_Titulo_Receber_Novo::aplicaTextoPesquisa()
     aplicaOperador(bloco);
     const QString texto = preparaTexto(indice, Word_Search->text(), caixaEscolhida(), operadoresAplicados_.value(bloco));
     const QVariant valor = converteTexto(indice, texto);
-    db::Param& p = Q_Titulo_Receber->ParamByName(QString::fromLatin1(camposPesquisa()[size_t(indice)].parametro));
-    switch (camposPesquisa()[size_t(indice)].conversao) {
-    case Conversao::Numero:
-    case Conversao::NumeroOuZero:
-        p.SetAsFloat(valor.toDouble());
-        break;
-    case Conversao::Data:
-        p.SetAsDate(valor.toDate());
-        break;
-    default:
-        p.SetAsString(valor.toString());
-    }
+    AtribuiConteudo(Q_Titulo_Receber->ParamByName(QString::fromLatin1(camposPesquisa()[size_t(indice)].parametro)), valor);
 }
 
 void TF_Titulo_Receber_Novo::aplicaPeriodo()
@@ -485,15 +475,7 @@ void TF_Titulo_Receber_Novo::aplicaOperador(const QString& bloco)
 {
     // Replaced once per designed text: later openings keep the operator, and
     // the text is wrapped for the operator in force.
-    if (operadoresAplicados_.contains(bloco))
-        return;
-    operadoresAplicados_.insert(bloco, ComboBox2->currentText());
-    const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
-    const QString operador = operadorSQL(ComboBox2->currentText());
-    QStringList& linhas = Q_Titulo_Receber->SQL();
-    for (QString& linha : linhas)
-        if (linha.contains(tag))
-            linha.replace(QStringLiteral("=="), operador);
+    AplicaOperadorDoBloco(*Q_Titulo_Receber, operadoresAplicados_, bloco, ComboBox2->currentText());
 }
 
 void TF_Titulo_Receber_Novo::aplicaOrdenacao()
