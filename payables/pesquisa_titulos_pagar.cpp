@@ -2,8 +2,7 @@
 #include "payables/pesquisa_titulos_pagar.h"
 
 #include "core/app/errors.h"
-
-#include <QLocale>
+#include "core/routines/pesquisa_lista.h"
 
 #include <array>
 
@@ -28,11 +27,6 @@ constexpr std::array<CampoPesquisaPagar, 14> kCampos = {{
     {"No. Referência Cliente", "NUMERO_REFERENCIA_CLIENTE", ConversaoPagar::Texto},
 }};
 
-struct LinhaSituacao {
-    bool aberto, liquidado, vencido;
-    std::array<const char*, 2> blocos;
-};
-
 constexpr LinhaSituacao kSituacoes[] = {
     {true, false, false, {"CRITERIO-A", "CRITERIO-B"}}, // open, due today or later
     {true, true, false, {"CRITERIO-F", nullptr}},       // due today or later, or settled
@@ -47,19 +41,6 @@ constexpr LinhaSituacao kSituacoes[] = {
 constexpr const char* kBlocosFixos[] = {"CRITERIO-A", "CRITERIO-B", "CRITERIO-C", "CRITERIO-D", "CRITERIO-E",
                                         "CRITERIO-U", "CRITERIO-U2", "CRITERIO-R", "CRITERIO-F"};
 
-const QStringList& relacionais()
-{
-    static const QStringList l = {QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
-                                  QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
-    return l;
-}
-
-const QStringList& textuais()
-{
-    static const QStringList l = {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado")};
-    return l;
-}
-
 [[noreturn]] void invalido(int indice)
 {
     throw Error(QStringLiteral("Conteúdo inválido para o campo %1!").arg(QString::fromUtf8(kCampos[size_t(indice)].entrada)));
@@ -69,30 +50,22 @@ const QStringList& textuais()
 
 std::span<const CampoPesquisaPagar> camposPesquisaPagar() { return kCampos; }
 
-QString blocoDoCampoPagar(int indice) { return QStringLiteral("CRITERIO-%1").arg(indice, 2, 10, QLatin1Char('0')); }
+QString blocoDoCampoPagar(int indice) { return BlocoDoCampo(indice); }
 
 QStringList operadoresDoCampoPagar(int indice)
 {
     if (indice == 1 || (indice >= 6 && indice <= 9))
-        return relacionais();
-    return textuais() + relacionais();
+        return OperadoresRelacionais();
+    return OperadoresTextuais() + OperadoresRelacionais();
 }
 
-QString operadorSQLPagar(const QString& operador) { return receivables::operadorSQL(operador); }
+QString operadorSQLPagar(const QString& operador) { return OperadorSQL(operador); }
 
-bool operadorConhecido(const QString& operador) { return textuais().contains(operador) || relacionais().contains(operador); }
+bool operadorConhecido(const QString& operador) { return OperadoresTextuais().contains(operador) || OperadoresRelacionais().contains(operador); }
 
 QString preparaConteudo(const QString& texto, Caixa caixa, const QString& operador)
 {
-    QString t = caixa == Caixa::Maiusculas ? texto.toUpper() : caixa == Caixa::Minusculas ? texto.toLower() : texto;
-    t = t.trimmed();
-    if (operador == QLatin1String("Contendo"))
-        return QLatin1Char('%') + t + QLatin1Char('%');
-    if (operador == QLatin1String("Iniciado"))
-        return t + QLatin1Char('%');
-    if (operador == QLatin1String("Finalizado"))
-        return QLatin1Char('%') + t;
-    return t;
+    return EnvolveParaOperador(AplicaCaixa(texto, caixa).trimmed(), operador);
 }
 
 QVariant converteConteudo(int indice, const QString& preparado)
@@ -102,13 +75,10 @@ QVariant converteConteudo(int indice, const QString& preparado)
     switch (kCampos[size_t(indice)].conversao) {
     case ConversaoPagar::Numero: {
         bool ok = false;
-        const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(preparado, &ok);
-        if (ok)
-            return v;
-        const double c = QLocale::c().toDouble(preparado, &ok);
+        const double v = NumeroDoTexto(preparado, ok);
         if (!ok)
             invalido(indice);
-        return c;
+        return v;
     }
     case ConversaoPagar::Data: {
         const QDate d = QDate::fromString(preparado, QStringLiteral("dd/MM/yyyy"));
@@ -124,26 +94,12 @@ QVariant converteConteudo(int indice, const QString& preparado)
 
 QStringList blocosDaSituacaoPagar(bool aberto, bool liquidado, bool vencido)
 {
-    for (const LinhaSituacao& l : kSituacoes) {
-        if (l.aberto != aberto || l.liquidado != liquidado || l.vencido != vencido)
-            continue;
-        QStringList r;
-        for (const char* b : l.blocos)
-            if (b)
-                r << QString::fromLatin1(b);
-        return r;
-    }
-    return {};
+    return BlocosDaSituacao(kSituacoes, aberto, liquidado, vencido);
 }
 
 QStringList todosOsBlocosPagar()
 {
-    QStringList r;
-    for (const char* b : kBlocosFixos)
-        r << QString::fromLatin1(b);
-    for (int i = 0; i < int(kCampos.size()); ++i)
-        r << blocoDoCampoPagar(i);
-    return r;
+    return TodosOsBlocos(kBlocosFixos, int(kCampos.size()));
 }
 
 Situacao clicaPagFor(Situacao s)

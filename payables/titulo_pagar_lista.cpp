@@ -6,6 +6,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "core/routines/pesquisa_lista.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/formatos_titulo_pagar.h"
 #include "payables/titulo_pagar_listagem.h"
@@ -86,12 +87,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* parent) : TF_EntryGrid2(parent)
     Q_TituloPagar->AfterEdit = FormatoDoValorLiquido;
     defineParametros();
     Q_Empresa = CreateDataset<db::Query>(QStringLiteral("Q_Empresa"));
-    Q_Empresa->SetSQLText(QStringLiteral(
-        "SELECT 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL\n"
-        "UNION ALL\n"
-        "SELECT E.CODIGO_EMPRESA, '(' || TRIM(TO_CHAR(E.CODIGO_EMPRESA, '09')) || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
-        "  FROM KEPRA_FIS.EMPRESA E WHERE KEPRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
-        " ORDER BY 2"));
+    Q_Empresa->SetSQLText(forms::SqlEmpresasDaPesquisa());
     criaControles();
     Regras = std::make_unique<RegrasTituloPagar>(*this);
 }
@@ -101,14 +97,8 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar() = default;
 void TF_Titulo_Pagar::defineParametros()
 {
     // The parameters a caller may set before any search, with their types.
-    db::Query* q = Q_TituloPagar;
-    q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
-    q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
-        q->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("N"));
-    q->ParamByName(QStringLiteral("USUARIO")).SetAsString(QString());
-    q->ParamByName(QStringLiteral("HOJE")).SetAsDate(QDate::currentDate());
-    q->ParamByName(QStringLiteral("RETORNO_PAGFOR")).SetAsInteger(0);
+    ParametrosIniciaisDaPesquisa(*Q_TituloPagar);
+    Q_TituloPagar->ParamByName(QStringLiteral("RETORNO_PAGFOR")).SetAsInteger(0);
 }
 
 void TF_Titulo_Pagar::criaControles()
@@ -119,32 +109,12 @@ void TF_Titulo_Pagar::criaControles()
     coluna->addLayout(linha);
     Combo_Empresa = new QComboBox(area);
     Combo_Empresa->setObjectName(QStringLiteral("Combo_Empresa"));
-    ComboBox1 = new QComboBox(area);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (const CampoPesquisaPagar& c : camposPesquisaPagar())
-        ComboBox1->addItem(u8(c.entrada));
-    ComboBox2 = new QComboBox(area);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operadoresDoCampoPagar(0));
-    Word_Search = new QLineEdit(area);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula = new QRadioButton(QStringLiteral("Maiúsculas"), area);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Minúsculas"), area);
-    RadioIdentico = new QRadioButton(QStringLiteral("Idêntico"), area);
-    RadioMaiuscula->setChecked(true);
-    const auto caixa = [area](const QString& texto, bool marcada) {
-        auto* c = new forms::TCheckBox(area);
-        c->setText(texto);
-        c->setChecked(marcada);
-        return c;
-    };
-    CheckBox1 = caixa(QStringLiteral("Abertos"), true);
-    CheckBox2 = caixa(QStringLiteral("Liquidados"), false);
-    CheckBox3 = caixa(QStringLiteral("Vencidos"), false);
-    CheckBox4 = caixa(QStringLiteral("PagFor"), false);
+    CriaLinhaPesquisa(area, Entradas(camposPesquisaPagar()), operadoresDoCampoPagar(0));
+    CheckBox4 = new forms::TCheckBox(area);
+    CheckBox4->setText(QStringLiteral("PagFor"));
     CheckBox4->OnClick = [this](QObject* s) { CheckBox4Click(s); };
     CheckBox2->OnClick = [this](QObject* s) { CheckBox2Click(s); };
-    B_Pesquisa = forms::FlatButton(area, QStringLiteral("B_Pesquisa"), QStringLiteral("Pesquisa"));
+    CriaBotaoPesquisa(area);
     B_Recibo = forms::FlatButton(area, QStringLiteral("B_Recibo"), QStringLiteral("&Recibo"),
                                  QStringLiteral("Imprime o recibo de pagamento"));
     B_Recibo->hide();
@@ -246,11 +216,7 @@ void TF_Titulo_Pagar::FormShow(QObject* Sender)
 {
     Q_Empresa->Close();
     Q_Empresa->Open();
-    Combo_Empresa->clear();
-    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next())
-        Combo_Empresa->addItem(Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(),
-                               Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsLargeInt());
-    Combo_Empresa->setCurrentIndex(qMax(0, Combo_Empresa->findData(qint64(0))));
+    forms::PreencheEmpresas(*Combo_Empresa, *Q_Empresa);
     ComboBox1->setCurrentIndex(0);
     ComboBox1Change(ComboBox1);
     B_PesquisaClick(B_Pesquisa);
@@ -365,7 +331,7 @@ void TF_Titulo_Pagar::B_PesquisaClick(QObject*)
     if (!Word_Search->text().isEmpty()) {
         if (!operadorConhecido(ComboBox2->currentText()))
             throw Error(QStringLiteral("Operador de pesquisa desconhecido: %1").arg(ComboBox2->currentText()));
-        converteConteudo(indice, preparaConteudo(Word_Search->text(), caixaEscolhida(), ComboBox2->currentText()));
+        converteConteudo(indice, preparaConteudo(Word_Search->text(), CaixaEscolhida(), ComboBox2->currentText()));
     }
     forms::SqlWaitCursor espera;
     Q_TituloPagar->Close();
@@ -389,10 +355,9 @@ void TF_Titulo_Pagar::parametrosDaJanela()
     q->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(Combo_Empresa->currentData().toLongLong());
     q->ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
     q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-    const auto sn = [](const forms::TCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
-    q->ParamByName(QStringLiteral("ABERTO")).SetAsString(sn(CheckBox1));
-    q->ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(sn(CheckBox2));
-    q->ParamByName(QStringLiteral("VENCIDO")).SetAsString(sn(CheckBox3));
+    q->ParamByName(QStringLiteral("ABERTO")).SetAsString(forms::SimOuNao(*CheckBox1));
+    q->ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(forms::SimOuNao(*CheckBox2));
+    q->ParamByName(QStringLiteral("VENCIDO")).SetAsString(forms::SimOuNao(*CheckBox3));
 }
 
 void TF_Titulo_Pagar::antesDeAbrir(db::Dataset&)
@@ -438,15 +403,6 @@ void TF_Titulo_Pagar::aplicaSituacaoOuChave()
         AlternaTrechosSQL(*q, blocos, true);
 }
 
-Caixa TF_Titulo_Pagar::caixaEscolhida() const
-{
-    if (RadioMinuscula->isChecked())
-        return Caixa::Minusculas;
-    if (RadioIdentico->isChecked())
-        return Caixa::Identico;
-    return Caixa::Maiusculas;
-}
-
 void TF_Titulo_Pagar::aplicaTextoPesquisa()
 {
     const int indice = ComboBox1->currentIndex();
@@ -456,30 +412,13 @@ void TF_Titulo_Pagar::aplicaTextoPesquisa()
     const QString operador = operadoresAplicados_.value(bloco, ComboBox2->currentText());
     AlternaTrechosSQL(*Q_TituloPagar, {bloco}, true);
     aplicaOperador(bloco, operador);
-    const QVariant valor = converteConteudo(indice, preparaConteudo(Word_Search->text(), caixaEscolhida(), operador));
-    db::Param& p = Q_TituloPagar->ParamByName(QString::fromLatin1(camposPesquisaPagar()[size_t(indice)].parametro));
-    switch (camposPesquisaPagar()[size_t(indice)].conversao) {
-    case ConversaoPagar::Numero:
-        p.SetAsFloat(valor.toDouble());
-        break;
-    case ConversaoPagar::Data:
-        p.SetAsDate(valor.toDate());
-        break;
-    case ConversaoPagar::Texto:
-        p.SetAsString(valor.toString());
-    }
+    const QVariant valor = converteConteudo(indice, preparaConteudo(Word_Search->text(), CaixaEscolhida(), operador));
+    AtribuiConteudo(Q_TituloPagar->ParamByName(QString::fromLatin1(camposPesquisaPagar()[size_t(indice)].parametro)), valor);
 }
 
 void TF_Titulo_Pagar::aplicaOperador(const QString& bloco, const QString& operador)
 {
-    if (operadoresAplicados_.contains(bloco))
-        return;
-    operadoresAplicados_.insert(bloco, operador);
-    const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
-    const QString sql = operadorSQLPagar(operador);
-    for (QString& linha : Q_TituloPagar->SQL())
-        if (linha.contains(tag))
-            linha.replace(QStringLiteral("=="), sql);
+    AplicaOperadorDoBloco(*Q_TituloPagar, operadoresAplicados_, bloco, operador);
 }
 
 // ---------------------------------------------------------------- controls

@@ -17,6 +17,7 @@
 
 #include "core/db/query.h"
 #include "core/forms/entry_grid.h"
+#include "core/forms/linha_pesquisa_titulos.h"
 #include "payables/pesquisa_titulos_pagar.h"
 
 #include <QDate>
@@ -28,8 +29,6 @@
 #include <memory>
 
 class QComboBox;
-class QLineEdit;
-class QRadioButton;
 
 namespace kf::forms {
 class TCheckBox;
@@ -68,7 +67,7 @@ private:
     db::Dataset* dados_;
 };
 
-class TF_Titulo_Pagar : public forms::TF_EntryGrid2 {
+class TF_Titulo_Pagar : public forms::TF_EntryGrid2, public forms::LinhaPesquisaTitulos {
     Q_OBJECT
 public:
     explicit TF_Titulo_Pagar(QWidget* parent = nullptr);
@@ -77,17 +76,9 @@ public:
     db::Query* Q_TituloPagar = nullptr;
     db::Query* Q_Empresa = nullptr;
     QComboBox* Combo_Empresa = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-    forms::TCheckBox* CheckBox1 = nullptr; // "Abertos"
-    forms::TCheckBox* CheckBox2 = nullptr; // "Liquidados"
-    forms::TCheckBox* CheckBox3 = nullptr; // "Vencidos"
+    // The search row (ComboBox1 .. CheckBox3, B_Pesquisa) comes from
+    // forms::LinhaPesquisaTitulos.
     forms::TCheckBox* CheckBox4 = nullptr; // "PagFor"
-    QToolButton* B_Pesquisa = nullptr;
     QToolButton* B_Recibo = nullptr;
     PinturaDaGrade* Pintura = nullptr;
     // The two 16-pixel icons of the "PagFor" column.
@@ -144,7 +135,6 @@ private:
     void defineParametros();
     // The company, user and situation boxes into the query's parameters.
     void parametrosDaJanela();
-    Caixa caixaEscolhida() const;
     bool SomenteTitulosDoUsuario() const;
 
     QHash<QString, QString> operadoresAplicados_;

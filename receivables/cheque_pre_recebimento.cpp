@@ -32,7 +32,7 @@ using unidade::campo;
 using unidade::consulta;
 using unidade::dispoeLinhas;
 using unidade::passo;
-using unidade::rotulo;
+using forms::Rotulo;
 using unidade::trava;
 
 std::function<QDate()>& relogio()
@@ -124,8 +124,8 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TF_Re
     B_CodigoBarra = botao("B_CodigoBarra", QStringLiteral("..."));
     DBEdit6 = campo<TDBEdit>(area, "DBEdit6", ds, "CODIGO_CLIENTE");
     b_cliente = botao("b_cliente", QStringLiteral("..."));
-    lbCliente = rotulo(area, QString(), "lbCliente");
-    Label_Empenho = rotulo(area, tr("Empenho"), "Label_Empenho");
+    lbCliente = Rotulo(area, QString(), "lbCliente");
+    Label_Empenho = Rotulo(area, tr("Empenho"), "Label_Empenho");
     DBEdit7 = campo<TDBEdit>(area, "DBEdit7", ds, "CODIGO_EMPENHO");
     b_empenho = botao("b_empenho", QStringLiteral("..."));
     DBEdit_Empenho = campo<TDBEdit>(area, "DBEdit_Empenho", ds, "EMPENHO");
@@ -516,7 +516,7 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TF_Recebimento_Titulo
     botoesTrabalho->addStretch();
     superior->addLayout(botoesTrabalho);
     coluna->addLayout(superior, 1);
-    Label_Total = rotulo(area, QString(), "Label_Total");
+    Label_Total = Rotulo(area, QString(), "Label_Total");
     coluna->addWidget(Label_Total);
 
     auto* conta = new QGridLayout();
@@ -547,7 +547,7 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TF_Recebimento_Titulo
     SpeedButton3 = botao(grupo, "SpeedButton3", tr("Exclui"));
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3})
         botoesCheque->addWidget(b);
-    lbTotalCheque = rotulo(grupo, QStringLiteral("0.00"), "lbTotalCheque");
+    lbTotalCheque = Rotulo(grupo, QStringLiteral("0.00"), "lbTotalCheque");
     botoesCheque->addStretch();
     botoesCheque->addWidget(lbTotalCheque);
     inferior->addLayout(botoesCheque);

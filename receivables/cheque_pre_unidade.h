@@ -10,6 +10,7 @@
 #include "core/db/query.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/controles_painel.h"
 #include "core/forms/form.h"
 #include "core/forms/pesquisa_global.h"
 #include "receivables/recebimento_titulo.h"
@@ -121,21 +122,12 @@ template <class E> void trava(E* edit, bool editavel)
 // "DataField", by which the host and the tests find the control to type into.
 template <class E> E* campo(QWidget* pai, const char* nome, forms::TDataSource* ds, const char* coluna)
 {
-    auto* e = new E(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(coluna));
+    E* e = forms::CampoDeDados<E>(pai, nome, ds, coluna);
     e->setProperty("DataField", QLatin1String(coluna));
     return e;
 }
 
-inline QLabel* rotulo(QWidget* pai, const QString& texto, const char* nome = nullptr)
-{
-    auto* l = new QLabel(texto, pai);
-    if (nome)
-        l->setObjectName(QLatin1String(nome));
-    return l;
-}
+using forms::Rotulo;
 
 // One line of a dialog's field grid: its caption, control, lookup button and
 // description (the last two optional).
@@ -154,7 +146,7 @@ inline int dispoeLinhas(QGridLayout* grade, QWidget* area, std::initializer_list
 {
     int linha = 0;
     for (const LinhaDeCampo& l : linhas) {
-        grade->addWidget(l.legenda.isEmpty() ? semLegenda : rotulo(area, l.legenda), linha, 0);
+        grade->addWidget(l.legenda.isEmpty() ? semLegenda : Rotulo(area, l.legenda), linha, 0);
         grade->addWidget(l.controle, linha, 1);
         if (l.botao)
             grade->addWidget(l.botao, linha, 2);

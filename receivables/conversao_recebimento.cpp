@@ -27,7 +27,7 @@ using unidade::campo;
 using unidade::consulta;
 using unidade::dispoeLinhas;
 using unidade::passo;
-using unidade::rotulo;
+using forms::Rotulo;
 
 // The new titles: the table's columns written and the names shown beside them.
 const char* const kSqlDestinos =
@@ -102,13 +102,13 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
     DBEdit1 = campo<TDBEdit>(area, "DBEdit1", ds, "SEQUENCIAL_TITULO_RECEBER");
     DBEdit2 = campo<TDBEdit>(area, "DBEdit2", ds, "NUMERO_TITULO");
     DBEdit4 = campo<TDBEdit>(area, "DBEdit4", ds, "CODIGO_CLIENTE");
-    lbCliente = rotulo(area, QString(), "lbCliente");
+    lbCliente = Rotulo(area, QString(), "lbCliente");
     DBEdit11 = campo<TDBEdit>(area, "DBEdit11", ds, "CODIGO_EMPRESA_LOCAL");
     b_Local = botao("b_Local");
     DBEdit_Local = campo<TDBEdit>(area, "DBEdit_Local", ds, "RAZAO_SOCIAL_EMPRESA_ORIGEM");
     DBEdit30 = campo<TDBEdit>(area, "DBEdit30", ds, "CODIGO_EMPRESA");
     b_empresa = botao("b_empresa");
-    lbEmpresa = rotulo(area, QString(), "lbEmpresa");
+    lbEmpresa = Rotulo(area, QString(), "lbEmpresa");
     DBEdit12 = campo<TDBEdit>(area, "DBEdit12", ds, "CODIGO_ESPECIE");
     B_Especie = botao("B_Especie");
     DBEdit_Especie = campo<TDBEdit>(area, "DBEdit_Especie", ds, "DESCRICAO_ESPECIE_TITULO");
@@ -120,8 +120,8 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
     DBEdit_EspecieCobranca = campo<TDBEdit>(area, "DBEdit_EspecieCobranca", ds, "DESCRICAO_ESPECIE_COBRANCA");
     DBEdit27 = campo<TDBEdit>(area, "DBEdit27", ds, "CODIGO_BANCO");
     b_banco = botao("b_banco");
-    lbBanco = rotulo(area, QString(), "lbBanco");
-    Label_Empenho = rotulo(area, tr("Empenho"), "Label_Empenho");
+    lbBanco = Rotulo(area, QString(), "lbBanco");
+    Label_Empenho = Rotulo(area, tr("Empenho"), "Label_Empenho");
     DBEdit3 = campo<TDBEdit>(area, "DBEdit3", ds, "CODIGO_EMPENHO");
     b_empenho = botao("b_empenho");
     DBEdit_Empenho = campo<TDBEdit>(area, "DBEdit_Empenho", ds, "DESCRICAO_EMPENHO");
@@ -439,8 +439,8 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TF_Recebimento_
         return forms::FlatButton(pai, QLatin1String(nome), texto, dica);
     };
     auto* cliente = new QHBoxLayout();
-    cliente->addWidget(rotulo(area, tr("Cliente")));
-    lbCliente = rotulo(area, QString(), "lbCliente");
+    cliente->addWidget(Rotulo(area, tr("Cliente")));
+    lbCliente = Rotulo(area, QString(), "lbCliente");
     cliente->addWidget(lbCliente, 1);
     coluna->addLayout(cliente);
 
@@ -470,7 +470,7 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TF_Recebimento_
     b_exclui_origem = botao(origem, "b_exclui_origem", tr("E&xclui"), tr("Exclui o registro corrente"));
     botoesOrigem->addWidget(b_exclui_origem);
     botoesOrigem->addStretch();
-    Label_Total = rotulo(origem, QString(), "Label_Total");
+    Label_Total = Rotulo(origem, QString(), "Label_Total");
     botoesOrigem->addWidget(Label_Total);
     linhaOrigem->addLayout(botoesOrigem);
     coluna->addWidget(origem, 1);
@@ -494,7 +494,7 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TF_Recebimento_
     for (QToolButton* b : {b_adiciona, b_modifica, b_exclui, B_Imprime})
         botoesDestino->addWidget(b);
     botoesDestino->addStretch();
-    lbTotalTitulo = rotulo(destino, QStringLiteral("0.00"), "lbTotalTitulo");
+    lbTotalTitulo = Rotulo(destino, QStringLiteral("0.00"), "lbTotalTitulo");
     botoesDestino->addWidget(lbTotalTitulo);
     linhaDestino->addLayout(botoesDestino);
     coluna->addWidget(destino, 1);

@@ -7,6 +7,7 @@
 #include "core/db/database.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/controles_painel.h"
 #include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
@@ -219,10 +220,6 @@ template <class W> W* nomeado(W* w, const char* nome)
     return w;
 }
 
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {})
-{
-    return nomeado(new QLabel(texto, pai), nome);
-}
 
 } // namespace
 
@@ -266,7 +263,7 @@ void TF_Instrucao_Titulo::criaControles()
         onde->addWidget(edit, linha, 1);
         botao = BotaoDePesquisa(edit, QString::fromLatin1(nomeBotao));
         onde->addWidget(botao, linha, 2);
-        label = rotulo(pai, nomeLabel);
+        label = forms::Rotulo(pai, {}, nomeLabel);
         onde->addWidget(label, linha, 3);
     };
     linhaDeEdit(0, QStringLiteral("Instrução"), Edit_Instrucao, "Edit_Instrucao", B_Instrucao, "B_Instrucao", Label_Instrucao,
@@ -280,8 +277,8 @@ void TF_Instrucao_Titulo::criaControles()
                 Panel_Conta);
     linhaDeEdit(1, QStringLiteral("Conta Corrente"), Edit_Conta, "Edit_Conta", B_Conta, "B_Conta", Label_Conta, "Label_Conta",
                 conta, Panel_Conta);
-    Label_Banco = rotulo(Panel_Conta, "Label_Banco");
-    Label_Agencia = rotulo(Panel_Conta, "Label_Agencia");
+    Label_Banco = forms::Rotulo(Panel_Conta, {}, "Label_Banco");
+    Label_Agencia = forms::Rotulo(Panel_Conta, {}, "Label_Agencia");
     conta->addWidget(Label_Banco, 2, 3);
     conta->addWidget(Label_Agencia, 3, 3);
     Panel_Conta->setVisible(false);
@@ -334,7 +331,7 @@ void TF_Instrucao_Titulo::criaControles()
     CheckBox_Especie = nomeado(new QCheckBox(QStringLiteral("Espécie"), area), "CheckBox_Especie");
     Edit_EspecieTitulo = nomeado(new EditInstrucao(area), "Edit_EspecieTitulo");
     B_EspecieTitulo = BotaoDePesquisa(Edit_EspecieTitulo, QStringLiteral("B_EspecieTitulo"));
-    Label_EspecieTitulo = rotulo(area, "Label_EspecieTitulo");
+    Label_EspecieTitulo = forms::Rotulo(area, {}, "Label_EspecieTitulo");
     pesquisa->addWidget(CheckBox_PastasFechadas, 5, 0, 1, 2);
     pesquisa->addWidget(CheckBox_Especie, 6, 0);
     pesquisa->addWidget(Edit_EspecieTitulo, 6, 1);
@@ -429,7 +426,7 @@ void TF_Instrucao_Titulo::criaGrades()
     auto* total = new QHBoxLayout;
     total->addStretch();
     total->addWidget(new QLabel(QStringLiteral("Total"), area));
-    Label_Total = rotulo(area, "Label_Total", QStringLiteral("0.00"));
+    Label_Total = forms::Rotulo(area, QStringLiteral("0.00"), "Label_Total");
     total->addWidget(Label_Total);
     coluna->addLayout(total);
 }

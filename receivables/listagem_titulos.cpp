@@ -11,6 +11,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/print/arquivo_exportacao.h"
+#include "core/report/colunas_listagem.h"
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
@@ -208,31 +209,23 @@ constexpr LinhaCabecalho kCabecalhoRelatorio[] = {
     {"Criação", "CRIACAO", Formato::Texto},
 };
 
-// The listing's columns: caption, field, left, width.
-struct ColunaListagem {
-    const char* legenda;
-    const char* campo;
-    Formato formato;
-    double left, width;
+// The listing's columns: caption, field, kind, left, width.
+constexpr report::ColunaListagem kColunasListagem[] = {
+    {"Emp.", "CODIGO_EMPRESA", report::FormatoColuna::Texto, 0, 30},
+    {"Chave", "CHAVE", report::FormatoColuna::Texto, 32, 50},
+    {"Esp.", "CODIGO_ESPECIE", report::FormatoColuna::Texto, 84, 30},
+    {"Número", "NUMERO_TITULO", report::FormatoColuna::Texto, 116, 80},
+    {"Favorecido", "DESCRICAO_TITULO", report::FormatoColuna::Texto, 198, 170},
+    {"Emissão", "DATA_EMISSAO", report::FormatoColuna::Data, 370, 64},
+    {"Vencimento", "DATA_VENCIMENTO", report::FormatoColuna::Data, 436, 64},
+    {"Vr. Original", "VALOR", report::FormatoColuna::Valor, 502, 80},
+    {"Vr. Recebido", "VALOR_RECEBIDO_GRID", report::FormatoColuna::Valor, 584, 80},
+    {"Vr. Atualizado", "VALOR_ATUALIZADO", report::FormatoColuna::Valor, 666, 80},
 };
+// The three amounts are the last three columns.
+constexpr size_t kValoresListagem = 3;
 
-constexpr ColunaListagem kColunasListagem[] = {
-    {"Emp.", "CODIGO_EMPRESA", Formato::Texto, 0, 30},
-    {"Chave", "CHAVE", Formato::Texto, 32, 50},
-    {"Esp.", "CODIGO_ESPECIE", Formato::Texto, 84, 30},
-    {"Número", "NUMERO_TITULO", Formato::Texto, 116, 80},
-    {"Favorecido", "DESCRICAO_TITULO", Formato::Texto, 198, 170},
-    {"Emissão", "DATA_EMISSAO", Formato::Data, 370, 64},
-    {"Vencimento", "DATA_VENCIMENTO", Formato::Data, 436, 64},
-    {"Vr. Original", "VALOR", Formato::Valor, 502, 80},
-    {"Vr. Recebido", "VALOR_RECEBIDO_GRID", Formato::Valor, 584, 80},
-    {"Vr. Atualizado", "VALOR_ATUALIZADO", Formato::Valor, 666, 80},
-};
-
-QString caixa(bool marcada, const char* legenda)
-{
-    return (marcada ? QStringLiteral("[X] ") : QStringLiteral("[ ] ")) + QString::fromUtf8(legenda);
-}
+using report::CaixaMarcada;
 
 QString arquivoRelatorio(db::Query& q) { return q.FieldByName(QStringLiteral("ARQUIVO")).AsString() + QStringLiteral(".PDF"); }
 
@@ -437,45 +430,13 @@ std::unique_ptr<report::Report> ListagemTitulos(db::Dataset& titulos, const Filt
     report::Element titulo = report::label(QStringLiteral("ppTitulo"), 0, 0, 500, 24, r->title);
     titulo.font.setPointSize(14);
     topo.add(titulo);
-    topo.add(report::label(QStringLiteral("ppAbertos"), 0, 28, 110, 17, caixa(filtro.abertos, "Abertos")));
-    topo.add(report::label(QStringLiteral("ppLiquidados"), 115, 28, 110, 17, caixa(filtro.liquidados, "Liquidados")));
-    topo.add(report::label(QStringLiteral("ppVencidos"), 230, 28, 110, 17, caixa(filtro.vencidos, "Vencidos")));
+    topo.add(report::label(QStringLiteral("ppAbertos"), 0, 28, 110, 17, CaixaMarcada(filtro.abertos, "Abertos")));
+    topo.add(report::label(QStringLiteral("ppLiquidados"), 115, 28, 110, 17, CaixaMarcada(filtro.liquidados, "Liquidados")));
+    topo.add(report::label(QStringLiteral("ppVencidos"), 230, 28, 110, 17, CaixaMarcada(filtro.vencidos, "Vencidos")));
     topo.add(report::label(QStringLiteral("ppEmpresa"), 350, 28, 400, 17, QStringLiteral("Empresa: ") + filtro.empresa));
-    int n = 0;
-    for (const ColunaListagem& c : kColunasListagem) {
-        report::Element l =
-            report::label(QStringLiteral("ppLabelColuna%1").arg(++n), c.left, 50, c.width, 17, QString::fromUtf8(c.legenda));
-        if (c.formato == Formato::Valor)
-            l.alignment = Qt::AlignRight | Qt::AlignTop;
-        topo.add(l);
-    }
     report::Band& linha = r->addBand(report::BandType::Detail, QStringLiteral("ppDetailBand1"), 18);
-    n = 0;
-    for (const ColunaListagem& c : kColunasListagem) {
-        const QString nome = QStringLiteral("ppDBText%1").arg(++n);
-        const QString campo = QString::fromLatin1(c.campo);
-        linha.add(c.formato == Formato::Valor  ? valor(nome, c.left, 0, c.width, campo)
-                  : c.formato == Formato::Data ? data(nome, c.left, 0, c.width, campo)
-                                               : report::dbText(nome, c.left, 0, c.width, 17, campo));
-    }
-    // The totals of the three amounts, summed in cents as the rows print.
-    auto totais = std::make_shared<std::array<qint64, 3>>();
-    linha.beforePrint = [totais](report::Band&, const report::PrintContext& ctx, bool&) {
-        int i = 0;
-        for (const char* campo : {"VALOR", "VALOR_RECEBIDO_GRID", "VALOR_ATUALIZADO"})
-            (*totais)[size_t(i++)] += ctx.dataset->FieldByName(QLatin1String(campo)).AsCents();
-    };
-    report::Band& resumo = r->addBand(report::BandType::Summary, QStringLiteral("ppSummaryBand1"), 20);
-    resumo.add(report::label(QStringLiteral("ppTotal"), 436, 0, 64, 17, QStringLiteral("Total")));
-    for (int i = 0; i < 3; ++i) {
-        const ColunaListagem& c = kColunasListagem[std::size(kColunasListagem) - 3 + size_t(i)];
-        report::Element t = report::label(QStringLiteral("ppTotal%1").arg(i + 1), c.left, 0, c.width, 17, {});
-        t.alignment = Qt::AlignRight | Qt::AlignTop;
-        t.onPrint = [totais, i](report::Element&, const report::PrintContext&, QString& texto) {
-            texto = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double((*totais)[size_t(i)]) / 100.0, 'f', 2);
-        };
-        resumo.add(t);
-    }
+    report::AdicionaColunas(topo, 50, linha, kColunasListagem);
+    report::AdicionaTotais(*r, linha, std::span(kColunasListagem).last(kValoresListagem));
     report::Band& rodape = r->addBand(report::BandType::PageFooter, QStringLiteral("ppFooterBand1"), 20);
     rodape.add(emissao(QStringLiteral("ppEmissao"), 0, 0, 220, QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     rodape.add(report::sysData(QStringLiteral("ppPagina"), 400, 0, 100, 17, report::SysDataKind::PageNumber,

@@ -1,9 +1,8 @@
 // The search tables of the receivable-title list (pesquisa_titulos.h).
 #include "receivables/pesquisa_titulos.h"
 
+#include "core/routines/pesquisa_lista.h"
 #include "core/util/conversion_error.h"
-
-#include <QLocale>
 
 #include <array>
 
@@ -36,25 +35,7 @@ constexpr std::array<CampoPesquisa, 22> kCampos = {{
     {"Data Vencimento (Período)", "", Conversao::Periodo},
 }};
 
-const QStringList& textuais()
-{
-    static const QStringList l = {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado")};
-    return l;
-}
-
-const QStringList& relacionais()
-{
-    static const QStringList l = {QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
-                                  QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
-    return l;
-}
-
-// One row of the situation table: the three boxes and the blocks switched on.
-struct LinhaSituacao {
-    bool aberto, liquidado, vencido;
-    std::array<const char*, 2> blocos;
-};
-
+// The situation table: the three boxes and the blocks switched on.
 constexpr LinhaSituacao kSituacoes[] = {
     {true, false, false, {"CRITERIO-A", "CRITERIO-B"}}, // open, due today or later
     {true, true, false, {"CRITERIO-F", nullptr}},       // due today or later, or settled
@@ -69,16 +50,6 @@ constexpr LinhaSituacao kSituacoes[] = {
 constexpr const char* kBlocosFixos[] = {"CRITERIO-A", "CRITERIO-B", "CRITERIO-C", "CRITERIO-D",
                                         "CRITERIO-E", "CRITERIO-F", "CRITERIO-U"};
 
-double numeroDoTexto(const QString& texto, bool& ok)
-{
-    // The Windows settings of the installations use the decimal comma.
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    double v = br.toDouble(texto, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(texto, &ok);
-    return v;
-}
-
 } // namespace
 
 std::span<const CampoPesquisa> camposPesquisa() { return kCampos; }
@@ -86,44 +57,30 @@ std::span<const CampoPesquisa> camposPesquisa() { return kCampos; }
 int indicePeriodo() { return int(kCampos.size()) - 1; }
 int indiceBoletoGerado() { return int(kCampos.size()) - 2; }
 
-QString blocoDoCampo(int indice) { return QStringLiteral("CRITERIO-%1").arg(indice, 2, 10, QLatin1Char('0')); }
+QString blocoDoCampo(int indice) { return BlocoDoCampo(indice); }
 
 QStringList operadoresDoCampo(int indice)
 {
     if (indice < 0 || indice >= int(kCampos.size()))
-        return textuais() + relacionais();
+        return OperadoresTextuais() + OperadoresRelacionais();
     if (kCampos[size_t(indice)].conversao == Conversao::Periodo)
         return {QStringLiteral("Entre")};
     if (kCampos[size_t(indice)].conversao == Conversao::Texto)
-        return textuais() + relacionais();
-    return relacionais();
+        return OperadoresTextuais() + OperadoresRelacionais();
+    return OperadoresRelacionais();
 }
 
-bool operadorDeTexto(const QString& operador) { return textuais().contains(operador); }
+bool operadorDeTexto(const QString& operador) { return OperadoresTextuais().contains(operador); }
 
 QString operadorSQL(const QString& operador)
 {
-    return operadorDeTexto(operador) ? QStringLiteral("LIKE") : operador;
+    return OperadorSQL(operador);
 }
 
 QString preparaTexto(int indice, const QString& texto, Caixa caixa, const QString& operador)
 {
-    QString t;
-    if (indice == indiceBoletoGerado())
-        t = texto.trimmed();
-    else if (caixa == Caixa::Maiusculas)
-        t = texto.toUpper().trimmed();
-    else if (caixa == Caixa::Minusculas)
-        t = texto.toLower().trimmed();
-    else
-        t = texto.trimmed();
-    if (operador == QLatin1String("Contendo"))
-        return QLatin1Char('%') + t + QLatin1Char('%');
-    if (operador == QLatin1String("Iniciado"))
-        return t + QLatin1Char('%');
-    if (operador == QLatin1String("Finalizado"))
-        return QLatin1Char('%') + t;
-    return t;
+    const QString t = indice == indiceBoletoGerado() ? texto.trimmed() : AplicaCaixa(texto, caixa).trimmed();
+    return EnvolveParaOperador(t, operador);
 }
 
 QVariant converteTexto(int indice, const QString& preparado)
@@ -133,14 +90,14 @@ QVariant converteTexto(int indice, const QString& preparado)
         return preparado;
     case Conversao::Numero: {
         bool ok = false;
-        const double v = numeroDoTexto(preparado, ok);
+        const double v = NumeroDoTexto(preparado, ok);
         if (!ok)
             throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(preparado));
         return v;
     }
     case Conversao::NumeroOuZero: {
         bool ok = false;
-        const double v = numeroDoTexto(preparado, ok);
+        const double v = NumeroDoTexto(preparado, ok);
         return ok ? v : 0.0;
     }
     case Conversao::Data: {
@@ -167,25 +124,12 @@ QString normalizaBoletoGerado(const QString& texto)
 
 QStringList blocosDaSituacao(bool aberto, bool liquidado, bool vencido)
 {
-    for (const LinhaSituacao& l : kSituacoes)
-        if (l.aberto == aberto && l.liquidado == liquidado && l.vencido == vencido) {
-            QStringList out;
-            for (const char* b : l.blocos)
-                if (b)
-                    out << QString::fromLatin1(b);
-            return out;
-        }
-    return {};
+    return BlocosDaSituacao(kSituacoes, aberto, liquidado, vencido);
 }
 
 QStringList todosOsBlocos()
 {
-    QStringList out;
-    for (const char* b : kBlocosFixos)
-        out << QString::fromLatin1(b);
-    for (int i = 0; i < int(kCampos.size()); ++i)
-        out << blocoDoCampo(i);
-    return out;
+    return TodosOsBlocos(kBlocosFixos, int(kCampos.size()));
 }
 
 CoresDaLinha coresDaLinha(bool liquidado, const QDate& vencimento, const QDate& hoje, bool selecionada)

@@ -9,6 +9,8 @@
 // identity there, so the table keeps the designed order.
 #pragma once
 
+#include "core/routines/pesquisa_lista.h"
+
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -54,7 +56,7 @@ bool operadorDeTexto(const QString& operador);
 // What replaces "==" for an operator: LIKE for the text operators, else itself.
 QString operadorSQL(const QString& operador);
 
-enum class Caixa { Maiusculas, Minusculas, Identico };
+using kf::Caixa;
 
 // The text as the parameter takes it: for "Boleto Gerado" trimmed as typed,
 // else cased as chosen and trimmed; then wrapped in "%" for the text operators.

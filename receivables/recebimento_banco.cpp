@@ -6,6 +6,7 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/unit_of_work.h"
+#include "core/forms/controles_painel.h"
 #include "core/forms/global_dialogs.h"
 #include "core/routines/database_routines.h"
 
@@ -38,27 +39,10 @@ QColor corJanela() { return QPalette().color(QPalette::Base); }
 QColor corFaceBotao() { return QPalette().color(QPalette::Button); }
 QColor corMenu() { return QPalette().color(QPalette::Window); }
 
-forms::TDBEdit* campo(QWidget* pai, const char* nome, forms::TDataSource* ds, const char* coluna)
-{
-    auto* e = new forms::TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(coluna));
-    return e;
-}
+constexpr auto campo = &forms::CampoDeDados<forms::TDBEdit>;
 
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    return forms::FlatButton(pai, QLatin1String(nome), texto);
-}
-
-QLabel* rotulo(QWidget* pai, const QString& texto, const char* nome = nullptr)
-{
-    auto* l = new QLabel(texto, pai);
-    if (nome)
-        l->setObjectName(QLatin1String(nome));
-    return l;
-}
+using forms::Botao;
+using forms::Rotulo;
 
 } // namespace
 
@@ -116,14 +100,14 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(TF_Rece
                                   static_cast<forms::TCustomEdit*>(DBEdit_Valor),
                                   static_cast<forms::TCustomEdit*>(DBEdit_ValorAberto)})
         e->SetReadOnly(true);
-    grade->addWidget(rotulo(area, tr("Título")), 0, 0);
+    grade->addWidget(Rotulo(area, tr("Título")), 0, 0);
     grade->addWidget(DBEdit_Especie, 0, 1);
     grade->addWidget(DBEdit_Titulo, 0, 2);
-    grade->addWidget(rotulo(area, tr("Vencimento")), 1, 0);
+    grade->addWidget(Rotulo(area, tr("Vencimento")), 1, 0);
     grade->addWidget(DBDateEdit_Vencimento, 1, 1);
-    grade->addWidget(rotulo(area, tr("Valor")), 2, 0);
+    grade->addWidget(Rotulo(area, tr("Valor")), 2, 0);
     grade->addWidget(DBEdit_Valor, 2, 1);
-    grade->addWidget(rotulo(area, tr("Valor em Aberto")), 2, 2);
+    grade->addWidget(Rotulo(area, tr("Valor em Aberto")), 2, 2);
     grade->addWidget(DBEdit_ValorAberto, 2, 3);
 
     RadioButton1 = new QRadioButton(tr("&Bruto"), area);
@@ -148,18 +132,18 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(TF_Rece
     DBEdit12 = campo(area, "DBEdit12", ds, "CONTA_CA2");
     DBEdit13 = campo(area, "DBEdit13", ds, "CONTA_CD1");
     DBEdit14 = campo(area, "DBEdit14", ds, "CONTA_CD2");
-    b_ca1 = botao(area, "b_ca1", QStringLiteral("..."));
-    b_ca2 = botao(area, "b_ca2", QStringLiteral("..."));
-    b_cd1 = botao(area, "b_cd1", QStringLiteral("..."));
-    b_cd2 = botao(area, "b_cd2", QStringLiteral("..."));
-    Label_CA1 = rotulo(area, QString(), "Label_CA1");
-    Label_CA2 = rotulo(area, QString(), "Label_CA2");
-    Label_CD1 = rotulo(area, QString(), "Label_CD1");
-    Label_CD2 = rotulo(area, QString(), "Label_CD2");
+    b_ca1 = Botao(area, "b_ca1", QStringLiteral("..."));
+    b_ca2 = Botao(area, "b_ca2", QStringLiteral("..."));
+    b_cd1 = Botao(area, "b_cd1", QStringLiteral("..."));
+    b_cd2 = Botao(area, "b_cd2", QStringLiteral("..."));
+    Label_CA1 = Rotulo(area, QString(), "Label_CA1");
+    Label_CA2 = Rotulo(area, QString(), "Label_CA2");
+    Label_CD1 = Rotulo(area, QString(), "Label_CD1");
+    Label_CD2 = Rotulo(area, QString(), "Label_CD2");
     const QString legendas[4] = {tr("Acréscimo"), tr("Acréscimo"), tr("Desconto"), tr("Desconto")};
     for (int i = 0; i < 4; ++i) {
         const Conta& c = conta(i);
-        grade->addWidget(rotulo(area, legendas[i]), 4 + i, 0);
+        grade->addWidget(Rotulo(area, legendas[i]), 4 + i, 0);
         grade->addWidget(this->*c.valor, 4 + i, 1);
         grade->addWidget(this->*c.numero, 4 + i, 2);
         grade->addWidget(this->*c.pesquisa, 4 + i, 3);
@@ -180,9 +164,9 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(TF_Rece
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetDataSource(ds);
     DBMemo1->SetDataField(QStringLiteral("OBSERVACAO"));
-    grade->addWidget(rotulo(area, tr("Data")), 8, 0);
+    grade->addWidget(Rotulo(area, tr("Data")), 8, 0);
     grade->addWidget(DBDateEdit1, 8, 1);
-    grade->addWidget(rotulo(area, tr("Observações")), 9, 0);
+    grade->addWidget(Rotulo(area, tr("Observações")), 9, 0);
     grade->addWidget(DBMemo1, 9, 1, 1, 4);
     F_Recebimento_Titulo_Banco_Detalhe = this;
 }
@@ -377,8 +361,8 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TF_Recebimento_Titulo& 
     DBGrid1->CreateColumn(QStringLiteral("VALOR_LIQUIDO"), QStringLiteral("VALOR_LIQUIDO"), tr("Líquido"), 80);
     linhaGrade->addWidget(DBGrid1, 1);
     auto* botoes = new QVBoxLayout();
-    b_modifica = botao(grupo, "b_modifica", tr("Modifica"));
-    b_exclui = botao(grupo, "b_exclui", tr("Exclui"));
+    b_modifica = Botao(grupo, "b_modifica", tr("Modifica"));
+    b_exclui = Botao(grupo, "b_exclui", tr("Exclui"));
     botoes->addWidget(b_modifica);
     botoes->addWidget(b_exclui);
     botoes->addStretch();
@@ -406,27 +390,27 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TF_Recebimento_Titulo& 
     MontaControlesConta(area, campos, {Edit3, b_conta, Label_NomeConta, Label_CodigoBanco, Label_NomeBanco,
                                        Label_CodigoAgencia, Label_NomeAgencia});
     Edit5 = edita("Edit5");
-    b_historico = botao(area, "b_historico", QStringLiteral("..."));
-    Label12 = rotulo(area, QStringLiteral("-"), "Label12");
-    campos->addWidget(rotulo(area, tr("Histórico")), 3, 0);
+    b_historico = Botao(area, "b_historico", QStringLiteral("..."));
+    Label12 = Rotulo(area, QStringLiteral("-"), "Label12");
+    campos->addWidget(Rotulo(area, tr("Histórico")), 3, 0);
     campos->addWidget(Edit5, 3, 1);
     campos->addWidget(b_historico, 3, 2);
     campos->addWidget(Label12, 3, 3);
     Edit6 = edita("Edit6");
-    b_especie = botao(area, "b_especie", QStringLiteral("..."));
-    campos->addWidget(rotulo(area, tr("Espécie")), 4, 0);
+    b_especie = Botao(area, "b_especie", QStringLiteral("..."));
+    campos->addWidget(Rotulo(area, tr("Espécie")), 4, 0);
     campos->addWidget(Edit6, 4, 1);
     campos->addWidget(b_especie, 4, 2);
     Edit7 = edita("Edit7");
-    campos->addWidget(rotulo(area, tr("Documento")), 5, 0);
+    campos->addWidget(Rotulo(area, tr("Documento")), 5, 0);
     campos->addWidget(Edit7, 5, 1);
     DateEdit1 = new forms::TcxDateEdit(area);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    campos->addWidget(rotulo(area, tr("Data")), 6, 0);
+    campos->addWidget(Rotulo(area, tr("Data")), 6, 0);
     campos->addWidget(DateEdit1, 6, 1);
-    Label9 = rotulo(area, QString(), "Label9");
-    Label14 = rotulo(area, QString(), "Label14");
-    campos->addWidget(rotulo(area, tr("Total")), 7, 0);
+    Label9 = Rotulo(area, QString(), "Label9");
+    Label14 = Rotulo(area, QString(), "Label14");
+    campos->addWidget(Rotulo(area, tr("Total")), 7, 0);
     campos->addWidget(Label9, 7, 1);
     campos->addWidget(Label14, 7, 3);
     coluna->addLayout(campos);
@@ -522,13 +506,13 @@ void MontaControlesConta(QWidget* area, QGridLayout* grade, const ControlesConta
 {
     c.edit = new forms::TEdit(area);
     c.edit->setObjectName(QStringLiteral("Edit3"));
-    c.botao = botao(area, "b_conta", QStringLiteral("..."));
-    c.nomeConta = rotulo(area, QStringLiteral("-"), "Label_NomeConta");
-    c.codigoBanco = rotulo(area, QStringLiteral("-"), "Label_CodigoBanco");
-    c.nomeBanco = rotulo(area, QStringLiteral("-"), "Label_NomeBanco");
-    c.codigoAgencia = rotulo(area, QStringLiteral("-"), "Label_CodigoAgencia");
-    c.nomeAgencia = rotulo(area, QStringLiteral("-"), "Label_NomeAgencia");
-    grade->addWidget(rotulo(area, QObject::tr("Conta")), 0, 0);
+    c.botao = Botao(area, "b_conta", QStringLiteral("..."));
+    c.nomeConta = Rotulo(area, QStringLiteral("-"), "Label_NomeConta");
+    c.codigoBanco = Rotulo(area, QStringLiteral("-"), "Label_CodigoBanco");
+    c.nomeBanco = Rotulo(area, QStringLiteral("-"), "Label_NomeBanco");
+    c.codigoAgencia = Rotulo(area, QStringLiteral("-"), "Label_CodigoAgencia");
+    c.nomeAgencia = Rotulo(area, QStringLiteral("-"), "Label_NomeAgencia");
+    grade->addWidget(Rotulo(area, QObject::tr("Conta")), 0, 0);
     grade->addWidget(c.edit, 0, 1);
     grade->addWidget(c.botao, 0, 2);
     grade->addWidget(c.nomeConta, 0, 3);

@@ -11,6 +11,7 @@
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/recebimento_banco.h"
 
+#include "core/forms/controles_painel.h"
 #include "core/forms/global_dialogs.h"
 
 #include <QApplication>
@@ -527,10 +528,7 @@ forms::TDBGrid* grade(QWidget* pai, const char* nome, db::Dataset* dados,
     return g;
 }
 
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    return forms::FlatButton(pai, QLatin1String(nome), texto);
-}
+using forms::Botao;
 
 } // namespace
 
@@ -662,10 +660,7 @@ void TF_Recebimento_Titulo::criaPrimeiraAba()
     auto* coluna = new QVBoxLayout(TabSheet1);
     auto* selecao = new QGridLayout();
     const auto rotulo = [&](const QString& texto, const char* nome = nullptr) {
-        auto* l = new QLabel(texto, TabSheet1);
-        if (nome)
-            l->setObjectName(QLatin1String(nome));
-        return l;
+        return forms::Rotulo(TabSheet1, texto, nome);
     };
     const auto edita = [&](const char* nome) {
         auto* e = new forms::TEdit(TabSheet1);
@@ -696,13 +691,13 @@ void TF_Recebimento_Titulo::criaPrimeiraAba()
     Edit1 = edita("Edit1");
     Edit4 = edita("Edit4");
     Edit2 = edita("Edit2");
-    b_cliente = botao(TabSheet1, "b_cliente", QStringLiteral("..."));
+    b_cliente = Botao(TabSheet1, "b_cliente", QStringLiteral("..."));
     Label2 = rotulo(QString(), "Label2");
     Label_Mes = rotulo(tr("Mês"), "Label_Mes");
     Edit_Mes = edita("Edit_Mes");
     DateEdit1 = data("DateEdit1");
     DateEdit2 = data("DateEdit2");
-    b_executa = botao(TabSheet1, "b_executa", tr("Executa Consulta"));
+    b_executa = Botao(TabSheet1, "b_executa", tr("Executa Consulta"));
     selecao->addWidget(rotulo(tr("Critério")), 1, 0);
     selecao->addWidget(ComboBox1, 1, 1);
     auto* criterio = new QHBoxLayout();
@@ -727,10 +722,10 @@ void TF_Recebimento_Titulo::criaPrimeiraAba()
 
     auto* baixa = new QHBoxLayout();
     Edit3 = edita("Edit3");
-    b_tipobaixa = botao(TabSheet1, "b_tipobaixa", QStringLiteral("..."));
+    b_tipobaixa = Botao(TabSheet1, "b_tipobaixa", QStringLiteral("..."));
     Label_TipoBaixa = rotulo(QString(), "Label_TipoBaixa");
-    b_baixar = botao(TabSheet1, "b_baixar", tr("Baixar"));
-    b_detalhes = botao(TabSheet1, "b_detalhes", tr("Detalhes"));
+    b_baixar = Botao(TabSheet1, "b_baixar", tr("Baixar"));
+    b_detalhes = Botao(TabSheet1, "b_detalhes", tr("Detalhes"));
     baixa->addWidget(rotulo(tr("Tipo Baixa")));
     for (QWidget* w : std::initializer_list<QWidget*>{Edit3, b_tipobaixa, Label_TipoBaixa, b_baixar, b_detalhes})
         baixa->addWidget(w);
@@ -792,7 +787,7 @@ void TF_Recebimento_Titulo::criaSegundaAba()
     DateEdit4->setObjectName(QStringLiteral("DateEdit4"));
     ComboBox_TipoBaixa = new forms::TComboBox(TabSheet2);
     ComboBox_TipoBaixa->setObjectName(QStringLiteral("ComboBox_TipoBaixa"));
-    SpeedButton1 = botao(TabSheet2, "SpeedButton1", tr("Executa Consulta"));
+    SpeedButton1 = Botao(TabSheet2, "SpeedButton1", tr("Executa Consulta"));
     filtro->addWidget(new QLabel(tr("Período"), TabSheet2));
     filtro->addWidget(DateEdit3);
     filtro->addWidget(DateEdit4);
@@ -813,9 +808,9 @@ void TF_Recebimento_Titulo::criaSegundaAba()
     Label_ValorTotal->setObjectName(QStringLiteral("Label_ValorTotal"));
     Label_Quantidade = new QLabel(TabSheet2);
     Label_Quantidade->setObjectName(QStringLiteral("Label_Quantidade"));
-    b_cancelar = botao(TabSheet2, "b_cancelar", tr("Cancelar"));
-    b_modifica = botao(TabSheet2, "b_modifica", tr("Modifica"));
-    B_Imprime = botao(TabSheet2, "B_Imprime", tr("Imprime"));
+    b_cancelar = Botao(TabSheet2, "b_cancelar", tr("Cancelar"));
+    b_modifica = Botao(TabSheet2, "b_modifica", tr("Modifica"));
+    B_Imprime = Botao(TabSheet2, "B_Imprime", tr("Imprime"));
     totais->addWidget(new QLabel(tr("Valor Total"), TabSheet2));
     totais->addWidget(Label_ValorTotal);
     totais->addWidget(new QLabel(tr("Quantidade"), TabSheet2));
@@ -833,7 +828,7 @@ void TF_Recebimento_Titulo::criaSegundaAba()
                      {"DESCONTOS", "Desc."},
                      {"VALOR_LIQUIDO", "Líquido"}});
     coluna->addWidget(DBGrid3, 1);
-    SpeedButton2 = botao(TabSheet2, "SpeedButton2", tr("Cancelar"));
+    SpeedButton2 = Botao(TabSheet2, "SpeedButton2", tr("Cancelar"));
     coluna->addWidget(SpeedButton2, 0, Qt::AlignRight);
     for (QToolButton* b : {b_cancelar, b_modifica, SpeedButton2})
         b->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "core/routines/pesquisa_lista.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_regras.h"
@@ -168,19 +169,9 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* parent) : TF_EntryGrid2(
     Q_Titulo_Receber->BeforeOpen = [this](db::Dataset& ds) { antesDeAbrir(ds); };
     Q_Titulo_Receber->AfterOpen = formatosDaLista;
     // The parameters a caller may set before any search, with their types.
-    Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(0);
-    Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
-        Q_Titulo_Receber->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("N"));
-    Q_Titulo_Receber->ParamByName(QStringLiteral("USUARIO")).SetAsString(QString());
-    Q_Titulo_Receber->ParamByName(QStringLiteral("HOJE")).SetAsDate(QDate::currentDate());
+    ParametrosIniciaisDaPesquisa(*Q_Titulo_Receber);
     Q_Empresa = CreateDataset<db::Query>(QStringLiteral("Q_Empresa"));
-    Q_Empresa->SetSQLText(QStringLiteral(
-        "SELECT 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL\n"
-        "UNION ALL\n"
-        "SELECT E.CODIGO_EMPRESA, '(' || TRIM(TO_CHAR(E.CODIGO_EMPRESA, '09')) || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
-        "  FROM KEPRA_FIS.EMPRESA E WHERE KEPRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
-        " ORDER BY 2"));
+    Q_Empresa->SetSQLText(forms::SqlEmpresasDaPesquisa());
     criaControles();
     criaGrade();
     criaAcoes();
@@ -197,26 +188,7 @@ void TF_Titulo_Receber_Novo::criaControles()
     coluna->addLayout(linha);
     DBLookupComboBox1 = new QComboBox(area);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    ComboBox1 = new QComboBox(area);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (const CampoPesquisa& c : camposPesquisa())
-        ComboBox1->addItem(tr8(c.entrada));
-    ComboBox2 = new QComboBox(area);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operadoresDoCampo(0));
-    Word_Search = new QLineEdit(area);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula = new QRadioButton(QStringLiteral("Maiúsculas"), area);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Minúsculas"), area);
-    RadioIdentico = new QRadioButton(QStringLiteral("Idêntico"), area);
-    RadioMaiuscula->setChecked(true);
-    CheckBox1 = new forms::TCheckBox(area);
-    CheckBox1->setText(QStringLiteral("Abertos"));
-    CheckBox1->setChecked(true);
-    CheckBox2 = new forms::TCheckBox(area);
-    CheckBox2->setText(QStringLiteral("Liquidados"));
-    CheckBox3 = new forms::TCheckBox(area);
-    CheckBox3->setText(QStringLiteral("Vencidos"));
+    CriaLinhaPesquisa(area, Entradas(camposPesquisa()), operadoresDoCampo(0));
     for (forms::TCheckBox* c : {CheckBox1, CheckBox2, CheckBox3})
         c->OnClick = [this, c](QObject*) { CliqueCheck(c); };
     pnlPeriodo = new QWidget(area);
@@ -228,7 +200,7 @@ void TF_Titulo_Receber_Novo::criaControles()
     pnlPeriodo->hide();
     ToggleSwitchFiltros = new forms::TCheckBox(area);
     ToggleSwitchFiltros->setText(QStringLiteral("Opções de filtragem"));
-    B_Pesquisa = forms::FlatButton(area, QStringLiteral("B_Pesquisa"), QStringLiteral("Pesquisa"));
+    CriaBotaoPesquisa(area);
     for (QWidget* w : std::initializer_list<QWidget*>{DBLookupComboBox1, ComboBox1, ComboBox2, Word_Search, pnlPeriodo,
                                                       RadioMaiuscula, RadioMinuscula, RadioIdentico, CheckBox1,
                                                       CheckBox2, CheckBox3, ToggleSwitchFiltros, B_Pesquisa})
@@ -329,11 +301,7 @@ void TF_Titulo_Receber_Novo::FormCreate(QObject* Sender)
     MainTable = Q_Titulo_Receber;
     sql_anterior = Q_Titulo_Receber->SQLText();
     Q_Empresa->Open();
-    DBLookupComboBox1->clear();
-    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next())
-        DBLookupComboBox1->addItem(Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(),
-                                   Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsLargeInt());
-    DBLookupComboBox1->setCurrentIndex(qMax(0, DBLookupComboBox1->findData(qint64(0))));
+    forms::PreencheEmpresas(*DBLookupComboBox1, *Q_Empresa);
     LimpaClausulaIn(33);
 }
 
@@ -385,10 +353,9 @@ void TF_Titulo_Receber_Novo::B_PesquisaClick(QObject*)
     const qint64 empresa = DBLookupComboBox1->currentData().toLongLong();
     Q_Titulo_Receber->ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
     Q_Titulo_Receber->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-    const auto sn = [](const forms::TCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
-    Q_Titulo_Receber->ParamByName(QStringLiteral("ABERTO")).SetAsString(sn(CheckBox1));
-    Q_Titulo_Receber->ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(sn(CheckBox2));
-    Q_Titulo_Receber->ParamByName(QStringLiteral("VENCIDO")).SetAsString(sn(CheckBox3));
+    Q_Titulo_Receber->ParamByName(QStringLiteral("ABERTO")).SetAsString(forms::SimOuNao(*CheckBox1));
+    Q_Titulo_Receber->ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(forms::SimOuNao(*CheckBox2));
+    Q_Titulo_Receber->ParamByName(QStringLiteral("VENCIDO")).SetAsString(forms::SimOuNao(*CheckBox3));
     Q_Titulo_Receber->Open();
 }
 
@@ -439,15 +406,6 @@ void TF_Titulo_Receber_Novo::aplicaSituacaoOuChave()
         AlternaTrechosSQL(*Q_Titulo_Receber, blocos, true);
 }
 
-Caixa TF_Titulo_Receber_Novo::caixaEscolhida() const
-{
-    if (RadioMinuscula->isChecked())
-        return Caixa::Minusculas;
-    if (RadioIdentico->isChecked())
-        return Caixa::Identico;
-    return Caixa::Maiusculas;
-}
-
 void TF_Titulo_Receber_Novo::aplicaTextoPesquisa()
 {
     const int indice = ComboBox1->currentIndex();
@@ -456,20 +414,9 @@ void TF_Titulo_Receber_Novo::aplicaTextoPesquisa()
     const QString bloco = blocoDoCampo(indice);
     AlternaTrechosSQL(*Q_Titulo_Receber, {bloco}, true);
     aplicaOperador(bloco);
-    const QString texto = preparaTexto(indice, Word_Search->text(), caixaEscolhida(), operadoresAplicados_.value(bloco));
+    const QString texto = preparaTexto(indice, Word_Search->text(), CaixaEscolhida(), operadoresAplicados_.value(bloco));
     const QVariant valor = converteTexto(indice, texto);
-    db::Param& p = Q_Titulo_Receber->ParamByName(QString::fromLatin1(camposPesquisa()[size_t(indice)].parametro));
-    switch (camposPesquisa()[size_t(indice)].conversao) {
-    case Conversao::Numero:
-    case Conversao::NumeroOuZero:
-        p.SetAsFloat(valor.toDouble());
-        break;
-    case Conversao::Data:
-        p.SetAsDate(valor.toDate());
-        break;
-    default:
-        p.SetAsString(valor.toString());
-    }
+    AtribuiConteudo(Q_Titulo_Receber->ParamByName(QString::fromLatin1(camposPesquisa()[size_t(indice)].parametro)), valor);
 }
 
 void TF_Titulo_Receber_Novo::aplicaPeriodo()
@@ -485,15 +432,7 @@ void TF_Titulo_Receber_Novo::aplicaOperador(const QString& bloco)
 {
     // Replaced once per designed text: later openings keep the operator, and
     // the text is wrapped for the operator in force.
-    if (operadoresAplicados_.contains(bloco))
-        return;
-    operadoresAplicados_.insert(bloco, ComboBox2->currentText());
-    const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
-    const QString operador = operadorSQL(ComboBox2->currentText());
-    QStringList& linhas = Q_Titulo_Receber->SQL();
-    for (QString& linha : linhas)
-        if (linha.contains(tag))
-            linha.replace(QStringLiteral("=="), operador);
+    AplicaOperadorDoBloco(*Q_Titulo_Receber, operadoresAplicados_, bloco, ComboBox2->currentText());
 }
 
 void TF_Titulo_Receber_Novo::aplicaOrdenacao()

@@ -22,6 +22,7 @@
 
 #include "core/db/query.h"
 #include "core/forms/entry_grid.h"
+#include "core/forms/linha_pesquisa_titulos.h"
 #include "receivables/pesquisa_titulos.h"
 
 #include <QHash>
@@ -31,8 +32,6 @@
 
 class QAction;
 class QComboBox;
-class QLineEdit;
-class QRadioButton;
 
 namespace kf::forms {
 class TCheckBox;
@@ -48,7 +47,7 @@ class TF_Titulo_Receber_Novo_Detalhe;
 // The designed SQL of Q_Titulo_Receber.
 QString sqlTituloReceber();
 
-class TF_Titulo_Receber_Novo : public forms::TF_EntryGrid2 {
+class TF_Titulo_Receber_Novo : public forms::TF_EntryGrid2, public forms::LinhaPesquisaTitulos {
     Q_OBJECT
 public:
     explicit TF_Titulo_Receber_Novo(QWidget* parent = nullptr);
@@ -57,20 +56,12 @@ public:
     db::Query* Q_Titulo_Receber = nullptr;
     db::Query* Q_Empresa = nullptr;
     QComboBox* DBLookupComboBox1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-    forms::TCheckBox* CheckBox1 = nullptr; // "Abertos"
-    forms::TCheckBox* CheckBox2 = nullptr; // "Liquidados"
-    forms::TCheckBox* CheckBox3 = nullptr; // "Vencidos"
+    // The search row (ComboBox1 .. CheckBox3, B_Pesquisa) comes from
+    // forms::LinhaPesquisaTitulos.
     QWidget* pnlPeriodo = nullptr;
     forms::TcxDateEdit* edtDataInicial = nullptr;
     forms::TcxDateEdit* edtDataFinal = nullptr;
     forms::TCheckBox* ToggleSwitchFiltros = nullptr; // "Opções de filtragem"
-    QToolButton* B_Pesquisa = nullptr;
     forms::TcxGridDBBandedTableView* view_TituloReceber = nullptr;
     QToolButton* b_SelecionarTodos = nullptr;
     QToolButton* b_DesmarcarTodos = nullptr;
@@ -149,7 +140,6 @@ private:
     void aplicaPeriodo();
     void aplicaOrdenacao();
     void aplicaOperador(const QString& bloco);
-    Caixa caixaEscolhida() const;
     // VISUALIZAR_TITULO_RECEBER of the user's employee row is 0 (or no row).
     bool SomenteTitulosDoUsuario() const;
 

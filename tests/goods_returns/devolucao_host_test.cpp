@@ -3,6 +3,7 @@
 // return row and the item updates committed); the same road cancelled after
 // the update (nothing left); an unregistered reason; bad usage.
 #include "db_fixture.h"
+#include "host_batch_fixture.h"
 
 #include <QProcess>
 
@@ -10,26 +11,7 @@
 
 namespace {
 
-class DevolucaoHostTest : public kf::test::DatabaseTest {
-protected:
-    struct Saida {
-        int codigo = -1;
-        QString out, err;
-    };
-    Saida roda(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("KF_BATCH", "1");
-        p.setProcessEnvironment(env);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-};
+using DevolucaoHostTest = kf::test::HostBatchTest;
 
 TEST_F(DevolucaoHostTest, ReturnConcludedCancelledAndRefused)
 {

@@ -1,6 +1,7 @@
 // kepra-host motivos on the demo data, loaded twice: the list shown in batch
 // mode prints each view's reasons with their texts; an argument is bad usage.
 #include "db_fixture.h"
+#include "host_batch_fixture.h"
 
 #include <QProcess>
 
@@ -8,26 +9,7 @@
 
 namespace {
 
-class MotivosHostTest : public kf::test::DatabaseTest {
-protected:
-    struct Saida {
-        int codigo = -1;
-        QString out, err;
-    };
-    Saida roda(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("KF_BATCH", "1");
-        p.setProcessEnvironment(env);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-};
+using MotivosHostTest = kf::test::HostBatchTest;
 
 TEST_F(MotivosHostTest, ListsTheActiveThenTheInactiveReasons)
 {

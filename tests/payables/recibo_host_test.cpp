@@ -5,6 +5,7 @@
 // settled by two payments; a title without a counted payment is refused
 // (exit 1); bad usage is exit 2.
 #include "db_fixture.h"
+#include "host_batch_fixture.h"
 #include "pdf_tools.h"
 
 #include <QFile>
@@ -15,25 +16,8 @@
 
 namespace {
 
-class ReciboHostTest : public kf::test::DatabaseTest {
+class ReciboHostTest : public kf::test::HostBatchTest {
 protected:
-    struct Saida {
-        int codigo = -1;
-        QString out, err;
-    };
-    Saida roda(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        env.insert("KF_BATCH", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
     QTemporaryDir pasta_;
 };
 

@@ -4,6 +4,7 @@
 // approved title refused with exit 1 and nothing written, a change and a
 // delete of the pending title, bad usage exit 2. The demo loads twice.
 #include "db_fixture.h"
+#include "host_batch_fixture.h"
 
 #include <QProcess>
 
@@ -11,25 +12,8 @@
 
 namespace {
 
-class TituloPagarHostTest : public kf::test::DatabaseTest {
+class TituloPagarHostTest : public kf::test::HostBatchTest {
 protected:
-    struct Saida {
-        int codigo = -1;
-        QString out, err;
-    };
-    Saida roda(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        env.insert("KF_BATCH", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
     std::string titulos() const { return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE codigo_fornecedor > 5000"); }
 };
 

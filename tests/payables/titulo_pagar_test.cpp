@@ -18,6 +18,7 @@
 #include "core/report/report_preview.h"
 #include "receivables/titulo_receber_regras.h"
 #include "db_fixture.h"
+#include "pesquisa_lista_fixture.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -88,27 +89,12 @@ protected:
              ", 'D', 2, 1, upper(current_user), 'N')");
     }
 
-    std::set<int> chaves() const
-    {
-        std::set<int> out;
-        db::Query* q = lista_->Q_TituloPagar;
-        for (q->First(); !q->Eof(); q->Next())
-            out.insert(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
-        return out;
-    }
+    std::set<int> chaves() const { return kf::test::ChavesDaLista(*lista_->Q_TituloPagar, QStringLiteral("SEQUENCIAL_TITULO_PAGAR")); }
 
     std::set<int> pesquisa(bool abertos, bool liquidados, bool vencidos, int campo = 0, const QString& texto = {},
                            const QString& operador = QStringLiteral("="), QRadioButton* caixa = nullptr)
     {
-        lista_->CheckBox1->setChecked(abertos);
-        lista_->CheckBox2->setChecked(liquidados);
-        lista_->CheckBox3->setChecked(vencidos);
-        lista_->ComboBox1->setCurrentIndex(campo);
-        lista_->ComboBox1Change(lista_->ComboBox1);
-        lista_->Word_Search->setText(texto);
-        lista_->ComboBox2->setCurrentText(operador);
-        (caixa ? caixa : lista_->RadioMaiuscula)->setChecked(true);
-        lista_->B_PesquisaClick(lista_->B_Pesquisa);
+        kf::test::PesquisaNaLista(*lista_, abertos, liquidados, vencidos, campo, texto, operador, caixa);
         return chaves();
     }
 

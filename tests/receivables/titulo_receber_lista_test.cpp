@@ -10,6 +10,7 @@
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "db_fixture.h"
+#include "pesquisa_lista_fixture.h"
 #include "receivables/titulo_receber_export.h"
 #include "receivables/titulo_receber_lista.h"
 
@@ -78,28 +79,13 @@ protected:
              vencimento + ", " + baixa + ", 'D', " + usuario + ")");
     }
 
-    std::set<int> chaves() const
-    {
-        std::set<int> out;
-        db::Query* q = lista_->Q_Titulo_Receber;
-        for (q->First(); !q->Eof(); q->Next())
-            out.insert(q->FieldByName(QStringLiteral("CHAVE")).AsInteger());
-        return out;
-    }
+    std::set<int> chaves() const { return kf::test::ChavesDaLista(*lista_->Q_Titulo_Receber, QStringLiteral("CHAVE")); }
 
     // The search as the user plays it.
     std::set<int> pesquisa(bool abertos, bool liquidados, bool vencidos, int campo = 0, const QString& texto = {},
                            const QString& operador = QStringLiteral("="), QRadioButton* caixa = nullptr)
     {
-        lista_->CheckBox1->setChecked(abertos);
-        lista_->CheckBox2->setChecked(liquidados);
-        lista_->CheckBox3->setChecked(vencidos);
-        lista_->ComboBox1->setCurrentIndex(campo);
-        lista_->ComboBox1Change(lista_->ComboBox1);
-        lista_->Word_Search->setText(texto);
-        lista_->ComboBox2->setCurrentText(operador);
-        (caixa ? caixa : lista_->RadioMaiuscula)->setChecked(true);
-        lista_->B_PesquisaClick(lista_->B_Pesquisa);
+        kf::test::PesquisaNaLista(*lista_, abertos, liquidados, vencidos, campo, texto, operador, caixa);
         return chaves();
     }
 
