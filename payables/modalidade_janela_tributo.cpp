@@ -191,7 +191,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaLayoutTributo(const QString& tipo)
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoTributoExit(int banco)
 {
     QLineEdit* edit = codigoTributo(banco);
-    if (!edit || edit->text().isEmpty())
+    if (!edit || edit->text().isEmpty() || !MainTable || !MainTable->Active())
         return;
     leCodigoTributo(banco, edit->text());
 }
@@ -225,7 +225,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoTributoExit(int banco, int indice)
     const SubAbaTributo* s = subAba(banco);
     forms::TcxDBRadioGroup* grupo = grupoLeiauteTributo(banco);
     QLineEdit* deixado = blocoTributo(banco, indice);
-    if (!s || !grupo || !deixado || grupo->ItemIndex() != static_cast<int>(TipoLeiaute::LinhaDigitavel))
+    if (!s || !grupo || !deixado || grupo->ItemIndex() != static_cast<int>(TipoLeiaute::LinhaDigitavel) ||
+        !MainTable || !MainTable->Active())
         return;
     QString blocos[4];
     for (int i = 1; i <= 4; ++i)
