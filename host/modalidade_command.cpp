@@ -19,6 +19,7 @@
 #include "payables/modality/chave_pix.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
+#include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 
 #include <QApplication>
@@ -37,7 +38,8 @@ namespace {
 
 const char* const kUso =
     "uso: kepra-host titulo-pagar modalidade --chave K --banco B --modalidade M\n"
-    "         [--linha X | --codigo-barras X] [--pix TIPO:CHAVE] [--atualiza-fornecedor]\n"
+    "         [--linha X | --codigo-barras X] [--blocos B1,B2,B3,B4] [--pix TIPO:CHAVE]\n"
+    "         [--atualiza-fornecedor]\n"
     "         [CAMPO=valor ...]\n";
 
 struct Pedido {
@@ -47,6 +49,7 @@ struct Pedido {
     QString codigo;
     bool linha = false;
     QString tipoChave, chavePix;  // --pix: TIPO_CHAVE code and key, typed on the bank's PIX group
+    QStringList blocos;  // --blocos: the four blocks of a bills-and-tributes line
     QStringList pares;
     bool atualizaFornecedor = false;  // "&Atualizar Fornecedor" pressed before "&Grava"
 };
@@ -65,7 +68,7 @@ bool lePedido(const QStringList& args, Pedido& p)
         else
             return false;
     }
-    const QStringList conhecidas{"chave", "banco", "modalidade", "linha", "codigo-barras", "pix"};
+    const QStringList conhecidas{"chave", "banco", "modalidade", "linha", "codigo-barras", "pix", "blocos"};
     for (auto it = o.cbegin(); it != o.cend(); ++it)
         if (!conhecidas.contains(it.key()))
             return false;
@@ -82,6 +85,11 @@ bool lePedido(const QStringList& args, Pedido& p)
         p.tipoChave = pix.section(u':', 0, 0);
         p.chavePix = pix.section(u':', 1);
         if (!pix.contains(u':') || payables::modality::IndiceDoTipoChave(p.tipoChave) < 0)
+            return false;
+    }
+    if (o.contains(QStringLiteral("blocos"))) {
+        p.blocos = o.value(QStringLiteral("blocos")).split(u',');
+        if (p.blocos.size() != 4)
             return false;
     }
     return okChave && okBanco && !p.modalidade.isEmpty();
@@ -141,6 +149,23 @@ void digitaCodigo(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Data
         janela.CodigoBarraEnter(p.banco);
 }
 
+// The bank's bills-and-tributes sub-tab at "Linha Digitável", the four
+// blocks typed and each left in turn: the last one puts the code together.
+void digitaBlocos(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, const Pedido& p)
+{
+    if (p.blocos.isEmpty())
+        return;
+    QWidget* grupo = janela.grupoLeiauteTributo(p.banco);
+    const auto botoes = grupo ? grupo->findChildren<QRadioButton*>() : QList<QRadioButton*>{};
+    if (botoes.size() < 2)
+        throw Error(QStringLiteral("A aba do banco %1 não tem linha digitável de contas e tributos!").arg(p.banco));
+    botoes[static_cast<int>(payables::TipoLeiaute::LinhaDigitavel)]->click();
+    for (int i = 1; i <= 4; ++i) {
+        janela.blocoTributo(p.banco, i)->setText(p.blocos[i - 1].trimmed());
+        janela.BlocoTributoExit(p.banco, i);
+    }
+}
+
 // In the window shown on the new row: the bank typed and left, the entry
 // form chosen, the fields typed, the key and the code entered, "&Atualizar
 // Fornecedor" when asked, "&Grava".
@@ -160,6 +185,7 @@ void preencheJanela(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Qu
     }
     digitaChavePix(janela, p);
     digitaCodigo(janela, linha, p);
+    digitaBlocos(janela, p);
     // The question is answered as the batch answers it (KF_BATCH_ANSWERS, Yes first).
     if (p.atualizaFornecedor)
         janela.B_AtualizaCadFornClick();

@@ -288,6 +288,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     criaConsultasBanco();
     ligaChavesPix();
     MontaControlesGrupos();
+    MontaControlesTributo();
     passosPadrao();
 }
 
@@ -997,7 +998,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ApagaCodigoBarra(int banco)
     }
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::SetaLayoutTributo(const QString&) {}
 // The reader puts each line into the code edit of the row's bank, modality
 // and remembered layout; opened once, re-opened on a later call.
 void TF_Titulo_Pagar_Detalhe_Modalidade::AbrirLeitorCodBar()

@@ -28,8 +28,9 @@
 //   row's clearing and the supplier update in modalidade_janela_passos.cpp;
 //   `AbrirLeitorCodBar` opens the serial reader; the entries with a lookup
 //   (paying bank, boleto bank and type, INSS, GPS, Citibank branch) in
-//   modalidade_janela_saidas.cpp. `SetaLayoutTributo` is still a named seam
-//   that does nothing.
+//   modalidade_janela_saidas.cpp; the bills-and-tributes sub-tabs
+//   (`SetaLayoutTributo`, the code and typed-line block exits) in
+//   modalidade_janela_tributo.cpp.
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
@@ -57,6 +58,7 @@ class Query;
 
 namespace kf::forms {
 class TDBEdit;
+class TcxDBRadioGroup;
 }
 
 namespace kf::payables::modality {
@@ -132,10 +134,9 @@ public:
     GradeCamposBoleto& Grade() { return grade_; }
     TDBCtrlGrid* gradeCampos(int banco) const;
 
-    // "B" bar code or "L" typed blocks (a seam); the lookup lists of banks
-    // 41, 422, 637, 756 for the row's paying bank; the serial reader; the row's PIX key check
-    // (its message shown, false stops the save).
-    void SetaLayoutTributo(const QString& tipo);
+    // The lookup lists of banks 41, 422, 637, 756 for the row's paying
+    // bank; the serial reader; the row's PIX key check (its message shown,
+    // false stops the save).
     void AbreConsultasBanco();
     void AbrirLeitorCodBar();
     // The window's serial reader (null until AbrirLeitorCodBar or "&Leitor").
@@ -203,6 +204,28 @@ public:
     void SaiBancoFornecedorDaAba(const QString& edit);
     // ---- end of the group rules' block
 
+    // ---- The bills-and-tributes sub-tabs of banks 33, 41, 237, 637 and 756
+    // (modalidade_janela_tributo.cpp). MontaControlesTributo makes the
+    // sub-tabs' edits the window lacks and wires their exits.
+    void MontaControlesTributo();
+    // "B": the code edit typed into, the blocks read-only; "L": the other
+    // way round. The due date read-only when the row's code carries one, the
+    // value always. Other banks than the five: nothing.
+    void SetaLayoutTributo(const QString& tipo);
+    // Leaving the code edit of `banco`'s sub-tab: the code checked (a refusal
+    // shows its message and aborts), then the row's blocks, line, due date
+    // and value written from it.
+    void CodigoTributoExit(int banco);
+    // Leaving block `indice` (1..4) at "Linha Digitável": the block checked;
+    // four complete blocks rebuild the code, then read as the code edit's exit.
+    void BlocoTributoExit(int banco, int indice);
+    QLineEdit* codigoTributo(int banco) const;
+    QLineEdit* blocoTributo(int banco, int indice) const;
+    QLineEdit* vencimentoTributo(int banco) const;
+    QLineEdit* valorTributo(int banco) const;
+    forms::TcxDBRadioGroup* grupoLeiauteTributo(int banco) const;
+    // ---- end of the bills-and-tributes block
+
     // Controls of a bank tab, by bank code (null when the window has none).
     QLineEdit* codigoBarra(int banco) const;
     QRadioButton* linhaDigitavel(int banco) const;
@@ -229,6 +252,7 @@ private:
     void criaEntradas();
     void criaConsultasBanco();
     forms::TDBEdit* editDaEntrada(const QString& nome) const;
+    void leCodigoTributo(int banco, const QString& codigo);
     void aplicaTipoCodBar(const modality::SaidaTipoCodBar& saida, const QString& editTipo, const QString& editBanco);
     ContextoModalidade contextoGravacao() const;
     void aplica(const LeiauteAba& leiaute, const AbaBanco& aba);

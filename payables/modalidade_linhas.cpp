@@ -14,14 +14,14 @@ QString tr(const char* texto) { return QCoreApplication::translate("kf::payables
 // Besides its own columns the row reads what the tabs show beside them and
 // the table does not store: the layout bank's name and layout, the
 // typeable line's four blocks, the supplier bank's name and the INSS code's
-// description.
+// description (its first 250 characters).
 const char* const kLinhas =
     "SELECT /*PRG #4044*/ M.*, B.NOME BANCO_MODALIDADE, B.LEIAUTE_PAGFOR,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 1, 12) LINHA_DIGITAVEL_BLOCO1,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 13, 12) LINHA_DIGITAVEL_BLOCO2,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4,\n"
-    "       BC.NOME BANCO_CREDITO, P.DESCRICAO DESCRICAO_PARAMETRO_PAG_INSS\n"
+    "       BC.NOME BANCO_CREDITO, SUBSTR(P.DESCRICAO, 1, 250) DESCRICAO_PARAMETRO_PAG_INSS\n"
     "  FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
     "  LEFT JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = M.CODIGO_BANCO_MODALIDADE\n"
     "  LEFT JOIN KEPRA_FIN.BANCO BC ON BC.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR\n"

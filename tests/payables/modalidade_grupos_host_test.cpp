@@ -1,7 +1,9 @@
 // kepra-host titulo-pagar modalidade through the real library on the demo:
 // a row typed with Safra's three-letter document type is saved whole (the
 // column held two characters), and the row's derived supplier-bank name is
-// typed into without reaching the table.
+// typed into without reaching the table; the four blocks of a
+// bills-and-tributes line typed on Bradesco's CNAB 240 sub-tab are saved as
+// the row's line, bar code, value and due date.
 #include "db_fixture.h"
 
 #include <QProcess>
@@ -47,4 +49,28 @@ TEST_F(ModalidadeGruposHostTest, LinhaGuardaOTipoDeDocumentoDeTresLetras)
               "OUT");
     EXPECT_TRUE(s.out.contains(QStringLiteral("\ntipo_documento=OUT\n"))) << s.out.toStdString();
     EXPECT_FALSE(s.out.contains(QStringLiteral("banco_credito"))) << s.out.toStdString();
+}
+
+TEST_F(ModalidadeGruposHostTest, BlocosDigitadosSaoGravadosComoLinha)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const QStringList base{"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "237", "--modalidade", "11"};
+    const Saida s = roda(base + QStringList{"--blocos", "826500000011,234500012021,612311111118,111111111113",
+                                            "DATA_PAGAMENTO_BOLETO=2026-12-20"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const std::string chave = s.out.section(u'\n', 0, 0).toStdString();
+    EXPECT_EQ(scalar("SELECT linha_digitavel_boleto || '/' || codigo_barra_boleto || '/' || valor || '/' || "
+                     "to_char(data_vencimento_boleto, 'YYYY-MM-DD') FROM kepra_fin.titulo_pagar_modalidade "
+                     "WHERE id_titulo_pagar_modalidade = $1",
+                     {chave}),
+              "826500000011234500012021612311111118111111111113/82650000001234500012026123111111111111111111/"
+              "123.45/2026-12-31");
+
+    // A block with a wrong digit is refused and nothing is saved; three blocks are bad usage.
+    const Saida r = roda(base + QStringList{"--blocos", "826500000011,234500012029,612311111118,111111111113"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Atenção! Dígito Verificardo não confere!"))) << r.err.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 5301"),
+              "2");
+    EXPECT_EQ(roda(base + QStringList{"--blocos", "826500000011,234500012021,612311111118"}).codigo, 2);
 }
