@@ -177,10 +177,12 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owne
 
 namespace {
 
-// The key of the title that `dados` posts while `mostra` runs, 0 when none was
-// posted or the row is not in `tabela` afterwards: after an unsaved close the
-// list's cursor rests on some other title, which must not be taken.
-qint64 ChaveGravadaDurante(db::Dataset& dados, const QString& tabela, const QString& campo, const std::function<void()>& mostra)
+// The key (field `campo`) of the title that `dados` posts while `mostra`
+// runs, 0 when none was posted or the row is not in `tabela` (key column
+// `coluna`) afterwards: after an unsaved close the list's cursor rests on
+// some other title, which must not be taken.
+qint64 ChaveGravadaDurante(db::Dataset& dados, const QString& tabela, const QString& coluna, const QString& campo,
+                           const std::function<void()>& mostra)
 {
     qint64 postado = 0;
     struct Restaura {
@@ -196,7 +198,7 @@ qint64 ChaveGravadaDurante(db::Dataset& dados, const QString& tabela, const QStr
     mostra();
     if (postado == 0)
         return 0;
-    return BuscaValor(tabela, campo, campo, QVariant(postado)).isNull() ? 0 : postado;
+    return BuscaValor(tabela, coluna, coluna, QVariant(postado)).isNull() ? 0 : postado;
 }
 
 } // namespace
@@ -220,7 +222,8 @@ std::optional<qint64> TF_DevolucaoMercadoriaAssistente::TituloReceberPelaLista()
         lista->Q_Titulo_Receber->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
     lista->Q_Titulo_Receber->Open();
     return ChaveGravadaDurante(*lista->Q_Titulo_Receber, QStringLiteral("KEPRA_FIN.TITULO_RECEBER"),
-                               QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), [lista] { lista->B_NovoClick(lista); });
+                               QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("CHAVE"),
+                               [lista] { lista->B_NovoClick(lista); });
 }
 
 // The payable list made without showing it, driven in its goods-return mode:
@@ -251,7 +254,7 @@ qint64 TF_DevolucaoMercadoriaAssistente::TituloPagarPelaLista()
         lista->F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
     titulos.Insert();
     const qint64 chave = ChaveGravadaDurante(titulos, QStringLiteral("KEPRA_FIN.TITULO_PAGAR"),
-                                             QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+                                             QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
                                              [lista] { lista->F_Titulo_Pagar_Detalhe->exec(); });
     if (titulos.State() == db::DataSetState::Insert || titulos.State() == db::DataSetState::Edit)
         titulos.Cancel();
