@@ -175,6 +175,34 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owne
     novoTituloPagar = [this] { return TituloPagarPelaLista(); };
 }
 
+namespace {
+
+// The key (field `campo`) of the title that `dados` posts while `mostra`
+// runs, 0 when none was posted or the row is not in `tabela` (key column
+// `coluna`) afterwards: after an unsaved close the list's cursor rests on
+// some other title, which must not be taken.
+qint64 ChaveGravadaDurante(db::Dataset& dados, const QString& tabela, const QString& coluna, const QString& campo,
+                           const std::function<void()>& mostra)
+{
+    qint64 postado = 0;
+    struct Restaura {
+        db::Dataset& d;
+        std::function<void(db::Dataset&)> h;
+        ~Restaura() { d.AfterPost = h; }
+    } restaura{dados, dados.AfterPost};
+    dados.AfterPost = [&postado, &campo, anterior = restaura.h](db::Dataset& d) {
+        if (anterior)
+            anterior(d);
+        postado = d.FieldByName(campo).Value().toLongLong();
+    };
+    mostra();
+    if (postado == 0)
+        return 0;
+    return BuscaValor(tabela, coluna, coluna, QVariant(postado)).isNull() ? 0 : postado;
+}
+
+} // namespace
+
 // The receivable list made without showing it, on the first company's open,
 // settled and overdue titles (key 0), and its "new" button pressed.
 std::optional<qint64> TF_DevolucaoMercadoriaAssistente::TituloReceberPelaLista()
@@ -193,8 +221,9 @@ std::optional<qint64> TF_DevolucaoMercadoriaAssistente::TituloReceberPelaLista()
     for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
         lista->Q_Titulo_Receber->ParamByName(QString::fromLatin1(p)).SetAsString(QStringLiteral("S"));
     lista->Q_Titulo_Receber->Open();
-    lista->B_NovoClick(lista);
-    return std::nullopt;
+    return ChaveGravadaDurante(*lista->Q_Titulo_Receber, QStringLiteral("KEPRA_FIN.TITULO_RECEBER"),
+                               QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("CHAVE"),
+                               [lista] { lista->B_NovoClick(lista); });
 }
 
 // The payable list made without showing it, driven in its goods-return mode:
@@ -224,18 +253,12 @@ qint64 TF_DevolucaoMercadoriaAssistente::TituloPagarPelaLista()
     if (lista->F_Titulo_Pagar_Detalhe->b_parcela)
         lista->F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
     titulos.Insert();
-    lista->F_Titulo_Pagar_Detalhe->exec();
+    const qint64 chave = ChaveGravadaDurante(titulos, QStringLiteral("KEPRA_FIN.TITULO_PAGAR"),
+                                             QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+                                             [lista] { lista->F_Titulo_Pagar_Detalhe->exec(); });
     if (titulos.State() == db::DataSetState::Insert || titulos.State() == db::DataSetState::Edit)
         titulos.Cancel();
-    if (titulos.IsEmpty())
-        return 0;
-    const QVariant chave = titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
-    if (chave.isNull() || chave.toLongLong() == 0)
-        return 0;
-    const bool gravado = !BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
-                                     QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QVariant(chave.toLongLong()))
-                             .isNull();
-    return gravado ? chave.toLongLong() : 0;
+    return chave;
 }
 
 TF_DevolucaoMercadoriaAssistente::~TF_DevolucaoMercadoriaAssistente()
@@ -389,6 +412,7 @@ void TF_DevolucaoMercadoriaAssistente::FormShow()
     atualiza_item = false;
     pedido = 0;
     gerou_titulo = 0;
+    gerou_titulo_receber = 0;
     tipo_devolucao.clear();
     titulo_devolucao = false;
     v_controla_numeracao_pedido = 0;
@@ -732,7 +756,12 @@ void TF_DevolucaoMercadoriaAssistente::atualizaPedido()
         for (itens.First(); !itens.Eof(); itens.Next()) {
             item.ParamByName(QStringLiteral("sequencial_produto"))
                 .SetAsFloat(itens.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).AsFloat());
-            item.ParamByName(QStringLiteral("desconto")).SetAsFloat(itens.FieldByName(QStringLiteral("DESCONTO")).AsFloat());
+            // The discount is money: bound as the field's exact value, an empty one as 0.
+            const QVariant desconto = itens.FieldByName(QStringLiteral("DESCONTO")).Value();
+            if (desconto.isNull())
+                item.ParamByName(QStringLiteral("desconto")).SetAsFloat(0);
+            else
+                item.ParamByName(QStringLiteral("desconto")).SetValue(desconto);
             item.ParamByName(QStringLiteral("quantidade_devolvida"))
                 .SetAsFloat(itens.FieldByName(QStringLiteral("QUANTIDADE")).AsFloat());
             item.ExecSQL();
@@ -820,7 +849,8 @@ void TF_DevolucaoMercadoriaAssistente::tituloReceber()
     if (!novoTituloReceber)
         throw Error(QStringLiteral("A lista de títulos a receber não está disponível"));
     titulo_devolucao = true;
-    novoTituloReceber();
+    if (const std::optional<qint64> chave = novoTituloReceber(); chave && *chave != 0)
+        gerou_titulo_receber = *chave;
     habilita(QStringLiteral("SpeedButton18"), true);
 }
 

@@ -64,6 +64,8 @@ public:
     qint64 sequencial_pedido_abatimento = 0;
     bool atualiza_item = false;
     qint64 gerou_titulo = 0;
+    // The receivable title the receivable step saved, 0 when none.
+    qint64 gerou_titulo_receber = 0;
     QString tipo_devolucao;
 
     // The window.

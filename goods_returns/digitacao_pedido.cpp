@@ -467,8 +467,10 @@ bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
         DBEdit1->setFocus(Qt::TabFocusReason);
         return true;
     }
+    // The handler itself, not a click: it refreshes the items also while
+    // the button is disabled.
     if (alvo == DBEdit11 && teclaSimples(evento, Qt::Key_Return)) {
-        b_adiciona->click();
+        guarded([this] { b_adicionaClick(); });
         return true;
     }
     if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3) {

@@ -169,6 +169,8 @@ public:
     void b_ComposicaoClick();
     void ExcluiItem();
     void AbreItens();
+    void InsereDevolvidos();
+    void NaUnidadeDosItens(const std::function<void()>& passo);
     // A key on the grid's "Und" column while the item is edited: G, K or P
     // make it "KG", N or U "UN", any other changes nothing; true when taken.
     bool TeclaUnidade(QChar tecla);

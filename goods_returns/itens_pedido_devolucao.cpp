@@ -143,6 +143,69 @@ void TF_DevolucaoDigitacaoPedido::AbreItens()
     Q_Item_Pedido.Open();
 }
 
+// Every returned product the order has not got yet, with one prepared
+// statement; products already present are skipped.
+void TF_DevolucaoDigitacaoPedido::InsereDevolvidos()
+{
+    const bool refaturamento = tela().AdrockRadioGroup1->ItemIndex() == 1;
+    db::Query insere;
+    insere.SetSQLText(sqlNovoItem(refaturamento));
+    db::Query existe;
+    existe.SetSQLText(QStringLiteral("SELECT /*PRG #5122*/ I.SEQUENCIAL_ITEM_PEDIDO, P.PERMITE_CARREGAR_PRODUCAO_DIA\n"
+                                     "  FROM KEPRA_VEN.PRODUTO P LEFT JOIN KEPRA_VEN.ITEM_PEDIDO I\n"
+                                     "    ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND I.SEQUENCIAL_PEDIDO = :PEDIDO\n"
+                                     " WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO"));
+    db::Dataset& devolvidos = *tela().Q_WorkItemPedido;
+    for (devolvidos.First(); !devolvidos.Eof(); devolvidos.Next()) {
+        const QVariant produto = devolvidos.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).Value();
+        existe.Close();
+        existe.ParamByName(QStringLiteral("PEDIDO")).SetAsFloat(double(assistente_.pedido));
+        existe.ParamByName(QStringLiteral("PRODUTO")).SetValue(produto);
+        existe.Open();
+        if (!existe.IsEmpty() && !existe.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).IsNull())
+            continue;
+        const QString unidade = devolvidos.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString();
+        const QVariant unidadeFaturamento = devolvidos.FieldByName(QStringLiteral("UNIDADE_MEDIDA_FATURAMENTO")).Value();
+        const auto p = [&](const char* nome) -> db::Param& { return insere.ParamByName(QString::fromLatin1(nome)); };
+        p("SEQUENCIAL_PEDIDO").SetAsFloat(double(assistente_.pedido));
+        p("SEQUENCIAL_PRODUTO").SetValue(produto);
+        p("QUANTIDADE").SetValue(devolvidos.FieldByName(unidade == QLatin1String("U") ? QStringLiteral("QUANTIDADE_CAIXAS")
+                                                                                      : QStringLiteral("QUANTIDADE"))
+                                     .Value());
+        if (unidadeFaturamento.isNull() || unidadeFaturamento.toString().isEmpty())
+            p("VALOR_UNITARIO").SetAsFloat(0);
+        else
+            p("VALOR_UNITARIO").SetValue(devolvidos.FieldByName(QStringLiteral("VALOR_UNITARIO")).Value());
+        p("TIPO_UNIDADE_MEDIDA").SetAsString(unidade);
+        p("PERMITE_CARREGAR_PRODUCAO_DIA")
+            .SetValue(existe.IsEmpty() ? QVariant() : existe.FieldByName(QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA")).Value());
+        p("UNIDADE_MEDIDA_FATURAMENTO").SetAsString(unidadeFaturamento.toString());
+        p("VALOR_UNITARIO_FATURAMENTO").SetValue(devolvidos.FieldByName(QStringLiteral("VALOR_UNITARIO_FATURAMENTO")).Value());
+        p("QUANTIDADE_FATURAMENTO").SetValue(devolvidos.FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO")).Value());
+        if (refaturamento)
+            p("VALOR_UNITARIO_TABELA").SetValue(devolvidos.FieldByName(QStringLiteral("VALOR_UNITARIO_TABELA")).Value());
+        insere.ExecSQL();
+    }
+}
+
+// Runs one step of the item buttons as one unit of work: a failure undoes
+// the header, the link row and every item the step wrote, and the items
+// are read again from the database before the error goes on.
+void TF_DevolucaoDigitacaoPedido::NaUnidadeDosItens(const std::function<void()>& passo)
+{
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_itens_pedido_devolucao"));
+    try {
+        passo();
+        unidade.commit();
+    } catch (...) {
+        unidade.rollback();
+        if (Q_Item_Pedido.Active())
+            AbreItens();
+        throw;
+    }
+}
+
 // "&Adiciona Itens": the header posted and linked once, then every returned
 // product the order has not got yet, with one prepared statement.
 void TF_DevolucaoDigitacaoPedido::b_adicionaClick()
@@ -152,52 +215,19 @@ void TF_DevolucaoDigitacaoPedido::b_adicionaClick()
         if (ordem.State() == db::DataSetState::Edit || ordem.State() == db::DataSetState::Insert) {
             TerminaEdicao(false);
             contexto_.tabelaPrecoHabilitada = B_TabelaPreco->isEnabled();
-            Pedido().Grava();
-            db::Query liga;
-            liga.SetSQLText(QString::fromUtf8(kLigaDevolucao));
-            liga.ParamByName(QStringLiteral("ID_DEVOLUCAO_PEDIDO")).SetAsFloat(double(tela().ID_DEVOLUCAO_PEDIDO));
-            liga.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsFloat(double(assistente_.pedido));
-            liga.ExecSQL();
+            NaUnidadeDosItens([&] {
+                Pedido().Grava([&] {
+                    db::Query liga;
+                    liga.SetSQLText(QString::fromUtf8(kLigaDevolucao));
+                    liga.ParamByName(QStringLiteral("ID_DEVOLUCAO_PEDIDO")).SetAsFloat(double(tela().ID_DEVOLUCAO_PEDIDO));
+                    liga.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsFloat(double(assistente_.pedido));
+                    liga.ExecSQL();
+                    InsereDevolvidos();
+                });
+            });
             Pedido().Edita();
-        }
-        const bool refaturamento = tela().AdrockRadioGroup1->ItemIndex() == 1;
-        db::Query insere;
-        insere.SetSQLText(sqlNovoItem(refaturamento));
-        db::Query existe;
-        existe.SetSQLText(QStringLiteral("SELECT /*PRG #5122*/ I.SEQUENCIAL_ITEM_PEDIDO, P.PERMITE_CARREGAR_PRODUCAO_DIA\n"
-                                         "  FROM KEPRA_VEN.PRODUTO P LEFT JOIN KEPRA_VEN.ITEM_PEDIDO I\n"
-                                         "    ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND I.SEQUENCIAL_PEDIDO = :PEDIDO\n"
-                                         " WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO"));
-        db::Dataset& devolvidos = *tela().Q_WorkItemPedido;
-        for (devolvidos.First(); !devolvidos.Eof(); devolvidos.Next()) {
-            const QVariant produto = devolvidos.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).Value();
-            existe.Close();
-            existe.ParamByName(QStringLiteral("PEDIDO")).SetAsFloat(double(assistente_.pedido));
-            existe.ParamByName(QStringLiteral("PRODUTO")).SetValue(produto);
-            existe.Open();
-            if (!existe.IsEmpty() && !existe.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).IsNull())
-                continue;
-            const QString unidade = devolvidos.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString();
-            const QVariant unidadeFaturamento = devolvidos.FieldByName(QStringLiteral("UNIDADE_MEDIDA_FATURAMENTO")).Value();
-            const auto p = [&](const char* nome) -> db::Param& { return insere.ParamByName(QString::fromLatin1(nome)); };
-            p("SEQUENCIAL_PEDIDO").SetAsFloat(double(assistente_.pedido));
-            p("SEQUENCIAL_PRODUTO").SetValue(produto);
-            p("QUANTIDADE").SetValue(devolvidos.FieldByName(unidade == QLatin1String("U") ? QStringLiteral("QUANTIDADE_CAIXAS")
-                                                                                          : QStringLiteral("QUANTIDADE"))
-                                         .Value());
-            if (unidadeFaturamento.isNull() || unidadeFaturamento.toString().isEmpty())
-                p("VALOR_UNITARIO").SetAsFloat(0);
-            else
-                p("VALOR_UNITARIO").SetValue(devolvidos.FieldByName(QStringLiteral("VALOR_UNITARIO")).Value());
-            p("TIPO_UNIDADE_MEDIDA").SetAsString(unidade);
-            p("PERMITE_CARREGAR_PRODUCAO_DIA")
-                .SetValue(existe.IsEmpty() ? QVariant() : existe.FieldByName(QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA")).Value());
-            p("UNIDADE_MEDIDA_FATURAMENTO").SetAsString(unidadeFaturamento.toString());
-            p("VALOR_UNITARIO_FATURAMENTO").SetValue(devolvidos.FieldByName(QStringLiteral("VALOR_UNITARIO_FATURAMENTO")).Value());
-            p("QUANTIDADE_FATURAMENTO").SetValue(devolvidos.FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO")).Value());
-            if (refaturamento)
-                p("VALOR_UNITARIO_TABELA").SetValue(devolvidos.FieldByName(QStringLiteral("VALOR_UNITARIO_TABELA")).Value());
-            insere.ExecSQL();
+        } else {
+            NaUnidadeDosItens([&] { InsereDevolvidos(); });
         }
     }
     AbreItens();
@@ -214,37 +244,47 @@ void TF_DevolucaoDigitacaoPedido::b_ComposicaoClick()
 {
     if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty() || Q_Item_Pedido.State() == db::DataSetState::Insert)
         return;
+    // The header, the removal of the item and its components: one unit.
+    bool semComposicao = false;
+    const auto compoe = [&] {
+        const QVariant produto = Q_Item_Pedido.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).Value();
+        db::Query componentes;
+        componentes.SetSQLText(QStringLiteral("SELECT C.SEQUENCIAL_PRODUTO_FILHO, C.QUANTIDADE, P.PERMITE_CARREGAR_PRODUCAO_DIA\n"
+                                              "  FROM KEPRA_VEN.COMPOSICAO C JOIN KEPRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_FILHO\n"
+                                              " WHERE C.SEQUENCIAL_PRODUTO = :PRODUTO ORDER BY C.SEQUENCIAL_PRODUTO_FILHO"));
+        componentes.ParamByName(QStringLiteral("PRODUTO")).SetValue(produto);
+        componentes.Open();
+        if (componentes.IsEmpty()) {
+            semComposicao = true;
+            return;
+        }
+        const QString unidade = tela().Q_WorkItemPedido->FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString();
+        ExcluiItem();
+        db::Query insere;
+        insere.SetSQLText(QStringLiteral(
+            "INSERT INTO /*PRG #5122*/ KEPRA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,\n"
+            "       QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE, PERMITE_CARREGAR_PRODUCAO_DIA)\n"
+            "VALUES (KEPRA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :PEDIDO, :PRODUTO, 0, 0, :UNIDADE, 'B', :PERMITE)"));
+        for (componentes.First(); !componentes.Eof(); componentes.Next()) {
+            insere.ParamByName(QStringLiteral("PEDIDO")).SetAsFloat(double(assistente_.pedido));
+            insere.ParamByName(QStringLiteral("PRODUTO")).SetValue(componentes.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO_FILHO")).Value());
+            insere.ParamByName(QStringLiteral("UNIDADE")).SetAsString(unidade);
+            insere.ParamByName(QStringLiteral("PERMITE"))
+                .SetValue(componentes.FieldByName(QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA")).Value());
+            insere.ExecSQL();
+        }
+    };
     db::Query& ordem = OrdemPedido();
     if (ordem.State() == db::DataSetState::Edit || ordem.State() == db::DataSetState::Insert) {
         TerminaEdicao(false);
-        Pedido().Grava();
+        NaUnidadeDosItens([&] { Pedido().Grava(compoe); });
         Pedido().Edita();
+    } else {
+        NaUnidadeDosItens(compoe);
     }
-    const QVariant produto = Q_Item_Pedido.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).Value();
-    db::Query componentes;
-    componentes.SetSQLText(QStringLiteral("SELECT C.SEQUENCIAL_PRODUTO_FILHO, C.QUANTIDADE, P.PERMITE_CARREGAR_PRODUCAO_DIA\n"
-                                          "  FROM KEPRA_VEN.COMPOSICAO C JOIN KEPRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_FILHO\n"
-                                          " WHERE C.SEQUENCIAL_PRODUTO = :PRODUTO ORDER BY C.SEQUENCIAL_PRODUTO_FILHO"));
-    componentes.ParamByName(QStringLiteral("PRODUTO")).SetValue(produto);
-    componentes.Open();
-    if (componentes.IsEmpty()) {
+    if (semComposicao) {
         MessageDlg(QStringLiteral("Este produto não possui composição!"), MsgType::Information, mbOK);
         return;
-    }
-    const QString unidade = tela().Q_WorkItemPedido->FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString();
-    ExcluiItem();
-    db::Query insere;
-    insere.SetSQLText(QStringLiteral(
-        "INSERT INTO /*PRG #5122*/ KEPRA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,\n"
-        "       QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE, PERMITE_CARREGAR_PRODUCAO_DIA)\n"
-        "VALUES (KEPRA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :PEDIDO, :PRODUTO, 0, 0, :UNIDADE, 'B', :PERMITE)"));
-    for (componentes.First(); !componentes.Eof(); componentes.Next()) {
-        insere.ParamByName(QStringLiteral("PEDIDO")).SetAsFloat(double(assistente_.pedido));
-        insere.ParamByName(QStringLiteral("PRODUTO")).SetValue(componentes.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO_FILHO")).Value());
-        insere.ParamByName(QStringLiteral("UNIDADE")).SetAsString(unidade);
-        insere.ParamByName(QStringLiteral("PERMITE"))
-            .SetValue(componentes.FieldByName(QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA")).Value());
-        insere.ExecSQL();
     }
     AbreItens();
     if (!Q_Item_Pedido.IsEmpty())

@@ -5,6 +5,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/db/formato_exibicao.h"
 #include "core/db/unit_of_work.h"
 #include "core/routines/database_routines.h"
 
@@ -79,7 +80,7 @@ QString sqlPedido()
                "       SUM(X.VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL, SUM(X.PESO) OVER () TOTAL_PESO,\n"
                "       COUNT(*) OVER () TOTAL_PEDIDO\n"
                "  FROM (\n%1 UNION ALL\n%2) X) Y\n"
-               " WHERE Y.SITUACAO <> 'C'")
+               " WHERE NVL(Y.SITUACAO, ' ') <> 'C'")
         .arg(ramo(false), ramo(true));
 }
 
@@ -154,6 +155,10 @@ PedidoDevolucao::PedidoDevolucao(qint64& pedido, int& controlaNumeracao, std::fu
     Q_Pedido.SetCachedUpdates(true);
     Q_Pedido.SetUpdateObject(&UPD_Pedido);
     Q_Pedido.OnNewRecord = [this](db::Dataset&) { Padroes(); };
+    Q_Pedido.AfterOpen = [](db::Dataset& d) {
+        db::AplicaFormato(d, QStringLiteral(",0.00"), {"VALOR_TOTAL", "VALOR_TOTAL_GERAL"});
+        db::AplicaFormato(d, QStringLiteral(",0.0"), {"TOTAL_PESO"});
+    };
     Q_Pedido.BeforePost = [this](db::Dataset&) { VerificaAntesDeGravar(); };
 }
 
@@ -179,7 +184,7 @@ void PedidoDevolucao::Edita()
 
 // Post and apply as one unit: a failed write leaves nothing and the record
 // back in its state (the post's checks abort before anything is written).
-void PedidoDevolucao::Grava()
+void PedidoDevolucao::Grava(const std::function<void()>& junto)
 {
     const bool novo = Q_Pedido.State() == db::DataSetState::Insert;
     Q_Pedido.Post();
@@ -187,6 +192,8 @@ void PedidoDevolucao::Grava()
                            QStringLiteral("kf_grava_pedido_devolucao"));
     try {
         Q_Pedido.ApplyUpdates();
+        if (junto)
+            junto();
         unidade.commit();
     } catch (...) {
         unidade.rollback();

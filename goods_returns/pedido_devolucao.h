@@ -51,8 +51,10 @@ public:
 
     // Closes Q_Pedido and opens it on one order (empty for a cancelled one).
     void Abre(qint64 sequencialPedido);
-    // Posts the order (its checks run) and applies it.
-    void Grava();
+    // Posts the order (its checks run) and applies it; `junto` runs in the
+    // same unit of work after the header is written, so that its failure
+    // undoes the header too.
+    void Grava(const std::function<void()>& junto = {});
     // Puts the order into edit state when it is browsing.
     void Edita();
     // A new order that was never kept: cancels the insert and takes the

@@ -8,6 +8,7 @@
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/errors.h"
+#include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
@@ -52,7 +53,8 @@ struct Pedido {
     bool integral = false, quebraPeso = false, comPassos = false;
     struct Item {
         qint64 produto;
-        double quantidade, desconto;
+        QString quantidade; // decimal text, kept exact
+        qint64 descontoCentavos;
     };
     std::vector<Item> itens;
     QStringList passos;
@@ -81,8 +83,15 @@ bool lePedido(const QStringList& args, Pedido& p)
             if (partes.size() < 2 || partes.size() > 3)
                 return false;
             bool ok1 = false, ok2 = false, ok3 = true;
-            Pedido::Item item{partes[0].toLongLong(&ok1), partes[1].toDouble(&ok2),
-                              partes.size() == 3 ? partes[2].toDouble(&ok3) : 0.0};
+            Pedido::Item item{partes[0].toLongLong(&ok1), partes[1], 0};
+            partes[1].toDouble(&ok2); // only checks that the quantity is a number
+            if (partes.size() == 3) {
+                try {
+                    item.descontoCentavos = CentavosDaOpcao(partes[2]);
+                } catch (const Error&) {
+                    ok3 = false;
+                }
+            }
             ok = ok1 && ok2 && ok3;
             p.itens.push_back(item);
         } else if (a == QLatin1String("--passos")) {
@@ -379,7 +388,7 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
     tela.AdrockRadioGroup2->SetItemIndex(p.integral ? 1 : 0);
     tela.CheckBox1->setChecked(p.quebraPeso);
     for (const Pedido::Item& i : p.itens)
-        tela.AdicionaItem(i.produto, i.quantidade, i.desconto);
+        tela.AdicionaItem(i.produto, i.quantidade, i.descontoCentavos);
     QDialog* janela = tela.CriaJanela();
     if (!p.comPassos) {
         if (qEnvironmentVariable("KF_BATCH") == QLatin1String("1")) {
@@ -398,17 +407,20 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
     std::exception_ptr falha;
     qint64 pedidoGerado = 0;
     qint64 tituloPagar = 0;
+    qint64 tituloReceber = 0;
     tela.executaAssistente = [&](goods_returns::TF_DevolucaoMercadoriaAssistente& w) {
         struct Guarda {
             qint64& destino;
             goods_returns::TF_DevolucaoMercadoriaAssistente& w;
             qint64& titulo;
+            qint64& receber;
             ~Guarda()
             {
                 destino = w.pedido;
                 titulo = w.gerou_titulo;
+                receber = w.gerou_titulo_receber;
             }
-        } guarda{pedidoGerado, w, tituloPagar};
+        } guarda{pedidoGerado, w, tituloPagar, tituloReceber};
         w.mostraInstrucao = [](receivables::TF_Instrucao_Titulo& j) {
             j.show();
             j.hide();
@@ -444,6 +456,18 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
         out << "pedido " << pedidoGerado << Qt::endl;
     if (tituloPagar != 0)
         out << "titulo_pagar " << tituloPagar << Qt::endl;
+    if (tituloReceber != 0)
+        out << "titulo_receber " << tituloReceber << Qt::endl;
+    // The load list the order entry made: read back, so that only one the
+    // transaction kept is printed.
+    if (pedidoGerado != 0) {
+        db::Query romaneio;
+        romaneio.SetSQLText(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM KEPRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO"));
+        romaneio.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(pedidoGerado);
+        romaneio.Open();
+        if (!romaneio.IsEmpty() && !romaneio.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).IsNull())
+            out << "romaneio " << romaneio.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsLargeInt() << Qt::endl;
+    }
     if (falha)
         std::rethrow_exception(falha);
     return tela.concluido ? 0 : 1;

@@ -43,8 +43,6 @@ const char* const kItensDevolvidos =
     "       CAST(0 AS NUMERIC(15,4)) DESCONTO_SOBREPRECO\n"
     "  FROM KEPRA_VEN.ITEM_PEDIDO I WHERE 1 = 0";
 
-qint64 centavos(double valor) { return qint64(valor * 100.0 + (valor < 0 ? -0.5 : 0.5)); }
-
 } // namespace
 
 void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
@@ -75,7 +73,13 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
     parametros_.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
     parametros_.Open();
     representante_.Close();
-    representante_.SetSQLText(QStringLiteral("SELECT CAST('N' AS VARCHAR(1)) COMPOSICAO FROM DUAL"));
+    // The commission composition of the order's representative ("O": the
+    // rebate is the over-price discount); no row without a commission type.
+    representante_.SetSQLText(QStringLiteral("SELECT T.COMPOSICAO FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_FIN.TIPO_COMISSAO T\n"
+                                             " WHERE T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO\n"
+                                             "   AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE"));
+    representante_.ParamByName(QStringLiteral("REPRESENTANTE"))
+        .SetAsInteger(q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsLargeInt());
     representante_.Open();
     workItemPedido_.Close();
     workItemPedido_.SetSQLText(QString::fromUtf8(kItensDevolvidos));
@@ -84,12 +88,16 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
     valor_devolucao = 0;
 }
 
-void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, double quantidade, double desconto)
+void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, const QString& quantidade, qint64 descontoCentavos)
 {
+    // The item's value in cents is worked out by the database in decimals.
     kf::db::Query item;
     item.SetSQLText(QStringLiteral("SELECT VALOR_UNITARIO, QUANTIDADE_CAIXAS, TIPO_UNIDADE_MEDIDA, UNIDADE_MEDIDA_FATURAMENTO,\n"
-                                   "       VALOR_UNITARIO_FATURAMENTO, VALOR_UNITARIO_TABELA FROM KEPRA_VEN.ITEM_PEDIDO\n"
+                                   "       VALOR_UNITARIO_FATURAMENTO, VALOR_UNITARIO_TABELA,\n"
+                                   "       ROUND(CAST(:QUANTIDADE AS NUMERIC(15,3)) * VALOR_UNITARIO * 100) CENTAVOS\n"
+                                   "  FROM KEPRA_VEN.ITEM_PEDIDO\n"
                                    " WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND SEQUENCIAL_PRODUTO = :PRODUTO"));
+    item.ParamByName(QStringLiteral("QUANTIDADE")).SetAsString(quantidade);
     item.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(SEQUENCIAL_PEDIDO);
     item.ParamByName(QStringLiteral("PRODUTO")).SetAsInteger(produto);
     item.Open();
@@ -98,15 +106,16 @@ void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, double quantidade, dou
         throw kf::Error(QStringLiteral("Produto %1 não pertence ao pedido %2!").arg(produto).arg(SEQUENCIAL_PEDIDO));
     workItemPedido_.Append();
     workItemPedido_.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto);
-    workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE")).SetAsFloat(quantidade);
-    workItemPedido_.FieldByName(QStringLiteral("DESCONTO")).SetAsFloat(desconto);
+    workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE")).SetValue(quantidade);
+    workItemPedido_.FieldByName(QStringLiteral("DESCONTO"))
+        .SetValue(QStringLiteral("%1.%2").arg(descontoCentavos / 100).arg(descontoCentavos % 100, 2, 10, QLatin1Char('0')));
     workItemPedido_.FieldByName(QStringLiteral("VALOR_UNITARIO")).SetValue(preco);
     for (const char* campo : {"QUANTIDADE_CAIXAS", "TIPO_UNIDADE_MEDIDA", "UNIDADE_MEDIDA_FATURAMENTO",
                               "VALOR_UNITARIO_FATURAMENTO", "VALOR_UNITARIO_TABELA"})
         workItemPedido_.FieldByName(QLatin1String(campo)).SetValue(item.FieldByName(QLatin1String(campo)).Value());
-    workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO")).SetAsFloat(quantidade);
+    workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO")).SetValue(quantidade);
     workItemPedido_.Post();
-    valor_devolucao += centavos(quantidade * preco.toDouble()) - centavos(desconto);
+    valor_devolucao += item.FieldByName(QStringLiteral("CENTAVOS")).AsLargeInt() - descontoCentavos;
 }
 
 QDialog* TF_DevolucaoMercadoria::CriaJanela()

@@ -235,7 +235,9 @@ public:
     void CarregaPedido(qint64 empresa, qint64 pedido);
     // One returned item of the order (price and weight from the order's item);
     // raises "Produto <p> não pertence ao pedido <n>!" for another product.
-    void AdicionaItem(qint64 produto, double quantidade, double desconto);
+    // The quantity is decimal text and the discount cents, so that the
+    // return's value is summed exactly.
+    void AdicionaItem(qint64 produto, const QString& quantidade, qint64 descontoCentavos);
     // The window: kind, extent, "Quebra de Peso", company, order, items,
     // remove-item, "Assistente".
     QDialog* CriaJanela();

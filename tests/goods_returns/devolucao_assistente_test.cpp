@@ -14,6 +14,7 @@
 #include "core/forms/global_dialogs.h"
 #include "core/forms/pesquisa_global.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +108,17 @@ protected:
     {
         assistente_->CurrencyEdit1->setText(QString::fromLatin1(codigo));
         assistente_->SaiMotivo();
+    }
+    // A kind-6 return past reason, update and order question, on page 9.
+    TF_DevolucaoMercadoriaAssistente& naPagina9()
+    {
+        auto& w = abre(6);
+        motivo("1");
+        w.Pressiona(QStringLiteral("SpeedButton14"));
+        mensagens_.answers = {mrYes};
+        w.Pressiona(QStringLiteral("B_GerarPedido"));
+        w.Pressiona(QStringLiteral("SpeedButton2"));
+        return w;
     }
     bool ligado(const char* nome) { return assistente_->Botao(QString::fromLatin1(nome))->isEnabled(); }
     std::string conta(const std::string& tabela) { return scalar("SELECT count(*) FROM " + tabela); }
@@ -290,12 +302,7 @@ namespace {
 // detail closed unsaved links nothing and leaves the update button usable.
 TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
 {
-    auto& w = abre(6);
-    motivo("1");
-    w.Pressiona(QStringLiteral("SpeedButton14"));
-    mensagens_.answers = {mrYes};
-    w.Pressiona(QStringLiteral("B_GerarPedido"));
-    w.Pressiona(QStringLiteral("SpeedButton2"));
+    auto& w = naPagina9();
     ASSERT_EQ(w.Pagina(), 9);
     EXPECT_FALSE(ligado("SpeedButton34"));
 
@@ -318,6 +325,31 @@ TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
     EXPECT_TRUE(ligado("SpeedButton34"));
     w.Pressiona(QStringLiteral("SpeedButton34"));
     EXPECT_TRUE(tela_.concluido);
+}
+
+// The real payable detail closed unsaved while the list holds another
+// title: that title is not taken for the one generated.
+TEST_F(AssistenteTest, PayableDetailClosedUnsavedLinksNothing)
+{
+    exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo) "
+         "VALUES (777, 1, 1, 'OUTRO')");
+    auto& w = naPagina9();
+    ASSERT_EQ(w.Pagina(), 9);
+
+    bool mostrado = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* detalhe = QApplication::activeModalWidget();
+        mostrado = detalhe && detalhe->objectName() == QStringLiteral("F_Titulo_Pagar_Detalhe");
+        mensagens_.answers = {mrNo};
+        if (detalhe)
+            detalhe->close();
+    });
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    EXPECT_TRUE(mostrado);
+    EXPECT_EQ(w.gerou_titulo, 0);
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido_pagar"), "0");
+    EXPECT_EQ(conta("kepra_fin.titulo_pagar"), "1");
+    EXPECT_TRUE(ligado("SpeedButton37"));
 }
 
 } // namespace

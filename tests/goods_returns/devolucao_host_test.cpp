@@ -49,6 +49,9 @@ TEST_F(DevolucaoHostTest, ReturnConcludedCancelledAndRefused)
 
     EXPECT_EQ(roda({"devolucao", "--pedido", "6001"}).codigo, 2);
     EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "9"}).codigo, 2);
+    // A discount is an amount of at most two decimals.
+    for (const char* item : {"102:1:0.505", "102:1:abc", "102:x"})
+        EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "0", "--item", item}).codigo, 2) << item;
 }
 
 } // namespace
@@ -79,6 +82,9 @@ TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido p JOIN kepra_ven.romaneio r"
                      " ON r.sequencial_romaneio = p.sequencial_romaneio WHERE p.sequencial_pedido = " + pedido),
               "1");
+    EXPECT_TRUE(s.out.contains(QStringLiteral("romaneio ") + QString::fromStdString(scalar(
+                                   "SELECT sequencial_romaneio FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedido))))
+        << s.out.toStdString();
     EXPECT_EQ(scalar("SELECT string_agg(l.numero_caixa::text, ',' ORDER BY l.numero_caixa) FROM kepra_ven.item_pedido_lote l"
                      " JOIN kepra_ven.item_pedido i ON i.sequencial_item_pedido = l.sequencial_item_pedido"
                      " WHERE i.sequencial_pedido = " + pedido),
@@ -119,6 +125,10 @@ TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
     EXPECT_EQ(scalar("SELECT valor || ':' || codigo_cliente || ':' || to_char(data_vencimento, 'DD/MM/YYYY')"
                      " FROM kepra_fin.titulo_receber WHERE numero_titulo LIKE 'DEV-%'"),
               "2.12:3001:20/01/2027");
+    EXPECT_TRUE(s.out.contains(QStringLiteral("titulo_receber ") +
+                               QString::fromStdString(scalar("SELECT sequencial_titulo_receber FROM kepra_fin.titulo_receber"
+                                                             " WHERE numero_titulo LIKE 'DEV-%'"))))
+        << s.out.toStdString();
 
     // Without the billing method "METODO_E" the manual export is not offered.
     exec("UPDATE kepra.config_kepra SET calculo_faturamento = NULL");

@@ -392,6 +392,66 @@ TEST_F(PedidoDevolucaoTest, AddingTheReturnedItemsTwiceKeepsOneLinkAndSkipsPrese
               "1");
 }
 
+// A write that fails half way through "&Adiciona Itens" or "&Composição"
+// leaves nothing of the step: no header, no link row, no item, and the item
+// replaced by its components stays.
+TEST_F(PedidoDevolucaoTest, AFailingItemStepLeavesNothing)
+{
+    exec("INSERT INTO kepra_ven.produto (sequencial_produto, codigo_produto) VALUES (201, 'C201'), (202, 'C202');"
+         "INSERT INTO kepra_ven.composicao VALUES (101, 201, 3), (101, 202, 1);"
+         "CREATE FUNCTION public.recusa_item() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+         "  IF NEW.sequencial_produto IN (102, 202) AND current_setting('kf.recusa', true) = 'S' THEN"
+         "    RAISE EXCEPTION 'item recusado'; END IF; RETURN NEW; END $$;"
+         "CREATE TRIGGER recusa_item BEFORE INSERT ON kepra_ven.item_pedido"
+         "  FOR EACH ROW EXECUTE FUNCTION public.recusa_item()");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    const std::string chave = pedidoNovo();
+    exec("SET kf.recusa = 'S'");
+    EXPECT_ANY_THROW(j.b_adicionaClick());
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave + ") || ':' ||"
+                     " (SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado) || ':' ||"
+                     " (SELECT count(*) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave + ")"),
+              "0:0:0");
+
+    exec("SET kf.recusa = 'N'");
+    TF_DevolucaoDigitacaoPedido& k = janela();
+    k.b_adicionaClick();
+    const std::string outro = pedidoNovo();
+    k.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(k.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    exec("SET kf.recusa = 'S'");
+    EXPECT_ANY_THROW(k.b_ComposicaoClick());
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto::text, ',' ORDER BY sequencial_produto) FROM kepra_ven.item_pedido"
+                     " WHERE sequencial_pedido = " + outro),
+              "101,102");
+    EXPECT_EQ(k.Q_Item_Pedido.RecordCount(), 2);
+}
+
+// The order is read also when its situation is empty (only 'C' is left
+// out), with its sums shown in their display formats.
+TEST_F(PedidoDevolucaoTest, AnOrderWithoutSituationIsReadWithItsFormats)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    const std::string chave = pedidoNovo();
+    struct Caso {
+        const char* situacao;
+        int linhas;
+    };
+    for (const Caso& c : {Caso{"NULL", 1}, Caso{"'A'", 1}, Caso{"'C'", 0}}) {
+        exec(std::string("UPDATE kepra_ven.pedido SET situacao = ") + c.situacao + " WHERE sequencial_pedido = " + chave);
+        pedido().Abre(assistente_->pedido);
+        EXPECT_EQ(pedido().Q_Pedido.RecordCount(), c.linhas) << c.situacao;
+    }
+    exec("UPDATE kepra_ven.pedido SET situacao = NULL WHERE sequencial_pedido = " + chave);
+    pedido().Abre(assistente_->pedido);
+    const std::pair<const char*, const char*> formatos[] = {
+        {"VALOR_TOTAL", ",0.00"}, {"VALOR_TOTAL_GERAL", ",0.00"}, {"TOTAL_PESO", ",0.0"}};
+    for (const auto& [campo, formato] : formatos)
+        EXPECT_EQ(pedido().Q_Pedido.FieldByName(QString::fromLatin1(campo)).DisplayFormat(), QString::fromLatin1(formato))
+            << campo;
+}
+
 TEST_F(PedidoDevolucaoTest, AnItemsPostRunsThePriceRuleAndTheLimit)
 {
     exec("UPDATE kepra.config_kepra SET utiliza_tabela_preco = 1");
@@ -901,6 +961,22 @@ TEST_F(PesquisaCabecalhoTest, EscInTheClientAndEnterInTheSpecies)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + pedidoNovo()),
               "1");
     EXPECT_EQ(pedido().Q_Pedido.State(), db::DataSetState::Edit);
+}
+
+// Enter in the species edit while "&Adiciona Itens" is disabled still reads
+// the items again.
+TEST_F(PesquisaCabecalhoTest, EnterRefreshesTheItemsWhileAddingIsDisabled)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    ASSERT_FALSE(j.b_adiciona->isEnabled());
+    exec("INSERT INTO kepra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,"
+         " valor_unitario, tipo_unidade_medida) VALUES (9001, " + pedidoNovo() + ", 103, 1, 1, 'P')");
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    j.DBEdit11->setFocus();
+    QTest::keyClick(j.DBEdit11, Qt::Key_Return);
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 3);
 }
 
 // A region refused by its exit on the real controls keeps the focus.
