@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -97,17 +98,6 @@ void exige(bool aceito)
         SilentAbort();
 }
 
-QString numero(const QString& texto)
-{
-    QString n = texto;
-    n.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    n.toDouble(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto));
-    return n;
-}
-
 // The shown list's rows, as the user sees them.
 int mostra(payables::TF_Titulo_Pagar& lista, qint64 empresa)
 {
@@ -172,8 +162,9 @@ void escolheOrigem(payables::TF_Titulo_Pagar& lista, const QString& origem)
     payables::TF_Titulo_Pagar_Detalhe& detalhe = *lista.F_Titulo_Pagar_Detalhe;
     if (!detalhe.RG_Origem->isEnabled() || !detalhe.OrigemHabilitada(origem))
         throw Error(QStringLiteral("Campo não editável na janela: ORIGEM"));
-    db::Query& q = *lista.Q_TituloPagar;
-    exige(lista.Regras->MudaOrigem(origem, q.FieldByName(QStringLiteral("ORIGEM")).AsString()));
+    // The click runs the group's rules; a No to the invoice question keeps the former origin.
+    detalhe.RG_Origem->findChild<QRadioButton*>(QStringLiteral("RG_Origem_") + origem)->click();
+    exige(lista.Q_TituloPagar->FieldByName(QStringLiteral("ORIGEM")).AsString() == origem);
 }
 
 // Opens the detail window (a new title or the current one) by the list's
@@ -282,6 +273,15 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
             err << kUso;
             return 2;
         }
+        // The amount and the date are read as the other commands read them,
+        // before anything runs: a bad one is bad usage.
+        try {
+            CentavosDaOpcao(o.value(QStringLiteral("valor")));
+            DataDaOpcao(o.value(QStringLiteral("vencimento")));
+        } catch (const Error& e) {
+            err << e.message() << Qt::endl << kUso;
+            return 2;
+        }
         return noProcesso(
             o.value(QStringLiteral("empresa"), QStringLiteral("1")).toLongLong(),
             [&](payables::TF_Titulo_Pagar& lista) {
@@ -298,8 +298,6 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
                 for (const auto& [opcao, campo] : campos)
                     if (o.contains(QString::fromLatin1(opcao)))
                         valores.append({QString::fromLatin1(campo), o.value(QString::fromLatin1(opcao))});
-                DataDaOpcao(o.value(QStringLiteral("vencimento")));
-                numero(o.value(QStringLiteral("valor")));
                 return pelaJanelaDeDetalhe(lista, true, valores, o.value(QStringLiteral("origem")), out, err);
             },
             err);
@@ -319,8 +317,16 @@ int runTituloPagarCommand(const QStringList& args, QTextStream& out, QTextStream
             localiza(lista, chave);
             db::Query& q = *lista.Q_TituloPagar;
             if (!altera) {
-                imprimeTitulo(q, out);
+                // As the user finds it: a disabled button cannot be pressed.
+                if (!lista.B_Exclui->isEnabled())
+                    throw Error(QStringLiteral("Botão \"%1\" desabilitado").arg(lista.B_Exclui->text()));
+                const QString chaveTexto = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString();
+                const QString numeroTexto = q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString();
                 lista.B_ExcluiClick(lista.B_Exclui);
+                // The list holds this title only: still there, nothing was deleted.
+                if (!q.IsEmpty())
+                    return 1;
+                out << chaveTexto << '\t' << numeroTexto << Qt::endl;
                 return 0;
             }
             if (!lista.PodeAlterar())

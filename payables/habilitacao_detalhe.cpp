@@ -25,6 +25,9 @@ const Lista kDocumento = {"DBDateEdit1", "DBDateEdit2", "DBDateEdit3",     "DBDa
                           "DBEdit14",    "dbMultaPerc", "DBEdit8",         "dbMoraPerc",  "DBEdit9",
                           "DBEdit12",    "DBEdit10",    "b_Banco",         "DBEdit11",    "dbEdtTaxaBoleto",
                           "edmObservacao", "edmObservacaoPagEletronico"};
+// The contract (origin T) and enrolment (origin C) links: enabled wherever the
+// title is open to change; the origin decides which of them is shown.
+const Lista kVinculos = {"DBEdit18", "B_Contrato", "dbdtDocumento", "b_Matricula"};
 const Lista kBotoes = {"B_Novo", "b_parcela", "b_adiciona", "b_modifica", "b_exclui"};
 
 class Controles {
@@ -69,6 +72,7 @@ const std::vector<Regra>& regras()
              if (s.estado == EstadoTitulo::Insercao) {
                  c.liga({"RG_Origem", "DBEdit20", "b_Empresa", "DBEdit15", "B_Especie", "DBEdit1", "DBDateEdit2",
                          "DBDateEdit3", "DBEdit4", "b_indice", "DBEdit7", "DBEdit2", "b_Fornecedor"});
+                 c.liga(kVinculos);
                  return;
              }
              if (!s.aprovacaoEmUso)
@@ -76,6 +80,7 @@ const std::vector<Regra>& regras()
              if (!aprovadoOuVistado(s)) {
                  c.liga({"RG_Origem", "DBEdit15", "DBEdit1", "DBDateEdit2", "DBDateEdit3", "DBEdit4", "DBEdit7",
                          "DBEdit2", "AdrockDBCalcEdit4", "DBComboBox1", "DBDateEdit4"});
+                 c.liga(kVinculos);
              } else if (s.origem != QLatin1String("P")) {
                  c.desliga({"DBEdit13", "B_Local", "RG_Origem", "DBEdit15", "B_Especie", "DBDateEdit1", "DBDateEdit2",
                             "DBDateEdit3", "DBEdit4", "b_indice", "DBEdit7", "DBEdit2", "b_Fornecedor",
@@ -85,6 +90,7 @@ const std::vector<Regra>& regras()
              } else {
                  c.liga({"RG_Origem", "DBEdit15", "B_Especie", "DBEdit1", "DBDateEdit2", "DBDateEdit3", "DBEdit4",
                          "b_indice", "DBEdit7"});
+                 c.liga(kVinculos);
              }
              empresaPorReplicacao(s, c);
              if (aprovadoOuVistado(s))

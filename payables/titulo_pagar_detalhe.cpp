@@ -1,5 +1,6 @@
 // The payable-title detail window (see the header for the decisions).
 #include "payables/titulo_pagar_detalhe.h"
+#include "payables/rateio_aba.h"
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
@@ -118,6 +119,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     passosPadrao();
     ligaSaidas();
     ligaPesquisas();
+    ligaOrigem();
     MontaAbasDoDetalhe(*this, lista_);
     // After the history tab has read the payments.
     AdicionaPassoShow({QStringLiteral("valores do resumo"), [this] { ValoresDoResumo(); }});
@@ -1262,21 +1264,29 @@ double TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const QVariant& indice)
 void TF_Titulo_Pagar_Detalhe::SaiValor()
 {
     db::Query* q = lista_.Q_TituloPagar;
+    // The invoice's cost lines follow the value, then the fine and interest.
+    if (AbaDistribuicao* custo = AbaDistribuicaoDe(*this))
+        custo->GeraCustoTituloPagar();
     lista_.Regras->SaiMultaPercentual();
     lista_.Regras->SaiMoraPercentual();
     if (q->State() != db::DataSetState::Insert || textoDaLinha(q, "VALOR").isEmpty())
         return;
     // The amounts in the title's currency and in the national one, exact:
-    // the product is the database's numeric, rounded to the cent.
+    // the product is the database's numeric, rounded to the cent, at the
+    // rate of the server's date. The exchange value and the quotation kept
+    // with the title are those of its emission date.
     db::Query cambio;
     cambio.SetSQLText(QStringLiteral(
-        "SELECT ROUND(CAST(:VALOR AS NUMERIC) * R.TAXA, 2) CONVERTIDO, R.TAXA,\n"
+        "SELECT ROUND(CAST(:VALOR AS NUMERIC) * R.TAXA, 2) CONVERTIDO,\n"
+        "       KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:EMISSAO)) COTACAO_HOJE,\n"
         "       CASE WHEN CAST(:ORIGEM AS VARCHAR) = 'T' AND CAST(:CAMBIO AS VARCHAR) IS NOT NULL\n"
-        "            THEN CAST(CAST(:CAMBIO AS VARCHAR) AS NUMERIC) ELSE R.TAXA END VALOR_CAMBIO\n"
+        "            THEN CAST(CAST(:CAMBIO AS VARCHAR) AS NUMERIC)\n"
+        "            ELSE KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:EMISSAO)) END VALOR_CAMBIO\n"
         "  FROM (SELECT NVL(KEPRA_FIN.VALOR_INDICE(:INDICE, TRUNC(:HOJE)), 1) TAXA FROM DUAL) R"));
     cambio.ParamByName(QStringLiteral("VALOR")).SetAsString(textoDaLinha(q, "VALOR"));
     cambio.ParamByName(QStringLiteral("INDICE")).SetValue(q->FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
     cambio.ParamByName(QStringLiteral("HOJE")).SetAsDate(DataHoraServidor().date());
+    cambio.ParamByName(QStringLiteral("EMISSAO")).SetValue(q->FieldByName(QStringLiteral("DATA_EMISSAO")).Value());
     cambio.ParamByName(QStringLiteral("ORIGEM")).SetAsString(textoDaLinha(q, "ORIGEM"));
     const QString valorCambio = textoDaLinha(q, "VALOR_CAMBIO");
     if (valorCambio.isEmpty())
@@ -1292,7 +1302,7 @@ void TF_Titulo_Pagar_Detalhe::SaiValor()
     q->FieldByName(QStringLiteral("VALOR_ATUALIZADO")).SetValue(convertido);
     q->FieldByName(QStringLiteral("VALOR_ABERTO")).SetValue(valor);
     q->FieldByName(QStringLiteral("VALOR_CAMBIO")).SetValue(cambio.FieldByName(QStringLiteral("VALOR_CAMBIO")).Value());
-    q->FieldByName(QStringLiteral("COTACAO_HOJE")).SetValue(cambio.FieldByName(QStringLiteral("TAXA")).Value());
+    q->FieldByName(QStringLiteral("COTACAO_HOJE")).SetValue(cambio.FieldByName(QStringLiteral("COTACAO_HOJE")).Value());
 }
 
 void TF_Titulo_Pagar_Detalhe::SaiContrato()

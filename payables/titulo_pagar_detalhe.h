@@ -18,12 +18,14 @@
 //   Q_Resumo and Q_Baixa); the window reads them again only through it.
 #pragma once
 
+#include "core/forms/data_controls.h"
 #include "core/forms/detail_grid.h"
 #include "payables/habilitacao_detalhe.h"
 
 #include <QDate>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QGroupBox;
@@ -93,6 +95,18 @@ public:
     void DepoisDeGravar();
     // The item's own state (the group as a whole may be disabled).
     bool OrigemHabilitada(const QString& valor) const;
+
+    // The origin group (titulo_pagar_detalhe_origem.cpp). The checked item
+    // follows ORIGEM; on a change of the value the "Emissão" label and
+    // TabSheet6 show for M, T and A, the contract for T (no exchange
+    // contract) and the document for C.
+    void MostraOrigem();
+    // A click on the item of `valor`: TabSheet6 and the company field by the
+    // item, the rules' MudaOrigem (the invoice question), DefineLocalCobranca;
+    // a No puts oldOrigem back and focuses the group, a T focuses the contract.
+    void RG_OrigemClick(const QString& valor);
+    // Item index of the origin before the last click.
+    int oldOrigem = -1;
 
     // True after the user answered No to saving on close.
     bool nao_gravou = false;
@@ -196,6 +210,10 @@ private:
     void aplicaHabilitacao();
     void habilitaOrigens(const QString& valores, bool ligado);
     void ligaSaidas();
+    void ligaOrigem();
+    QString origemDoTitulo() const;
+    std::unique_ptr<forms::TDataLink> ligacaoOrigem_;
+    QString origemMostrada_;
     void ligaPesquisas();
     QVariant perguntaAoDialogo(const Pesquisa& p);
     void focaERecusa(const char* controle);

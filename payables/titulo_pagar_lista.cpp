@@ -3,6 +3,7 @@
 #include "payables/recibo_acoes_lista.h"
 
 #include "core/app/errors.h"
+#include "core/app/messages.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
@@ -306,9 +307,10 @@ void TF_Titulo_Pagar::B_AlteraClick(QObject* Sender)
         detalhe.AlteraRegistro(MainTable);
         return;
     }
+    // Consult mode: no edit starts, and "&Grava" and "&Novo" are off, so the
+    // approved title cannot be saved again from here.
     detalhe.AtivaOuDesativa = false;
-    detalhe.MainTable = Q_TituloPagar;
-    detalhe.exec();
+    detalhe.ConsultaRegistro(MainTable);
 }
 
 void TF_Titulo_Pagar::B_PrintClick(QObject*) { ImprimeListagem(*this); }
@@ -317,8 +319,15 @@ void TF_Titulo_Pagar::B_ExcluiClick(QObject* Sender)
 {
     if (Q_TituloPagar->IsEmpty())
         return;
+    // The button is disabled without the right; a direct call is refused the same.
+    if (NO_Delete)
+        throw Error(QStringLiteral("Usuário sem permissão para esta operação!"));
+    if (F_Titulo_Pagar_Detalhe)
+        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
     Log_Kepra = DescricaoExclusao();
     TF_EntryGrid2::B_ExcluiClick(Sender);
+    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
     Regras->Exclui();
 }
 

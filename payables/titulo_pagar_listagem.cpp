@@ -69,7 +69,7 @@ std::unique_ptr<report::Report> ListagemTitulosPagar(db::Dataset& titulos, const
     rodape.add(emissao);
     rodape.add(report::sysData(QStringLiteral("ppPagina"), 420, 0, 100, 17, report::SysDataKind::PageNumber,
                                QStringLiteral("Página: ")));
-    rodape.add(report::label(QStringLiteral("ppUsuario"), 600, 0, 250, 17, filtro.usuario));
+    rodape.add(report::label(QStringLiteral("ppNomeUsuario"), 600, 0, 250, 17, QStringLiteral("Usuário: ") + filtro.usuario));
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include "receivables/titulo_receber_regras.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 
 namespace kf::payables {
 
@@ -22,9 +23,12 @@ QString texto(db::Dataset& ds, const char* nome) { return campo(ds, nome).AsStri
 bool inserindo(const db::Dataset& ds) { return ds.State() == db::DataSetState::Insert; }
 bool editando(const db::Dataset& ds) { return ds.State() == db::DataSetState::Insert || ds.State() == db::DataSetState::Edit; }
 
-[[noreturn]] void recusa(const QString& mensagem, MsgType tipo)
+// The message, then the control that the user is to correct, when given.
+[[noreturn]] void recusa(const QString& mensagem, MsgType tipo, const std::function<void()>& foca = {})
 {
     MessageDlg(mensagem, tipo, mbOK);
+    if (foca)
+        foca();
     SilentAbort();
 }
 
@@ -183,6 +187,14 @@ RegrasTituloPagar::RegrasTituloPagar(TF_Titulo_Pagar& lista) : lista_(lista)
     q->SetUpdateObject(&UpdateSQL1);
     q->OnNewRecord = [this](db::Dataset& ds) { depoisDeInserir(ds); };
     q->BeforePost = [this](db::Dataset& ds) { antesDeGravar(ds); };
+    // The after-edit rules run on every edit of the row, whoever starts it;
+    // the list's own handler (the net value's format) runs first.
+    std::function<void(db::Dataset&)> anterior = q->AfterEdit;
+    q->AfterEdit = [this, anterior](db::Dataset& ds) {
+        if (anterior)
+            anterior(ds);
+        depoisDeEditar(ds);
+    };
 }
 
 // ---------------------------------------------------------------- defaults
@@ -234,7 +246,6 @@ void RegrasTituloPagar::depoisDeInserir(db::Dataset& ds)
         .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.INDICE"), QStringLiteral("DESCRICAO"),
                              QStringLiteral("CODIGO_INDICE"), indice));
     campo(ds, "DATA_EMISSAO").SetValue(Hoje());
-    favorecidoCarregado_ = QVariant();
     desvincularNotas_ = false;
     EditorEmissaoHabilitado = true;
 }
@@ -389,12 +400,23 @@ void RegrasTituloPagar::verificaEmpresas(db::Dataset& ds)
         recusa(QStringLiteral("Local de Cobrança não permitido para este usuário! "), MsgType::Error);
 }
 
+std::function<void()> RegrasTituloPagar::focoNoDetalhe(const char* controle) const
+{
+    return [this, controle] {
+        if (!lista_.F_Titulo_Pagar_Detalhe)
+            return;
+        auto* w = lista_.F_Titulo_Pagar_Detalhe->findChild<QWidget*>(QString::fromLatin1(controle));
+        if (w && w->isVisible() && w->isEnabled())
+            w->setFocus();
+    };
+}
+
 void RegrasTituloPagar::verificaDesconto(db::Dataset& ds)
 {
     if (centavos(ds, "DESCONTO") != 0 && campo(ds, "DATA_DESCONTO").IsNull())
         recusa(QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do "
                               "Desconto. Por favor, verifique!"),
-               MsgType::Error);
+               MsgType::Error, focoNoDetalhe("DBDateEdit4"));
 }
 
 void RegrasTituloPagar::verificaEspecieDoUsuario(db::Dataset& ds)
@@ -407,7 +429,8 @@ void RegrasTituloPagar::verificaEspecieDoUsuario(db::Dataset& ds)
                                q.ParamByName(QStringLiteral("USUARIO")).SetAsString(usuarioMaiusculo());
                            });
     if (n == 0)
-        recusa(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"), MsgType::Error);
+        recusa(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"), MsgType::Error,
+               focoNoDetalhe("DBEdit15"));
 }
 
 void RegrasTituloPagar::AjustaTipoDesconto(db::Dataset& ds)
@@ -475,7 +498,8 @@ void RegrasTituloPagar::verificaFavorecidoAprovado(db::Dataset& ds)
     if (inserindo(ds))
         return;
     const auto parte = [](const QVariant& v) { return v.isNull() || v.toDouble() <= 0 ? 0.0 : v.toDouble(); };
-    const double novo = parte(campo(ds, "CODIGO_FAVORECIDO").Value()), antigo = parte(favorecidoCarregado_);
+    const double novo = parte(campo(ds, "CODIGO_FAVORECIDO").Value()),
+                 antigo = parte(campo(ds, "CODIGO_FAVORECIDO").OldValue());
     if (novo == antigo)
         return;
     const QVariant situacao = BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_PAGAR"), QStringLiteral("SITUACAO_APROVACAO"),
@@ -489,11 +513,12 @@ void RegrasTituloPagar::verificaFavorecidoAprovado(db::Dataset& ds)
 
 // ---------------------------------------------------------------- edit, delete, save
 
-void RegrasTituloPagar::Altera()
+void RegrasTituloPagar::Altera() { lista_.Q_TituloPagar->Edit(); }
+
+void RegrasTituloPagar::depoisDeEditar(db::Dataset& ds)
 {
-    db::Query* q = lista_.Q_TituloPagar;
-    q->Edit();
-    favorecidoCarregado_ = campo(*q, "CODIGO_FAVORECIDO").Value();
+    if (retomandoEdicao_)
+        return;
     desvincularNotas_ = false;
     if (lista_.F_Titulo_Pagar_Detalhe)
         lista_.F_Titulo_Pagar_Detalhe->OpcoesDeOrigem();
@@ -502,14 +527,14 @@ void RegrasTituloPagar::Altera()
         "SELECT SITUACAO_APROVACAO,\n"
         "       DECODE(SITUACAO_APROVACAO, 'N', 'Pendente', 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado') SITUACAO,\n"
         "       DATA_VENCIMENTO FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
-    atual.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(campo(*q, "SEQUENCIAL_TITULO_PAGAR").AsFloat());
+    atual.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(campo(ds, "SEQUENCIAL_TITULO_PAGAR").AsFloat());
     atual.Open();
     if (atual.IsEmpty())
         return;
-    campo(*q, "SITUACAO_APROVACAO").SetValue(atual.Fields(0).Value());
-    campo(*q, "SITUACAO").SetValue(atual.Fields(1).Value());
-    if (atual.Fields(2).AsDate() != data(*q, "DATA_VENCIMENTO"))
-        campo(*q, "DATA_VENCIMENTO").SetValue(atual.Fields(2).Value());
+    campo(ds, "SITUACAO_APROVACAO").SetValue(atual.Fields(0).Value());
+    campo(ds, "SITUACAO").SetValue(atual.Fields(1).Value());
+    if (atual.Fields(2).AsDate() != data(ds, "DATA_VENCIMENTO"))
+        campo(ds, "DATA_VENCIMENTO").SetValue(atual.Fields(2).Value());
 }
 
 void RegrasTituloPagar::verificaExclusao(db::Dataset& ds)
@@ -567,6 +592,30 @@ void RegrasTituloPagar::Gravar() { grava(true); }
 void RegrasTituloPagar::grava(bool editaDeNovo)
 {
     db::Query* q = lista_.Q_TituloPagar;
+    if (!editaDeNovo) {
+        aplica();
+        return;
+    }
+    // A save that fails leaves the title in edit with the user's values, its
+    // updates (and a pending invoice unlink) still pending, and the error goes
+    // on to the caller. That edit resumes the one the save ended: the
+    // after-edit rules, which read the stored title again, do not run.
+    try {
+        aplica();
+    } catch (...) {
+        if (q->Active() && q->State() == db::DataSetState::Browse) {
+            retomandoEdicao_ = true;
+            auto fim = qScopeGuard([this] { retomandoEdicao_ = false; });
+            q->Edit();
+        }
+        throw;
+    }
+    q->Edit();
+}
+
+void RegrasTituloPagar::aplica()
+{
+    db::Query* q = lista_.Q_TituloPagar;
     const bool alteracao = q->State() == db::DataSetState::Edit;
     q->CheckBrowseMode();
     const QVariant chave = campo(*q, "SEQUENCIAL_TITULO_PAGAR").Value();
@@ -582,10 +631,6 @@ void RegrasTituloPagar::grava(bool editaDeNovo)
     }
     q->CommitUpdates();
     desvincularNotas_ = false;
-    if (editaDeNovo) {
-        q->Edit();
-        favorecidoCarregado_ = campo(*q, "CODIGO_FAVORECIDO").Value();
-    }
 }
 
 bool RegrasTituloPagar::auditoriaAtiva() const { return ConfigKepra(QStringLiteral("ATIVA_LOG_AUDITORIA")).toInt() == 1; }

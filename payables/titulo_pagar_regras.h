@@ -128,11 +128,17 @@ private:
     void verificaExclusao(db::Dataset& ds);
     void desvinculaNotas(const QVariant& chave);
     void grava(bool editaDeNovo);
+    // Post, apply in a unit of work, clear the update cache.
+    void aplica();
+    void depoisDeEditar(db::Dataset& ds);
+    // Focuses the named control of the detail window when it can take the focus.
+    std::function<void()> focoNoDetalhe(const char* controle) const;
     bool auditoriaAtiva() const;
 
     TF_Titulo_Pagar& lista_;
-    QVariant favorecidoCarregado_;
     bool desvincularNotas_ = false;
+    // Set while a failed save puts the title back in edit.
+    bool retomandoEdicao_ = false;
 };
 
 } // namespace kf::payables

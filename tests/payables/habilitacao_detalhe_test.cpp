@@ -34,7 +34,7 @@ TEST(HabilitacaoDetalhe, TabelaDeSituacoes)
         SituacaoDetalhe s = situacao(EstadoTitulo::Insercao, "D");
         s.emissaoHabilitada = true;
         casos.push_back({"novo", s, {"RG_Origem", "DBEdit20", "DBEdit15", "DBEdit1", "DBEdit2", "DBEdit7", "DBDateEdit1",
-                                     "DBEdit4", "b_parcela"}, {}});
+                                     "DBEdit4", "b_parcela", "DBEdit18", "B_Contrato", "dbdtDocumento"}, {}});
     }
     casos.push_back({"novo sem janela de emissao", situacao(EstadoTitulo::Insercao, "D"), {"DBEdit7"}, {"DBDateEdit1"}});
     casos.push_back({"alteracao com a lista na tela", situacao(EstadoTitulo::Edicao, "D"),
@@ -46,7 +46,7 @@ TEST(HabilitacaoDetalhe, TabelaDeSituacoes)
         s.aprovacaoEmUso = true;
         casos.push_back({"aprovado so consulta", s, {"b_parcela"},
                          {"DBEdit1", "DBEdit7", "DBEdit2", "DBEdit13", "RG_Origem", "DBEdit8", "edmObservacao",
-                          "b_adiciona", "B_Novo", "dbEdtTaxaBoleto"}});
+                          "b_adiciona", "B_Novo", "dbEdtTaxaBoleto", "DBEdit18", "B_Contrato", "dbdtDocumento"}});
         s.alteraTituloPagar = true;
         s.alteraDistribuicao = true;
         casos.push_back({"aprovado com ALTERA_TITULO_PAGAR", s,
@@ -57,12 +57,19 @@ TEST(HabilitacaoDetalhe, TabelaDeSituacoes)
         SituacaoDetalhe s = situacao(EstadoTitulo::Edicao, "P", "V");
         s.aprovacaoEmUso = true;
         casos.push_back({"previsao vistada reaberta", s,
-                         {"DBDateEdit2", "DBDateEdit3", "DBEdit7", "DBEdit1", "DBEdit15", "RG_Origem", "b_modifica"},
+                         {"DBDateEdit2", "DBDateEdit3", "DBEdit7", "DBEdit1", "DBEdit15", "RG_Origem", "b_modifica",
+                          "DBEdit18", "B_Contrato"},
                          {"DBEdit20", "DBEdit2"}});
+        // Pending approval, edited away from the shown list: the contract can be named.
+        SituacaoDetalhe pendente = situacao(EstadoTitulo::Edicao, "T", "N");
+        pendente.aprovacaoEmUso = true;
+        pendente.listaMostrada = false;
+        casos.push_back({"contrato pendente de aprovacao", pendente,
+                         {"DBEdit18", "B_Contrato", "dbdtDocumento", "b_Matricula"}, {}});
     }
     casos.push_back({"folha de pagamento", situacao(EstadoTitulo::Edicao, "L"), {"edmObservacaoPagEletronico"},
                      {"DBEdit1", "DBEdit7", "DBEdit8", "b_Banco", "DBDateEdit2", "edmObservacao", "RG_Origem",
-                      "DBComboBox1", "dbEdtTaxaBoleto"}});
+                      "DBComboBox1", "dbEdtTaxaBoleto", "DBEdit18", "B_Contrato", "dbdtDocumento"}});
     casos.push_back({"adiantamento", situacao(EstadoTitulo::Insercao, "A"), {"DBEdit7"},
                      {"RG_Origem", "DBEdit2", "b_Fornecedor", "b_parcela"}});
     {

@@ -1,7 +1,9 @@
 // The payable-title detail window on a real database: its named tabs, the
 // origin items with and without the academic module, the show steps (the
 // cheque-request warning, the enabling applied by name, a step added after
-// a named one), the page-change steps and desabilita_origem_avulso.
+// a named one), the page-change steps and desabilita_origem_avulso; the
+// origin group bound to ORIGEM and its click, the consult mode without
+// "&Grava", the focus after refused saves, the quotation at emission.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/form.h"
@@ -199,16 +201,179 @@ TEST_F(DetalheTest, TituloAprovadoAbreSomenteParaConsulta)
     lista_->show();
     titulo(1);
     db::DataSetState estado = db::DataSetState::Insert;
-    bool valorLigado = true;
+    bool valorLigado = true, gravaLigado = true, novoLigado = true;
     QTimer::singleShot(0, &d, [&] {
         estado = lista_->Q_TituloPagar->State();
         valorLigado = d.findChild<QWidget*>(QStringLiteral("DBEdit7"))->isEnabled();
+        gravaLigado = d.B_Grava->isEnabled() || d.Grava1->isEnabled();
+        novoLigado = d.B_Novo->isEnabled() || d.Novo1->isEnabled();
         d.close();
     });
     lista_->B_AlteraClick(lista_->B_Altera);
     EXPECT_FALSE(d.AtivaOuDesativa);
     EXPECT_EQ(estado, db::DataSetState::Browse);
     EXPECT_FALSE(valorLigado);
+    // The consulted title cannot be saved again from the window.
+    EXPECT_FALSE(gravaLigado);
+    EXPECT_FALSE(novoLigado);
+}
+
+// The origin group follows ORIGEM and a click runs the origin's rules: the
+// invoice tab for M, T and A; for T the contract shows, takes the focus, can
+// be named and the title saves with it.
+TEST_F(DetalheTest, GrupoDeOrigemLigadoAoCampoEContratoDoNovoTitulo)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.tipo_contrato (id_tipo_contrato, tipo) VALUES (1, 'FO');
+      INSERT INTO kepra_fin.contrato (id_contrato, codigo_fornecedor, id_tipo_contrato) VALUES (7, 10, 1);
+    )");
+    // Not shown: the goods-return road, where every origin may be chosen.
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    titulo(1);
+    const auto item = [&](char v) {
+        return d.RG_Origem->findChild<QRadioButton*>(QStringLiteral("RG_Origem_") + QLatin1Char(v));
+    };
+    EXPECT_TRUE(item('D')->isChecked());
+    QWidget* contrato = d.findChild<QWidget*>(QStringLiteral("DBEdit18"));
+    const int nota = d.PageControl1->indexOf(d.Aba(QStringLiteral("TabSheet6")));
+    struct Visto {
+        char origem;
+        QString campo;
+        bool aba, contrato, foco;
+    };
+    std::vector<Visto> vistos;
+    QString erro;
+    QTimer::singleShot(0, &d, [&] {
+        for (char o : {'M', 'D', 'T'}) {
+            item(o)->click();
+            vistos.push_back({o, campo("ORIGEM"), d.PageControl1->isTabVisible(nota), contrato->isVisible(),
+                              d.focusWidget() == contrato});
+        }
+        const QString vence = QDate::currentDate().addDays(20).toString(QStringLiteral("dd/MM/yyyy"));
+        digita(d, QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("10"));
+        digita(d, QStringLiteral("NUMERO_TITULO"), QStringLiteral("C1"));
+        digita(d, QStringLiteral("VALOR"), QStringLiteral("30"));
+        digita(d, QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), vence);
+        digita(d, QStringLiteral("DATA_VENCIMENTO"), vence);
+        digita(d, QStringLiteral("ID_CONTRATO"), QStringLiteral("7"));
+        try {
+            d.B_GravaClick(d.B_Grava);
+        } catch (const Error& e) {
+            erro = e.message();
+        } catch (const Abort&) {
+            erro = messages_.shown.empty() ? QStringLiteral("recusado") : messages_.shown.back().text;
+        }
+        if (d.isVisible()) {
+            d.Cancela();
+            d.reject();
+        }
+    });
+    db::Query* tabela = lista_->Q_TituloPagar;
+    d.NovoRegistro(tabela);
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    ASSERT_EQ(vistos.size(), 3u);
+    const Visto esperados[] = {{'M', "M", true, false, false}, {'D', "D", false, false, false}, {'T', "T", true, true, true}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(vistos[i].campo, esperados[i].campo) << esperados[i].origem;
+        EXPECT_EQ(vistos[i].aba, esperados[i].aba) << esperados[i].origem;
+        EXPECT_EQ(vistos[i].contrato, esperados[i].contrato) << esperados[i].origem;
+        EXPECT_EQ(vistos[i].foco, esperados[i].foco) << esperados[i].origem;
+    }
+    EXPECT_EQ(scalar("SELECT origem || '|' || id_contrato FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar <> 1"),
+              "T|7");
+}
+
+// Leaving an entry-invoice origin for a title with linked invoices asks
+// first: No puts the former item back, Yes keeps the new origin and leaves
+// the unlink to the save.
+TEST_F(DetalheTest, CliqueNaOrigemComNotasPergunta)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET origem = 'M', sequencial_nota_entrada = 5");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    titulo(1);
+    lista_->AlteraTitulo();
+    auto* m = d.RG_Origem->findChild<QRadioButton*>(QStringLiteral("RG_Origem_M"));
+    auto* outras = d.RG_Origem->findChild<QRadioButton*>(QStringLiteral("RG_Origem_D"));
+    EXPECT_TRUE(m->isChecked());
+    messages_.answers = {mrNo};
+    outras->click();
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"));
+    EXPECT_EQ(campo("ORIGEM"), QStringLiteral("M"));
+    EXPECT_TRUE(m->isChecked());
+    EXPECT_FALSE(outras->isChecked());
+    EXPECT_EQ(d.oldOrigem, 0);
+    messages_.answers = {mrYes};
+    outras->click();
+    EXPECT_EQ(campo("ORIGEM"), QStringLiteral("D"));
+    EXPECT_TRUE(outras->isChecked());
+    EXPECT_TRUE(lista_->Regras->DesvinculaNotasAoGravar());
+    lista_->Q_TituloPagar->Cancel();
+}
+
+// A refused save puts the focus on the control to correct: the discount
+// date for a discount without one, the species for one the user may not use.
+TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
+{
+    exec("INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DUP', 'Duplicata')");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    std::vector<std::pair<QString, QString>> focos;
+    QTimer::singleShot(0, &d, [&] {
+        const QString vence = QDate::currentDate().addDays(20).toString(QStringLiteral("dd/MM/yyyy"));
+        digita(d, QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("10"));
+        digita(d, QStringLiteral("NUMERO_TITULO"), QStringLiteral("F1"));
+        digita(d, QStringLiteral("VALOR"), QStringLiteral("30"));
+        digita(d, QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), vence);
+        digita(d, QStringLiteral("DATA_VENCIMENTO"), vence);
+        db::Query* q = lista_->Q_TituloPagar;
+        const std::pair<std::function<void()>, const char*> casos[] = {
+            {[q] { q->FieldByName(QStringLiteral("DESCONTO")).SetValue(5); }, "DBDateEdit4"},
+            {[q] {
+                 q->FieldByName(QStringLiteral("DATA_DESCONTO")).SetValue(QDate::currentDate());
+                 q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QStringLiteral("DUP"));
+             },
+             "DBEdit15"},
+        };
+        for (const auto& [ajusta, controle] : casos) {
+            d.findChild<QWidget*>(QStringLiteral("DBEdit1"))->setFocus();
+            ajusta();
+            try {
+                d.B_GravaClick(d.B_Grava);
+            } catch (const Abort&) {
+            }
+            focos.push_back({QString::fromLatin1(controle), d.focusWidget() ? d.focusWidget()->objectName() : QString()});
+        }
+        d.Cancela();
+        d.reject();
+    });
+    lista_->B_NovoClick(lista_->B_Novo);
+    ASSERT_EQ(focos.size(), 2u);
+    for (const auto& [esperado, visto] : focos)
+        EXPECT_EQ(visto, esperado);
+}
+
+// A new title's exchange value and quotation are those of its emission
+// date; its amounts take the rate of the server's date.
+TEST_F(DetalheTest, CotacaoDaSaidaDoValorNaDataDeEmissao)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$');
+      INSERT INTO kepra_fin.cotacao_indice VALUES (2, current_date, 5), (2, current_date - 3, 4);
+    )");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    lista_->NovoTitulo();
+    db::Query* q = lista_->Q_TituloPagar;
+    q->FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(2);
+    q->FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(QDate::currentDate().addDays(-3));
+    q->FieldByName(QStringLiteral("VALOR")).SetValue(10);
+    d.SaiValor();
+    const auto numero = [q](const char* f) { return QString::number(q->FieldByName(QString::fromLatin1(f)).AsFloat(), 'f', 2); };
+    EXPECT_EQ(numero("VALOR_TITULO"), QStringLiteral("50.00"));
+    EXPECT_EQ(numero("COTACAO_HOJE"), QStringLiteral("4.00"));
+    EXPECT_EQ(numero("VALOR_CAMBIO"), QStringLiteral("4.00"));
+    q->Cancel();
 }
 
 // The close question: Yes/No/Cancel on the list's road, Yes/No only in the

@@ -2,7 +2,8 @@
 // shown and closed in batch mode ("<n> título(s)"), a new title through the
 // supplier's exit and the number normalisation, a blocked supplier and an
 // approved title refused with exit 1 and nothing written, a change and a
-// delete of the pending title, bad usage exit 2. The demo loads twice.
+// delete of the pending title (confirmed; refused without the delete right),
+// bad usage exit 2 (amounts and dates included). The demo loads twice.
 #include "db_fixture.h"
 #include "host_batch_fixture.h"
 
@@ -58,6 +59,13 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
         {{"titulo-pagar", "altera", "--chave", "5002", "NUMERO_TITULO=FRETE-9"}, 1, "Campo não editável na janela: NUMERO_TITULO"},
         {{"titulo-pagar", "novo", "--fornecedor", "5001"}, 2, "uso: kepra-host titulo-pagar"},
         {{"titulo-pagar", "exclui", "--chave", "x"}, 2, "uso: kepra-host titulo-pagar"},
+        // Amounts and dates are read before anything runs.
+        {{"titulo-pagar", "novo", "--fornecedor", "5001", "--numero", "X", "--valor", "1e3", "--vencimento", "10/01/2030"},
+         2, "uso: kepra-host titulo-pagar"},
+        {{"titulo-pagar", "novo", "--fornecedor", "5001", "--numero", "X", "--valor", "12,345", "--vencimento", "10/01/2030"},
+         2, "uso: kepra-host titulo-pagar"},
+        {{"titulo-pagar", "novo", "--fornecedor", "5001", "--numero", "X", "--valor", "1", "--vencimento", "31/02/2030"},
+         2, "uso: kepra-host titulo-pagar"},
     };
     for (const auto& r : recusas) {
         s = roda(r.args);
@@ -72,8 +80,16 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
               "2.50|0.00");
     // The demo turns the audit on: the change left its row.
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra.log_kepra WHERE observacao LIKE 'Chave: 5002;%'"), "1");
+    // Without the delete right the button is disabled: refused, nothing printed or deleted.
+    s = roda({"titulo-pagar", "exclui", "--chave", "5002"}, QStringLiteral("-c kepra.no_delete=1"));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Botão \"&Exclui\" desabilitado"))) << s.err.toStdString();
+    EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"), "1");
     s = roda({"titulo-pagar", "exclui", "--chave", "5002"});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Deseja excluir registro?"))) << s.err.toStdString();
+    EXPECT_TRUE(s.out.startsWith(QStringLiteral("5002\t"))) << s.out.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"), "0");
 }
 

@@ -3,7 +3,9 @@
 // upper-cased, an apostrophe matched literally, a bad date refused with the
 // list unchanged), the species default, the emission window, the abatement,
 // the write rules, the delete rules (approval rows, origin from the shown and
-// unshown list), the read-only edit of an approved title, the favoured party
+// unshown list; the question and the delete right), the read-only edit of
+// an approved title, the after-edit rules on any edit, a save the database
+// refuses left in edit, the favoured party
 // of an approved title, the refused party clearing its bank data, the
 // invoice unlink done with the save only, the save inside a caller's
 // transaction and the audit row rolling back with its save.
@@ -16,6 +18,7 @@
 #include "core/forms/grid.h"
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
+#include "core/routines/database_routines.h"
 #include "receivables/titulo_receber_regras.h"
 #include "db_fixture.h"
 #include "pesquisa_lista_fixture.h"
@@ -292,6 +295,89 @@ TEST_F(TituloPagarTest, RegrasDeExclusao)
         EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.mensagem));
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), "3");
+}
+
+// Deleting asks first, and a No deletes nothing; without the delete right
+// the list refuses before its rules or the question run.
+TEST_F(TituloPagarTest, ExclusaoPerguntaEExigeODireito)
+{
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const auto existe = [this] {
+        return scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 4");
+    };
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {4}));
+    messages_.answers = {mrNo};
+    lista_->B_ExcluiClick(lista_->B_Exclui);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_EQ(existe(), "1");
+
+    lista_->NO_Delete = true;
+    messages_.shown.clear();
+    EXPECT_THROW(lista_->B_ExcluiClick(lista_->B_Exclui), Error);
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(existe(), "1");
+
+    lista_->NO_Delete = false;
+    lista_->B_ExcluiClick(lista_->B_Exclui);
+    EXPECT_EQ(existe(), "0");
+}
+
+// The after-edit rules run on any edit of the row, not only the list's: the
+// stored approval is read again, and the favoured-party check compares with
+// the value the row was read with (an unchanged party saves).
+TEST_F(TituloPagarTest, RegrasDepoisDeEditarEmQualquerEdicao)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET codigo_favorecido = 12 WHERE sequencial_titulo_pagar = 1");
+    lista_->show();
+    pesquisa(true, true, true);
+    exec("UPDATE kepra_fin.titulo_pagar SET situacao_aprovacao = 'A' WHERE sequencial_titulo_pagar = 1");
+    db::Query* q = lista_->Q_TituloPagar;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(), QStringLiteral("N"));
+    q->Edit();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString(), QStringLiteral("A"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("Aprovado"));
+    q->FieldByName(QStringLiteral("DESPESAS")).SetValue(3);
+    EXPECT_NO_THROW(lista_->Regras->Gravar());
+    EXPECT_EQ(scalar("SELECT despesas FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "3.00");
+    q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(0);
+    messages_.shown.clear();
+    EXPECT_THROW(lista_->Regras->Grava(), Abort);
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, "
+                                               "caso necessário desfaça o processo de aprovação!"));
+    q->Cancel();
+}
+
+// A save the database refuses leaves the title in edit with the values as
+// typed and nothing stored; corrected, the next save stores it and keeps
+// the title in edit.
+TEST_F(TituloPagarTest, GravarRecusadoPeloBancoVoltaAEdicao)
+{
+    exec("ALTER TABLE kepra_fin.titulo_pagar ADD CONSTRAINT valor_de_teste CHECK (valor < 1000)");
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_TituloPagar;
+    const auto gravado = [this] {
+        return scalar("SELECT valor FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    };
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {1}));
+    lista_->AlteraTitulo();
+    const QDate vencimento = QDate::currentDate().addDays(40);
+    q->FieldByName(QStringLiteral("VALOR")).SetValue(5000);
+    q->FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(vencimento);
+    EXPECT_ANY_THROW(lista_->Regras->Gravar());
+    EXPECT_EQ(q->State(), db::DataSetState::Edit);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).AsInteger(), 5000);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDate(), vencimento);
+    EXPECT_EQ(gravado(), "50.00");
+    q->FieldByName(QStringLiteral("VALOR")).SetValue(70);
+    EXPECT_NO_THROW(lista_->Regras->Gravar());
+    EXPECT_EQ(q->State(), db::DataSetState::Edit);
+    EXPECT_EQ(gravado(), "70.00");
+    q->Cancel();
 }
 
 TEST_F(TituloPagarTest, TituloAprovadoSoConsulta)
@@ -590,6 +676,7 @@ TEST_F(TituloPagarTest, ListagemDosTitulosMostrados)
                                  "[ ] PagFor", "Empresa: <Todas>", "Vr. Original", "Vr. Aberto", "Vr. Atualizado",
                                  "Vr.Pago", "NF2", "NF4", "Total", "400,00", "Emissão: 05/03/2030 14:07:09"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Usuário: ") + UsuarioBanco().trimmed())) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("NF3")));
 }
 

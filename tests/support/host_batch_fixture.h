@@ -19,10 +19,13 @@ protected:
         int codigo = -1;
         QString out, err;
     };
-    Saida roda(const QStringList& args) const
+    // `opcoesDaSessao`: server settings for the host's session (PGOPTIONS).
+    Saida roda(const QStringList& args, const QString& opcoesDaSessao = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!opcoesDaSessao.isEmpty())
+            env.insert("PGOPTIONS", opcoesDaSessao);
         env.insert("PGDATABASE", QString::fromStdString(db_->name()));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("KF_BATCH", "1");
