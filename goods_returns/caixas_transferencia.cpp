@@ -70,7 +70,8 @@ Caixa leCaixa(qint64 id, const QString& link)
 {
     db::Query q;
     liga(q,
-         noLado("SELECT L.NUMERO_CAIXA, L.SEQUENCIAL_ITEM_PEDIDO, L.SEQUENCIAL_PRODUTO, PE.CODIGO_PRODUTO, PE.DESCRICAO\n"
+         noLado("SELECT L.NUMERO_CAIXA, L.SEQUENCIAL_ITEM_PEDIDO, L.SEQUENCIAL_PRODUTO,\n"
+                "       SUBSTR(LPAD(PE.CODIGO_PRODUTO, 8, '0') || ' - ' || PE.DESCRICAO, 1, 250) PRODUTO\n"
                 "  FROM KEPRA_VEN.ITEM_PEDIDO_LOTE%M L\n"
                 "  LEFT JOIN KEPRA_VEN.PRODUTO%M PE ON PE.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
                 " WHERE L.ID_ITEM_PEDIDO_LOTE = :ID_ITEM_PEDIDO_LOTE",
@@ -84,9 +85,7 @@ Caixa leCaixa(qint64 id, const QString& link)
     c.numero = q.FieldByName(QStringLiteral("NUMERO_CAIXA")).AsLargeInt();
     c.item = q.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).AsLargeInt();
     c.produtoExpedido = q.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).AsLargeInt();
-    c.produto = (QStringLiteral("%1").arg(q.FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsLargeInt(), 8, 10, QLatin1Char('0'))
-                 + QStringLiteral(" - ") + q.FieldByName(QStringLiteral("DESCRICAO")).AsString())
-                    .left(250);
+    c.produto = q.FieldByName(QStringLiteral("PRODUTO")).AsString();
     return c;
 }
 
@@ -133,8 +132,8 @@ void replicacao(bool ligar, bool local, bool master)
 }
 
 // The move of one box to the target item, by the two sides, inside the
-// replication mode when it crosses to or works in the master database (a
-// failure is switched off by the move's rollback).
+// replication mode when it crosses to or works in the master database. A
+// failure leaves the mode to the move's rollback (desligaReplicacao).
 void moveCaixa(qint64 caixa, const QVariant& item, const QString& de, const QString& para)
 {
     const bool local = de != para;
@@ -161,6 +160,20 @@ void moveCaixa(qint64 caixa, const QVariant& item, const QString& de, const QStr
     }
     if (replica)
         replicacao(false, local, true);
+}
+
+// After the move's rollback: the replication mode off on each side the move
+// switched on, each tried on its own; a failure here is not the move's error.
+void desligaReplicacao(const PedidoCaixas& p) noexcept
+{
+    const bool cruza = p.linkDe != p.linkPara;
+    for (const auto& [lado, ligado] : {std::pair{true, cruza}, std::pair{false, cruza || p.linkDe == kRemoto}})
+        if (ligado) {
+            try {
+                replicacao(false, lado, !lado);
+            } catch (...) {
+            }
+        }
 }
 
 bool geraConsistencia(qint64 pedido)
@@ -204,6 +217,14 @@ void recalcula(const PedidoCaixas& p, bool devolucao)
 
 } // namespace
 
+QString CodigoDoProduto(const QString& digitado)
+{
+    const QString codigo = digitado.trimmed();
+    return codigo.isEmpty() ? QStringLiteral("0") : codigo;
+}
+
+bool TodosOsProdutos(const QString& codigo) { return codigo == QLatin1String("0"); }
+
 bool TransferenciaCaixas::ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedidoDe, qint64 pedidoPara)
 {
     // One statement: the oldest row of the box linking the two orders goes.
@@ -217,14 +238,6 @@ bool TransferenciaCaixas::ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedi
          {{"NUMERO_CAIXA", numeroCaixa}, {"DE", pedidoDe}, {"PARA", pedidoPara}});
     q.ExecSQL();
     return q.RowsAffected() > 0;
-}
-
-QString TransferenciaCaixas::LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem)
-{
-    const QString link = pedido != 0 ? LocalizaPedido(pedido, destino).link : QString();
-    if (destino)
-        ConfereOrigemDestino(pedido, pedidoOrigem);
-    return link;
 }
 
 TransferenciaCaixas::PedidoDoLado TransferenciaCaixas::LocalizaPedido(qint64 pedido, bool destino)
@@ -251,7 +264,7 @@ void TransferenciaCaixas::ConfereOrigemDestino(qint64 pedidoDestino, qint64 pedi
         recusa("Pedido de Origem e Destino iguais, verifique!");
 }
 
-TransferenciaCaixas::ItemDoLado TransferenciaCaixas::LocalizaItem(qint64 pedido, qint64 codigoProduto, bool destino)
+TransferenciaCaixas::ItemDoLado TransferenciaCaixas::LocalizaItem(qint64 pedido, const QString& codigoProduto, bool destino)
 {
     // The destination's local lookup keeps an order without items (each
     // product then pairs with the order, its item null).
@@ -260,14 +273,14 @@ TransferenciaCaixas::ItemDoLado TransferenciaCaixas::LocalizaItem(qint64 pedido,
           "  LEFT JOIN KEPRA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
           "  JOIN KEPRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = NVL(I.SEQUENCIAL_PRODUTO, PR.SEQUENCIAL_PRODUTO)\n"
           " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-          "   AND (:CODIGO_PRODUTO = 0 OR PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+          "   AND (:CODIGO_PRODUTO = '0' OR PR.CODIGO_PRODUTO = :CODIGO_PRODUTO)\n"
           " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO"
         : nullptr;
     const char* const itens = "SELECT PR.DESCRICAO, I.SEQUENCIAL_ITEM_PEDIDO\n"
                               "  FROM KEPRA_VEN.PRODUTO%M PR, KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PEDIDO%M P\n"
                               " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
                               "   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-                              "   AND (:CODIGO_PRODUTO = 0 OR PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+                              "   AND (:CODIGO_PRODUTO = '0' OR PR.CODIGO_PRODUTO = :CODIGO_PRODUTO)\n"
                               " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO";
     for (const QString& lado : {kLocal, kRemoto}) {
         db::Query q;
@@ -299,44 +312,13 @@ void TransferenciaCaixas::ConfereProdutosDaOrigem(qint64 pedido, const QString& 
         recusa("O Pedido Origem possui itens com produto similar! É necessário transferir item a item!");
 }
 
-QVariant TransferenciaCaixas::ItemDoProduto(qint64 pedido, qint64 codigoProduto, const QString& link)
-{
-    const auto itens = coluna(noLado("SELECT I.SEQUENCIAL_ITEM_PEDIDO FROM KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PRODUTO%M PR\n"
-                                     " WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-                                     "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND PR.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO)\n"
-                                     " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO",
-                                     link),
-                              {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_PRODUTO", codigoProduto}});
-    return itens.empty() ? QVariant() : itens.front();
-}
-
-std::vector<std::pair<qint64, qint64>> TransferenciaCaixas::CaixasDoPedido(qint64 pedido, qint64 codigoProduto,
-                                                                          const QString& link)
-{
-    db::Query q;
-    liga(q,
-         noLado("SELECT L.ID_ITEM_PEDIDO_LOTE, L.NUMERO_CAIXA\n"
-                "  FROM KEPRA_VEN.ITEM_PEDIDO_LOTE%M L, KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PRODUTO%M PP\n"
-                " WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO AND PP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-                "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-                "   AND (:CODIGO_PRODUTO = 0 OR PP.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
-                " ORDER BY L.NUMERO_CAIXA, L.ID_ITEM_PEDIDO_LOTE",
-                link),
-         {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_PRODUTO", codigoProduto}});
-    q.Open();
-    std::vector<std::pair<qint64, qint64>> caixas;
-    for (q.First(); !q.Eof(); q.Next())
-        caixas.emplace_back(q.Fields(0).AsLargeInt(), q.Fields(1).AsLargeInt());
-    return caixas;
-}
-
 ResultadoCaixas TransferenciaCaixas::TransfereCaixas(const PedidoCaixas& p) const
 {
     LimpaClausulaIn(1);
     LimpaClausulaIn(2);
     if (p.caixasDaLista.empty())
         recusa("Nenhum Registro encontrado para transferir !");
-    if (p.produtoOrigem != 0 && p.produtoDestino == 0)
+    if (!TodosOsProdutos(p.produtoOrigem) && TodosOsProdutos(p.produtoDestino))
         recusa("Selecione o item de destino!");
     const std::vector<qint64>& caixas = p.todas ? p.caixasDaLista : p.selecionadas;
     if (caixas.empty())
@@ -370,7 +352,8 @@ ResultadoCaixas TransferenciaCaixas::TransfereCaixas(const PedidoCaixas& p) cons
                              .first;
             const QVariant item = achado->second;
             if (item.isNull()) {
-                if (r.naoMovidos.isEmpty() || r.naoMovidos.back() != c.produto)
+                // Each product once, in the order first met.
+                if (!r.naoMovidos.contains(c.produto))
                     r.naoMovidos << c.produto;
                 continue;
             }
@@ -393,7 +376,7 @@ ResultadoCaixas TransferenciaCaixas::TransfereCaixas(const PedidoCaixas& p) cons
         throw;
     } catch (const std::exception& e) {
         unidade.rollback();
-        replicacao(false, p.linkDe == kLocal || p.linkPara == kLocal, true);
+        desligaReplicacao(p);
         const auto* banco = dynamic_cast<const db::DatabaseError*>(&e);
         const auto* nosso = dynamic_cast<const Error*>(&e);
         throw Error(banco ? banco->message() : nosso ? nosso->message() : QString::fromUtf8(e.what()));

@@ -12,10 +12,10 @@
 //   back as a unit, so the enclosing transaction stays usable either way.
 //   After a failure the replication mode is switched off on the session
 //   (local and master) before the error goes on.
-// - Each box's move block runs under a savepoint of its own: a failure is
-//   rolled back to it first, so the replication mode can be switched off on
-//   the same session before the error goes on; the mode is switched off once
-//   more after the move's rollback.
+// - The blocks of the boxes run straight inside that unit, no savepoint of
+//   their own: a failure rolls the whole move back (transaction or
+//   savepoint), and only then can the session switch the replication mode
+//   off; a failure of that switch-off never hides the move's own error.
 // - A control row is written (or the one linking the two orders deleted) for
 //   each box as it moves; a box that stays gets none, the others keep theirs.
 //   Any control row of the box that links the two orders counts, not only
@@ -43,13 +43,19 @@ namespace kf::goods_returns {
 inline const QString kLocal = QStringLiteral("LOCAL");
 inline const QString kRemoto = QStringLiteral("REMOTO");
 
+// A product code as typed in a side's product field (PRODUTO.CODIGO_PRODUTO
+// is text, so leading zeros and letters count); "0" (or nothing) is every
+// product.
+QString CodigoDoProduto(const QString& digitado);
+bool TodosOsProdutos(const QString& codigo);
+
 struct PedidoCaixas {
     qint64 pedidoDe = 0, pedidoPara = 0;
     QString linkDe, linkPara;
     // The item of the target order chosen (0: any item taking the product).
     qint64 itemDestino = 0;
-    // The product fields of the origin and destination sides (0: all).
-    qint64 produtoOrigem = 0, produtoDestino = 0;
+    // The product codes of the origin and destination sides ("0": all).
+    QString produtoOrigem = QStringLiteral("0"), produtoDestino = QStringLiteral("0");
     // Every box of the source list (ID_ITEM_PEDIDO_LOTE, in the list's
     // order) and those selected, in selection order.
     std::vector<qint64> caixasDaLista, selecionadas;
@@ -77,12 +83,10 @@ public:
     // direction); answers whether there was one.
     static bool ExcluiControleEtiqueta(qint64 numeroCaixa, qint64 pedidoDe, qint64 pedidoPara);
 
-    // Where an order typed on a side lives: kLocal, else kRemoto, else the
-    // side's refusal (origin: not invoiced; destination: neither invoiced
-    // nor cancelled, and not the origin); empty for order 0.
-    static QString LinkDoPedido(qint64 pedido, bool destino, qint64 pedidoOrigem = 0);
     // An order other than 0 looked up on a side, locally first: where it
-    // lives and its client's name; the side's refusal when not found.
+    // lives (kLocal, else kRemoto) and its client's name; the side's refusal
+    // when not found (origin: not invoiced; destination: neither invoiced
+    // nor cancelled).
     struct PedidoDoLado {
         QString link, cliente;
     };
@@ -98,17 +102,10 @@ public:
         QString link, descricao;
         QVariant item;
     };
-    static ItemDoLado LocalizaItem(qint64 pedido, qint64 codigoProduto, bool destino);
+    static ItemDoLado LocalizaItem(qint64 pedido, const QString& codigoProduto, bool destino);
     // Refuses moving all products of an origin having a composite product
     // (in any of its rows) or a similar product: they go item by item.
     static void ConfereProdutosDaOrigem(qint64 pedido, const QString& link);
-    // The order's item of a product code, on its side (null when none).
-    static QVariant ItemDoProduto(qint64 pedido, qint64 codigoProduto, const QString& link);
-
-    // The boxes of an order's items (of the product code, 0 for all) by box
-    // number: (ID_ITEM_PEDIDO_LOTE, NUMERO_CAIXA).
-    static std::vector<std::pair<qint64, qint64>> CaixasDoPedido(qint64 pedido, qint64 codigoProduto, const QString& link);
-
     // The clock of the control rows' DATA_TRANSFERENCIA.
     std::function<QDateTime()> agora = [] { return QDateTime::currentDateTime(); };
 };

@@ -360,8 +360,6 @@ void AbreDetalhesHistorico(TF_DevolucaoDigitacaoPedido& janela, qint64 titulo)
 void LigaHistoricoPedido(TF_DevolucaoDigitacaoPedido& janela, qint64 titulo)
 {
     janela.Historico_Pedido = true;
-    janela.B_Devolucao->setVisible(true);
-    janela.B_Devolucao->setEnabled(true);
     QObject::disconnect(janela.B_Devolucao, nullptr, &janela, nullptr);
     QObject::connect(janela.B_Devolucao, &QToolButton::clicked, &janela,
                      [&janela, titulo] { guarded([&janela, titulo] { AbreDetalhesHistorico(janela, titulo); }); });
@@ -383,13 +381,20 @@ void MostraPedidoSomenteLeitura(QWidget* dono, qint64 pedido,
         throw Error(QStringLiteral("Pedido %1 não encontrado!").arg(pedido));
     auto janela = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente, dono);
     TF_DevolucaoDigitacaoPedido& j = *janela;
-    const auto somenteLeitura = [&j, &prepara] {
+    // Held in the global while shown; cleared before the window goes.
+    F_DevolucaoDigitacaoPedido = &j;
+    struct Solta {
+        ~Solta() { F_DevolucaoDigitacaoPedido = nullptr; }
+    } solta;
+    if (prepara)
+        prepara(j);
+    // Every control off but "&Sair" and, in history mode, "&Devolução".
+    const auto somenteLeitura = [&j] {
         forms::HabilitaControles(&j, false);
         for (QToolButton* b : j.findChildren<QToolButton*>())
             b->setEnabled(false);
         j.B_Sair->setEnabled(true);
-        if (prepara)
-            prepara(j);
+        j.B_Devolucao->setEnabled(j.Historico_Pedido);
     };
     // After the window's own showing steps, which enable some controls.
     const forms::TNotifyEvent mostra = j.OnShow;

@@ -111,14 +111,16 @@ extern TF_AprovacaoTituloPagarDetalhe* F_AprovacaoTituloPagarDetalhe;
 // order, shown modally and released (also on failure).
 void AbreDetalhesHistorico(TF_DevolucaoDigitacaoPedido& janela, qint64 titulo);
 
-// Sets the order entry window's Historico_Pedido: its "&Devolução" shows,
-// enabled, and opens the view on the return's receivable title `titulo`.
+// Sets the order entry window's Historico_Pedido (before it is shown: its
+// FormShow shows "&Devolução") and makes the button open the view on the
+// return's receivable title `titulo`.
 void LigaHistoricoPedido(TF_DevolucaoDigitacaoPedido& janela, qint64 titulo);
 
 // The order `pedido` read-only in the order entry window, a wizard holding
 // its Q_Pedido, both owned by `dono` and released afterwards (also on
-// failure): every control off but "&Sair", closing writes nothing. `prepara`
-// runs on the shown window (after its own showing steps).
+// failure), the window held in F_DevolucaoDigitacaoPedido while shown:
+// every control off but "&Sair" (and "&Devolução" in history mode), closing
+// writes nothing. `prepara` runs on the window before it is shown.
 void MostraPedidoSomenteLeitura(QWidget* dono, qint64 pedido,
                                 const std::function<void(TF_DevolucaoDigitacaoPedido&)>& prepara = {});
 

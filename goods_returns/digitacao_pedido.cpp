@@ -25,6 +25,8 @@
 
 namespace kf::goods_returns {
 
+TF_DevolucaoDigitacaoPedido* F_DevolucaoDigitacaoPedido = nullptr;
+
 namespace {
 
 [[noreturn]] void recusa(const QString& texto, MsgType tipo)
@@ -580,6 +582,8 @@ void TF_DevolucaoDigitacaoPedido::FormShow(QObject* Sender)
     B_TabelaPreco->setEnabled(semTabelaCliente);
     contexto_.tabelaPrecoHabilitada = B_TabelaPreco->isEnabled();
     PageControl1->setCurrentIndex(0);
+    B_Devolucao->setVisible(Historico_Pedido);
+    B_Devolucao->setEnabled(Historico_Pedido);
     agenteDoUsuario();
 }
 

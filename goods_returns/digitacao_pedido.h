@@ -84,6 +84,7 @@ public:
     QString vTipoRepresentante;
     bool efetivado = false;
     int sequencial_linha = 0;
+    // Set before showing: FormShow shows and enables "&Devolução".
     bool Historico_Pedido = false;
 
     // Header controls, bound to the wizard's DS_Pedido.
@@ -201,5 +202,9 @@ private:
     QHash<QObject*, QToolButton*> botoesPesquisa_;
     bool eventFilter(QObject* alvo, QEvent* evento) override;
 };
+
+// The order entry window opened read-only from outside a return (the
+// details view's "&Pedido", the order history), while shown.
+extern TF_DevolucaoDigitacaoPedido* F_DevolucaoDigitacaoPedido;
 
 } // namespace kf::goods_returns

@@ -40,7 +40,7 @@ const char* const kCaixasDoPedido =
     "  FROM KEPRA_VEN.ITEM_PEDIDO_LOTE%M L, KEPRA_VEN.ITEM_PEDIDO%M I, KEPRA_VEN.PRODUTO%M PP, KEPRA_VEN.PRODUTO%M PE\n"
     " WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO AND PP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
     "   AND PE.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-    "   AND (:CODIGO_PRODUTO = 0 OR PP.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))\n"
+    "   AND (:CODIGO_PRODUTO = '0' OR PP.CODIGO_PRODUTO = :CODIGO_PRODUTO)\n"
     " ORDER BY L.NUMERO_CAIXA, L.ID_ITEM_PEDIDO_LOTE";
 
 QString caixasDoPedido(const QString& link)
@@ -93,6 +93,7 @@ struct TF_ExportacaoProdutosExpedidos::Lado {
     QToolButton* pesquisaPedido;
     QLabel* cliente;
     forms::TEdit* produto;
+    QToolButton* pesquisaProduto;
     QLabel* descricao;
     forms::TDBGrid* grade;
     db::Query* caixas;
@@ -141,7 +142,7 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(QWidget* parent) 
         campos->addWidget(new QLabel(QStringLiteral("Item"), g), 1, 0);
         produto = new forms::TEdit(g);
         produto->setObjectName(QString::fromLatin1(nomes[3]));
-        produto->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), produto));
+        produto->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S{0,20}")), produto));
         campos->addWidget(produto, 1, 1);
         psqProduto = botao(nomes[4]);
         campos->addWidget(psqProduto, 1, 2);
@@ -221,19 +222,21 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(QWidget* parent) 
 
 TF_ExportacaoProdutosExpedidos::Lado TF_ExportacaoProdutosExpedidos::origem()
 {
-    return {false,         nedtPedOrigem, btnPsqPedOrigem,    lblPedidoOrigem,     Edt_ItemOrigem, lb_ItemOrigem,
-            GridOrigem,    &Q_Origem,     &link_PedidoOrigem, &pedidoOrigemAntigo, &nSeqItemPedidoOrigem};
+    return {false,         nedtPedOrigem, btnPsqPedOrigem,    lblPedidoOrigem,     Edt_ItemOrigem, b_item_origem,
+            lb_ItemOrigem, GridOrigem,    &Q_Origem,          &link_PedidoOrigem,  &pedidoOrigemAntigo,
+            &nSeqItemPedidoOrigem};
 }
 
 TF_ExportacaoProdutosExpedidos::Lado TF_ExportacaoProdutosExpedidos::destino()
 {
-    return {true,        nedtPedDestino, btnPsqPedDestino,    lblPedidoDestino,     Edt_ItemDestino, Lb_ItemDestino,
-            GridDestino, &Q_Destino,     &link_PedidoDestino, &pedidoDestinoAntigo, &nSeqItemPedidoDestino};
+    return {true,           nedtPedDestino, btnPsqPedDestino,    lblPedidoDestino,     Edt_ItemDestino, b_item_destino,
+            Lb_ItemDestino, GridDestino,    &Q_Destino,          &link_PedidoDestino,  &pedidoDestinoAntigo,
+            &nSeqItemPedidoDestino};
 }
 
 qint64 TF_ExportacaoProdutosExpedidos::pedidoDe(const Lado& l) { return l.pedido->ValueScaled(); }
 
-qint64 TF_ExportacaoProdutosExpedidos::produtoDe(const Lado& l) { return l.produto->text().trimmed().toLongLong(); }
+QString TF_ExportacaoProdutosExpedidos::produtoDe(const Lado& l) { return CodigoDoProduto(l.produto->text()); }
 
 void TF_ExportacaoProdutosExpedidos::FormCreate(QObject* Sender)
 {
@@ -281,8 +284,12 @@ void TF_ExportacaoProdutosExpedidos::saiPedido(const Lado& l)
     if (valor == 0)
         l.cliente->setText(QStringLiteral("-"));
     else if (double(valor) != *l.antigo) {
+        // The side's list, item and product label belonged to the old order.
         l.caixas->Close();
         l.link->clear();
+        *l.item = 0;
+        l.descricao->clear();
+        AtualizaBotoesTransferencia();
         try {
             const TransferenciaCaixas::PedidoDoLado p = TransferenciaCaixas::LocalizaPedido(valor, l.destino);
             l.cliente->setText(p.cliente);
@@ -312,25 +319,26 @@ void TF_ExportacaoProdutosExpedidos::saiItem(const Lado& l)
     const qint64 pedido = pedidoDe(l);
     if (pedido == 0)
         return;
-    const qint64 produto = produtoDe(l);
+    const QString produto = produtoDe(l);
+    const bool todos = TodosOsProdutos(produto);
     TransferenciaCaixas::ItemDoLado achado;
     try {
         achado = TransferenciaCaixas::LocalizaItem(pedido, produto, l.destino);
-        if (produto == 0 && !l.destino)
+        if (todos && !l.destino)
             TransferenciaCaixas::ConfereProdutosDaOrigem(pedido, achado.link);
     } catch (const Abort&) {
         l.descricao->clear();
         focaSePuder(l.produto);
         throw;
     }
-    l.descricao->setText(produto != 0 ? achado.descricao : QStringLiteral("<Todos>"));
-    *l.item = produto != 0 && !achado.item.isNull() ? achado.item.toDouble() : 0;
+    l.descricao->setText(!todos ? achado.descricao : QStringLiteral("<Todos>"));
+    *l.item = !todos && !achado.item.isNull() ? achado.item.toDouble() : 0;
     abreCaixas(l, achado.link, pedido, produto);
     if (!l.destino)
         focaSePuder(nedtPedDestino);
 }
 
-void TF_ExportacaoProdutosExpedidos::abreCaixas(const Lado& l, const QString& link, qint64 pedido, qint64 produto)
+void TF_ExportacaoProdutosExpedidos::abreCaixas(const Lado& l, const QString& link, qint64 pedido, const QString& produto)
 {
     l.caixas->Close();
     l.caixas->SetSQLText(caixasDoPedido(link));
@@ -454,24 +462,36 @@ void TF_ExportacaoProdutosExpedidos::TransfereCaixas(const Lado& de, const Lado&
 
     TransferenciaCaixas transferencia;
     transferencia.executandoDevolucao = executandoDevolucao;
+    // The source side stays out of reach while its boxes move; each control
+    // gets back the state it had (a prefilled order stays locked).
+    const std::vector<QWidget*> controles = {de.pedido, de.pesquisaPedido, de.produto, de.pesquisaProduto, de.grade};
+    std::vector<bool> estados;
+    for (QWidget* c : controles) {
+        estados.push_back(c->isEnabled());
+        c->setEnabled(false);
+    }
+    const auto libera = [&] {
+        for (std::size_t i = 0; i < controles.size(); ++i)
+            controles[i]->setEnabled(estados[i]);
+    };
     const auto reabre = [&] {
-        de.grade->setEnabled(true);
         for (db::Query* lista : {de.caixas, para.caixas})
             if (!lista->SQLText().isEmpty()) {
                 lista->Close();
                 lista->Open();
             }
     };
-    de.grade->setEnabled(false);
     try {
         ultimaTransferencia = transferencia.TransfereCaixas(p);
     } catch (const Abort&) {
-        de.grade->setEnabled(true);
+        libera();
         throw;
     } catch (...) {
+        libera();
         reabre();
         throw;
     }
+    libera();
     reabre();
 }
 

@@ -102,12 +102,12 @@ private:
     Lado origem();
     Lado destino();
     static qint64 pedidoDe(const Lado& l);
-    static qint64 produtoDe(const Lado& l);
+    static QString produtoDe(const Lado& l);
     void saiPedido(const Lado& l);
     void saiItem(const Lado& l);
     void pesquisaPedido(const Lado& l);
     void pesquisaItem(const Lado& l);
-    void abreCaixas(const Lado& l, const QString& link, qint64 pedido, qint64 produto);
+    void abreCaixas(const Lado& l, const QString& link, qint64 pedido, const QString& produto);
     void movimenta(const Movimento& m);
     void TransfereCaixas(const Lado& de, const Lado& para, bool todas);
     void focaSePuder(QWidget* controle);

@@ -50,6 +50,8 @@ const Marca kMarcas[] = {
 
 // ---------------------------------------------------------------- list
 
+TF_MotivoDevolucaoDetalhe* F_MotivoDevolucaoDetalhe = nullptr;
+
 TF_MotivoDevolucao::TF_MotivoDevolucao(QWidget* parent) : TF_EntryGrid2(parent)
 {
     setObjectName(QStringLiteral("F_MotivoDevolucao"));
@@ -60,8 +62,8 @@ TF_MotivoDevolucao::TF_MotivoDevolucao(QWidget* parent) : TF_EntryGrid2(parent)
         "       M.ID_SETOR_OCORRENCIA_DEVOLUCAO, M.ATIVO, M.GERA_ENTRADA_ESTOQUE, M.EFETUA_ABATIMENTO_TITULO,\n"
         "       M.CODIGO_BAIXA_DEVOLUCAO, M.DEDUZIR_COTA_VENDA, M.GERA_DEBITO_COMISSAO_AGENTE,\n"
         "       M.INSTRUCAO_COBRANCA_COM_ENVIO, M.INSTRUCAO_COBRANCA_SEM_ENVIO,\n"
-        "       DECODE(M.QUEBRA_PESO, 0, 'Não', 'Sim') DESCRICAO_QUEBRA_PESO,\n"
-        "       DECODE(M.CONFIRMAR_MOTIVO, 0, 'Não', 'Sim') DESCRICAO_CONFIRMAR\n"
+        "       DECODE(NVL(M.QUEBRA_PESO, 0), 0, 'Não', 'Sim') DESCRICAO_QUEBRA_PESO,\n"
+        "       DECODE(NVL(M.CONFIRMAR_MOTIVO, 0), 0, 'Não', 'Sim') DESCRICAO_CONFIRMAR\n"
         "  FROM KEPRA_VEN.MOTIVO_DEVOLUCAO_VENDA M\n"
         " WHERE M.ATIVO = :ATIVO\n"
         " ORDER BY M.CODIGO_MOTIVO_DEVOLUCAO_VENDA"));
@@ -114,6 +116,8 @@ void TF_MotivoDevolucao::FormCreate(QObject* Sender)
     Grid = DBGrid1;
     Q_MotivoDevolucao->ParamByName(QStringLiteral("ATIVO")).SetAsInteger(AtivoSelecionado());
     F_MotivoDevolucaoDetalhe = forms::CreateForm<TF_MotivoDevolucaoDetalhe>(this);
+    // The register offers the listing of the view shown.
+    B_Print->setEnabled(true);
 }
 
 void TF_MotivoDevolucao::FormShow(QObject* Sender)

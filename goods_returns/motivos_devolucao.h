@@ -63,8 +63,6 @@ public:
     forms::TDataSource* DS_MainTable = nullptr;
     forms::TRadioGroup* rdgAtivos = nullptr;
     forms::TDBGrid* DBGrid1 = nullptr;
-    // Created with the list, freed with it.
-    TF_MotivoDevolucaoDetalhe* F_MotivoDevolucaoDetalhe = nullptr;
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
@@ -89,5 +87,9 @@ private:
 // F_MotivoDevolucao owned by `owner`, shown modally, freed.
 extern TF_MotivoDevolucao* F_MotivoDevolucao;
 void MostraMotivosDevolucao(QWidget* owner = nullptr);
+
+// The record form of the reasons list: created with the list, freed and
+// cleared with it.
+extern TF_MotivoDevolucaoDetalhe* F_MotivoDevolucaoDetalhe;
 
 } // namespace kf::goods_returns

@@ -25,7 +25,8 @@ const char* const kUso =
     "uso: kepra-host caixas --origem P --destino Q [--produto C] (--todas | --caixas n1,n2) [--volta]\n";
 
 struct Opcoes {
-    qint64 origem = 0, destino = 0, produto = 0;
+    qint64 origem = 0, destino = 0;
+    QString produto = QStringLiteral("0");
     bool todas = false, volta = false;
     std::vector<qint64> caixas;
 };
@@ -47,7 +48,7 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
         else if (a == QLatin1String("--destino"))
             o.destino = args[++i].toLongLong(&ok), temDestino = true;
         else if (a == QLatin1String("--produto"))
-            o.produto = args[++i].toLongLong(&ok);
+            o.produto = args[++i];
         else if (a == QLatin1String("--caixas")) {
             for (const QString& n : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 o.caixas.push_back(n.toLongLong(&ok));
@@ -151,7 +152,7 @@ goods_returns::ResultadoCaixas MovePelaJanelaDeCaixas(goods_returns::TF_Exportac
         SilentAbort();
     j.ultimaTransferencia = {};
     for (forms::TEdit* produto : {j.Edt_ItemOrigem, j.Edt_ItemDestino})
-        produto->setText(QString::number(m.produto));
+        produto->setText(m.produto);
     j.Edt_ItemOrigemExit();
     j.Edt_ItemDestinoExit();
     forms::TDBGrid& grade = m.volta ? *j.GridDestino : *j.GridOrigem;

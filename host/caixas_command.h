@@ -27,7 +27,7 @@ int runCaixasCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
 // How the box window is driven.
 struct MovimentoCaixas {
-    qint64 produto = 0;
+    QString produto = QStringLiteral("0"); // product code, "0" for all
     bool todas = true, volta = false;
     std::vector<qint64> caixas; // box numbers of the source list
 };

@@ -46,12 +46,11 @@ int mostra(qint64 pedido, qint64 titulo, QTextStream& out)
 {
     const bool lote = qEnvironmentVariable("KF_BATCH") == QLatin1String("1");
     QString falha;
-    bool mostrada = false, jogado = false;
+    bool mostrada = false;
     goods_returns::MostraPedidoSomenteLeitura(nullptr, pedido, [&](goods_returns::TF_DevolucaoDigitacaoPedido& j) {
         goods_returns::LigaHistoricoPedido(j, titulo);
-        if (!lote || jogado)
+        if (!lote)
             return;
-        jogado = true;
         QuandoModal<goods_returns::TF_DevolucaoDigitacaoPedido>(
             [&](goods_returns::TF_DevolucaoDigitacaoPedido& janela) { jogaHistorico(janela, out, falha, mostrada); });
     });

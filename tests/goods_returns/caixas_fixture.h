@@ -2,6 +2,8 @@
 // reception-consistency rows), 2 and 3 local, 4 invoiced, 5 cancelled, 9 in
 // the master database; product 105 is made of 104, 104 of 102; boxes
 // 501-506 on the items of orders 1 and 4. A message fake answers Yes.
+// Test-only triggers on both box tables note the replication mode (local
+// and master) each time a box row changes.
 #pragma once
 
 #include "core/app/messages.h"
@@ -39,6 +41,17 @@ public:
             (1, 11, 501, 101, 10.5, 1, 7, 0), (2, 11, 502, 101, 11.0, 2, 7, 0), (3, 13, 503, 103, 20.0, 1, 7, 0),
             (4, 12, 504, 102, 9.0, 1, 7, 0), (5, 13, 505, 103, 21.0, 1, 7, 0), (6, 41, 506, 101, 1, 1, 7, 0);
           INSERT INTO kepra_ven.consistencia_item_recepcao VALUES (501, 1, 'x'), (503, 1, 'x'), (504, 1, 'x');
+          CREATE TABLE public.modo_na_mudanca (mudanca text, modo text);
+          CREATE FUNCTION public.anota_modo() RETURNS trigger LANGUAGE plpgsql AS $$
+          BEGIN
+            INSERT INTO public.modo_na_mudanca VALUES (TG_TABLE_SCHEMA || '.' || TG_OP,
+              kepra.pkg_rpl__get_replication_mode() || ':' || master_kepra.pkg_rpl__get_replication_mode());
+            RETURN NULL;
+          END $$;
+          CREATE TRIGGER anota_modo AFTER INSERT OR UPDATE OR DELETE ON kepra_ven.item_pedido_lote
+            FOR EACH ROW EXECUTE FUNCTION public.anota_modo();
+          CREATE TRIGGER anota_modo AFTER INSERT OR UPDATE OR DELETE ON master_kepra_ven.item_pedido_lote
+            FOR EACH ROW EXECUTE FUNCTION public.anota_modo();
         )");
         database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database_->attachHandle(conn());
@@ -61,6 +74,18 @@ public:
     {
         return scalar("SELECT sequencial_item_pedido FROM kepra_ven.item_pedido_lote WHERE numero_caixa = " +
                       std::to_string(numero));
+    }
+
+    // Each kind of change of a box row with the mode (local:master) it ran
+    // under, and the mode now.
+    std::string modosNaMudanca() const
+    {
+        return scalar("SELECT coalesce(string_agg(DISTINCT mudanca || '=' || modo, ','"
+                      " ORDER BY mudanca || '=' || modo), '') FROM public.modo_na_mudanca");
+    }
+    std::string modoAgora() const
+    {
+        return scalar("SELECT kepra.pkg_rpl__get_replication_mode() || ':' || master_kepra.pkg_rpl__get_replication_mode()");
     }
 
     std::unique_ptr<db::Database> database_;

@@ -223,6 +223,8 @@ TEST_F(DetalhesDevolucaoTest, HistoryModeFromTheOrderEntrysButton)
     EXPECT_TRUE(janela.B_Devolucao->isHidden()) << "hidden until Historico_Pedido";
     LigaHistoricoPedido(janela, 2);
     EXPECT_TRUE(janela.Historico_Pedido);
+    EXPECT_TRUE(janela.B_Devolucao->isHidden()) << "the window's showing steps show it";
+    janela.OnShow(&janela);
     EXPECT_FALSE(janela.B_Devolucao->isHidden());
     EXPECT_TRUE(janela.B_Devolucao->isEnabled());
     Lido l;
@@ -276,7 +278,7 @@ TEST_F(DetalhesDevolucaoTest, OrderReadOnlyWritesNothingOnClosing)
     // Order 900 has no items: the entry window's own close would delete it.
     exec("INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (900);"
          "INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (2, 900)");
-    bool somenteLeitura = false, sair = false, historico = true;
+    bool somenteLeitura = false, sair = false, historico = true, global = false;
     qint64 mostrado = 0;
     aprovacao(2, [&](TF_AprovacaoTituloPagarDetalhe& v) {
         host::QuandoModal<TF_DevolucaoDigitacaoPedido>([&](TF_DevolucaoDigitacaoPedido& j) {
@@ -285,6 +287,7 @@ TEST_F(DetalhesDevolucaoTest, OrderReadOnlyWritesNothingOnClosing)
                              !j.B_Grava->isEnabled();
             sair = j.B_Sair->isEnabled();
             historico = !j.B_Devolucao->isHidden();
+            global = F_DevolucaoDigitacaoPedido == &j;
             j.B_Sair->click();
         });
         v.b_imprime->click();
@@ -293,6 +296,8 @@ TEST_F(DetalhesDevolucaoTest, OrderReadOnlyWritesNothingOnClosing)
     EXPECT_TRUE(somenteLeitura);
     EXPECT_TRUE(sair);
     EXPECT_FALSE(historico);
+    EXPECT_TRUE(global) << "held in F_DevolucaoDigitacaoPedido while shown";
+    EXPECT_EQ(F_DevolucaoDigitacaoPedido, nullptr);
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = 900"), "1");
     EXPECT_TRUE(mensagens_.shown.empty()) << mensagens_.shown.front().text.toStdString();
 }

@@ -1,7 +1,8 @@
 // kepra-host aprovacao-financeiro and devolucao-historico on the demo data,
 // loaded twice: the approval window lists the return's title and its
 // "Detalhes" prints the view; the order entry's "&Devolução" reaches the
-// same view; refusals and bad usage; nothing is written.
+// same view; refusals and bad usage; nothing is written; a title related to
+// two orders is listed once.
 #include "db_fixture.h"
 
 #include <QProcess>
@@ -81,6 +82,21 @@ TEST_F(DetalhesHostTest, BothEntriesReachTheView)
                      "FROM kepra_ven.item_pedido WHERE sequencial_pedido = 6601"),
               itens)
         << "viewing writes nothing";
+
+    // The title related to a second order with returned items: one row.
+    exec(R"(
+      CREATE TEMP TABLE outro_pedido AS SELECT * FROM kepra_ven.pedido WHERE sequencial_pedido = 6601;
+      UPDATE outro_pedido SET sequencial_pedido = 6691;
+      INSERT INTO kepra_ven.pedido SELECT * FROM outro_pedido;
+      CREATE TEMP TABLE outros_itens AS SELECT * FROM kepra_ven.item_pedido WHERE sequencial_pedido = 6601;
+      UPDATE outros_itens SET sequencial_pedido = 6691, sequencial_item_pedido = sequencial_item_pedido + 900000;
+      INSERT INTO kepra_ven.item_pedido SELECT * FROM outros_itens;
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (6691) ON CONFLICT DO NOTHING;
+      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (6601, 6691);
+    )");
+    const Saida lista = roda({"aprovacao-financeiro"});
+    EXPECT_EQ(lista.codigo, 0) << lista.err.toStdString();
+    EXPECT_EQ(lista.out, QStringLiteral("6601;2;DV-6601\n"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The box window on its real controls, offscreen, on the move's database
 // fixture: prefilled orders looked up and locked when shown, the arrows'
-// states, the lists (SIF, weight format), a move of boxes picked with
-// CTRL-click and all of them back, a move to the master order and one it
-// refuses (nothing moved, the lists shown again), the F3
+// states, the lists (SIF, weight format), a changed order resetting its
+// side, product codes typed as text, a move of boxes picked with CTRL-click
+// and all of them back (the source side out of reach meanwhile), a move to
+// the master order and one it refuses (nothing moved, the lists shown
+// again), the F3
 // lookups (the product lookup's order bound), and the refusals of the exits
 // and buttons, each leaving the boxes where they were.
 #include "goods_returns/exportacao_caixas.h"
@@ -143,6 +145,113 @@ TEST_F(JanelaCaixasTest, ShowLooksThePrefilledOrdersUpAndTheListsShowTheBoxes)
               QStringLiteral("1234,4410,1210,"));
     EXPECT_EQ(celula(0, 6), QStringLiteral("1"));
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(JanelaCaixasTest, AChangedOrderResetsItsSideAndTheArrows)
+{
+    abre(0, 0);
+    digita(j().nedtPedOrigem, QStringLiteral("1"));
+    digita(j().Edt_ItemOrigem, QStringLiteral("101"));
+    digita(j().nedtPedDestino, QStringLiteral("2"));
+    digita(j().Edt_ItemDestino, QStringLiteral("101"));
+    ASSERT_EQ(setas(), QStringLiteral("1100"));
+    ASSERT_EQ(j().nSeqItemPedidoDestino, 21);
+
+    digita(j().nedtPedDestino, QStringLiteral("3"));
+    EXPECT_FALSE(j().Q_Destino.Active());
+    EXPECT_EQ(setas(), QStringLiteral("0000"));
+    EXPECT_EQ(j().nSeqItemPedidoDestino, 0);
+    EXPECT_EQ(j().Lb_ItemDestino->text(), QString());
+    EXPECT_EQ(j().nSeqItemPedidoOrigem, 11) << "the other side keeps its item";
+
+    digita(j().Edt_ItemDestino, QStringLiteral("101"));
+    EXPECT_EQ(j().nSeqItemPedidoDestino, 31);
+    EXPECT_EQ(setas(), QStringLiteral("1100"));
+    digita(j().nedtPedOrigem, QStringLiteral("2"));
+    EXPECT_FALSE(j().Q_Origem.Active());
+    EXPECT_EQ(setas(), QStringLiteral("0000"));
+    EXPECT_EQ(j().nSeqItemPedidoOrigem, 0);
+    EXPECT_EQ(j().lb_ItemOrigem->text(), QString());
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(JanelaCaixasTest, ProductCodesAreTypedAsText)
+{
+    exec("INSERT INTO kepra_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES"
+         " (106, '00106', 'Fraldinha'), (107, 'X7', 'Cupim');"
+         "INSERT INTO kepra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto) VALUES"
+         " (14, 1, 106), (15, 1, 107);"
+         "INSERT INTO kepra_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa,"
+         " sequencial_produto, peso, quantidade) VALUES (7, 15, 507, 107, 5, 1)");
+    abre(1, 2);
+    // Typed key by key, as a user does.
+    const auto tecla = [&](const char* texto) {
+        j().Edt_ItemOrigem->setFocus(Qt::TabFocusReason);
+        j().Edt_ItemOrigem->clear();
+        QTest::keyClicks(j().Edt_ItemOrigem, QString::fromLatin1(texto));
+        digita(j().Edt_ItemOrigem, j().Edt_ItemOrigem->text());
+    };
+    tecla("00106");
+    EXPECT_EQ(j().lb_ItemOrigem->text(), QStringLiteral("Fraldinha"));
+    EXPECT_EQ(j().nSeqItemPedidoOrigem, 14);
+    tecla("X7");
+    EXPECT_EQ(j().Edt_ItemOrigem->text(), QStringLiteral("X7"));
+    EXPECT_EQ(j().lb_ItemOrigem->text(), QStringLiteral("Cupim"));
+    EXPECT_EQ(caixas(j().GridOrigem), QStringLiteral("507"));
+    EXPECT_EQ(j().GridOrigem->model()->index(0, 1).data().toString(), QStringLiteral("000000X7 - Cupim"));
+    EXPECT_TRUE(messages_.shown.empty());
+    tecla("106");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown.back().text, QStringLiteral("Item Pedido inexistente!"));
+}
+
+// Notes, as each message shows, whether the origin side's controls can be
+// reached.
+class EstadoNaMensagem : public RecordingMessageService {
+public:
+    std::vector<QWidget*> controles;
+    std::vector<QString> estados;
+    int show(const Message& m) override
+    {
+        QString v;
+        for (QWidget* c : controles)
+            v += c->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        estados.push_back(v);
+        return RecordingMessageService::show(m);
+    }
+};
+
+TEST_F(JanelaCaixasTest, TheSourceSideIsOutOfReachWhileItsBoxesMove)
+{
+    abre(1, 2);
+    digita(j().Edt_ItemOrigem, QStringLiteral("0"));
+    digita(j().Edt_ItemDestino, QStringLiteral("0"));
+    EstadoNaMensagem m;
+    m.controles = {j().nedtPedOrigem, j().btnPsqPedOrigem, j().Edt_ItemOrigem, j().b_item_origem, j().GridOrigem};
+    setMessageService(&m);
+    // Costela (503) stays: the message shows while the move runs.
+    seleciona(j().GridOrigem, {503, 501});
+    QTest::mouseClick(j().btnOrigemDestino, Qt::LeftButton);
+    ASSERT_EQ(m.shown.size(), 2u);
+    EXPECT_EQ(m.shown[1].type, MsgType::Information);
+    EXPECT_EQ(m.estados[0], QStringLiteral("01111")) << "asking: the prefilled order stays locked";
+    EXPECT_EQ(m.estados[1], QStringLiteral("00000"));
+    EXPECT_EQ(itemDaCaixa(501), "21");
+    const auto agora = [&] {
+        QString v;
+        for (QWidget* c : m.controles)
+            v += c->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return v;
+    };
+    EXPECT_EQ(agora(), QStringLiteral("01111"));
+    // A failure gives every control back too.
+    exec("ALTER TABLE kepra_ven.item_pedido_lote ADD CONSTRAINT sem_502 CHECK (numero_caixa <> 502 OR sequencial_item_pedido = 11)");
+    j().GridOrigem->clearSelection();
+    seleciona(j().GridOrigem, {502});
+    QTest::mouseClick(j().btnOrigemDestino, Qt::LeftButton);
+    EXPECT_EQ(itemDaCaixa(502), "11");
+    EXPECT_EQ(agora(), QStringLiteral("01111"));
+    setMessageService(&messages_);
 }
 
 TEST_F(JanelaCaixasTest, MovesPickedBoxesAndAllOfThemBack)
@@ -321,6 +430,8 @@ TEST_F(JanelaCaixasTest, RefusalsLeaveTheBoxesWhereTheyAre)
     // A refused order keeps the last value looked up and an empty label.
     janela_ = std::make_unique<TF_ExportacaoProdutosExpedidos>();
     abre(0, 0);
+    EXPECT_EQ(j().link_PedidoOrigem, QString()) << "order 0 is not looked up";
+    EXPECT_EQ(j().lblPedidoOrigem->text(), QStringLiteral("-"));
     digita(j().nedtPedOrigem, QStringLiteral("1"));
     digita(j().nedtPedOrigem, QStringLiteral("4"));
     EXPECT_EQ(j().pedidoOrigemAntigo, 1);

@@ -1,7 +1,8 @@
 // The return-reason register on a real database, offscreen, driven through
 // its controls: a new reason's defaults (the code taken at insert, also by a
 // cancelled one), the "Ativo"/"Inativo" views after an untick, "Quebra de
-// Peso" locked once saved ticked, and the "Sim"/"Não" texts of any flag.
+// Peso" locked once saved ticked, the "Sim"/"Não" texts of any flag and the
+// listing of the view shown.
 #include "goods_returns/motivos_devolucao.h"
 
 #include "core/app/application.h"
@@ -10,8 +11,12 @@
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "db_fixture.h"
+#include "pdf_tools.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -46,11 +51,13 @@ protected:
         Application::instance().setExceptionHandler([this](std::exception_ptr e) { reported_ << exceptionText(e); });
         lista_ = forms::CreateForm<TF_MotivoDevolucao>();
         lista_->show();
-        detalhe_ = lista_->F_MotivoDevolucaoDetalhe;
+        detalhe_ = F_MotivoDevolucaoDetalhe;
+        ASSERT_NE(detalhe_, nullptr) << "held in its global with the list";
     }
     void TearDown() override
     {
         freeWindow(lista_);
+        EXPECT_EQ(F_MotivoDevolucaoDetalhe, nullptr) << "cleared with the list";
         Application::instance().setExceptionHandler(nullptr);
         setMessageService(nullptr);
         database_.reset();
@@ -109,6 +116,13 @@ TEST_F(MotivosTest, ViewsListTheReasonsOfTheirStateWithTheirTexts)
     EXPECT_EQ(motivos().FieldByName(QStringLiteral("DESCRICAO_QUEBRA_PESO")).AsString(), t8("Não"));
     escolheVisao(1);
     EXPECT_EQ(codigos(), (QStringList{"12"}));
+    EXPECT_EQ(motivos().FieldByName(QStringLiteral("DESCRICAO_CONFIRMAR")).AsString(), t8("Não"));
+    // Flags never set read "Não", as the record form saves them.
+    exec("INSERT INTO kepra_ven.motivo_devolucao_venda (codigo_motivo_devolucao_venda, descricao, quebra_peso,"
+         " confirmar_motivo, ativo) VALUES (14, 'Sem marcas', NULL, NULL, 1)");
+    escolheVisao(0);
+    ASSERT_TRUE(motivos().Locate(QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), {14}));
+    EXPECT_EQ(motivos().FieldByName(QStringLiteral("DESCRICAO_QUEBRA_PESO")).AsString(), t8("Não"));
     EXPECT_EQ(motivos().FieldByName(QStringLiteral("DESCRICAO_CONFIRMAR")).AsString(), t8("Não"));
     EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
 }
@@ -180,6 +194,27 @@ TEST_F(MotivosTest, WeightLossCannotBeUntickedOnceSaved)
     }
     // The one just ticked is locked at its next opening.
     altera(10, [this] { EXPECT_TRUE(detalhe_->DBCheckBoxQuebraPeso->ReadOnly()); });
+    EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
+}
+
+// "Imprime": the listing titled after the window, the grid's columns and
+// the rows of the view shown only.
+TEST_F(MotivosTest, ListingOfTheViewShown)
+{
+    QTemporaryDir pasta;
+    QString texto;
+    const report::ReportViewer antes = report::reportViewer();
+    report::reportViewer() = [&](report::Report& r, QWidget*) {
+        const QString caminho = pasta.filePath(QStringLiteral("motivos.pdf"));
+        report::renderToPdf(r, caminho);
+        texto = kf::test::pdfText(caminho);
+    };
+    lista_->B_Print->click();
+    report::reportViewer() = antes;
+    for (const char* esperado : {"Listagem Motivo Devolução", "Código", "Descrição", "Quebra de Peso", "Confirmar Motivo",
+                                 "Avaria", "Quebra", "Flag dois"})
+        EXPECT_TRUE(texto.contains(t8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Antigo"))) << "an inactive reason is not in the active view";
     EXPECT_TRUE(reported_.isEmpty()) << reported_.join('\n').toStdString();
 }
 
