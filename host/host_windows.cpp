@@ -66,10 +66,12 @@ const char* const kParametro =
 #define KF_DIGITO_HSBC(d) "CASE WHEN LENGTH(" d ") > 1 THEN SUBSTR(" d ", LENGTH(" d "), 1) ELSE " d " END"
 
 // Each payment item reads its own modality row; an item written before items
-// carried their row falls back to its title's row.
+// carried their row falls back to its title's first row (the lowest key), so
+// a title with several rows still gives one line per item.
 #define KF_MODALIDADE_DO_ITEM                                                                              \
     "(M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE OR (I.ID_TITULO_PAGAR_MODALIDADE IS NULL " \
-    "AND M.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR))"
+    "AND M.ID_TITULO_PAGAR_MODALIDADE = (SELECT MIN(M1.ID_TITULO_PAGAR_MODALIDADE) "                      \
+    "FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE M1 WHERE M1.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR)))"
 
 // The favoured party of the modality row; only for the banks 399, 341 and 1
 // the supplier's value stands in for a missing one.

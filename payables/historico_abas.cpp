@@ -560,6 +560,8 @@ void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::AbreVencimentos()
     Q_VencimentosNotaEntrada->Open();
 }
 
+QString SqlBaixaHistorico() { return QString::fromUtf8(kSqlBaixa); }
+
 // ---------------------------------------------------------------- the tabs
 
 AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista)

@@ -45,6 +45,10 @@ class TDBGrid;
 
 namespace kf::payables {
 
+// The statement of the history's payments (Q_Baixa), with its "/*FILTRO*/"
+// placeholder; parameters sequencial and HOJE.
+QString SqlBaixaHistorico();
+
 // The text colour of a payment-history cell: white for the focused grid's
 // selected cell, red for a reversal, black otherwise.
 QColor CorDaBaixa(bool selecionadaNaGradeComFoco, bool estorno);

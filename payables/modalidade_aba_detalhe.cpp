@@ -4,11 +4,13 @@
 #include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/db/dataset.h"
+#include "core/db/formato_exibicao.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
+#include "payables/titulo_pagar_regras.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -24,7 +26,7 @@ namespace kf::payables {
 namespace {
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
 
-// The list grid's columns: bank, modality, description, value, payee bank's agency and account.
+// The list grid's columns: bank, modality, description, value, payee bank, agency and account.
 struct Coluna {
     const char* campo;
     const char* legenda;
@@ -34,18 +36,13 @@ constexpr Coluna kColunas[] = {
     {"MODALIDADE_PAGAMENTO", "Modalidade"},
     {"DESCRICAO_MODALIDADE", "Descrição"},
     {"VALOR", "Valor"},
+    {"CODIGO_BANCO_FORNECEDOR", "Banco Favorecido"},
     {"CODIGO_AGENCIA_FORNECEDOR", "Agência"},
     {"DIGITO_AGENCIA_FORNECEDOR", "Dígito"},
     {"CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"},
     {"DIGITO_CONTA_FORNECEDOR", "Dígito"},
 };
 
-QString decimal(qint64 centavos)
-{
-    const qint64 a = centavos < 0 ? -centavos : centavos;
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + u'.'
-           + QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
-}
 } // namespace
 
 AbaModalidadePagar::AbaModalidadePagar(TF_Titulo_Pagar_Detalhe& detalhe) : QObject(&detalhe), detalhe_(detalhe)
@@ -139,6 +136,9 @@ void AbaModalidadePagar::gravaTitulo()
 void AbaModalidadePagar::AbreModalidades()
 {
     Linhas.Abre(chave());
+    db::AplicaFormato(Linhas.Q_Titulo_Modalidade, QStringLiteral("##,###,##0.00"),
+                      {"VALOR", "VALOR_DOCUMENTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_HONORARIO",
+                       "VALOR_OUTRAS_ENTIDADES"});
     db::Query* t = detalhe_.MainTable;
     const bool guardado = chave() != 0 && t->State() != db::DataSetState::Insert;
     if (!guardado) {
@@ -162,7 +162,9 @@ void AbaModalidadePagar::AbreModalidades()
         if (f && (f->IsNull() || f->AsCents() != carteira)) {
             if (t->State() == db::DataSetState::Browse)
                 t->Edit();
-            f->SetValue(decimal(carteira));
+            f->SetValue(TextoDecimal(carteira));
+            if (auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent()); lista && lista->Regras)
+                lista->Regras->Calcula_Valor_Liquido();
             gravaTitulo();
         }
     }

@@ -9,7 +9,8 @@
 //
 // Decisions a reader might question:
 // - After the rows are opened the title's VALOR_CARTEIRA is refreshed (what
-//   is left to assign to a modality) and, when the title is being edited, it
+//   is left to assign to a modality), its net value is computed again
+//   (Calcula_Valor_Liquido) and, when the title is being edited, it
 //   is saved and put back in edit, as the detail's own save does.
 // - "Ad&iciona"'s shortcut reaches the handler with the button disabled: it
 //   then only puts the title in edit and reopens the rows.

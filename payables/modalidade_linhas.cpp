@@ -3,8 +3,16 @@
 
 #include "core/db/database.h"
 #include "core/app/errors.h"
+#include "core/routines/database_routines.h"
+#include "payables/historico_abas.h"
+#include "payables/modalidade_janela.h"
+#include "payables/titulo_pagar_regras.h"
+#include "payables/valor_liquido.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <iterator>
 
 namespace kf::payables {
 
@@ -13,22 +21,67 @@ QString tr(const char* texto) { return QCoreApplication::translate("kf::payables
 
 // Besides its own columns the row reads what the tabs show beside them and
 // the table does not store: the layout bank's name and layout, the
-// typeable line's four blocks, the supplier bank's name and the INSS code's
-// description (its first 250 characters).
+// typeable line's four blocks, the payee bank's name, the INSS code's
+// description, and the title's totals. %1 is the row's columns, %2 the
+// totals' statement.
 const char* const kLinhas =
-    "SELECT /*PRG #4044*/ M.*, B.NOME BANCO_MODALIDADE, B.LEIAUTE_PAGFOR,\n"
+    "SELECT /*PRG #4044*/ %1, B.NOME BANCO_MODALIDADE, B.LEIAUTE_PAGFOR,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 1, 12) LINHA_DIGITAVEL_BLOCO1,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 13, 12) LINHA_DIGITAVEL_BLOCO2,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3,\n"
     "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4,\n"
-    "       BC.NOME BANCO_CREDITO, SUBSTR(P.DESCRICAO, 1, 250) DESCRICAO_PARAMETRO_PAG_INSS\n"
+    "       BC.NOME BANCO_CREDITO,\n"
+    "       SUBSTR(P.DESCRICAO, 1, 250) DESCRICAO_PARAMETRO_PAG_INSS,\n"
+    "       TOT.VALOR_TOTAL_LANCADO, TOT.VALOR_TOTAL_REJEITADO, TOT.VALOR_TOTAL_LIQUIDADO\n"
     "  FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+    "  JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR\n"
+    "  LEFT JOIN KEPRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+    "  LEFT JOIN KEPRA_FIN.CONTA_CORRENTE_ENTIDADE CE\n"
+    "    ON CE.ID_CONTA_CORRENTE_ENTIDADE = (SELECT MIN(C1.ID_CONTA_CORRENTE_ENTIDADE)\n"
+    "                                          FROM KEPRA_FIN.CONTA_CORRENTE_ENTIDADE C1\n"
+    "                                         WHERE C1.ID_ENTIDADE = F.ID_ENTIDADE AND C1.ATIVA = 1)\n"
     "  LEFT JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = M.CODIGO_BANCO_MODALIDADE\n"
-    "  LEFT JOIN KEPRA_FIN.BANCO BC ON BC.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR\n"
+    "  LEFT JOIN KEPRA_FIN.BANCO BC\n"
+    "    ON BC.CODIGO_BANCO = COALESCE(M.CODIGO_BANCO_FORNECEDOR, F.CODIGO_BANCO, CE.CODIGO_BANCO)\n"
     "  LEFT JOIN KEPRA_RH.PARAMETRO_PAGAMENTO_INSS P\n"
     "    ON P.ID_PARAMETRO_PAGAMENTO_INSS = M.ID_PARAMETRO_PAGAMENTO_INSS\n"
+    " CROSS JOIN (%2) TOT\n"
     " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " ORDER BY M.ID_TITULO_PAGAR_MODALIDADE";
+
+// The row's columns shown derived: the payee's bank account takes the row's
+// own value, else the supplier's, else the entity's first active account;
+// the payee's person type and PIX key the row's, else the supplier's; the
+// INSS code is its parameter's when the row names one.
+struct Derivada {
+    const char* coluna;
+    const char* expressao;
+};
+constexpr Derivada kDerivadas[] = {
+    {"CODIGO_BANCO_FORNECEDOR", "COALESCE(M.CODIGO_BANCO_FORNECEDOR, F.CODIGO_BANCO, CE.CODIGO_BANCO)"},
+    {"CODIGO_AGENCIA_FORNECEDOR", "COALESCE(M.CODIGO_AGENCIA_FORNECEDOR, F.CODIGO_AGENCIA, CE.AGENCIA)"},
+    {"DIGITO_AGENCIA_FORNECEDOR", "COALESCE(M.DIGITO_AGENCIA_FORNECEDOR, F.DIGITO_AGENCIA, CE.DIGITO_AGENCIA)"},
+    {"CONTA_CORRENTE_FORNECEDOR", "COALESCE(M.CONTA_CORRENTE_FORNECEDOR, F.CONTA_CORRENTE_FORNECEDOR, CE.CONTA)"},
+    {"DIGITO_CONTA_FORNECEDOR", "COALESCE(M.DIGITO_CONTA_FORNECEDOR, F.DIGITO_CONTA_CORRENTE, CE.DIGITO_CONTA)"},
+    {"TIPO_PESSOA_FAVORECIDO", "COALESCE(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA)"},
+    {"TIPO_CHAVE", "COALESCE(M.TIPO_CHAVE, F.TIPO_CHAVE)"},
+    {"CHAVE_PIX", "COALESCE(M.CHAVE_PIX, F.CHAVE_PIX)"},
+    {"CODIGO_PARAMETRO_PAG_INSS", "COALESCE(TO_CHAR(P.CODIGO), M.CODIGO_PARAMETRO_PAG_INSS)"},
+};
+
+// The select list of the row's columns, a derived one under its own name.
+QString colunasDaLinha(const QStringList& colunas)
+{
+    QStringList lista;
+    for (const QString& c : colunas) {
+        const auto d = std::find_if(std::begin(kDerivadas), std::end(kDerivadas), [&](const Derivada& x) {
+            return c.compare(QLatin1String(x.coluna), Qt::CaseInsensitive) == 0;
+        });
+        lista << (d == std::end(kDerivadas) ? QStringLiteral("M.") + c
+                                            : QLatin1String(d->expressao) + u' ' + QLatin1String(d->coluna));
+    }
+    return lista.join(u", ");
+}
 
 // The table's own columns, read once.
 const QStringList& colunasDaTabela()
@@ -49,37 +102,53 @@ qint64 centavos(db::Query& q, const char* coluna)
 }
 } // namespace
 
+// The title's payments linked to no modality row: the history's payments
+// filtered to direct payments without a row, a reversal subtracting its gross
+// value. A reversal is stored with negative amounts; its magnitude is taken,
+// so one written with positive amounts cancels its payment just the same.
+qint64 TotalPagoSemModalidade(qint64 chave, const QDate& hoje)
+{
+    db::Query baixa;
+    baixa.SetSQLText(SqlBaixaHistorico());
+    SubstituiTextoSQL(baixa, QStringLiteral("/*FILTRO*/"),
+                       QStringLiteral("AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"));
+    baixa.ParamByName(QStringLiteral("sequencial")).SetAsInteger(chave);
+    baixa.ParamByName(QStringLiteral("HOJE")).SetAsDate(hoje);
+    baixa.Open();
+    qint64 total = 0;
+    for (baixa.First(); !baixa.Eof(); baixa.Next()) {
+        const qint64 bruto = centavos(baixa, "VALOR_BRUTO");
+        total += baixa.FieldByName(QStringLiteral("ESTORNO")).AsInteger() != 0 ? -qAbs(bruto) : bruto;
+    }
+    return total;
+}
+
 ValoresTituloModalidade LeValoresTitulo(qint64 chave)
 {
     db::Query q;
     q.SetSQLText(QStringLiteral(
-        "SELECT /*PRG #4044*/ T.VALOR, T.DATA_BAIXA, T.CODIGO_FORNECEDOR,\n"
-        "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ABERTO,\n"
-        "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ATUALIZADO\n"
+        "SELECT /*PRG #4044*/ T.*, TRUNC(SYSDATE) HOJE, DECODE(T.TIPO_DESCONTO, 'P', '%', 'V', '$') DESC_TIPO_DESCONTO,\n"
+        "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ABERTO_HOJE,\n"
+        "       KEPRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ATUALIZADO_HOJE\n"
         "  FROM KEPRA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
     q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
     q.Open();
     if (q.IsEmpty())
         throw Error(tr("Título a pagar %1 não encontrado!").arg(chave));
+    const QDate hoje = q.FieldByName(QStringLiteral("HOJE")).AsDate();
     ValoresTituloModalidade v;
     v.valor = centavos(q, "VALOR");
-    v.aberto = centavos(q, "VALOR_ABERTO");
-    v.atualizado = centavos(q, "VALOR_ATUALIZADO");
-    v.liquido = v.valor;
+    v.aberto = centavos(q, "VALOR_ABERTO_HOJE");
+    v.atualizado = centavos(q, "VALOR_ATUALIZADO_HOJE");
+    v.liquido = ValorLiquidoTitulo(ValoresDoRegistro(q), hoje);
     v.liquidado = !q.FieldByName(QStringLiteral("DATA_BAIXA")).IsNull();
     v.fornecedor = q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value();
-    db::Query pago;
-    pago.SetSQLText(QStringLiteral("SELECT NVL(SUM(P.VALOR_PAGO), 0) FROM KEPRA_FIN.PAGAMENTO_TITULO P "
-                                   "WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"));
-    pago.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
-    pago.Open();
-    v.pagoSemModalidade = pago.Fields(0).AsCents();
+    v.pagoSemModalidade = TotalPagoSemModalidade(chave, hoje);
     return v;
 }
 
 LinhasModalidade::LinhasModalidade() : Q_Titulo_Modalidade(QStringLiteral("Data_Base"))
 {
-    Q_Titulo_Modalidade.SetSQLText(QString::fromLatin1(kLinhas));
     Q_Titulo_Modalidade.SetCachedUpdates(true);
     Q_Titulo_Modalidade.SetUpdateObject(&Upd_Titulo_Modalidade);
     // Every insert takes the defaults, the record form's Novo as well.
@@ -90,6 +159,7 @@ void LinhasModalidade::Abre(qint64 chave)
 {
     if (Upd_Titulo_Modalidade.InsertSQL.isEmpty()) {
         const QStringList& colunas = colunasDaTabela();
+        Q_Titulo_Modalidade.SetSQLText(QString::fromLatin1(kLinhas).arg(colunasDaLinha(colunas), SqlTotaisModalidade()));
         QStringList marcas, atribuicoes;
         for (const QString& c : colunas) {
             marcas << u':' + c;
@@ -130,7 +200,7 @@ void LinhasModalidade::padroes()
     escreve("VALOR_OUTRAS_ENTIDADES", 0);
     escreve("CODIGO_INDICE", 1);
     const qint64 resto = titulo.atualizado - (t.valorTotal() - t.baixado);
-    escreve("VALOR", QStringLiteral("%1.%2").arg(resto / 100).arg(std::abs(resto % 100), 2, 10, QChar(u'0')));
+    escreve("VALOR", TextoDecimal(resto));
     // The supplier's account type: "2" savings, anything else current.
     db::Query conta;
     conta.SetSQLText(QStringLiteral("SELECT TIPO_CONTA FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR"));

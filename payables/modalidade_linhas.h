@@ -7,15 +7,23 @@
 // Decisions a reader might question:
 // - The update object's column lists are the table's own columns, read once
 //   from the table; the values are always bound.
-// - The title's net value the checks compare with is its VALOR; a new row
-//   defaults to the updated value (with fine and interest) less what the
-//   title's rows already launched.
+// - The payee's bank, agency, account and their digits show the row's value,
+//   else the supplier's, else the supplier entity's first active account;
+//   the payee's person type and PIX key fall back to the supplier's. These
+//   are derived in the query (the table stays as it is), and a row saved
+//   stores what it shows.
+// - The title's net value the checks and the balance read is
+//   ValorLiquidoTitulo on the server's date; a new row defaults to the
+//   updated value (with fine and interest) less what the title's rows
+//   already launched.
 #pragma once
 
 #include "core/db/query.h"
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_regras.h"
 
+#include <QDate>
+#include <QString>
 #include <QtGlobal>
 
 namespace kf::payables {
@@ -28,6 +36,9 @@ struct ValoresTituloModalidade {
     QVariant fornecedor;          // CODIGO_FORNECEDOR
 };
 ValoresTituloModalidade LeValoresTitulo(qint64 sequencialTituloPagar);
+// The gross value of the title's payments linked to no modality row, less
+// their reversals (the history's payments, parameter HOJE `hoje`).
+qint64 TotalPagoSemModalidade(qint64 sequencialTituloPagar, const QDate& hoje);
 
 class LinhasModalidade {
 public:

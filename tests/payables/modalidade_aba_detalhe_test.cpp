@@ -12,6 +12,7 @@
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "payables/modalidade_aba_detalhe.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -253,6 +254,143 @@ TEST_F(AbaModalidadeTest, RetornosDaLinhaNoQueResta)
         EXPECT_EQ(aba_->Resto, c.resto) << c.nome;
         EXPECT_TRUE(aba_->SpeedButton1->isEnabled()) << c.nome;
     }
+}
+
+// What is left is the title's net value less its payments linked to no row
+// (a reversal cancelling its payment, however its amounts are signed) less
+// what the rows launched (600.00); VALOR_CARTEIRA takes it.
+TEST_F(AbaModalidadeTest, RestoDoValorLiquidoMenosOPagoSemModalidade)
+{
+    struct Caso {
+        const char* nome;
+        const char* titulo;      // SET list of the title
+        const char* pagamentos;  // (id, gross, reversal, row) of PAGAMENTO_TITULO
+        qint64 resto;
+    };
+    const Caso casos[] = {
+        {"abatement", "abatimento = 100.00, taxa_boleto = 0", "", 30000},
+        {"boleto fee", "abatimento = 0, taxa_boleto = 2.50", "", 40250},
+        {"payment without a row", "abatimento = 0, taxa_boleto = 0", "(1, 100.00, 0, NULL)", 30000},
+        {"payment and its reversal", "abatimento = 0, taxa_boleto = 0", "(1, 100.00, 0, NULL), (2, -100.00, 1, NULL)",
+         40000},
+        {"reversal written positive", "abatimento = 0, taxa_boleto = 0", "(1, 100.00, 0, NULL), (2, 100.00, 1, NULL)",
+         40000},
+        {"payment through the row", "abatimento = 0, taxa_boleto = 0", "(1, 100.00, 0, 901)", 40000},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM kepra_fin.pagamento_titulo");
+        exec(std::string("UPDATE kepra_fin.titulo_pagar SET ") + c.titulo + " WHERE sequencial_titulo_pagar = 1");
+        if (*c.pagamentos)
+            exec(std::string("INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, valor_bruto, estorno, "
+                             "id_titulo_pagar_modalidade, sequencial_titulo_pagar, data_pagamento, valor_pago) "
+                             "SELECT p.column1, p.column2, p.column3, p.column4::numeric, 1, current_date, p.column2 FROM (VALUES ")
+                 + c.pagamentos + ") p");
+        // The title read again, as a new showing of the detail does.
+        db::Query* titulo = lista_->Q_TituloPagar;
+        if (titulo->State() != db::DataSetState::Browse)
+            titulo->Cancel();
+        titulo->Close();
+        titulo->Open();
+        entraNaAba();
+        EXPECT_EQ(aba_->Resto, c.resto) << c.nome;
+        EXPECT_EQ(scalar("SELECT (valor_carteira * 100)::bigint FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"),
+                  std::to_string(c.resto))
+            << c.nome;
+    }
+}
+
+// A new row defaults to what is left of the updated value, with its sign:
+// rows launched beyond the title's value leave a negative default.
+TEST_F(AbaModalidadeTest, NovaLinhaGuardaOSinalDoResto)
+{
+    const struct {
+        const char* lancado;  // the existing row's VALOR
+        qint64 valor;         // the new row's default
+    } casos[] = {{"1000.50", -50}, {"1000.01", -1}, {"1000.99", -99}, {"1001.25", -125}, {"999.50", 50},
+                 {"1000.00", 0}};
+    for (const auto& c : casos) {
+        exec(std::string("UPDATE kepra_fin.titulo_pagar_modalidade SET valor = ") + c.lancado
+             + " WHERE id_titulo_pagar_modalidade = 901");
+        aba_->Linhas.Abre(1);
+        aba_->Linhas.Novo();
+        EXPECT_EQ(aba_->Linhas.Q_Titulo_Modalidade.FieldByName("VALOR").AsCents(), c.valor) << c.lancado;
+        aba_->Linhas.Q_Titulo_Modalidade.Cancel();
+    }
+}
+
+// After the rows are opened the five amounts show as "##,###,##0.00", and a
+// VALOR_CARTEIRA changed computes the title's net value again before the save.
+TEST_F(AbaModalidadeTest, AoAbrirFormataValoresERecalculaOLiquido)
+{
+    exec("UPDATE kepra_fin.titulo_pagar_modalidade SET valor = 1234.5, valor_documento = 1234567.891, "
+         "valor_honorario = 0 WHERE id_titulo_pagar_modalidade = 901");
+    exec("UPDATE kepra_fin.titulo_pagar SET abatimento = 10.00, valor_carteira = NULL WHERE sequencial_titulo_pagar = 1");
+    lista_->Q_TituloPagar->Refresh();
+    entraNaAba();
+    db::Query& q = aba_->Linhas.Q_Titulo_Modalidade;
+    for (const char* c : {"VALOR", "VALOR_DOCUMENTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_HONORARIO",
+                          "VALOR_OUTRAS_ENTIDADES"})
+        EXPECT_EQ(q.FieldByName(c).DisplayFormat(), QStringLiteral("##,###,##0.00")) << c;
+    EXPECT_EQ(q.FieldByName("VALOR").DisplayText(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(q.FieldByName("VALOR_DOCUMENTO").DisplayText(), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(q.FieldByName("VALOR_HONORARIO").DisplayText(), QStringLiteral("0,00"));
+    EXPECT_EQ(scalar("SELECT valor_carteira FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "0.00");
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName("VALOR_LIQUIDO").AsCents(), 99000);
+}
+
+// The row's payee bank data falls back to the supplier's, then to the first
+// active account of the supplier's entity; its person type and PIX key to
+// the supplier's. The INSS code comes with its description cut to 250, and
+// the title's totals with every row.
+TEST_F(AbaModalidadeTest, LinhaMostraOsDadosDoFornecedorEDaEntidade)
+{
+    exec(R"(
+      INSERT INTO kepra_ven.entidade (id_entidade, nome) VALUES (100, 'FORNECEDOR'), (101, 'EMPRESA');
+      UPDATE kepra_mat.fornecedor SET id_entidade = 100, tipo_chave = '03', chave_pix = '11222333000181',
+          digito_agencia = NULL, digito_conta_corrente = NULL WHERE codigo_fornecedor = 10;
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (341, 'Itaú'), (237, 'Bradesco');
+      INSERT INTO kepra_fin.conta_corrente_entidade (id_conta_corrente_entidade, id_entidade, id_entidade_favorecido,
+          codigo_banco, agencia, digito_agencia, conta, digito_conta, ativa)
+        VALUES (5, 100, 101, 237, '1111', '1', '22222', '3', 0), (7, 100, 101, 341, '4444', '5', '66666', '7', 1),
+               (9, 100, 101, 1, '8888', '9', '00000', '0', 1);
+      INSERT INTO kepra_rh.parametro_pagamento_inss VALUES (3, 2100, repeat('x', 249) || 'yz');
+      UPDATE kepra_fin.titulo_pagar_modalidade SET codigo_banco_fornecedor = NULL, id_parametro_pagamento_inss = 3
+       WHERE id_titulo_pagar_modalidade = 901;
+      INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,
+          modalidade_pagamento, codigo_banco_modalidade, valor, codigo_banco_fornecedor, codigo_agencia_fornecedor,
+          digito_agencia_fornecedor, conta_corrente_fornecedor, digito_conta_fornecedor, tipo_pessoa_favorecido,
+          tipo_chave, chave_pix)
+        VALUES (1, 902, '45', 1, 100.00, 1, '0001', '2', '303', '4', 'F', '02', 'A@B.COM');
+    )");
+    aba_->Linhas.Abre(1);
+    db::Query& q = aba_->Linhas.Q_Titulo_Modalidade;
+    const char* const colunas[] = {"CODIGO_BANCO_FORNECEDOR", "BANCO_CREDITO", "CODIGO_AGENCIA_FORNECEDOR",
+                                   "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR",
+                                   "TIPO_PESSOA_FAVORECIDO", "TIPO_CHAVE", "CHAVE_PIX"};
+    const auto linha = [&] {
+        QStringList v;
+        for (const char* c : colunas)
+            v << q.FieldByName(c).AsString();
+        return v.join(u'|');
+    };
+    ASSERT_EQ(q.RecordCount(), 2);
+    q.First();
+    EXPECT_EQ(linha(), QStringLiteral("341|Itaú|1234|5|56789|7|J|03|11222333000181"));
+    EXPECT_EQ(q.FieldByName("CODIGO_PARAMETRO_PAG_INSS").AsString(), QStringLiteral("2100"));
+    EXPECT_EQ(q.FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").AsString(), QString(249, u'x') + u'y');
+    q.Next();
+    EXPECT_EQ(linha(), QStringLiteral("1|Banco do Brasil|0001|2|303|4|F|02|A@B.COM"));
+    EXPECT_TRUE(q.FieldByName("CODIGO_PARAMETRO_PAG_INSS").IsNull());
+    for (q.First(); !q.Eof(); q.Next())
+        EXPECT_EQ(q.FieldByName("VALOR_TOTAL_LANCADO").AsCents(), 70000);
+    EXPECT_EQ(q.FieldByName("VALOR_TOTAL_REJEITADO").AsCents(), 0);
+    EXPECT_EQ(q.FieldByName("VALOR_TOTAL_LIQUIDADO").AsCents(), 0);
+
+    // The grid shows the payee's bank beside the value.
+    QStringList campos;
+    for (const forms::GridColumn* c : aba_->Grade->Columns())
+        campos << c->FieldName();
+    EXPECT_EQ(campos.indexOf(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), campos.indexOf(QStringLiteral("VALOR")) + 1);
 }
 
 TEST_F(AbaModalidadeTest, DevolucaoExcluiSemPerguntar)

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace kf;
@@ -46,6 +48,45 @@ TEST_F(ModalidadeItensTest, CadaItemDaSuaLinha)
     const kf::test::Banco generico{"CNAB 240", GeraPagamentoEletronicoCNAB240, 1, 10};
     EXPECT_TRUE(run(generico)) << texts().join(u'\n').toStdString();
     EXPECT_FALSE(report_.join(u'\n').contains(QStringLiteral("mais de uma vez"))) << report_.join(u'\n').toStdString();
+    EXPECT_EQ(situacao(generico).substr(0, 2), "E/");
+}
+
+// An item written before items carried their row reads its title's first
+// row only: a title with two rows still gives one line of the first row's
+// amount, counted once in the batch.
+TEST_F(ModalidadeItensTest, ItemAntigoLeSoAPrimeiraLinhaDoTitulo)
+{
+    exec(R"(
+      UPDATE kepra_fin.titulo_pagar_modalidade SET id_titulo_pagar_modalidade = 9001, valor = 56.78
+       WHERE sequencial_titulo_pagar = 1001;
+      UPDATE kepra_fin.item_pagamento_eletronico SET id_titulo_pagar_modalidade = NULL WHERE sequencial_item_pagamento = 501;
+      INSERT INTO kepra_fin.titulo_pagar_modalidade
+        SELECT (jsonb_populate_record(m, '{"id_titulo_pagar_modalidade": 9777, "valor": 12.34}')).*
+          FROM kepra_fin.titulo_pagar_modalidade m WHERE m.id_titulo_pagar_modalidade = 9001;
+    )");
+    envio_.AbrePagamento(1);
+    abreItens(envio_);
+    std::vector<qint64> doTitulo;
+    int linhas = 0, itens = 0;
+    qint64 soma = 0;
+    for (envio_.Q_Arquivo.First(); !envio_.Q_Arquivo.Eof(); envio_.Q_Arquivo.Next()) {
+        const ItemRemessa i = lerItem(envio_.Q_Arquivo);
+        ++linhas;
+        soma += i.VALOR_BRUTO;
+        if (envio_.Q_Arquivo.FieldByName(QStringLiteral("TIPO")).AsString() == u"D")
+            ++itens;
+        if (i.SEQUENCIAL_TITULO_PAGAR == 1001)
+            doTitulo.push_back(i.VALOR_BRUTO);
+    }
+    EXPECT_EQ(doTitulo, std::vector<qint64>{5678});
+    envio_.Q_Arquivo.First();
+    EXPECT_EQ(envio_.Q_Arquivo.FieldByName(QStringLiteral("QTD_PAGAMENTOS")).AsInteger(), linhas);
+    EXPECT_EQ(envio_.Q_Arquivo.FieldByName(QStringLiteral("VALOR_TOTAL")).AsCents(), soma);
+    EXPECT_EQ(std::to_string(itens), scalar("SELECT count(*) FROM kepra_fin.item_pagamento_eletronico "
+                                             "WHERE sequencial_pagamento = 1"));
+
+    const kf::test::Banco generico{"CNAB 240", GeraPagamentoEletronicoCNAB240, 1, 10};
+    EXPECT_TRUE(run(generico)) << texts().join(u'\n').toStdString();
     EXPECT_EQ(situacao(generico).substr(0, 2), "E/");
 }
 
