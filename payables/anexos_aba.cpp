@@ -5,6 +5,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/tecla_consulta.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
@@ -47,6 +48,7 @@ TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(AbaAnexos& aba, Q
     campos->addRow(tr("Descrição"), edtDescricao);
     FirstTabField = edtArquivo;
     connect(B_Anexo, &QToolButton::clicked, this, [this] { guarded([this] { B_AnexoClick(); }); });
+    forms::TeclaConsulta::Liga(edtArquivo, B_Anexo, this);
 }
 
 void TF_Titulo_Pagar_Detalhe_Anexos::FormShow(QObject* Sender)
@@ -162,6 +164,10 @@ void AbaAnexos::criaControles()
     QObject::connect(B_AdicionaAnexos, &QToolButton::clicked, this, [this] { guarded([this] { B_AdicionaAnexosClick(); }); });
     QObject::connect(B_ModificaAnexos, &QToolButton::clicked, this, [this] { guarded([this] { B_ModificaAnexosClick(); }); });
     QObject::connect(B_ExcluiAnexos, &QToolButton::clicked, this, [this] { guarded([this] { B_ExcluiAnexosClick(); }); });
+    MenuDaGrade(cxGridAnexos, "PopupMenuAnexos",
+                {{"AdicionaAnexos1", "&Adiciona", QKeySequence(Qt::Key_Insert), B_AdicionaAnexos},
+                 {"ModificaAnexos1", "&Modifica", QKeySequence(Qt::ALT | Qt::Key_Return), B_ModificaAnexos},
+                 {"ExcluiAnexos1", "&Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete), B_ExcluiAnexos}});
 }
 
 void AbaAnexos::habilita()

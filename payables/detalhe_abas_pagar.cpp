@@ -9,13 +9,17 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 
+#include "core/db/formato_exibicao.h"
 #include "core/forms/data_controls.h"
 #include "core/app/errors.h"
 #include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
 #include "core/forms/pesquisa_global.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QToolButton>
 
 namespace kf::payables {
 
@@ -23,6 +27,41 @@ AbaDoTitulo::AbaDoTitulo(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& list
     : QObject(&detalhe), detalhe_(detalhe), lista_(lista)
 {
     setObjectName(nome);
+}
+
+void AbaDoTitulo::FormatoAoAbrir(db::Dataset& dados, const QString& formato, std::vector<const char*> campos)
+{
+    std::function<void(db::Dataset&)> anterior = dados.AfterOpen;
+    dados.AfterOpen = [anterior, formato, campos](db::Dataset& d) {
+        if (anterior)
+            anterior(d);
+        for (const char* campo : campos)
+            db::AplicaFormato(d, formato, {campo});
+    };
+}
+
+void AbaDoTitulo::LigaAoBotao(QAction* item, QToolButton* botao)
+{
+    QObject::connect(item, &QAction::triggered, botao, [botao] {
+        if (botao->isEnabled())
+            botao->click();
+    });
+}
+
+QMenu* AbaDoTitulo::MenuDaGrade(QWidget* grade, const char* nome, std::initializer_list<ItemDoMenu> itens)
+{
+    auto* menu = new QMenu(grade);
+    menu->setObjectName(QString::fromLatin1(nome));
+    for (const ItemDoMenu& i : itens) {
+        auto* item = new QAction(QCoreApplication::translate("kf::payables::Abas", i.legenda), menu);
+        item->setObjectName(QString::fromLatin1(i.nome));
+        item->setShortcut(i.atalho);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        menu->addAction(item);
+        LigaAoBotao(item, i.botao);
+    }
+    detalhe_.SetControlPopupMenu(grade, menu);
+    return menu;
 }
 
 db::Query& AbaDoTitulo::Titulo() { return *lista_.Q_TituloPagar; }
@@ -121,6 +160,27 @@ void MontaAbasDoDetalhe(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista
     new AbaOcorrencias(detalhe, lista);
     new AbaAnexos(detalhe, lista);
     new AbaHistorico(detalhe, lista);
+}
+
+namespace {
+
+template <class Aba> Aba* abaDe(TF_Titulo_Pagar_Detalhe& detalhe, const char* nome)
+{
+    return detalhe.findChild<Aba*>(QString::fromLatin1(nome), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void RecarregaAbasDoDetalhe(TF_Titulo_Pagar_Detalhe& detalhe)
+{
+    if (auto* custo = abaDe<AbaDistribuicao>(detalhe, "AbaDistribuicao"))
+        custo->AbreLinhas();
+    if (auto* ocorrencias = abaDe<AbaOcorrencias>(detalhe, "AbaOcorrencias"))
+        ocorrencias->AbreHistorico();
+    if (auto* anexos = abaDe<AbaAnexos>(detalhe, "AbaAnexos"))
+        anexos->AbreAnexos();
+    if (auto* historico = abaDe<AbaHistorico>(detalhe, "AbaHistorico"))
+        historico->AbreHistorico();
 }
 
 } // namespace kf::payables

@@ -6,10 +6,15 @@
 
 #include "core/db/query.h"
 
+#include <QKeySequence>
 #include <QObject>
 
 #include <initializer_list>
+#include <vector>
 
+class QAction;
+class QMenu;
+class QToolButton;
 class QWidget;
 
 namespace kf::forms {
@@ -64,7 +69,26 @@ public:
     static forms::TDBEdit* EditorLigado(QWidget* pai, const char* nome, forms::TDataSource* fonte, const char* campo);
     static forms::TDBMemo* MemoLigado(QWidget* pai, const char* nome, forms::TDataSource* fonte, const char* campo);
 
+    // An item of a tab's pop-up menu: it clicks its button, and so does
+    // nothing while the button is disabled.
+    struct ItemDoMenu {
+        const char* nome;
+        const char* legenda;
+        QKeySequence atalho;
+        QToolButton* botao;
+    };
+    // Every opening of `dados` gives the named fields the display format
+    // (after the dataset's own after-open work, which is kept).
+    static void FormatoAoAbrir(db::Dataset& dados, const QString& formato, std::vector<const char*> campos);
+
+    // The action clicks the button when the button is enabled.
+    static void LigaAoBotao(QAction* item, QToolButton* botao);
+
 protected:
+    // The grid's pop-up menu; the detail dispatches the items' shortcuts
+    // while the grid has the focus.
+    QMenu* MenuDaGrade(QWidget* grade, const char* nome, std::initializer_list<ItemDoMenu> itens);
+
     // The goods-return path's delete: the current row removed and applied at
     // once, inside the wizard's transaction, with no commit of its own.
     static void ExcluiAplicando(db::Query& q);
@@ -74,5 +98,9 @@ protected:
 };
 
 void MontaAbasDoDetalhe(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& lista);
+
+// Reopens the tabs' data for the list's current title: cost lines and their
+// totals, occurrences, attachments, payment history.
+void RecarregaAbasDoDetalhe(TF_Titulo_Pagar_Detalhe& detalhe);
 
 } // namespace kf::payables

@@ -9,6 +9,7 @@
 #include "core/app/messages.h"
 #include "core/routines/database_routines.h"
 #include "core/routines/show_form.h"
+#include "payables/detalhe_abas_pagar.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_lista.h"
@@ -52,6 +53,7 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick()
     titulo.Open();
     if (!titulo.IsEmpty())
         titulo.Edit();
+    RecarregaAbasDoDetalhe(*this);
     PageControl1->setCurrentWidget(Aba(QStringLiteral("TabSheet1")));
     if (auto* vencimento = findChild<QWidget*>(QStringLiteral("DBDateEdit2")); vencimento && vencimento->isEnabled())
         vencimento->setFocus();

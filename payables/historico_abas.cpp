@@ -49,14 +49,20 @@ const char* const kSqlBaixa =
     "         INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR\n"  \
     "        WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial AND " CONDICAO "), 0)\n"
 
+#define SOMA_NA_MOEDA(MOEDA) PAGAMENTOS("P.CODIGO_INDICE = " MOEDA) FATURAS("T.CODIGO_INDICE = " MOEDA)
+// A foreign sum: the configuration's currency when it does not count the
+// currencies paid (CONTA_MOEDA_INTERNACIONAL 0) and its sum is not zero,
+// else the currency the title was paid in, bound by the caller.
+#define SOMA_ESTRANGEIRA(CONFIGURADA, PAGA)                                                                \
+    "CASE WHEN NVL(K.CONTA_MOEDA_INTERNACIONAL, 0) = 0 AND " SOMA_NA_MOEDA(CONFIGURADA) " <> 0\n"          \
+    "     THEN " SOMA_NA_MOEDA(CONFIGURADA) " ELSE " SOMA_NA_MOEDA(PAGA) " END"
+
 const char* const kSqlResumo =
     "SELECT " PAGAMENTOS("NVL(P.CODIGO_INDICE, K.MOEDA_NACIONAL) = K.MOEDA_NACIONAL")
     FATURAS("(T.CODIGO_INDICE IS NULL OR K.MOEDA_ESTRANGEIRA1 IS NULL OR T.CODIGO_INDICE <> K.MOEDA_ESTRANGEIRA1)")
     "         VALOR_LIQUIDADO_N,\n"
-    "       " PAGAMENTOS("P.CODIGO_INDICE = :moeda_internacional1") FATURAS("T.CODIGO_INDICE = :moeda_internacional1")
-    "         VALOR_LIQUIDADO1_E,\n"
-    "       " PAGAMENTOS("P.CODIGO_INDICE = :moeda_internacional2") FATURAS("T.CODIGO_INDICE = :moeda_internacional2")
-    "         VALOR_LIQUIDADO2_E\n"
+    "       " SOMA_ESTRANGEIRA("K.MOEDA_ESTRANGEIRA1", ":moeda_internacional1") " VALOR_LIQUIDADO1_E,\n"
+    "       " SOMA_ESTRANGEIRA("K.MOEDA_ESTRANGEIRA2", ":moeda_internacional2") " VALOR_LIQUIDADO2_E\n"
     "  FROM KEPRA.CONFIG_KEPRA K";
 
 // What every selection of an advance but the payments one asks of the title.
@@ -222,7 +228,8 @@ const char* const kSqlConversaoDestino =
     TITULOS_DA_CONVERSAO("SELECT DISTINCT", "T.VALOR", "SEQUENCIAL_TITULO_DESTINO");
 
 // Every attachment around an invoice: its own, then those of the titles that
-// came from it or are linked to it.
+// came from it (not those a livestock settlement pays), are linked to it, or
+// pay a livestock settlement of it.
 const char* const kSqlNotaEntradaAnexos =
     "SELECT 'N' TIPO, 'Nota Entrada' ORIGEM, A.DESCRICAO, A.NOME_ARQUIVO, A.ID_NOTA_ENTRADA_ANEXOS,\n"
     "       A.SEQUENCIAL_NOTA_ENTRADA, A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO\n"
@@ -233,12 +240,22 @@ const char* const kSqlNotaEntradaAnexos =
     " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
     " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
     "   AND NOT EXISTS (SELECT 1 FROM KEPRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KEPRA_PEC.ACERTO_FORMA_PAGAMENTO AP\n"
+    "                    WHERE AP.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
     "UNION ALL\n"
     "SELECT 'T', 'Título - ' || T.NUMERO_TITULO, A.DESCRICAO, A.NOME_ARQUIVO, NULL, NULL, A.ID_TITULO_PAGAR_ANEXOS\n"
     "  FROM KEPRA_FIN.TITULO_PAGAR_ANEXOS A\n"
     " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
     " INNER JOIN KEPRA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
-    " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
+    " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+    "UNION ALL\n"
+    "SELECT 'T', 'Título - ' || T.NUMERO_TITULO, A.DESCRICAO, A.NOME_ARQUIVO, NULL, NULL, A.ID_TITULO_PAGAR_ANEXOS\n"
+    "  FROM KEPRA_FIN.TITULO_PAGAR_ANEXOS A\n"
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR\n"
+    " INNER JOIN KEPRA_PEC.ACERTO_FORMA_PAGAMENTO AP ON AP.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    " INNER JOIN KEPRA_PEC.ACERTO AC ON AC.ID_ACERTO = AP.ID_ACERTO\n"
+    " INNER JOIN KEPRA_PEC.ACERTO_NOTA_FISCAL AN ON AN.ID_ACERTO = AC.ID_ACERTO\n"
+    " WHERE AN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
 
 // The titles of an invoice, with their origin as text.
 #define TITULOS_DA_NOTA(LIGACAO)                                                                          \
@@ -548,6 +565,8 @@ TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Ent
                                {"DATA_EMISSAO", "Emissão", 80}, {"DATA_VENCIMENTO", "Vencimento", 80},
                                {"VALOR", "Valor", 90}, {"VALOR_ABERTO", "Aberto", 90},
                                {"VALOR_LIQUIDADO", "Liquidado", 90}});
+    AbaDoTitulo::FormatoAoAbrir(*Q_VencimentosNotaEntrada, QStringLiteral(",0.00"),
+                                {"VALOR", "VALOR_ABERTO", "VALOR_LIQUIDADO"});
     l->addWidget(DBGrid1);
 }
 
@@ -584,6 +603,16 @@ AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& li
     Q_ConversaoDestino = consulta(kSqlConversaoDestino);
     // " &Anexos" only while the invoice list has a current row.
     Q_NotaEntrada->AfterOpen = [this](db::Dataset& d) { B_AnexosNotaEntrada->setEnabled(!d.IsEmpty()); };
+    // The amounts' display formats, at every opening.
+    const QString decimal = QStringLiteral(",0.00");
+    const QString comSinal = QStringLiteral(",0.00;-,0.00");
+    FormatoAoAbrir(*Q_Resumo, decimal, {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"});
+    FormatoAoAbrir(*Q_NotaEntrada, decimal, {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"});
+    FormatoAoAbrir(*Q_TipoBaixa, decimal, {"VALOR_PAGO"});
+    FormatoAoAbrir(*Q_TitulosAdiantamento, comSinal, {"VALOR", "VALOR_PAGO", "TOTAL_PAGO"});
+    FormatoAoAbrir(*Q_ConversaoOrigem, comSinal, {"VALOR"});
+    FormatoAoAbrir(*Q_ConversaoDestino, comSinal, {"VALOR"});
+    FormatoAoAbrir(*Q_HistoricoCancelamento, QStringLiteral("##,###,##0.00"), {"VALOR"});
     MostraAnexosNota = [](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) { janela.exec(); };
     MostraVencimentos = [](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& janela) { janela.exec(); };
     MostraRelatorio = [this](report::Report& r) { report::previewReport(r, &detalhe_); };
@@ -632,6 +661,7 @@ void AbaHistorico::criaControles()
     resumo->addWidget(b_imprimir, 4, 2);
     coluna->addLayout(resumo);
     QObject::connect(b_imprimir, &QToolButton::clicked, this, [this] { guarded([this] { b_imprimirClick(); }); });
+    MenuDaGrade(DBGrid1, "PopupMenuPagamentos", {{"Imprime1", "Imprime", QKeySequence(Qt::CTRL | Qt::Key_P), b_imprimir}});
 
     QWidget* nota = detalhe_.Aba(QStringLiteral("TabSheet6"));
     auto* colunaNota = new QVBoxLayout(nota);
@@ -662,6 +692,8 @@ void AbaHistorico::criaControles()
     botoesNota->addStretch();
     colunaNota->addLayout(botoesNota);
     QObject::connect(B_Vencimentos, &QToolButton::clicked, this, [this] { guarded([this] { B_VencimentosClick(); }); });
+    MenuDaGrade(DBGridNotaEntrada, "PopupMenuNotaEntrada",
+                {{"Vencimentos1", "&Vencimentos", QKeySequence(Qt::ALT | Qt::Key_V), B_Vencimentos}});
     QObject::connect(B_AnexosNotaEntrada, &QToolButton::clicked, this,
                      [this] { guarded([this] { B_AnexosNotaEntradaClick(); }); });
     gbTipoBaixa = new QGroupBox(tr("Tipo Baixa"), nota);
@@ -772,8 +804,21 @@ void AbaHistorico::AbreHistorico()
     config.Open();
     Q_Resumo->Close();
     Q_Resumo->ParamByName(QStringLiteral("sequencial")).SetAsInteger(chave);
-    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional1")).SetValue(config.FieldByName(QStringLiteral("MOEDA_ESTRANGEIRA1")).Value());
-    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional2")).SetValue(config.FieldByName(QStringLiteral("MOEDA_ESTRANGEIRA2")).Value());
+    // The first and second foreign currencies the title was paid in.
+    db::Query pagas;
+    pagas.SetSQLText(QStringLiteral("SELECT NVL(P.MOEDA_PAGAMENTO, P.CODIGO_INDICE) MOEDA FROM KEPRA_FIN.PAGAMENTO_TITULO P\n"
+                                    " CROSS JOIN KEPRA.CONFIG_KEPRA K\n"
+                                    " WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave\n"
+                                    "   AND NVL(P.MOEDA_PAGAMENTO, P.CODIGO_INDICE) <> K.MOEDA_NACIONAL\n"
+                                    " GROUP BY NVL(P.MOEDA_PAGAMENTO, P.CODIGO_INDICE)\n"
+                                    " ORDER BY MIN(P.SEQUENCIAL_MOVIMENTO_BANCARIO), MIN(P.ID_PAGAMENTO_TITULO)"));
+    pagas.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
+    pagas.Open();
+    for (const char* moeda : {"moeda_internacional1", "moeda_internacional2"}) {
+        Q_Resumo->ParamByName(QString::fromLatin1(moeda)).SetValue(pagas.Eof() ? QVariant() : pagas.Fields(0).Value());
+        if (!pagas.Eof())
+            pagas.Next();
+    }
     Q_Resumo->Open();
     cifraNacional_ = config.FieldByName(QStringLiteral("NACIONAL")).AsString();
     cifraEstrangeira_ = config.FieldByName(QStringLiteral("ESTRANGEIRA")).AsString();

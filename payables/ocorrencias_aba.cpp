@@ -262,6 +262,9 @@ void AbaOcorrencias::criaControles()
     coluna->addLayout(botoes);
     QObject::connect(b_add_ocorrencia, &QToolButton::clicked, this, [this] { guarded([this] { b_add_ocorrenciaClick(); }); });
     QObject::connect(b_del_ocorrencia, &QToolButton::clicked, this, [this] { guarded([this] { b_del_ocorrenciaClick(); }); });
+    MenuDaGrade(DBGrid4, "PopupMenuOcorrencias",
+                {{"Adiciona2", "Adiciona", QKeySequence(Qt::Key_Insert), b_add_ocorrencia},
+                 {"Exclui2", "Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete), b_del_ocorrencia}});
 }
 
 void AbaOcorrencias::AbreHistorico()

@@ -1,18 +1,26 @@
 // Instalments of a payable title (see the header for the decisions).
 #include "payables/parcelas_pagar.h"
 
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
+#include "core/forms/tecla_consulta.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "payables/modalidade_janela.h" // TextoDecimal
 #include "payables/rateio_regras.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -35,13 +43,6 @@ constexpr const char* kColunasCopiadas[] = {
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Parcelas", texto); }
 
 // Cents as the decimal text the server reads as a number ("-0.05", "90.50").
-QString decimal(qint64 centavos)
-{
-    const qint64 m = centavos < 0 ? -centavos : centavos;
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString mensagemDuplicada()
 {
     return tr("Operação não permitida! Já existe um título a pagar com este mesmo número, fornecedor, espécie e "
@@ -129,7 +130,7 @@ void insereParcela(const PedidoParcelasPagar& pedido, const ParcelaPagarGerada& 
     q.SetSQLText(sqlInsereParcela(pedido.previsao));
     q.ParamByName(QStringLiteral("nova")).SetAsInteger(parcela.chave);
     q.ParamByName(QStringLiteral("vencimento")).SetAsDate(parcela.vencimento);
-    q.ParamByName(QStringLiteral("valor")).SetAsString(decimal(parcela.valorCentavos));
+    q.ParamByName(QStringLiteral("valor")).SetAsString(TextoDecimal(parcela.valorCentavos));
     q.ParamByName(QStringLiteral("numero")).SetAsString(parcela.numero);
     q.ParamByName(QStringLiteral("origem")).SetAsString(origem);
     q.ParamByName(QStringLiteral("usuario")).SetAsInteger(CodigoUsuarioBanco());
@@ -237,7 +238,7 @@ void CopiaCustoParcela(qint64 totalCentavos, qint64 novaChave, qint64 chaveOrige
         "(SELECT SUM(S.VALOR) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR S WHERE S.SEQUENCIAL_TITULO_PAGAR = :nova)) "
         "WHERE ID_CUSTO_TITULO_PAGAR = (SELECT MAX(M.ID_CUSTO_TITULO_PAGAR) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR M "
         "WHERE M.SEQUENCIAL_TITULO_PAGAR = :nova)"));
-    ajuste.ParamByName(QStringLiteral("total")).SetAsString(decimal(totalCentavos));
+    ajuste.ParamByName(QStringLiteral("total")).SetAsString(TextoDecimal(totalCentavos));
     ajuste.ParamByName(QStringLiteral("nova")).SetAsInteger(novaChave);
     ajuste.ExecSQL();
 }
@@ -315,7 +316,11 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(QWidget* parent) : TF_S
     painel->addWidget(new QLabel(tr("Local"), Panel2));
     EditEmpresaLocal = new QLineEdit(Panel2);
     EditEmpresaLocal->setObjectName(QStringLiteral("EditEmpresaLocal"));
-    painel->addWidget(EditEmpresaLocal);
+    B_Local = forms::FlatButton(Panel2, QStringLiteral("B_Local"), QStringLiteral("..."));
+    auto* local = new QHBoxLayout;
+    local->addWidget(EditEmpresaLocal, 1);
+    local->addWidget(B_Local);
+    painel->addLayout(local);
     Label10 = new QLabel(Panel2);
     Label10->setObjectName(QStringLiteral("Label10"));
     painel->addWidget(Label10);
@@ -333,6 +338,8 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(QWidget* parent) : TF_S
     connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(Edit1); });
     connect(EditEmpresaLocal, &QLineEdit::editingFinished, this, [this] { EditEmpresaLocalExit(EditEmpresaLocal); });
+    connect(B_Local, &QToolButton::clicked, this, [this] { guarded([this] { B_LocalClick(B_Local); }); });
+    forms::TeclaConsulta::Liga(EditEmpresaLocal, B_Local, this);
     AdrockRadioGroup1->OnClick = [this](QObject* s) { AdrockRadioGroup1Click(s); };
     cxRadioGroup1->OnClick = [this](QObject* s) { cxRadioGroup1Click(s); };
 }
@@ -377,6 +384,21 @@ void TF_GerarParcelasContasPagar::cxRadioGroup1Click(QObject*)
             Label10->setText(razao->AsString());
         cxDateEdit2->setDate(detalhe.titulo->FieldByName(QStringLiteral("DATA_EMISSAO")).AsDate());
     }
+}
+
+void TF_GerarParcelasContasPagar::B_LocalClick(QObject*)
+{
+    if (!F_PesquisaGlobal2)
+        throw Error(QStringLiteral("Janelas de pesquisa não criadas"));
+    // The statement takes no value: nothing typed reaches it.
+    const QVariant escolha = F_PesquisaGlobal2->Open(
+        QStringLiteral("SELECT E.CODIGO_EMPRESA \"Código Empresa\", E.RAZAO_SOCIAL \"Razão Social\" FROM KEPRA_FIS.EMPRESA E\n"
+                       " WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KEPRA.EMPRESAS_PERMITIDAS P)"),
+        1, 2, 1, pgWordSearch);
+    if (escolha.isNull() || escolha.toString().isEmpty())
+        return;
+    EditEmpresaLocal->setText(escolha.toString());
+    EditEmpresaLocalExit(EditEmpresaLocal);
 }
 
 void TF_GerarParcelasContasPagar::EditEmpresaLocalExit(QObject*)

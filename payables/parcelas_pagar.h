@@ -31,6 +31,7 @@
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace kf::db {
@@ -131,6 +132,7 @@ public:
     forms::TRadioGroup* cxRadioGroup1 = nullptr;     // "Origem"
     QWidget* Panel2 = nullptr;
     QLineEdit* EditEmpresaLocal = nullptr;
+    QToolButton* B_Local = nullptr;                  // the local company's lookup (F3 in EditEmpresaLocal)
     QLabel* Label10 = nullptr;
     QDateEdit* cxDateEdit2 = nullptr;                // "Emissão"
     QToolButton* B_OK = nullptr;
@@ -147,6 +149,10 @@ public:
     void AdrockRadioGroup1Click(QObject* Sender);
     void cxRadioGroup1Click(QObject* Sender);
     void EditEmpresaLocalExit(QObject* Sender);
+    // The permitted companies on the global SQL lookup (word search): a
+    // chosen code goes into EditEmpresaLocal and its exit runs; a cancel
+    // changes nothing.
+    void B_LocalClick(QObject* Sender);
     void Edit1Exit(QObject* Sender);
     void B_OKClick(QObject* Sender);
 };

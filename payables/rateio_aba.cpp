@@ -5,6 +5,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/db/formato_exibicao.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
@@ -13,12 +14,15 @@
 #include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "payables/modalidade_janela.h" // TextoDecimal
+#include "payables/parcelas_pagar.h"
 #include "payables/rateio_checagens.h"
 #include "payables/rateio_regras.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -500,7 +504,7 @@ AbaDistribuicao::AbaDistribuicao(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pag
         d.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(ChaveTitulo());
         AbreTotais();
         const qint64 proposto = ADistribuirCentavos();
-        d.FieldByName(QStringLiteral("VALOR")).SetValue(double(proposto) / 100.0);
+        d.FieldByName(QStringLiteral("VALOR")).SetAsString(TextoDecimal(proposto));
     };
     Q_Custo_Titulo_Pagar->BeforePost = [this](db::Dataset& d) { antesDeGravar(d); };
     Q_Custo_Titulo_Pagar->AfterPost = [this](db::Dataset& d) {
@@ -508,13 +512,29 @@ AbaDistribuicao::AbaDistribuicao(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pag
             GeraCustoTituloPagar();
     };
     Q_Custo_Titulo_Pagar->AfterScroll = [this](db::Dataset&) { AbreTotais(); };
+    FormatoAoAbrir(*Q_Custo_Titulo_Pagar, QStringLiteral("##,###,##0.00"), {"VALOR"});
     Q_Total_Custo = std::make_unique<db::Query>();
     Q_Total_Custo->SetSQLText(QString::fromLatin1(kSqlTotais));
+    // The totals take the display mask of the title's currency.
+    Q_Total_Custo->AfterOpen = [this](db::Dataset& d) {
+        if (db::Field* mascara = Titulo().FindField(QStringLiteral("MASCARA")))
+            db::AplicaFormato(d, mascara->AsString(), {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"});
+    };
     DS_Custo_Titulo_Pagar = new forms::TDataSource(this);
     DS_Custo_Titulo_Pagar->SetDataSet(Q_Custo_Titulo_Pagar.get());
     criaControles();
     F_Custo = forms::CreateForm<TF_Titulo_Pagar_Detalhe_Custo>(*this, &detalhe_);
     detalhe_.AdicionaPassoShow({QStringLiteral("linhas de custo"), [this] { AbreLinhas(); }});
+    // The title's value exit regenerates an entry-invoice title's lines
+    // before the exit's own work.
+    if (auto* valor = dynamic_cast<forms::TWinControl*>(detalhe_.findChild<QWidget*>(QStringLiteral("DBEdit7")))) {
+        std::function<void(QObject*)> propria = valor->OnExit;
+        valor->OnExit = [this, propria](QObject* s) {
+            GeraCustoTituloPagar();
+            if (propria)
+                propria(s);
+        };
+    }
     detalhe_.AdicionaPassoPagina(QStringLiteral("TabSheet2"),
                                  {QStringLiteral("GeraCustoTituloPagar"), [this] { GeraCustoTituloPagar(); }});
 }
@@ -572,6 +592,13 @@ void AbaDistribuicao::criaControles()
             const auto acao = c.acao;
             QObject::connect(b, &QToolButton::clicked, this, [this, acao] { guarded([this, acao] { (this->*acao)(); }); });
         }
+    // The detail's Adiciona1, Modifica1 and Exclui1 are the grid's pop-up menu.
+    const std::pair<QAction*, const char*> itens[] = {
+        {detalhe_.Adiciona1, "b_adiciona"}, {detalhe_.Modifica1, "b_modifica"}, {detalhe_.Exclui1, "b_exclui"}};
+    for (const auto& [item, botao] : itens)
+        if (auto* b = detalhe_.findChild<QToolButton*>(QString::fromLatin1(botao)))
+            LigaAoBotao(item, b);
+    detalhe_.SetControlPopupMenu(DBGrid2, detalhe_.PopupMenu2);
 }
 
 void AbaDistribuicao::AbreLinhas()
@@ -611,9 +638,13 @@ bool AbaDistribuicao::valorAlterado()
     db::Query& t = Titulo();
     if (t.State() == db::DataSetState::Insert)
         return true;
-    const QVariant guardado = BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_PAGAR"), QStringLiteral("VALOR"),
-                                         QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), ChaveTitulo());
-    return qRound64(guardado.toDouble() * 100) != t.FieldByName(QStringLiteral("VALOR")).AsCents();
+    // Both sides in whole cents, read from the database's decimal text.
+    db::Query guardado;
+    guardado.SetSQLText(QStringLiteral("SELECT VALOR FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
+    guardado.ParamByName(QStringLiteral("chave")).SetAsInteger(ChaveTitulo());
+    guardado.Open();
+    const qint64 valorGuardado = guardado.IsEmpty() ? 0 : guardado.Fields(0).AsCents();
+    return valorGuardado != t.FieldByName(QStringLiteral("VALOR")).AsCents();
 }
 
 void AbaDistribuicao::salvaTituloSeAlterado(bool tambemEmEdicao)
@@ -806,7 +837,7 @@ void AbaDistribuicao::GeraCustoTituloPagar()
     if (AbaDoTitulo::Editando(t)) {
         db::Query valorTitulo;
         valorTitulo.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR SET VALOR = :valor WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
-        valorTitulo.ParamByName(QStringLiteral("valor")).SetValue(t.FieldByName(QStringLiteral("VALOR")).Value());
+        valorTitulo.ParamByName(QStringLiteral("valor")).SetAsString(TextoDecimal(ValorTituloCentavos()));
         valorTitulo.ParamByName(QStringLiteral("chave")).SetAsInteger(ChaveTitulo());
         valorTitulo.ExecSQL();
         lista_.Regras->Gravar();
@@ -821,6 +852,24 @@ void AbaDistribuicao::GeraCustoTituloPagar()
     gera.Close();
     unidade.commit();
     AbreLinhas();
+}
+
+void AbaDistribuicao::Verifica_Rateio()
+{
+    db::Query& t = Titulo();
+    if (!t.Active() || (t.IsEmpty() && t.State() != db::DataSetState::Insert))
+        return;
+    const auto erro = DivergenciaRateio({ChaveTitulo(), ValorTituloCentavos(),
+                                         t.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")).Value(),
+                                         detalhe_.AtivaOuDesativa});
+    if (!erro)
+        return;
+    if (detalhe_.F_GerarParcelas)
+        detalhe_.F_GerarParcelas->v_new_sequencial = 0;
+    if (!AbaDoTitulo::Editando(t))
+        t.Edit();
+    MessageDlg(*erro, MsgType::Error, mbOK);
+    SilentAbort();
 }
 
 AbaDistribuicao* AbaDistribuicaoDe(TF_Titulo_Pagar_Detalhe& detalhe)

@@ -138,6 +138,11 @@ public:
     // Regenerates an entry-invoice title's lines from its invoice when they
     // are missing or the value changed (see the header's last decision).
     void GeraCustoTituloPagar();
+    // The close of the detail and its B_Novo: a title whose species requires
+    // the allocation and whose lines do not add up to its value to the cent
+    // is put in edit, the instalment window's last key goes back to 0, the
+    // error is shown and the caller stops (kf::Abort).
+    void Verifica_Rateio();
 
 private:
     void criaControles();

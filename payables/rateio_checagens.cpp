@@ -174,15 +174,21 @@ std::optional<RecusaCusto> regrasDaConta(LinhaCusto& l)
         return std::nullopt;
     const ContaDoEmpenho c = LeContaDoEmpenho(l.empenho, l.empresa);
     l.possuiObjetoCusto = c.possuiObjetoCusto;
-    if (c.possuiObjetoCusto >= 1 && !l.objeto.isNull()) {
-        db::Query q;
-        q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM KEPRA_GER.OBJETO_CUSTO O\n"
-                                    " INNER JOIN KEPRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO E ON E.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
-                                    " WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :objeto AND E.CODIGO_CONTA_CONTABIL = :conta"));
-        q.ParamByName(QStringLiteral("objeto")).SetValue(l.objeto);
-        q.ParamByName(QStringLiteral("conta")).SetValue(c.codigoContaContabil);
-        q.Open();
-        if (q.Fields(0).AsLargeInt() == 0)
+    // An account with linked cost objects takes one of them: a line without
+    // a cost object is refused like one with an object of another account.
+    if (c.possuiObjetoCusto >= 1) {
+        bool ligado = false;
+        if (!l.objeto.isNull()) {
+            db::Query q;
+            q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM KEPRA_GER.OBJETO_CUSTO O\n"
+                                        " INNER JOIN KEPRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO E ON E.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+                                        " WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :objeto AND E.CODIGO_CONTA_CONTABIL = :conta"));
+            q.ParamByName(QStringLiteral("objeto")).SetValue(l.objeto);
+            q.ParamByName(QStringLiteral("conta")).SetValue(c.codigoContaContabil);
+            q.Open();
+            ligado = q.Fields(0).AsLargeInt() > 0;
+        }
+        if (!ligado)
             return recusa(MsgType::Error, "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
     }
     if (c.possuiCentroCusto == 0)

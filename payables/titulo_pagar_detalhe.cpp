@@ -12,6 +12,7 @@
 #include "payables/titulo_pagar_detalhe_moedas.h"
 #include "payables/detalhe_abas_pagar.h"
 #include "payables/historico_abas.h"
+#include "payables/rateio_aba.h"
 #include "core/util/extenso.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
@@ -806,6 +807,15 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject*)
     Close();
 }
 
+void TF_Titulo_Pagar_Detalhe::B_NovoClick(QObject* Sender)
+{
+    if (AbaDistribuicao* custo = AbaDistribuicaoDe(*this)) {
+        custo->GeraCustoTituloPagar();
+        custo->Verifica_Rateio();
+    }
+    TF_DetailGrid2::B_NovoClick(Sender);
+}
+
 void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, forms::TCloseAction& Action)
 {
     db::Query* q = lista_.Q_TituloPagar;
@@ -826,6 +836,9 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, forms::TCloseAction& Action)
         }
     }
     if (AtivaOuDesativa) {
+        // A refused allocation keeps the window open (the close handler's throw).
+        if (AbaDistribuicao* custo = AbaDistribuicaoDe(*this))
+            custo->Verifica_Rateio();
         if (gerou_parcela == 1) {
             // Back to the list's first search.
             q->Close();

@@ -118,6 +118,9 @@ public:
     void Grava() override;
     // Number and species required, then the save and the close.
     void B_GravaClick(QObject* Sender) override;
+    // The current title's cost lines generated and checked, then the base's
+    // save and new row.
+    void B_NovoClick(QObject* Sender) override;
     // The pending-changes question (Yes/No only in the goods-return path),
     // the minimum due term, then the restore of the controls.
     void FormClose(QObject* Sender, forms::TCloseAction& Action) override;

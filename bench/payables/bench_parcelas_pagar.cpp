@@ -1,6 +1,7 @@
 // Instalments of a payable title with 20 cost lines: 30 and 120 instalments
-// in one run, in seconds (the statements per instalment are a fixed four,
-// so the time should grow in proportion); then a 50 MB attachment stored
+// in one run, in seconds (the statements per instalment are a fixed five:
+// the number check, the key, the insert, the lines' copy and their
+// adjustment, so the time should grow in proportion); then a 50 MB attachment stored
 // and opened from the private folder, in seconds, and the process's peak
 // resident memory over the attachment's size.
 // Offscreen; one figure per line. Needs a database with the schema

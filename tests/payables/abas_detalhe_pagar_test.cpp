@@ -11,7 +11,9 @@
 // report lines and an advance's balance; the entry invoice's due dates and
 // attachments; the lookups (the apportionment tables' on the SQL lookup
 // dialog itself); the dialogs' saves inside an open
-// transaction committing nothing.
+// transaction committing nothing; the allocation check on the detail's close
+// and B_Novo, the tabs' pop-up menus, the amounts' display formats, the tabs
+// reloaded after instalments and the summary's foreign sums.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
@@ -23,6 +25,7 @@
 #include "payables/anexos_aba.h"
 #include "payables/historico_abas.h"
 #include "payables/ocorrencias_aba.h"
+#include "payables/parcelas_pagar.h"
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
@@ -37,9 +40,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QAction>
+#include <QApplication>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace kf;
 using namespace kf::payables;
@@ -131,6 +138,17 @@ protected:
         detalhe_->findChild<QToolButton*>(QStringLiteral("b_adiciona"))->click();
         return proposto;
     }
+    // Title 1 made from an entry invoice whose two cost shares own its lines.
+    void tituloDaNota()
+    {
+        exec(R"(
+          UPDATE kepra.config_kepra SET data_sistema_custo_ne = DATE '2026-01-01';
+          INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, data_entrada, valor_total)
+            VALUES (40, 'M', DATE '2026-01-09', 150);
+          INSERT INTO kepra_mat.nota_entrada_custo VALUES (1, 40, 100, 7, 60), (2, 40, 100, 8, 40);
+          UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M';
+        )");
+    }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
 
     std::unique_ptr<db::Database> database_;
@@ -146,7 +164,7 @@ TEST_F(AbasDetalheTest, LinhaAdicionadaPeloBotaoDaAbaEDialogo)
     ASSERT_NE(custo_, nullptr);
     abreTitulo();
     EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("150,00"));
-    EXPECT_EQ(adicionaLinha(QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("7")), QStringLiteral("150"));
+    EXPECT_EQ(adicionaLinha(QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("7")), QStringLiteral("150,00"));
     EXPECT_EQ(scalar("SELECT codigo_empenho || ':' || codigo_objeto_custo || ':' || valor FROM kepra_fin.custo_titulo_pagar"),
               "100:7:100.00");
     EXPECT_EQ(custo_->LDistribuido->text(), QStringLiteral("100,00"));
@@ -338,13 +356,7 @@ namespace {
 // committed (a rollback takes them away).
 TEST_F(AbasDetalheTest, LinhasDaNotaGeradasAoEntrarNaAbaSemCommitProprio)
 {
-    exec(R"(
-      UPDATE kepra.config_kepra SET data_sistema_custo_ne = DATE '2026-01-01';
-      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, data_entrada, valor_total)
-        VALUES (40, 'M', DATE '2026-01-09', 150);
-      INSERT INTO kepra_mat.nota_entrada_custo VALUES (1, 40, 100, 7, 60), (2, 40, 100, 8, 40);
-      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M';
-    )");
+    tituloDaNota();
     abreTitulo();
     exec("BEGIN");
     detalhe_->PageControl1->setCurrentWidget(detalhe_->Aba(QStringLiteral("TabSheet2")));
@@ -868,3 +880,325 @@ TEST_F(AbasDetalheTest, FaturasNasSomasENotasDoAcerto)
 }
 
 } // namespace
+
+// A species that requires the allocation: the detail's close and its B_Novo
+// refuse while the stored lines miss the title's value by a cent, put the
+// title in edit and keep the window open; lines that add up to the cent
+// pass, however many small amounts they are.
+TEST_F(AbasDetalheTest, RateioConferidoAoFecharENoNovo)
+{
+    exec("UPDATE kepra_fin.especie_titulo SET obrigatorio_rateio_custo_pagar = 1 WHERE sequencial_especie_titulo = 2");
+    const struct {
+        const char* valorTitulo;
+        std::vector<const char*> linhas;
+        const char* erro; // nullptr: passes
+    } casos[] = {
+        {"150", {"100"}, "O total do rateio custo ( 100,00 ) não confere com o \r\nvalor do título ( 150,00 ) !"},
+        {"150", {"100", "49.99"}, "O total do rateio custo ( 149,99 ) não confere com o \r\nvalor do título ( 150,00 ) !"},
+        {"1", {"0.10", "0.10", "0.10", "0.10", "0.10", "0.10", "0.10", "0.10", "0.10", "0.10"}, nullptr},
+        {"150", {"100", "50"}, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linhas.size());
+        exec("DELETE FROM kepra_fin.custo_titulo_pagar");
+        exec(QStringLiteral("UPDATE kepra_fin.titulo_pagar SET valor = %1").arg(QLatin1String(c.valorTitulo)).toStdString());
+        int id = 0;
+        for (const char* v : c.linhas)
+            exec(QStringLiteral("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, "
+                                "codigo_empenho, codigo_objeto_custo, valor) VALUES (%1, 1, 100, 7, %2)")
+                     .arg(++id)
+                     .arg(QLatin1String(v))
+                     .toStdString());
+        abreTitulo();
+        messages_.shown.clear();
+        detalhe_->show();
+        const bool fechou = detalhe_->close();
+        if (!c.erro) {
+            EXPECT_TRUE(fechou);
+            EXPECT_TRUE(messages_.shown.empty());
+            continue;
+        }
+        EXPECT_FALSE(fechou);
+        EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.erro));
+        EXPECT_EQ(lista_->Q_TituloPagar->State(), db::DataSetState::Edit);
+        // B_Novo stops before its save and its new row.
+        messages_.shown.clear();
+        EXPECT_THROW(detalhe_->B_NovoClick(detalhe_), Abort);
+        EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.erro));
+        EXPECT_EQ(lista_->Q_TituloPagar->State(), db::DataSetState::Edit);
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), "1");
+        detalhe_->hide();
+    }
+}
+
+// With the unified chart, an account that has cost objects linked takes one:
+// a line without a cost object is refused like one with a foreign object.
+TEST_F(AbasDetalheTest, ContaComObjetosExigeObjetoDaConta)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET plano_contas_unificado = 1, calculo_faturamento = 'METODO_C';
+      INSERT INTO kepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, possui_centro_custo)
+        VALUES (40, 1, 100, 'Fretes', 1);
+      INSERT INTO kepra_fis.conta_contabil_objeto_custo VALUES (40, 7), (40, 8);
+      INSERT INTO kepra_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (9, 'Outro', 1);
+    )");
+    abreTitulo();
+    custo_->F_Custo->plano_contas_unificado = 1;
+    for (const char* objeto : {"", "9"}) {
+        SCOPED_TRACE(objeto);
+        db::Query& linhas = *custo_->Q_Custo_Titulo_Pagar;
+        linhas.Append();
+        linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(QStringLiteral("100"));
+        linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(QString::fromLatin1(objeto));
+        EXPECT_THROW(linhas.Post(), Abort);
+        EXPECT_EQ(ultimaMensagem(),
+                  QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+        linhas.Cancel();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "0");
+}
+
+// The new line's proposed amount is the exact remainder, bound as decimal
+// text: a title of 0,30 with 0,10 distributed proposes 0,20 and stores it.
+TEST_F(AbasDetalheTest, ValorPropostoExatoEmCentavos)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET valor = 0.30");
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, "
+         "codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 0.10)");
+    abreTitulo();
+    adicionaLinha(QString(), QStringLiteral("100"), QStringLiteral("7"));
+    EXPECT_EQ(scalar("SELECT string_agg(valor::text, ' ' ORDER BY valor) FROM kepra_fin.custo_titulo_pagar"), "0.10 0.20");
+    EXPECT_EQ(custo_->LADistribuir->text(), QStringLiteral("0,00"));
+}
+
+// Each tab's pop-up items click their buttons, only while those are enabled,
+// and carry their shortcuts; the occurrence grid's Insert reaches its item
+// from the keyboard.
+TEST_F(AbasDetalheTest, MenusDasAbasClicamSoBotoesHabilitados)
+{
+    abreTitulo();
+    const struct {
+        const char* item;
+        const char* botao;
+        QKeySequence atalho; // empty: the base form's own
+    } casos[] = {
+        {"Adiciona1", "b_adiciona", QKeySequence(Qt::Key_Insert)},
+        {"Modifica1", "b_modifica", QKeySequence()},
+        {"Exclui1", "b_exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"Adiciona2", "b_add_ocorrencia", QKeySequence(Qt::Key_Insert)},
+        {"Exclui2", "b_del_ocorrencia", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"AdicionaAnexos1", "B_AdicionaAnexos", QKeySequence(Qt::Key_Insert)},
+        {"ModificaAnexos1", "B_ModificaAnexos", QKeySequence(Qt::ALT | Qt::Key_Return)},
+        {"ExcluiAnexos1", "B_ExcluiAnexos", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"Imprime1", "b_imprimir", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"Vencimentos1", "B_Vencimentos", QKeySequence(Qt::ALT | Qt::Key_V)},
+    };
+    std::map<QString, int> cliques;
+    for (const auto& c : casos) {
+        auto* botao = detalhe_->findChild<QToolButton*>(QString::fromLatin1(c.botao));
+        ASSERT_NE(botao, nullptr) << c.botao;
+        // The handlers' work is their own tests'; here only the click counts.
+        QObject::disconnect(botao, &QToolButton::clicked, nullptr, nullptr);
+        QObject::connect(botao, &QToolButton::clicked, [&cliques, c] { ++cliques[QString::fromLatin1(c.botao)]; });
+    }
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.item);
+        auto* item = detalhe_->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        if (!c.atalho.isEmpty()) {
+            EXPECT_EQ(item->shortcut(), c.atalho);
+        }
+        auto* botao = detalhe_->findChild<QToolButton*>(QString::fromLatin1(c.botao));
+        botao->setEnabled(false);
+        item->trigger();
+        EXPECT_EQ(cliques[QString::fromLatin1(c.botao)], 0);
+        botao->setEnabled(true);
+        item->trigger();
+        EXPECT_EQ(cliques[QString::fromLatin1(c.botao)], 1);
+    }
+    // Insert on the focused occurrence grid.
+    auto* grade = ocorrencias_->DBGrid4;
+    for (QWidget* w = grade; w; w = w->parentWidget())
+        if (const int i = detalhe_->PageControl1->indexOf(w); i >= 0)
+            detalhe_->PageControl1->setCurrentIndex(i);
+    detalhe_->show();
+    grade->setFocus();
+    QTest::keyClick(grade, Qt::Key_Insert);
+    EXPECT_EQ(cliques[QStringLiteral("b_add_ocorrencia")], 2);
+    detalhe_->hide();
+}
+
+// F3 in the attachment dialog's file field opens the file chooser.
+TEST_F(AbasDetalheTest, F3NoArquivoDoAnexoAbreOSeletor)
+{
+    auto* anexos = detalhe_->findChild<AbaAnexos*>(QStringLiteral("AbaAnexos"));
+    ASSERT_NE(anexos, nullptr);
+    int cliques = 0;
+    TF_Titulo_Pagar_Detalhe_Anexos& dialogo = *anexos->F_Anexos;
+    QObject::disconnect(dialogo.B_Anexo, &QToolButton::clicked, nullptr, nullptr);
+    QObject::connect(dialogo.B_Anexo, &QToolButton::clicked, [&cliques] { ++cliques; });
+    QTest::keyClick(dialogo.edtArquivo, Qt::Key_F3);
+    EXPECT_EQ(cliques, 1);
+}
+
+// After "G&erar Parcelas" the tabs follow the instalment the list now shows:
+// its copied cost lines, and none of the source title's occurrences.
+TEST_F(AbasDetalheTest, AbasRecarregadasAposGerarParcelas)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,
+          codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 150);
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES (1, 2, 1, DATE '2026-01-11', 'U', '.', TIMESTAMP '2026-01-11 10:00:00');
+    )");
+    abreTitulo();
+    ASSERT_FALSE(ocorrencias_->Q_HistoricoOcorrencia->IsEmpty());
+    messages_.answers.push_back(mrYes);
+    QTimer espera;
+    espera.setInterval(10);
+    QObject::connect(&espera, &QTimer::timeout, detalhe_, [&] {
+        auto* janela = qobject_cast<TF_GerarParcelasContasPagar*>(QApplication::activeModalWidget());
+        if (!janela)
+            return;
+        espera.stop();
+        janela->B_OKClick(janela->B_OK);
+        janela->close();
+    });
+    espera.start();
+    detalhe_->b_parcelaClick();
+    const std::string nova = scalar("SELECT max(sequencial_titulo_pagar) FROM kepra_fin.titulo_pagar");
+    ASSERT_NE(nova, "1");
+    db::Query& linhas = *custo_->Q_Custo_Titulo_Pagar;
+    ASSERT_FALSE(linhas.IsEmpty());
+    EXPECT_EQ(linhas.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString().toStdString(), nova);
+    EXPECT_TRUE(ocorrencias_->Q_HistoricoOcorrencia->IsEmpty());
+}
+
+// The amounts' display formats, set when each dataset opens; the cost
+// totals take the mask of the title's currency.
+TEST_F(AbasDetalheTest, FormatosDosValoresAoAbrir)
+{
+    exec("UPDATE kepra_fin.indice SET mascara = '#,##0.000' WHERE codigo_indice = 1");
+    exec("INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, "
+         "codigo_objeto_custo, valor) VALUES (1, 1, 100, 7, 1234.5)");
+    abreTitulo();
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    const struct {
+        db::Query* dados;
+        const char* campo;
+        const char* formato;
+    } casos[] = {
+        {custo_->Q_Custo_Titulo_Pagar.get(), "VALOR", "##,###,##0.00"},
+        {custo_->Q_Total_Custo.get(), "VALOR_DISTRIBUIDO", "#,##0.000"},
+        {custo_->Q_Total_Custo.get(), "A_DISTRIBUIR", "#,##0.000"},
+        {historico->Q_Resumo.get(), "VALOR_LIQUIDADO_N", ",0.00"},
+        {historico->Q_Resumo.get(), "VALOR_LIQUIDADO1_E", ",0.00"},
+        {historico->Q_NotaEntrada.get(), "VALOR_TOTAL", ",0.00"},
+        {historico->Q_NotaEntrada.get(), "ADIANTAMENTO", ",0.00"},
+        {historico->Q_HistoricoCancelamento.get(), "VALOR", "##,###,##0.00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        ASSERT_TRUE(c.dados->Active());
+        EXPECT_EQ(c.dados->FieldByName(QString::fromLatin1(c.campo)).DisplayFormat(), QString::fromLatin1(c.formato));
+    }
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("1.234,50"));
+}
+
+// The invoice-attachments window: a title that pays a livestock settlement
+// of the invoice is listed through the settlement, once, and not as a title
+// that came from the invoice.
+TEST_F(AbasDetalheTest, AnexosDaNotaPeloAcertoDePecuaria)
+{
+    exec(R"(
+      INSERT INTO kepra_mat.nota_entrada (sequencial_nota_entrada, origem, valor_total, numero_nota)
+        VALUES (40, 'M', 150, 'NF-40');
+      UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40;
+      INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+          codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, origem,
+          sequencial_especie_titulo, codigo_indice, usuario_criacao)
+        VALUES (2, 1, 1, 10, 'GADO', 90, DATE '2026-01-10', DATE '2026-02-10', DATE '2026-02-10', 'D', 2, 1,
+                upper(current_user));
+      INSERT INTO kepra_pec.acerto (id_acerto) VALUES (1);
+      INSERT INTO kepra_pec.acerto_nota_fiscal VALUES (1, 40);
+      INSERT INTO kepra_pec.acerto_forma_pagamento VALUES (1, 1), (1, 2);
+      INSERT INTO kepra_fin.titulo_pagar_anexos VALUES (6, 1, 'Boleto', 'boleto.pdf', '%PDF'), (7, 2, 'Recibo', 'r.pdf', '%PDF');
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    abreTitulo();
+    QStringList origens;
+    historico->MostraAnexosNota = [&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& janela) {
+        db::Query& q = *janela.Q_NotaEntradaAnexos;
+        for (q.First(); !q.Eof(); q.Next())
+            origens << q.FieldByName(QStringLiteral("ORIGEM")).AsString();
+    };
+    ASSERT_TRUE(historico->B_AnexosNotaEntrada->isEnabled());
+    historico->B_AnexosNotaEntrada->click();
+    origens.sort();
+    EXPECT_EQ(origens, (QStringList{QStringLiteral("Título - GADO"), QStringLiteral("Título - NF1")}));
+}
+
+// The summary's foreign sums: the configuration's currency while
+// CONTA_MOEDA_INTERNACIONAL is 0 and its sum is not zero, else the
+// currencies the title was paid in, first paid first.
+TEST_F(AbasDetalheTest, SomasEstrangeirasDoResumo)
+{
+    exec(R"(
+      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (3, 'Euro', 'EUR');
+    )");
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    const struct {
+        int conta;
+        bool pagoEmDolar;
+        qint64 primeira, segunda; // cents
+    } casos[] = {
+        {0, true, 1000, 1000}, // the configuration's dollar; no second configured: the second paid
+        {0, false, 4000, 0},   // no dollar paid: the euro paid
+        {1, true, 4000, 1000}, // the currencies paid, first paid first
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        exec(QStringLiteral("UPDATE kepra.config_kepra SET conta_moeda_internacional = %1").arg(c.conta).toStdString());
+        exec("DELETE FROM kepra_fin.pagamento_titulo");
+        exec("INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, "
+             "valor_bruto, valor_liquido, codigo_indice, estorno) VALUES (1, 1, DATE '2026-01-20', 40, 40, 3, 0)");
+        if (c.pagoEmDolar)
+            exec("INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, "
+                 "valor_bruto, valor_liquido, codigo_indice, estorno) VALUES (2, 1, DATE '2026-01-21', 10, 10, 2, 0)");
+        abreTitulo();
+        db::Query& resumo = *historico->Q_Resumo;
+        EXPECT_EQ(resumo.FieldByName(QStringLiteral("VALOR_LIQUIDADO1_E")).AsCents(), c.primeira);
+        EXPECT_EQ(resumo.FieldByName(QStringLiteral("VALOR_LIQUIDADO2_E")).AsCents(), c.segunda);
+    }
+}
+
+// Leaving the title's value generates an entry-invoice title's lines, and so
+// does the detail's B_Novo before its check.
+TEST_F(AbasDetalheTest, LinhasDaNotaGeradasNaSaidaDoValorENoNovo)
+{
+    tituloDaNota();
+    exec("UPDATE kepra_fin.especie_titulo SET obrigatorio_rateio_custo_pagar = 1");
+    abreTitulo();
+    auto* valor = dynamic_cast<forms::TWinControl*>(detalhe_->findChild<QWidget*>(QStringLiteral("DBEdit7")));
+    ASSERT_NE(valor, nullptr);
+    valor->OnExit(detalhe_->findChild<QWidget*>(QStringLiteral("DBEdit7")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"), "2");
+    EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), 2);
+
+    // B_Novo: the lines generated again (they were removed), then the check passes.
+    exec("DELETE FROM kepra_fin.custo_titulo_pagar");
+    custo_->AbreLinhas();
+    messages_.shown.clear();
+    try {
+        detalhe_->B_NovoClick(detalhe_);
+    } catch (const Abort&) {
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 1"), "2");
+    for (const auto& m : messages_.shown)
+        EXPECT_FALSE(m.text.startsWith(QStringLiteral("O total do rateio custo"))) << m.text.toStdString();
+    if (lista_->Q_TituloPagar->State() == db::DataSetState::Insert)
+        lista_->Q_TituloPagar->Cancel();
+}

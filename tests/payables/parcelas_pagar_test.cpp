@@ -9,6 +9,9 @@
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/grid.h"
+#include "core/forms/pesquisa_global.h"
 #include "db_fixture.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_regras.h"
@@ -16,6 +19,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -224,3 +231,57 @@ TEST_F(ParcelasPagarTest, DentroDeUmaTransacaoAbertaNadaEConfirmado)
 }
 
 } // namespace
+
+// F3 in the local-company field opens the global lookup over the permitted
+// companies; the chosen code is written and its exit names the company; a
+// cancel changes nothing.
+TEST_F(ParcelasPagarTest, PesquisaDaEmpresaLocal)
+{
+    std::unique_ptr<TF_PesquisaGlobal2> global2;
+    if (!F_PesquisaGlobal2) {
+        global2 = std::make_unique<TF_PesquisaGlobal2>();
+        F_PesquisaGlobal2 = global2.get();
+    }
+    struct Solta {
+        bool nossa;
+        ~Solta()
+        {
+            if (nossa)
+                F_PesquisaGlobal2 = nullptr;
+        }
+    } solta{global2 != nullptr};
+    const QString permitidas = QString::fromStdString(
+        scalar("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM kepra.empresas_permitidas"));
+    ASSERT_TRUE(permitidas.contains(QLatin1Char('2')));
+    janela_->EditEmpresaLocal->setText(QStringLiteral("1"));
+    for (const bool escolhe : {false, true}) {
+        QStringList listadas;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            TF_PesquisaGlobal2* p = F_PesquisaGlobal2;
+            if (!p->isVisible())
+                return;
+            espera.stop();
+            db::Query& lista = *p->Query;
+            QStringList codigos;
+            for (lista.First(); !lista.Eof(); lista.Next())
+                codigos << lista.FieldByName(QStringLiteral("Código Empresa")).AsString();
+            codigos.sort();
+            listadas = codigos;
+            if (escolhe && lista.Locate(QStringLiteral("Código Empresa"), QVariantList{2}))
+                p->B_OKClick(p->B_OK);
+            else
+                p->B_CancelaClick(p->B_Cancela);
+        });
+        espera.start();
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(janela_->EditEmpresaLocal, &f3);
+        espera.stop();
+        EXPECT_EQ(listadas.join(QLatin1Char(',')), permitidas);
+        EXPECT_EQ(janela_->EditEmpresaLocal->text(), escolhe ? QStringLiteral("2") : QStringLiteral("1"));
+        if (escolhe) {
+            EXPECT_EQ(janela_->Label10->text(), QStringLiteral("Filial"));
+        }
+    }
+}
