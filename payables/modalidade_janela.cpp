@@ -9,6 +9,7 @@
 #include "core/forms/data_controls.h"
 #include "payables/codigo_barras_leiaute.h"
 #include "payables/modalidade_consultas.h"
+#include "payables/modality/banco_pagador.h"
 #include "payables/modality/leitor_codbar.h"
 
 #include <QCheckBox>
@@ -38,23 +39,48 @@ QString traduz(const char* texto) { return QCoreApplication::translate("kf::paya
 const QString kBancoModalidade = QStringLiteral("CODIGO_BANCO_MODALIDADE");
 const QString kModalidade = QStringLiteral("MODALIDADE_PAGAMENTO");
 
-// The modality codes each tab checks when its code edit is left.
+// The modality codes each boleto tab checks when its code edit is left, by
+// bank and layout (237 has a tab per layout). The last four banks test whether
+// the modality occurs inside a text and first ask for the supplier's bank,
+// read from their own bank edit.
 struct ChecagemCodigo {
     int banco;
+    bool cnab240;
     std::initializer_list<const char*> modalidades;
+    const char* contidaEm = "";          // the modality tested as contained in this text
+    const char* bancoFornecedor = "";    // the supplier-bank edit checked first
 };
 const ChecagemCodigo kChecagens[] = {
-    {1, {"30", "31"}},          {33, {"30", "31"}},  {237, {"19", "30", "31"}}, {341, {"13", "19", "28", "30", "31"}},
-    {356, {"30", "31"}},        {399, {"30", "31"}}, {409, {"30", "31"}},       {745, {"081"}},
+    {1, false, {"30", "31"}},
+    {33, false, {"11", "30", "31"}},
+    {237, false, {"31"}},
+    {237, true, {"19", "30", "31"}},
+    {341, false, {"13", "19", "28", "30", "31"}},
+    {356, false, {"30", "31"}},
+    {399, false, {"31"}},
+    {409, false, {"30", "31"}},
+    {745, false, {"081"}},
+    {41, false, {}, "30, 31", "edtBanrisulBancoFornecedorTT"},
+    {422, false, {}, "CAB, COB", "edtSafraBancoFornecedorTT"},
+    {637, false, {}, "30, 31", "edtSofisaBancoFornecedorTT"},
+    {756, false, {}, "30, 31", "DBEdtCodBancoFornSicoob"},
 };
 
-bool checaModalidade(int banco, const QString& modalidade)
+const ChecagemCodigo* checagemDaAba(int banco, bool cnab240)
 {
     for (const auto& c : kChecagens)
-        if (c.banco == banco)
-            for (const char* m : c.modalidades)
-                if (modalidade == QLatin1String(m))
-                    return true;
+        if (c.banco == banco && c.cnab240 == cnab240)
+            return &c;
+    return nullptr;
+}
+
+bool checaModalidade(const ChecagemCodigo& c, const QString& modalidade)
+{
+    if (*c.contidaEm)
+        return !modalidade.isEmpty() && QString::fromLatin1(c.contidaEm).contains(modalidade);
+    for (const char* m : c.modalidades)
+        if (modalidade == QLatin1String(m))
+            return true;
     return false;
 }
 
@@ -363,11 +389,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaAbaBanco(const AbaDeBanco& def)
     gl->addWidget(a.barra);
     gl->addWidget(a.linha);
     boleto->layout()->addWidget(g);
-    // Choosing a layout kind rebuilds the grid of that kind.
-    connect(a.linha, &QRadioButton::toggled, this, [this](bool) {
-        if (MainTable && MainTable->Active())
-            guarded([&] { MontaGridCamposBoleto(); });
-    });
+    // Choosing a layout kind rebuilds the grid of that kind (the PagFor group
+    // decides in its click whether to rebuild or look the supplier's bank up).
+    if (qstrcmp(def.grupoLeiaute, "rg_Linha_Barra") != 0) {
+        connect(a.linha, &QRadioButton::toggled, this, [this](bool) {
+            if (MainTable && MainTable->Active())
+                guarded([&] { MontaGridCamposBoleto(); });
+        });
+    }
     auto* apaga = new QPushButton(traduz("Limpar"), boleto);
     apaga->setObjectName(QStringLiteral("btnApagaCodBar") + (s.isEmpty() ? QStringLiteral("Bradesco") : s));
     boleto->layout()->addWidget(apaga);
@@ -549,8 +578,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
                      if (linhaNova())
                          escreve(QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("05"));
                  }
+                 if (m == u"31" && bancoFornecedor() > 0)
+                     SaiDaEntrada(QStringLiteral("edBanco"));
              } else if (a->def.banco == 399) {
                  aplica(TabelaHsbc(m), *a);
+                 if (e(m, {"30", "31"}) && bancoFornecedor() > 0)
+                     SaiBancoFornecedorDaAba(QStringLiteral("DBEdit13"));
              }
          }},
         {QStringLiteral("AjustaAbasModalidade"),
@@ -577,7 +610,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
         {QStringLiteral("AbrirLeitorCodBar"), [this] { AbrirLeitorCodBar(); }},
         {QStringLiteral("favorecido"), [this] { favorecidoSomenteLeitura(); }},
         {QStringLiteral("NovoCodBanco"),
-         [this] { NovoCodBanco = MainTable->FieldByName(kBancoModalidade).AsLargeInt(); }},
+         [this] { NovoCodBanco = MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsLargeInt(); }},
     };
 }
 
@@ -732,6 +765,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
     findChild<QWidget*>(QStringLiteral("pnlObservacao"))->hide();
     const LeiauteAba leiaute = payables::AjustaAbasModalidade(situacao());
     aplica(leiaute, *a);
+    filialCitibankVisivel(*a);
     if (!leiaute.leiauteTributo.isEmpty())
         SetaLayoutTributo(leiaute.leiauteTributo);
     if (leiaute.montaGrid)
@@ -740,6 +774,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaAbasModalidade()
     LimpaCamposModalidade();
     // Then the favoured-party and payer defaults.
     padroesFavorecido();
+}
+
+// Citibank's credit sub-tab shows the row's branch name as its exit does.
+void TF_Titulo_Pagar_Detalhe_Modalidade::filialCitibankVisivel(const AbaBanco& a)
+{
+    if (a.def.banco != 745 || !a.paginas)
+        return;
+    auto* credito = a.paginas->findChild<QWidget*>(QStringLiteral("TabCreditoCCCtb"));
+    if (credito && a.paginas->isTabVisible(a.paginas->indexOf(credito)))
+        SaiDaEntrada(QStringLiteral("dbeFilialCitiBank"));
 }
 
 namespace {
@@ -907,17 +951,83 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int banco)
     // The PagFor and HSBC lists apply their table directly.
     if (banco == 237 && !a->def.cnab240) {
         aplica(TabelaPagFor(situacao()), *a);
+        if (m == u"31" && bancoFornecedor() > 0)
+            SaiDaEntrada(QStringLiteral("edBanco"));
         return;
     }
     if (banco == 399) {
         aplica(TabelaHsbc(m), *a);
+        if (!a->combo->currentText().trimmed().isEmpty())
+            hsbcBancoFornecedor(m);
         return;
     }
+    if (banco == 33)
+        santanderBancoFornecedor(*a, m);
     if (banco == 33 && !e(m, {"01", "03", "05", "10", "20"}) && !doTitulo("OBSERVACAO_PAGFOR").toString().isEmpty())
         MessageDlg(traduz("Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada não "
                           "permite o envio.\nPor Favor verificar."),
                    MsgType::Warning, mbOK);
     AjustaAbasModalidade();
+}
+
+qint64 TF_Titulo_Pagar_Detalhe_Modalidade::bancoFornecedor() const
+{
+    return MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsLargeInt();
+}
+
+// HSBC's transfers to its own accounts default the supplier's bank to 399 and
+// name it; a boleto of other banks cannot be HSBC's.
+void TF_Titulo_Pagar_Detalhe_Modalidade::hsbcBancoFornecedor(const QString& m)
+{
+    const bool credito = e(m, {"01", "02", "05", "07", "34"});
+    if (credito || m == u"30") {
+        if (MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).IsNull())
+            escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 399);
+        SaiBancoFornecedorDaAba(credito ? QStringLiteral("DBEdit6") : QStringLiteral("DBEdit13"));
+    } else if (m == u"31" && bancoFornecedor() == 399) {
+        escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), QVariant());
+    }
+}
+
+// Santander: any item but the first looks the supplier's bank up again (the
+// stored row's, else the supplier's, else its entity's first active account;
+// 0 when none has one) and names it; its own-account credit needs a
+// Santander account.
+void TF_Titulo_Pagar_Detalhe_Modalidade::santanderBancoFornecedor(const AbaBanco& a, const QString& m)
+{
+    const auto estado = MainTable->State();
+    if ((estado != db::DataSetState::Edit && estado != db::DataSetState::Insert) || bancoDaLinha() != 33)
+        return;
+    if (a.combo->currentIndex() > 0) {
+        const QVariant titulo = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+        db::Query q;
+        q.SetSQLText(QStringLiteral(
+            "SELECT (SELECT 1 FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO) GRAVADO,"
+            " (SELECT CODIGO_BANCO_FORNECEDOR FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE"
+            "   WHERE ID_TITULO_PAGAR_MODALIDADE = :ID) BANCO FROM DUAL"));
+        q.ParamByName(QStringLiteral("TITULO")).SetValue(titulo);
+        q.ParamByName(QStringLiteral("ID")).SetValue(
+            MainTable->FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).Value());
+        q.Open();
+        if (!q.FieldByName(QStringLiteral("GRAVADO")).IsNull()) {
+            QVariant banco = q.FieldByName(QStringLiteral("BANCO")).Value();
+            if (banco.isNull())
+                banco = modality::BancoFornecedorPadrao(titulo, QVariant());
+            const qint64 codigo = banco.isNull() ? 0 : banco.toLongLong();
+            escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), codigo);
+            db::Query nome;
+            nome.SetSQLText(QStringLiteral("SELECT NOME FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
+            nome.ParamByName(QStringLiteral("BANCO")).SetAsInteger(codigo);
+            nome.Open();
+            escreve(QStringLiteral("BANCO_CREDITO"), nome.IsEmpty() ? QVariant() : nome.Fields(0).Value());
+        }
+    }
+    if (m == u"01" && bancoFornecedor() != 33) {
+        MessageBox(traduz("Atenção !\n\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para "
+                          "efetuar o pagamento!!"),
+                   traduz(".:: Somente Transferência Bancária ::."), MsgType::Information, mbOK);
+        escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 33);
+    }
 }
 
 // ---------------------------------------------------------------- codes and grid
@@ -929,20 +1039,49 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(int banco)
         return;
     const TipoLeiaute leiaute = a->linha->isChecked() ? TipoLeiaute::LinhaDigitavel : TipoLeiaute::CodigoBarra;
     const QString modalidade = MainTable->FieldByName(kModalidade).AsString();
-    if (checaModalidade(banco, modalidade))
+    const ChecagemCodigo* checagem = checagemDaAba(banco, a->def.cnab240);
+    if (checagem && *checagem->bancoFornecedor)
+        exigeBancoFornecedor(*a, QString::fromLatin1(checagem->bancoFornecedor));
+    if (checagem && checaModalidade(*checagem, modalidade) && !a->codigo->text().isEmpty()) {
         if (const auto recusa = VerificaCodigoBoleto(a->codigo->text(), leiaute)) {
             MessageDlg(*recusa, MsgType::Error, mbOK);
             a->codigo->setFocus();
             SilentAbort();
         }
+        // Santander's remittance reads the boleto's bar code from the row.
+        if (banco == 33)
+            escreve(QStringLiteral("CODIGO_BARRA_BOLETO"), leiaute == TipoLeiaute::LinhaDigitavel
+                                                               ? LinhaDigitavelParaCodigoBarra(a->codigo->text())
+                                                               : a->codigo->text());
+    }
     if (leiaute == TipoLeiaute::LinhaDigitavel)
         CodigoBarraEnter(banco);
+}
+
+// A code typed on the tabs that pay other banks' boletos needs the supplier's bank.
+void TF_Titulo_Pagar_Detalhe_Modalidade::exigeBancoFornecedor(const AbaBanco& a, const QString& edit)
+{
+    auto* banco = findChild<QLineEdit*>(edit);
+    const QString texto = banco ? banco->text()
+                                : MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsString();
+    if (!texto.trimmed().isEmpty() || a.codigo->text().trimmed().isEmpty())
+        return;
+    MessageBox(traduz("Informe o banco do fornecedor/pagamento para continuar!"), traduz(".:: Advertência ::."),
+               MsgType::Warning, mbOK);
+    if (banco)
+        banco->setFocus();
+    SilentAbort();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(int banco)
 {
     const AbaBanco* a = aba(banco);
-    if (a && !a->codigo->text().isEmpty() && a->codigo->text() != u"!")
+    if (!a)
+        return;
+    // The Citibank edit is trimmed first: a blank text counts as empty.
+    if (banco == 745 && a->codigo->text() != a->codigo->text().trimmed())
+        a->codigo->setText(a->codigo->text().trimmed());
+    if (!a->codigo->text().isEmpty() && a->codigo->text() != u"!")
         SetarCodBarraBoleto();
 }
 
@@ -1123,6 +1262,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfereAntesDeGravar(const ContextoModa
     LinhaModalidade linha = LinhaAtual();
     if (const auto recusa = ChecaModalidadeAntesDeGravar(linha, contexto)) {
         MessageDlg(recusa->mensagem, recusa->aviso ? MsgType::Warning : MsgType::Error, mbOK);
+        focoDaRecusa(recusa->foco);
         SilentAbort();
     }
     // What the checks adjusted goes back into the row.
@@ -1135,6 +1275,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfereAntesDeGravar(const ContextoModa
     escreve(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), linha.codigoParametroPagInss);
     escreve(QStringLiteral("ID_PARAMETRO_PAGAMENTO_INSS"),
             linha.idParametroPagamentoInss ? QVariant(*linha.idParametroPagamentoInss) : QVariant());
+}
+
+// The amount refusal points at the value, the boleto-value one at the PagFor
+// entry-form list, each when it can take the focus (enabled, on a shown page).
+void TF_Titulo_Pagar_Detalhe_Modalidade::focoDaRecusa(FocoRecusa foco)
+{
+    const char* nome = foco == FocoRecusa::Valor            ? "DBEditValor"
+                       : foco == FocoRecusa::ValorDocumento ? "DBComboBox1"
+                                                            : "";
+    auto* w = *nome ? findChild<QWidget*>(QString::fromLatin1(nome)) : nullptr;
+    if (w && w->isEnabled() && w->isVisibleTo(this))
+        w->setFocus();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava(const ContextoModalidade& contexto)

@@ -627,6 +627,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoLeiauteBoletoClick(const QString& g
         if (grupo == QLatin1String(g.grupo))
             if (auto* rotulo = findChild<QLabel*>(nome(g.rotulo)))
                 rotulo->setText(textoMarcado(findChild<QWidget*>(grupo)));
+    // The PagFor group with a supplier bank runs that bank's exit, which
+    // brings its bar-code type and grid; without one the grid is rebuilt.
+    if (grupo == u"rg_Linha_Barra" && MainTable
+        && !MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).IsNull()) {
+        SaiDaEntrada(QStringLiteral("edBanco"));
+        return;
+    }
     MontaGridCamposBoleto();
 }
 

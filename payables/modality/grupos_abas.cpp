@@ -150,6 +150,7 @@ const std::vector<GrupoLeiauteBoleto>& GruposLeiauteBoleto()
         {"rgpBanrisulTipoLayout", "lblBanrisulCodBarras"},
         {"rgpSafraTipoLayout", "lblSafraCodBarras"},
         {"rgpSofisaTipoLayout", "lblSofisaCodBarras"},
+        {"rg_Linha_Barra", "lb_Linha_Barra"},
     };
     return grupos;
 }

@@ -18,9 +18,11 @@
 #include "payables/modalidade_janela.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -241,4 +243,131 @@ TEST_F(ModalidadeSaidasTest, CodigosDeTributoEFilial)
         EXPECT_EQ(rotulo("lblFilialCitiBank"), QString::fromLatin1(filial)) << codigo;
     }
     EXPECT_EQ(mensagens_.shown.size(), 1u);
+}
+
+// The PagFor layout group: with the supplier's bank its exit runs (the bank's
+// name shown); without one only the grid is rebuilt.
+TEST_F(ModalidadeSaidasTest, LeiautePagForComBancoDoFornecedorRodaASaida)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(237);
+    janela_->leiaute_pagfor.clear();
+    janela_->MostraTabBanco();
+    auto* grupo = janela_->findChild<QWidget*>(QStringLiteral("rg_Linha_Barra"));
+    ASSERT_NE(grupo, nullptr);
+    const auto botoes = grupo->findChildren<QRadioButton*>();
+    ASSERT_EQ(botoes.size(), 2);
+    for (const bool comBanco : {false, true}) {
+        janela_->findChild<QLabel*>(QStringLiteral("lbbanco"))->clear();
+        if (comBanco)
+            linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(341);
+        else
+            linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").Clear();
+        botoes[comBanco ? 1 : 0]->click();
+        EXPECT_EQ(rotulo("lb_Linha_Barra"), comBanco ? QStringLiteral("Linha Digitável") : QStringLiteral("Código de Barra"));
+        EXPECT_EQ(rotulo("lbbanco"), comBanco ? QStringLiteral("Itaú") : QString()) << comBanco;
+    }
+}
+
+// Laying out Citibank's credit sub-tab shows the row's branch name at once.
+TEST_F(ModalidadeSaidasTest, CreditoDoCitibankMostraAFilial)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(745);
+    linha_->FieldByName("CODIGO_FILIAL").SetValue(QStringLiteral("010"));
+    for (const char* modalidade : {"073", "081"}) {
+        janela_->findChild<QLabel*>(QStringLiteral("lblFilialCitiBank"))->clear();
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(modalidade));
+        janela_->MostraTabBanco();
+        EXPECT_EQ(rotulo("lblFilialCitiBank"), modalidade == QLatin1String("073") ? QStringLiteral("CURITUBA") : QString())
+            << modalidade;
+    }
+}
+
+namespace {
+int indiceDaModalidade(int banco, const char* modalidade)
+{
+    const auto& itens = FormasLancamento(banco, QString());
+    for (size_t i = 0; i < itens.size(); ++i)
+        if (qstrcmp(itens[i].modalidade, modalidade) == 0)
+            return int(i);
+    return -1;
+}
+} // namespace
+
+// Santander's entry forms: any but the first look the supplier's bank up
+// again from the stored row and name it; the own-account credit asks for a
+// Santander account and takes bank 33.
+TEST_F(ModalidadeSaidasTest, SantanderReleOBancoDoFornecedor)
+{
+    // The window's query carries the bank's name beside the row.
+    linha_->Close();
+    linha_->SetSQLText(QStringLiteral("SELECT m.*, CAST(NULL AS VARCHAR(60)) banco_credito "
+                                      "FROM kepra_fin.titulo_pagar_modalidade m WHERE id_titulo_pagar_modalidade = 501"));
+    linha_->Open();
+    linha_->Edit();
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(33);
+    linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(341);
+    QComboBox* formas = janela_->formaLancamento(33);
+    formas->setCurrentIndex(indiceDaModalidade(33, "03"));
+    ASSERT_GT(formas->currentIndex(), 0);
+    janela_->FormaLancamentoChange(33);
+    EXPECT_EQ(coluna("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("1"));
+    EXPECT_EQ(coluna("BANCO_CREDITO"), QStringLiteral("Banco do Brasil"));
+    EXPECT_TRUE(mensagens_.shown.empty());
+
+    formas->setCurrentIndex(indiceDaModalidade(33, "01"));
+    janela_->FormaLancamentoChange(33);
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text,
+              QStringLiteral("Atenção !\n\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para "
+                             "efetuar o pagamento!!"));
+    EXPECT_EQ(mensagens_.shown[0].caption, QStringLiteral(".:: Somente Transferência Bancária ::."));
+    EXPECT_EQ(mensagens_.shown[0].type, MsgType::Information);
+    EXPECT_EQ(coluna("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("33"));
+}
+
+// HSBC's entry forms and the supplier's bank: own-account items default it to
+// 399, "03" leaves it, the other banks' boleto clears a 399.
+TEST_F(ModalidadeSaidasTest, HsbcDaOBancoDoFornecedorPelaFormaDeLancamento)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(399);
+    struct Caso {
+        const char* modalidade;
+        const char* antes;  // nullptr: none
+        const char* depois;
+    };
+    const Caso casos[] = {
+        {"01", nullptr, "399"}, {"34", nullptr, "399"}, {"30", nullptr, "399"}, {"05", "1", "1"},
+        {"03", nullptr, ""},    {"31", "399", ""},      {"31", "1", "1"},
+    };
+    QComboBox* formas = janela_->formaLancamento(399);
+    for (const Caso& c : casos) {
+        if (c.antes)
+            linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(QString::fromLatin1(c.antes));
+        else
+            linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").Clear();
+        formas->setCurrentIndex(indiceDaModalidade(399, c.modalidade));
+        janela_->FormaLancamentoChange(399);
+        EXPECT_EQ(coluna("CODIGO_BANCO_FORNECEDOR"), QString::fromLatin1(c.depois)) << c.modalidade;
+    }
+}
+
+// PagFor's boleto of other banks runs the supplier-bank exit, whether chosen
+// in the list or shown.
+TEST_F(ModalidadeSaidasTest, PagForTituloDeTerceiroRodaASaidaDoBanco)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(237);
+    linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(341);
+    janela_->leiaute_pagfor.clear();
+    janela_->MostraTabBanco();
+    for (const bool mostrando : {false, true}) {
+        janela_->findChild<QLabel*>(QStringLiteral("lbbanco"))->clear();
+        if (mostrando) {
+            linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("31"));
+            janela_->FormShow();
+        } else {
+            janela_->formaLancamento(237)->setCurrentIndex(indiceDaModalidade(237, "31"));
+            janela_->FormaLancamentoChange(237);
+        }
+        EXPECT_EQ(rotulo("lbbanco"), QStringLiteral("Itaú")) << mostrando;
+    }
 }

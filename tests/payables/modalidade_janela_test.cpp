@@ -204,6 +204,9 @@ TEST_F(ModalidadeJanelaTest, GravaConfereOValorDoTitulo)
     EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
     EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
     EXPECT_EQ(linha_->State(), db::DataSetState::Edit);
+    // The refusal points at the value.
+    ASSERT_NE(janela_->focusWidget(), nullptr);
+    EXPECT_EQ(janela_->focusWidget()->objectName(), QStringLiteral("DBEditValor"));
 
     linha_->FieldByName("VALOR").SetValue(QStringLiteral("1000.00"));
     linha_->FieldByName("TIPO_CONTA").SetValue(QStringLiteral("1"));
@@ -430,7 +433,8 @@ TEST_F(ModalidadeJanelaTest, MostraLimpaPixEFechaOFavorecido)
     auto* conta = janela_->findChild<QLineEdit*>("dbCcFornBB");
     ASSERT_NE(conta, nullptr);
     EXPECT_TRUE(conta->isReadOnly());
-    EXPECT_EQ(janela_->NovoCodBanco, 1);
+    // The supplier's bank as shown: the PIX step cleared it.
+    EXPECT_EQ(janela_->NovoCodBanco, 0);
     QStringList passos;
     for (const auto& p : janela_->PassosShow)
         passos << p.nome;
@@ -732,4 +736,136 @@ TEST_F(ModalidadeJanelaTest, AtualizarFornecedorGravaAChaveDaLinha)
     EXPECT_EQ(mensagens_.shown.size(), 1u) << "the question only";
     EXPECT_EQ(linha_->State(), db::DataSetState::Edit) << "the modality row is not posted";
     janela_->Titulo = nullptr;
+}
+
+// The bank the supplier-bank exits compare against is the payee's, not the
+// paying bank: a boleto of another bank keeps the user's bar-code type.
+TEST_F(ModalidadeJanelaTest, MostrarGuardaOBancoDoFornecedor)
+{
+    linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(341);
+    janela_->FormShow();
+    EXPECT_EQ(janela_->NovoCodBanco, 341);
+}
+
+// Which modalities each boleto tab checks, by bank and layout: a bar code
+// with a wrong general digit is refused only there.
+TEST_F(ModalidadeJanelaTest, ModalidadesConferidasPorBancoELeiaute)
+{
+    QString errado = kCodigo;
+    errado[4] = errado[4] == u'9' ? u'0' : QChar(errado[4].unicode() + 1);
+    struct Caso {
+        int banco;
+        const char* leiaute;
+        const char* modalidade;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {33, "", "11", true},           {33, "", "01", false},
+        {399, "", "31", true},          {399, "", "30", false},
+        {237, "", "31", true},          {237, "", "19", false},  {237, "", "30", false},
+        {237, "CNAB 240", "19", true},  {237, "CNAB 240", "30", true}, {237, "CNAB 240", "31", true},
+        {41, "", "30", true},           {41, "", "45", false},   {41, "", "", false},
+        {422, "", "COB", true},         {422, "", "30", false},
+        {637, "", "31", true},          {756, "", "30", true},   {756, "", "11", false},
+        {745, "", "081", true},         {745, "", "30", false},
+    };
+    for (const char* edit :
+         {"edtBanrisulBancoFornecedorTT", "edtSafraBancoFornecedorTT", "edtSofisaBancoFornecedorTT",
+          "DBEdtCodBancoFornSicoob"})
+        if (auto* e = janela_->findChild<QLineEdit*>(QString::fromLatin1(edit)))
+            e->setText(QStringLiteral("1"));
+    for (const Caso& c : casos) {
+        mensagens_.shown.clear();
+        janela_->leiaute_pagfor = QString::fromLatin1(c.leiaute);
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+        QLineEdit* codigo = janela_->codigoBarra(c.banco);
+        ASSERT_NE(codigo, nullptr) << c.banco;
+        codigo->setText(errado);
+        EXPECT_EQ(abortou([&] { janela_->CodigoBarraExit(c.banco); }), c.recusa) << c.banco << " " << c.modalidade;
+        EXPECT_EQ(mensagens_.shown.size(), c.recusa ? 1u : 0u) << c.banco << " " << c.modalidade;
+    }
+}
+
+// Banrisul, Safra, Sofisa and SICOOB ask for the supplier's bank before any
+// code check, and only when a code was typed.
+TEST_F(ModalidadeJanelaTest, QuatroBancosPedemOBancoDoFornecedor)
+{
+    linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("01"));
+    auto* banco = janela_->findChild<QLineEdit*>(QStringLiteral("edtSofisaBancoFornecedorTT"));
+    ASSERT_NE(banco, nullptr);
+    banco->setText(QStringLiteral("  "));
+    janela_->codigoBarra(637)->setText(QStringLiteral(" "));
+    EXPECT_FALSE(abortou([&] { janela_->CodigoBarraExit(637); }));
+    janela_->codigoBarra(637)->setText(QStringLiteral("123"));
+    EXPECT_TRUE(abortou([&] { janela_->CodigoBarraExit(637); }));
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
+    EXPECT_EQ(mensagens_.shown[0].caption, QStringLiteral(".:: Advertência ::."));
+    EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
+    EXPECT_EQ(janela_->focusWidget(), banco);
+}
+
+// Santander keeps the boleto's bar code in the row: the line rebuilt as its
+// 44 digits, a bar code as typed; a modality it does not check writes nothing.
+TEST_F(ModalidadeJanelaTest, SantanderGuardaOCodigoDeBarras)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(33);
+    struct Caso {
+        const char* modalidade;
+        bool linha;
+        QString texto;
+        QString gravado;
+    };
+    const Caso casos[] = {
+        {"30", true, kLinha, kCodigo},
+        {"11", false, kCodigo, kCodigo},
+        {"01", true, kLinha, QStringLiteral("antes")},
+    };
+    for (const Caso& c : casos) {
+        linha_->FieldByName("CODIGO_BARRA_BOLETO").SetValue(QStringLiteral("antes"));
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+        auto* grupo = janela_->findChild<QWidget*>(QStringLiteral("rgTipoLayoutSantander"));
+        ASSERT_NE(grupo, nullptr);
+        grupo->findChildren<QRadioButton*>().value(c.linha ? 1 : 0)->setChecked(true);
+        janela_->codigoBarra(33)->setText(c.texto);
+        EXPECT_FALSE(abortou([&] { janela_->CodigoBarraExit(33); })) << c.modalidade;
+        EXPECT_EQ(coluna("CODIGO_BARRA_BOLETO"), c.gravado) << c.modalidade;
+    }
+}
+
+// Citibank trims the code before Enter: a padded code still splits, a blank one is nothing.
+TEST_F(ModalidadeJanelaTest, CitibankAparaOCodigo)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(745);
+    QLineEdit* edit = janela_->codigoBarra(745);
+    edit->setText(QStringLiteral("   "));
+    janela_->CodigoBarraEnter(745);
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 100);
+    edit->setText(QStringLiteral(" ") + kCodigo + QStringLiteral(" "));
+    janela_->CodigoBarraEnter(745);
+    EXPECT_TRUE(mensagens_.shown.empty());
+    EXPECT_EQ(edit->text(), kCodigo);
+    EXPECT_EQ(linha_->FieldByName("VALOR_DOCUMENTO").AsCents(), 60000);
+}
+
+// A boleto value other than the title's points at the PagFor entry-form list,
+// only where that list is on the shown tab.
+TEST_F(ModalidadeJanelaTest, RecusaDoValorDoBoletoFocaAFormaDoPagFor)
+{
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
+    for (const int banco : {1, 237}) {
+        mensagens_.shown.clear();
+        janela_->leiaute_pagfor.clear();
+        linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(banco);
+        janela_->MostraTabBanco();
+        janela_->DBEdit2->setFocus();
+        janela_->Grade().Fecha();
+        linha_->FieldByName("VALOR_DOCUMENTO").SetValue(QStringLiteral("1.00"));
+        EXPECT_TRUE(abortou([&] { janela_->ConfereAntesDeGravar(contexto); })) << banco;
+        ASSERT_EQ(mensagens_.shown.size(), 1u) << banco;
+        EXPECT_EQ(mensagens_.shown[0].text, QStringLiteral("Atenção! O valor aberto do título é diferente do valor "
+                                                           "contido na linha digitável do Boleto. Verifique!"));
+        EXPECT_EQ(janela_->focusWidget()->objectName(),
+                  banco == 237 ? QStringLiteral("DBComboBox1") : QStringLiteral("DBEdit2"));
+    }
 }
