@@ -28,8 +28,10 @@
 //   row's clearing and the supplier update in modalidade_janela_passos.cpp;
 //   `AbrirLeitorCodBar` opens the serial reader; the entries with a lookup
 //   (paying bank, boleto bank and type, INSS, GPS, Citibank branch) in
-//   modalidade_janela_saidas.cpp. `SetaLayoutTributo` is still a named seam
-//   that does nothing.
+//   modalidade_janela_saidas.cpp; the credit sub-tabs' supplier bank, the
+//   "Cadastrar Bancos" buttons and when F3 opens a lookup in
+//   modalidade_janela_credito*.cpp. `SetaLayoutTributo` is still a named
+//   seam that does nothing.
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
