@@ -100,6 +100,12 @@ void escolheForma(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, const Pe
     QComboBox* formas = janela.formaLancamento(p.banco);
     if (!formas)
         throw Error(QStringLiteral("A janela de modalidades não tem a aba do banco %1!").arg(p.banco));
+    // Banks 41, 422, 637 and 756 list the paying bank's modalities by code.
+    if (const int i = formas->findData(p.modalidade); i >= 0) {
+        formas->setCurrentIndex(i);
+        janela.FormaLancamentoChange(p.banco);
+        return;
+    }
     for (const auto& item : payables::FormasLancamento(p.banco, janela.leiaute_pagfor))
         if (p.modalidade == QLatin1String(item.modalidade)) {
             formas->setCurrentText(QCoreApplication::translate("kf::payables::Modalidade", item.legenda));

@@ -315,6 +315,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     ligaChavesPix();
     MontaControlesGrupos();
     MontaControlesTributo();
+    MontaEntradasCredito();
     passosPadrao();
 }
 
@@ -554,7 +555,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::passosPadrao()
         {QStringLiteral("MostraTabBanco"), [this] { MostraTabBanco(); }},
         {QStringLiteral("exibicao da familia"), [this] { TF_DetailGrid2::FormShow(this); }},
         {QStringLiteral("Q_Grid"), [this] { grade_.Fecha(); }},
-        {QStringLiteral("banco de credito"), [] {}},  // the PagFor supplier-bank exit is the bank-data work's
+        {QStringLiteral("banco de credito"), [this] { MostraBancoCredito(); }},
         {QStringLiteral("codigos de barras"),
          [this] {
              for (const auto& a : abas_) {
@@ -919,6 +920,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaPadroesModalidade()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int banco)
 {
+    if (ModalidadeDaListaChange(banco))
+        return;
     const AbaBanco* a = aba(banco);
     if (!a || !MainTable)
         return;

@@ -30,7 +30,9 @@
 //   (paying bank, boleto bank and type, INSS, GPS, Citibank branch) in
 //   modalidade_janela_saidas.cpp; the bills-and-tributes sub-tabs
 //   (`SetaLayoutTributo`, the code and typed-line block exits) in
-//   modalidade_janela_tributo.cpp.
+//   modalidade_janela_tributo.cpp; the credit sub-tabs' supplier bank, the
+//   "Cadastrar Bancos" buttons and when F3 opens a lookup in
+//   modalidade_janela_credito*.cpp.
 #pragma once
 
 #include "payables/codigo_barras_boleto.h"
@@ -200,8 +202,6 @@ public:
     void LimpaClick(const QString& botao);
     void TipoLeiauteBoletoClick(const QString& grupo);
     void TipoLeiauteTributoClick(const QString& grupo);
-    // The supplier-bank exit of a tab's bank edit (BANCO_CREDITO from the register).
-    void SaiBancoFornecedorDaAba(const QString& edit);
     // ---- end of the group rules' block
 
     // ---- The bills-and-tributes sub-tabs of banks 33, 41, 237, 637 and 756
@@ -225,6 +225,40 @@ public:
     QLineEdit* valorTributo(int banco) const;
     forms::TcxDBRadioGroup* grupoLeiauteTributo(int banco) const;
     // ---- end of the bills-and-tributes block
+    // ---- The credit sub-tabs' supplier bank, the "Cadastrar Bancos" buttons
+    // and when F3 opens a lookup (modalidade_janela_credito.cpp, rules in
+    // modality/banco_credito.h). MontaEntradasCredito makes and wires the
+    // credit bank edits, their lookups and the register buttons.
+    void MontaEntradasCredito();
+    // Leaving a credit sub-tab's bank edit (DBEdit19, dbeCodBancoForn ...):
+    // BANCO_CREDITO by the tab's family; a refusal aborts with the focus kept.
+    void SaiBancoCredito(const QString& edit);
+    // The same exit run by the layout step of banks 41, 422, 637 and 756
+    // (a refusal shows its message and does not abort the layout).
+    void SaiBancoFornecedorDaAba(const QString& edit);
+    // Its lookup (SpeedButton2 ...): the chosen bank, then the edit's exit;
+    // the DOC sub-tab's (SpeedButton3) runs DBEdit19's exit instead.
+    void ConsultaBancoCredito(const QString& edit);
+    // The showing's step: DBEdit19's exit for a row that is not PIX.
+    void MostraBancoCredito();
+    // "Cadastrar Bancos": the bank register, modal, released afterwards.
+    void CadastrarBancos();
+    // F3 in an entry's edit runs `consulta` when the member table allows it
+    // (by the edit's name: always, the edit or the button enabled, the button
+    // visible); never from a read-only edit.
+    void LigaF3(QWidget* edit, QToolButton* botao, std::function<void()> consulta);
+    // Banks 41, 422, 637 and 756 (modalidade_janela_credito_listas.cpp): the
+    // row's bank's entry-form list from Q_ModalidadePagFor, and its choice
+    // (false: the bank's list is a fixed one).
+    void MostraListaModalidades();
+    bool ModalidadeDaListaChange(int banco);
+
+private:
+    static bool controleDeCredito(const QString& nome);
+    void saiBancoCredito(const QString& edit, bool saindo);
+
+public:
+    // ---- end of the credit block
 
     // Controls of a bank tab, by bank code (null when the window has none).
     QLineEdit* codigoBarra(int banco) const;

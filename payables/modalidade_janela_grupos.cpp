@@ -642,20 +642,4 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoLeiauteTributoClick(const QString& 
     SetaLayoutTributo(LeiauteTributoDoIndice(indiceMarcado(findChild<QWidget*>(grupo))));
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::SaiBancoFornecedorDaAba(const QString&)
-{
-    if (!MainTable)
-        return;
-    const db::Field& banco = MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
-    QVariant nomeBanco;
-    if (!banco.IsNull()) {
-        db::Query q;
-        q.SetSQLText(QStringLiteral("SELECT NOME FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
-        q.ParamByName(QStringLiteral("BANCO")).SetAsInteger(banco.AsLargeInt());
-        q.Open();
-        nomeBanco = q.IsEmpty() ? QVariant(QString()) : q.Fields(0).Value();
-    }
-    escreve(QStringLiteral("BANCO_CREDITO"), nomeBanco);
-}
-
 } // namespace kf::payables

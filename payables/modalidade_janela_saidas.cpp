@@ -5,7 +5,7 @@
 // codes of the Unibanco tribute page and the Citibank branch. Each entry is a
 // row of one table (its tab, edit, lookup button, label, kind); the window
 // makes the controls from it, binds each edit to its column, its exit to the
-// kind's rule and F3 to its lookup (forms::TeclaConsulta).
+// kind's rule and F3 to its lookup (LigaF3, whose table says when).
 //
 // Decisions a reader might question:
 // - Every statement binds the codes (bank, type) it filters by; the lookup
@@ -13,8 +13,8 @@
 // - A refusal shows its message, puts the focus where the rule says and ends
 //   the handler with the silent abort; a bar-code type refused for a missing
 //   bank sends the focus to its tab's bank edit.
-// - F3 clicks the entry's button while the button is enabled (the family's
-//   TeclaConsulta); the SICOOB type edit has no F3.
+// - F3 opens the entry's lookup as the credit file's table of conditions
+//   says (modalidade_janela_credito.cpp); the SICOOB type edit has no F3.
 #include "payables/modalidade_janela.h"
 
 #include "core/app/errors.h"
@@ -23,7 +23,6 @@
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
-#include "core/forms/tecla_consulta.h"
 #include "payables/modalidade_janela_colunas.h"
 #include "payables/modality/banco_boleto.h"
 #include "payables/modality/banco_pagador.h"
@@ -196,7 +195,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::controleDeConsulta(const QString& nome)
     for (const EntradaConsulta& e : kEntradas)
         if (nome == QLatin1String(e.botao) || (e.rotulo && nome == QLatin1String(e.rotulo)))
             return true;
-    return nome == u"SpeedButton6";
+    return nome == u"SpeedButton6" || controleDeCredito(nome);
 }
 
 // ---------------------------------------------------------------- controls
@@ -209,7 +208,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaEntradas()
                                      traduz("Pesquisa Banco"));
     DBEdit2->parentWidget()->layout()->addWidget(SpeedButton6);
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { guarded([&] { SpeedButton6Click(); }); });
-    forms::TeclaConsulta::Liga(DBEdit2, SpeedButton6, this);
+    LigaF3(DBEdit2, SpeedButton6, [this] { SpeedButton6Click(); });
 
     for (const EntradaConsulta& e : kEntradas) {
         const AbaDeBanco* a = nullptr;
@@ -241,7 +240,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaEntradas()
             edit->OnExit = [this, nome](QObject*) { SaiDaEntrada(nome); };
         connect(botao, &QToolButton::clicked, this, [this, nome] { guarded([&] { ConsultaDaEntrada(nome); }); });
         if (e.f3)
-            forms::TeclaConsulta::Liga(edit, botao, this);
+            LigaF3(edit, botao, [this, nome] { ConsultaDaEntrada(nome); });
     }
 }
 
@@ -304,6 +303,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreConsultasBanco()
             q->ParamByName(QStringLiteral("CODIGO_BANCO")).SetAsInteger(banco.toLongLong());
         q->Open();
     }
+    MostraListaModalidades();
 }
 
 db::Query* TF_Titulo_Pagar_Detalhe_Modalidade::ConsultaBanco(const QString& nome) const

@@ -3,7 +3,9 @@
 // column held two characters), and the row's derived supplier-bank name is
 // typed into without reaching the table; the four blocks of a
 // bills-and-tributes line typed on Bradesco's CNAB 240 sub-tab are saved as
-// the row's line, bar code, value and due date.
+// the row's line, bar code, value and due date; a Banrisul row takes its
+// entry form from the paying bank's list of modalities and saves what the
+// tab's layout step set.
 #include "db_fixture.h"
 
 #include <QProcess>
@@ -73,4 +75,21 @@ TEST_F(ModalidadeGruposHostTest, BlocosDigitadosSaoGravadosComoLinha)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 5301"),
               "2");
     EXPECT_EQ(roda(base + QStringList{"--blocos", "826500000011,234500012021,612311111118"}).codigo, 2);
+}
+
+TEST_F(ModalidadeGruposHostTest, LinhaDoBanrisulPelaListaDoBanco)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const Saida s = roda({"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "41", "--modalidade", "41",
+                          "CODIGO_BANCO_FORNECEDOR=341", "CODIGO_AGENCIA_FORNECEDOR=1234",
+                          "DIGITO_AGENCIA_FORNECEDOR=5", "CONTA_CORRENTE_FORNECEDOR=98765",
+                          "DIGITO_CONTA_FORNECEDOR=0"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    const QString linha = s.out;
+    EXPECT_TRUE(linha.contains(QStringLiteral("\nmodalidade_pagamento=41\n"))) << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QStringLiteral("\ndescricao_modalidade=TED\n"))) << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QStringLiteral("\ncodigo_compensacao=018\n"))) << linha.toStdString();
+    // The new row's defaults of the tab's clearing step.
+    EXPECT_TRUE(linha.contains(QStringLiteral("\nindicativo_forma_pagamento=01\n"))) << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QStringLiteral("\ncomp_tipo_servico=01\n"))) << linha.toStdString();
 }
