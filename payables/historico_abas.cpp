@@ -367,7 +367,11 @@ RelatorioHistoricoPagamento::RelatorioHistoricoPagamento(db::Dataset& baixas, db
     title = tr("Histórico Pagamento");
     dataset = &baixas;
     Band& cabecalho = addBand(BandType::PageHeader, QStringLiteral("QRBandCabecalho"), 120);
-    Element nome = label(QStringLiteral("QRLabelTitulo"), 0, 0, 700, 24, tr("Histórico Pagamento"));
+    // The company logo at the right of the title; no logo (or a failure
+    // reading it) prints the header without one.
+    if (const std::optional<QImage> logo = LogotipoEmpresa())
+        cabecalho.add(image(QStringLiteral("QRImageLogotipo"), 600, 0, 120, 50, *logo));
+    Element nome = label(QStringLiteral("QRLabelTitulo"), 0, 0, 590, 24, tr("Histórico Pagamento"));
     nome.font.setBold(true);
     nome.font.setPointSize(14);
     cabecalho.add(nome);

@@ -4,6 +4,7 @@
 #include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
@@ -15,6 +16,7 @@
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -108,6 +110,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::FormShow(QObject* Sender)
         AdrockMaskEdit1->clear();
     }
     AdrockMaskEdit1->setEnabled(true);
+    PintaComplemento(CorComplemento::Janela);
     LDescricaoOcorrencia->setText(aba_.Q_HistoricoOcorrencia->FieldByName(QStringLiteral("DESCRICAO_OCORRENCIA")).AsString());
 }
 
@@ -135,6 +138,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::SaiOcorrencia()
             ComplementoDoTipo(t, titulo.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(),
                               titulo.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).AsString());
         AdrockMaskEdit1->setEnabled(campo.habilitado);
+        PintaComplemento(campo.cor);
         MascaraComplemento = campo.mascara;
         {
             const QSignalBlocker calado(AdrockMaskEdit1);
@@ -148,6 +152,20 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::SaiOcorrencia()
     }
     h.FieldByName(QStringLiteral("DESCRICAO_OCORRENCIA")).SetValue(tipo ? tipo->descricao : QString());
     LDescricaoOcorrencia->setText(tipo ? tipo->descricao : QString());
+}
+
+void TF_Titulo_Pagar_Detalhe_Ocorrencia::PintaComplemento(CorComplemento cor)
+{
+    const QPalette geral = QApplication::palette();
+    const QColor fundo = cor == CorComplemento::Janela     ? geral.color(QPalette::Base)
+                         : cor == CorComplemento::FaceBotao ? geral.color(QPalette::Button)
+                                                            : forms::clMenu();
+    QPalette p = AdrockMaskEdit1->palette();
+    // A disabled edit paints from the disabled group, so both groups take it.
+    p.setColor(QPalette::Active, QPalette::Base, fundo);
+    p.setColor(QPalette::Inactive, QPalette::Base, fundo);
+    p.setColor(QPalette::Disabled, QPalette::Base, fundo);
+    AdrockMaskEdit1->setPalette(p);
 }
 
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::b_ocorrenciaClick()

@@ -18,6 +18,7 @@
 #include "core/db/query.h"
 #include "core/forms/detail_grid.h"
 #include "payables/detalhe_abas_pagar.h"
+#include "payables/ocorrencias_pagar.h"
 
 #include <QDialog>
 #include <QObject>
@@ -63,6 +64,7 @@ public:
     std::function<QVariant(db::Query& consulta, int resultado)> PerguntaPesquisa;
     void b_ocorrenciaClick();
     void SaiOcorrencia();
+    void PintaComplemento(CorComplemento cor);
     void MudaComplemento();
 
 private:

@@ -18,7 +18,7 @@ CampoComplemento ComplementoDoTipo(const TipoOcorrenciaPagar& tipo, const QStrin
 {
     const QString ponto = QStringLiteral(".");
     if (!tipo.complemento)
-        return {false, QString(), ponto};
+        return {false, QString(), ponto, CorComplemento::Menu};
     if (tipo.tipoComplemento == QLatin1String("D"))
         return {true, QString::fromLatin1(kMascaraData), std::nullopt};
     if (tipo.tipoComplemento == QLatin1String("C")) {
@@ -27,7 +27,7 @@ CampoComplemento ComplementoDoTipo(const TipoOcorrenciaPagar& tipo, const QStrin
         if (tipo.campoModificacao == QLatin1String("R"))
             return {true, QString(), numeroTituloBanco};
         if (tipo.campoModificacao == QLatin1String("G"))
-            return {false, QString(), ponto};
+            return {false, QString(), ponto, CorComplemento::FaceBotao};
         return {true, QString(), std::nullopt};
     }
     if (tipo.tipoComplemento == QLatin1String("V"))

@@ -32,10 +32,16 @@ struct TipoOcorrenciaPagar {
 };
 
 // What the complement edit becomes after the type's exit.
+// The edit's background: the window colour while the type takes a
+// complement, the button face when its title field is none ("G"), the menu
+// colour when the type takes none.
+enum class CorComplemento { Janela, FaceBotao, Menu };
+
 struct CampoComplemento {
     bool habilitado = false;
     QString mascara;                // the input mask ("" none)
     std::optional<QString> texto;   // a value written to COMPLEMENTO (nothing: left as typed)
+    CorComplemento cor = CorComplemento::Janela;
 };
 
 constexpr const char* kMascaraData = "!99/99/0000;0;";

@@ -33,6 +33,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -621,6 +623,97 @@ TEST_F(AbasDetalheTest, PesquisaDosTiposDeOcorrencia)
     EXPECT_EQ(listados, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     EXPECT_EQ(descricao, QStringLiteral("Aviso"));
 
+}
+
+// The complement edit after the type's exit, by the type: enabled in the
+// window colour while it takes a complement, the button face for a title
+// field of none, the menu colour for a type without one. The application
+// palette gets three distinct colours so each is told apart.
+TEST_F(AbasDetalheTest, CoresDoComplementoPeloTipo)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.ocorrencia_pagar (codigo_ocorrencia, descricao, complemento, tipo_complemento,
+          campo_modificacao, atualiza_titulo) VALUES
+        (4, 'Sem campo', 1, 'C', 'G', 0), (5, 'Valor', 1, 'V', NULL, 0);
+    )");
+    const QPalette original = QApplication::palette();
+    QPalette distinta = original;
+    distinta.setColor(QPalette::Base, QColor(250, 250, 240));
+    distinta.setColor(QPalette::Button, QColor(200, 190, 180));
+    distinta.setColor(QPalette::Window, QColor(170, 180, 190));
+    QApplication::setPalette(distinta);
+    struct Caso {
+        const char* tipo;
+        bool habilitado;
+        QPalette::ColorRole cor;
+    };
+    const Caso casos[] = {
+        {"1", true, QPalette::Base},    // date
+        {"3", true, QPalette::Base},    // the title number
+        {"4", false, QPalette::Button}, // a title field of none
+        {"5", false, QPalette::Base},   // nothing to type
+        {"2", false, QPalette::Window}, // no complement
+    };
+    abreTitulo();
+    TF_Titulo_Pagar_Detalhe_Ocorrencia& d = *ocorrencias_->F_Ocorrencia;
+    std::vector<std::pair<bool, QColor>> vistos;
+    QTimer::singleShot(0, &d, [&] {
+        for (const Caso& c : casos) {
+            digita(d.DBEdit1, QString::fromLatin1(c.tipo));
+            const QPalette::ColorGroup grupo = d.AdrockMaskEdit1->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            vistos.emplace_back(d.AdrockMaskEdit1->isEnabled(), d.AdrockMaskEdit1->palette().color(grupo, QPalette::Base));
+        }
+        d.reject();
+    });
+    ocorrencias_->b_add_ocorrencia->click();
+    QApplication::setPalette(original);
+    ASSERT_EQ(vistos.size(), std::size(casos));
+    for (std::size_t i = 0; i < vistos.size(); ++i) {
+        SCOPED_TRACE(casos[i].tipo);
+        EXPECT_EQ(vistos[i].first, casos[i].habilitado);
+        EXPECT_EQ(vistos[i].second, distinta.color(casos[i].cor));
+    }
+}
+
+// The payment history report carries the company logo in its header when
+// the company has one, and prints without it when it has none.
+TEST_F(AbasDetalheTest, LogotipoNoRelatorioDoHistorico)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento, valor_bruto,
+          valor_liquido, codigo_indice, estorno) VALUES (1, 1, DATE '2026-01-20', 100, 100, 1, 0);
+    )");
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    abreTitulo();
+    const std::pair<std::string, std::optional<QSize>> casos[] = {
+        {"NULL", std::nullopt},
+        {"decode('" + png.toHex().toStdString() + "', 'hex')", QSize(8, 4)},
+        {"decode('00ff00', 'hex')", std::nullopt}, // not a picture
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.first);
+        exec("UPDATE kepra_fis.empresa SET logotipo = " + caso.first);
+        const std::optional<QSize> tamanho = caso.second;
+        bool mostrado = false;
+        historico->MostraRelatorio = [&](report::Report& r) {
+            mostrado = true;
+            const report::Element* imagem = r.element(QStringLiteral("QRImageLogotipo"));
+            ASSERT_EQ(imagem != nullptr, tamanho.has_value());
+            if (imagem) {
+                EXPECT_EQ(imagem->kind, report::ElementKind::Image);
+                EXPECT_EQ(imagem->image.size(), *tamanho);
+            }
+        };
+        historico->b_imprimir->click();
+        EXPECT_TRUE(mostrado);
+    }
 }
 
 // F3 in the apportionment table's edit opens the SQL lookup dialog itself
