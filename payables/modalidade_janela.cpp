@@ -1237,31 +1237,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::checaBanrisul()
                "prenchido! Por favor verifique");
 }
 
-// A boleto is paid to the bank that issued it: a boleto row without the
-// payee's bank takes the first three digits of its bar code or typeable line.
-void TF_Titulo_Pagar_Detalhe_Modalidade::bancoDoBoleto()
-{
-    if (!MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).IsNull()
-        || !e(MainTable->FieldByName(kModalidade).AsString(), {"30", "31"}))
-        return;
-    for (const char* coluna : {"CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BOLETO"}) {
-        const QString codigo = MainTable->FieldByName(QString::fromLatin1(coluna)).AsString().trimmed();
-        bool numero = false;
-        const int banco = codigo.left(3).toInt(&numero);
-        if (codigo.size() >= 3 && numero && banco > 0) {
-            escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), banco);
-            return;
-        }
-    }
-}
-
+// The pre-post checks see the payee's bank as the user left it: the boleto's
+// bank is entered on its own edit, never read from the code here, so the
+// bank-33 value exemption and Bradesco's account digits follow that entry.
 void TF_Titulo_Pagar_Detalhe_Modalidade::ConfereAntesDeGravar(const ContextoModalidade& contexto)
 {
     for (auto* c : findChildren<forms::TDBEdit*>())
         c->UpdateRecord();
     checaBanrisul();
     SetaValorCampoBoleto(true);
-    bancoDoBoleto();
     LinhaModalidade linha = LinhaAtual();
     if (const auto recusa = ChecaModalidadeAntesDeGravar(linha, contexto)) {
         MessageDlg(recusa->mensagem, recusa->aviso ? MsgType::Warning : MsgType::Error, mbOK);

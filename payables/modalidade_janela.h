@@ -295,7 +295,6 @@ private:
     void padroesFavorecido();
     void dadosDoFornecedor();
     void favorecidoSomenteLeitura();
-    void bancoDoBoleto();
     void checaBanrisul();
     QWidget* grupoTipoChave(int banco) const;
     QLineEdit* memoChavePix(int banco) const;

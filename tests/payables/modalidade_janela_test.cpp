@@ -248,28 +248,62 @@ TEST_F(ModalidadeJanelaTest, HsbcComparaOBancoDoFornecedor)
     }
 }
 
-// A boleto row saved without the payee's bank takes the issuing bank from
-// its bar code, else from its typeable line; a row with neither keeps none.
-TEST_F(ModalidadeJanelaTest, BoletoSemBancoDoFornecedorTomaOBancoDoCodigo)
+// The payee's bank is the one the user entered: saving never reads it from
+// the boleto's code, so a Bradesco boleto without the payee's bank gets no
+// account digits, and a Santander boleto is not spared the value check.
+TEST_F(ModalidadeJanelaTest, GravaNaoTiraOBancoDoFornecedorDoCodigo)
 {
     const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
     janela_->Grade().Fecha();
+    janela_->leiaute_pagfor.clear();
+    const QString valorDoBoleto = QStringLiteral(
+        "Atenção! O valor aberto do título é diferente do valor contido na linha digitável do Boleto. Verifique!");
     const struct {
+        int bancoModalidade;
         const char* codigo;
         const char* linha;
-        const char* banco;  // empty: none
-    } casos[] = {{"34191999900000600000500940144816060680935031", nullptr, "341"},
-                 {nullptr, "10490500954014481606906809350314199990000060000", "104"},
-                 {nullptr, nullptr, ""}};
+        const char* valorDocumento;  // nullptr: none
+        const char* fornecedor;      // the payee's bank the user left; empty: none
+        QString mensagem;            // empty: saved
+        const char* digitos;         // agency and account digits after the save
+    } casos[] = {
+        {237, "23791999900000600000500940144816060680935031", nullptr, nullptr, "", {}, "/"},
+        {237, nullptr, "23790500954014481606906809350314199990000060000", nullptr, "", {}, "/"},
+        {237, "23791999900000600000500940144816060680935031", nullptr, nullptr, "237", {}, "0/0"},
+        {1, "34191999900000600000500940144816060680935031", nullptr, nullptr, "", {}, "/"},
+        {1, nullptr, "10490500954014481606906809350314199990000060000", nullptr, "", {}, "/"},
+        {1, "03391999900000600000500940144816060680935031", nullptr, "1.00", "", valorDoBoleto, "/"},
+        {1, "03391999900000600000500940144816060680935031", nullptr, "1.00", "33", {}, "/"},
+    };
     for (const auto& c : casos) {
+        const std::string caso = std::to_string(c.bancoModalidade) + " " + (c.codigo ? c.codigo : c.linha) + " "
+                                 + c.fornecedor;
         if (linha_->State() != db::DataSetState::Edit)
             linha_->Edit();
-        linha_->FieldByName("VALOR_DOCUMENTO").Clear();
-        linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").Clear();
-        linha_->FieldByName("CODIGO_BARRA_BOLETO").SetValue(c.codigo ? QVariant(QString::fromLatin1(c.codigo)) : QVariant());
-        linha_->FieldByName("LINHA_DIGITAVEL_BOLETO").SetValue(c.linha ? QVariant(QString::fromLatin1(c.linha)) : QVariant());
-        EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); })) << c.banco;
-        EXPECT_EQ(linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").AsString(), QString::fromLatin1(c.banco));
+        mensagens_.shown.clear();
+        const auto valor = [](const char* v) { return v && *v ? QVariant(QString::fromLatin1(v)) : QVariant(); };
+        linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(c.bancoModalidade);
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("31"));
+        linha_->FieldByName("VALOR_DOCUMENTO").SetValue(valor(c.valorDocumento));
+        linha_->FieldByName("CODIGO_BANCO_FORNECEDOR").SetValue(valor(c.fornecedor));
+        for (const char* vazia : {"CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR",
+                                  "DIGITO_CONTA_FORNECEDOR"})
+            linha_->FieldByName(QString::fromLatin1(vazia)).Clear();
+        linha_->FieldByName("CODIGO_BARRA_BOLETO").SetValue(valor(c.codigo));
+        linha_->FieldByName("LINHA_DIGITAVEL_BOLETO").SetValue(valor(c.linha));
+        const bool parou = abortou([&] { janela_->Grava(contexto); });
+        EXPECT_EQ(parou, !c.mensagem.isEmpty()) << caso;
+        EXPECT_EQ(coluna("CODIGO_BANCO_FORNECEDOR"), QString::fromLatin1(c.fornecedor)) << caso;
+        EXPECT_EQ(coluna("DIGITO_AGENCIA_FORNECEDOR") + u'/' + coluna("DIGITO_CONTA_FORNECEDOR"),
+                  QString::fromLatin1(c.digitos))
+            << caso;
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagens_.shown.empty()) << caso;
+            continue;
+        }
+        ASSERT_EQ(mensagens_.shown.size(), 1u) << caso;
+        EXPECT_EQ(mensagens_.shown[0].text, c.mensagem);
+        EXPECT_EQ(mensagens_.shown[0].type, MsgType::Warning);
     }
 }
 
@@ -282,6 +316,22 @@ QString valorDaGrade(db::Query& grade, const char* campo)
     return QStringLiteral("<nenhum>");
 }
 } // namespace
+
+// The field grid shows an empty value as a blank and copies it back on save:
+// an empty numeric field saves as empty, not as a conversion failure.
+TEST_F(ModalidadeJanelaTest, GravaComCampoNumericoVazioNaGrade)
+{
+    const ContextoModalidade contexto = tituloDeMilComEstaLinhaDeSeiscentos();
+    linha_->FieldByName("VALOR_DOCUMENTO").Clear();
+    janela_->MontaGridCamposBoleto();
+    db::Query& grade = janela_->Grade().Q_Grid;
+    ASSERT_TRUE(grade.Active());
+    ASSERT_TRUE(valorDaGrade(grade, "VALOR_DOCUMENTO").trimmed().isEmpty());
+    EXPECT_FALSE(abortou([&] { janela_->Grava(contexto); }));
+    EXPECT_TRUE(mensagens_.shown.empty());
+    EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
+    EXPECT_TRUE(linha_->FieldByName("VALOR_DOCUMENTO").IsNull());
+}
 
 TEST_F(ModalidadeJanelaTest, GradeDosCamposDoLeiaute)
 {
