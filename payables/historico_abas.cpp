@@ -284,6 +284,13 @@ QLabel* rotulo(QWidget* pai, const char* nome)
     return l;
 }
 
+void abreTotal(db::Query& total, qint64 chave)
+{
+    total.Close();
+    total.ParamByName(QStringLiteral("Chave")).SetAsInteger(chave);
+    total.Open();
+}
+
 qint64 centavos(db::Query& q, const char* campo)
 {
     return q.Active() && !q.IsEmpty() ? q.FieldByName(QLatin1String(campo)).AsCents() : 0;
@@ -826,9 +833,7 @@ void AbaHistorico::AbreHistorico()
     Q_Resumo->Open();
     cifraNacional_ = config.FieldByName(QStringLiteral("NACIONAL")).AsString();
     cifraEstrangeira_ = config.FieldByName(QStringLiteral("ESTRANGEIRA")).AsString();
-    Q_Total->Close();
-    Q_Total->ParamByName(QStringLiteral("Chave")).SetAsInteger(chave);
-    Q_Total->Open();
+    abreTotal(*Q_Total, chave);
     Q_HistoricoCancelamento->Close();
     Q_HistoricoCancelamento->ParamByName(QStringLiteral("sequencial_titulo")).SetAsInteger(chave);
     Q_HistoricoCancelamento->Open();
@@ -840,6 +845,20 @@ void AbaHistorico::AbreHistorico()
     Q_HistoricoAprovacao->Open();
     abreAdiantamentosEConversao(chave);
     mostraResumo();
+}
+
+void AbaHistorico::ReabreTotal(qint64 chave)
+{
+    abreTotal(*Q_Total, chave);
+    mostraTotais();
+}
+
+void AbaHistorico::mostraTotais()
+{
+    LValorAdiantamento->setText(FormataCentavos(centavos(*Q_Total, "VALOR_ADIANTAMENTO")));
+    LCompensado->setText(FormataCentavos(centavos(*Q_Total, "T_COMPENSADO")));
+    LRessarcido->setText(FormataCentavos(centavos(*Q_Total, "T_RESARCIDO")));
+    LSaldo->setText(FormataCentavos(SaldoCentavos()));
 }
 
 void AbaHistorico::mostraResumo()
@@ -864,10 +883,7 @@ void AbaHistorico::mostraResumo()
     for (QLabel* l : {LLiquidado1ELegenda, LLiquidado1E})
         l->setVisible(estrangeiraVisivel);
     LEmAberto->setText(FormataCentavos(Q_Baixa->IsEmpty() ? doTitulo("VALOR_ATUALIZADO") : centavos(*Q_Baixa, "VALOR_ABERTO")));
-    LValorAdiantamento->setText(FormataCentavos(centavos(*Q_Total, "VALOR_ADIANTAMENTO")));
-    LCompensado->setText(FormataCentavos(centavos(*Q_Total, "T_COMPENSADO")));
-    LRessarcido->setText(FormataCentavos(centavos(*Q_Total, "T_RESARCIDO")));
-    LSaldo->setText(FormataCentavos(SaldoCentavos()));
+    mostraTotais();
     const bool adiantamento =
         t.Active() && !t.IsEmpty() && t.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A");
     p_Total->setVisible(adiantamento);

@@ -196,6 +196,9 @@ public:
     std::function<void(report::Report&)> MostraRelatorio;
 
     void AbreHistorico();
+    // Q_Total read again for the title `chave` and the advance's figures
+    // shown from it (the list does it once the detail closes).
+    void ReabreTotal(qint64 chave);
     void b_imprimirClick();
     // Saldo and the other totals of an advance in cents (0 without a row).
     qint64 SaldoCentavos();
@@ -205,6 +208,7 @@ private:
     void criaGradesDeAdiantamentoEConversao();
     void abreAdiantamentosEConversao(qint64 chave);
     void mostraResumo();
+    void mostraTotais();
 
     QString cifraNacional_, cifraEstrangeira_;
 };

@@ -75,10 +75,10 @@ QVariant converteConteudo(int indice, const QString& preparado)
     switch (kCampos[size_t(indice)].conversao) {
     case ConversaoPagar::Numero: {
         bool ok = false;
-        const double v = NumeroDoTexto(preparado, ok);
+        const NumeroDecimal v = NumeroDoTexto(preparado, ok);
         if (!ok)
             invalido(indice);
-        return v;
+        return QVariant::fromValue(v);
     }
     case ConversaoPagar::Data: {
         const QDate d = QDate::fromString(preparado, QStringLiteral("dd/MM/yyyy"));

@@ -10,6 +10,7 @@
 #include "core/routines/pesquisa_lista.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/formatos_titulo_pagar.h"
+#include "payables/historico_abas.h"
 #include "payables/titulo_pagar_listagem.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -300,17 +301,21 @@ void TF_Titulo_Pagar::B_AlteraClick(QObject* Sender)
         return;
     TF_EntryGrid2::B_AlteraClick(Sender);
     TF_Titulo_Pagar_Detalhe& detalhe = *F_Titulo_Pagar_Detalhe;
+    const qint64 chave = Q_TituloPagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger();
     if (AlteraTitulo()) {
         detalhe.AtivaOuDesativa = true;
         detalhe.b_parcela->setEnabled(false);
         // Already in edit with the rules' after-edit steps.
         detalhe.AlteraRegistro(MainTable);
-        return;
+    } else {
+        // Consult mode: no edit starts, and "&Grava" and "&Novo" are off, so
+        // the approved title cannot be saved again from here.
+        detalhe.AtivaOuDesativa = false;
+        detalhe.ConsultaRegistro(MainTable);
     }
-    // Consult mode: no edit starts, and "&Grava" and "&Novo" are off, so the
-    // approved title cannot be saved again from here.
-    detalhe.AtivaOuDesativa = false;
-    detalhe.ConsultaRegistro(MainTable);
+    // Either way, the advance totals of the title just seen read again.
+    if (auto* historico = detalhe.findChild<AbaHistorico*>(QStringLiteral("AbaHistorico")))
+        historico->ReabreTotal(chave);
 }
 
 void TF_Titulo_Pagar::B_PrintClick(QObject*) { ImprimeListagem(*this); }

@@ -90,15 +90,15 @@ QVariant converteTexto(int indice, const QString& preparado)
         return preparado;
     case Conversao::Numero: {
         bool ok = false;
-        const double v = NumeroDoTexto(preparado, ok);
+        const NumeroDecimal v = NumeroDoTexto(preparado, ok);
         if (!ok)
             throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(preparado));
-        return v;
+        return QVariant::fromValue(v);
     }
     case Conversao::NumeroOuZero: {
         bool ok = false;
-        const double v = NumeroDoTexto(preparado, ok);
-        return ok ? v : 0.0;
+        const NumeroDecimal v = NumeroDoTexto(preparado, ok);
+        return QVariant::fromValue(ok ? v : NumeroDecimal{QStringLiteral("0")});
     }
     case Conversao::Data: {
         const QDate d = QDate::fromString(preparado, QStringLiteral("dd/MM/yyyy"));

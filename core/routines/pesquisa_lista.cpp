@@ -1,8 +1,9 @@
 // The shared search pieces of the title lists (pesquisa_lista.h).
 #include "core/routines/pesquisa_lista.h"
 
+#include "core/app/errors.h"
+
 #include <QDate>
-#include <QLocale>
 
 namespace kf {
 
@@ -52,7 +53,11 @@ const QStringList& OperadoresRelacionais()
 
 QString OperadorSQL(const QString& operador)
 {
-    return OperadoresTextuais().contains(operador) ? QStringLiteral("LIKE") : operador;
+    if (OperadoresTextuais().contains(operador))
+        return QStringLiteral("LIKE");
+    if (OperadoresRelacionais().contains(operador))
+        return operador;
+    throw Error(QStringLiteral("Operador de pesquisa inválido: %1").arg(operador));
 }
 
 QString EnvolveParaOperador(const QString& texto, const QString& operador)
@@ -66,13 +71,63 @@ QString EnvolveParaOperador(const QString& texto, const QString& operador)
     return texto;
 }
 
-double NumeroDoTexto(const QString& texto, bool& ok)
+namespace {
+bool soDigitos(QStringView t)
 {
-    // The Windows settings of the installations use the decimal comma.
-    const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(texto, &ok);
-    if (ok)
-        return v;
-    return QLocale::c().toDouble(texto, &ok);
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// "1.234.567": groups of three after the first, which has one to three.
+bool agrupado(QStringView t)
+{
+    const auto grupos = t.split(u'.');
+    if (grupos.size() < 2 || grupos.front().isEmpty() || grupos.front().size() > 3)
+        return false;
+    for (QStringView g : grupos)
+        if (!soDigitos(g) || (g.data() != grupos.front().data() && g.size() != 3))
+            return false;
+    return true;
+}
+} // namespace
+
+NumeroDecimal NumeroDoTexto(const QString& texto, bool& ok)
+{
+    ok = false;
+    QStringView t = QStringView(texto).trimmed();
+    const bool negativo = t.startsWith(u'-');
+    if (negativo || t.startsWith(u'+'))
+        t = t.mid(1);
+    QString inteiro, fracao;
+    // The Windows settings of the installations use the decimal comma and
+    // the point between thousands; a lone point is the decimal point.
+    if (const qsizetype virgula = t.indexOf(u','); virgula >= 0) {
+        const QStringView esquerda = t.left(virgula);
+        if (esquerda.contains(u'.') && !agrupado(esquerda))
+            return {};
+        inteiro = esquerda.toString().remove(u'.');
+        fracao = t.mid(virgula + 1).toString();
+    } else if (agrupado(t)) {
+        inteiro = t.toString().remove(u'.');
+    } else if (const qsizetype ponto = t.indexOf(u'.'); ponto >= 0) {
+        inteiro = t.left(ponto).toString();
+        fracao = t.mid(ponto + 1).toString();
+    } else {
+        inteiro = t.toString();
+    }
+    if ((inteiro.isEmpty() && fracao.isEmpty()) || !soDigitos(inteiro) || !soDigitos(fracao))
+        return {};
+    while (inteiro.size() > 1 && inteiro.front() == u'0')
+        inteiro.remove(0, 1);
+    if (inteiro.isEmpty())
+        inteiro = QStringLiteral("0");
+    ok = true;
+    QString r = (negativo ? QStringLiteral("-") : QString()) + inteiro;
+    if (!fracao.isEmpty())
+        r += QLatin1Char('.') + fracao;
+    return {r};
 }
 
 void ParametrosIniciaisDaPesquisa(db::Query& query)
@@ -90,9 +145,10 @@ void AplicaOperadorDoBloco(db::Query& query, QHash<QString, QString>& aplicados,
 {
     if (aplicados.contains(bloco))
         return;
+    // Refused before anything is recorded or rewritten.
+    const QString sql = OperadorSQL(operador);
     aplicados.insert(bloco, operador);
     const QString tag = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
-    const QString sql = OperadorSQL(operador);
     for (QString& linha : query.SQL())
         if (linha.contains(tag))
             linha.replace(QStringLiteral("=="), sql);
@@ -100,6 +156,12 @@ void AplicaOperadorDoBloco(db::Query& query, QHash<QString, QString>& aplicados,
 
 void AtribuiConteudo(db::Param& parametro, const QVariant& valor)
 {
+    if (valor.metaType() == QMetaType::fromType<NumeroDecimal>()) {
+        // Sent as written, typed numeric: exact, whatever its digits.
+        parametro.SetAsString(valor.value<NumeroDecimal>().texto);
+        parametro.SetDataType(db::FieldType::Float);
+        return;
+    }
     switch (valor.typeId()) {
     case QMetaType::Double:
         parametro.SetAsFloat(valor.toDouble());

@@ -46,13 +46,22 @@ QStringList TodosOsBlocos(std::span<const char* const> fixos, int campos);
 const QStringList& OperadoresTextuais();
 // "=", "<", "<=", ">", ">=", "<>".
 const QStringList& OperadoresRelacionais();
-// What replaces "==": LIKE for the text operators, else the operator itself.
+// What replaces "==": LIKE for the text operators, else the relational
+// operator itself; any other text raises "Operador de pesquisa inválido: <op>",
+// so that nothing but the fixed list reaches the statement.
 QString OperadorSQL(const QString& operador);
 // The prepared content wrapped in "%" as the text operator asks.
 QString EnvolveParaOperador(const QString& texto, const QString& operador);
-// A typed number: the decimal comma of the installations first, then the
-// point; ok false when it is neither.
-double NumeroDoTexto(const QString& texto, bool& ok);
+// A typed number kept as its exact decimal text ("-1234.56"): bound as a
+// numeric from that text, so that 0,10 compares equal to a stored 0.10.
+struct NumeroDecimal {
+    QString texto;
+};
+
+// A typed number: the decimal comma of the installations ("1.234,56", "0,10"),
+// else the point ("1234.56"); ok false when it is neither. Digits only, no
+// exponent: the result is exact.
+NumeroDecimal NumeroDoTexto(const QString& texto, bool& ok);
 
 // The parameters a caller may set before any search, with their types:
 // EMPRESA and CHAVE 0, ABERTO, LIQUIDADO and VENCIDO "N", USUARIO empty,
@@ -63,8 +72,10 @@ void ParametrosIniciaisDaPesquisa(db::Query& query);
 // unless this block's operator was already applied (recorded in aplicados).
 void AplicaOperadorDoBloco(db::Query& query, QHash<QString, QString>& aplicados, const QString& bloco,
                            const QString& operador);
-// A converted content into its parameter: a number as a float, a date as a
-// date, anything else as text.
+// A converted content into its parameter: a NumeroDecimal as a numeric from
+// its exact text, a double as a float, a date as a date, anything else as text.
 void AtribuiConteudo(db::Param& parametro, const QVariant& valor);
 
 } // namespace kf
+
+Q_DECLARE_METATYPE(kf::NumeroDecimal)

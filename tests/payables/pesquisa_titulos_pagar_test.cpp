@@ -86,7 +86,7 @@ TEST(PesquisaTitulosPagar, ConteudoQueNaoConverte)
             EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem)) << c.conteudo;
         }
     }
-    EXPECT_DOUBLE_EQ(converteConteudo(9, QStringLiteral("1.234,56")).toDouble(), 1234.56);
+    EXPECT_EQ(converteConteudo(9, QStringLiteral("1.234,56")).value<NumeroDecimal>().texto, QStringLiteral("1234.56"));
 }
 
 TEST(PesquisaTitulosPagar, PagForMarcaAbertosEVencidos)

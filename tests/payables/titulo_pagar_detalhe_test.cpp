@@ -9,6 +9,7 @@
 #include "core/forms/form.h"
 #include "db_fixture.h"
 #include "core/app/errors.h"
+#include "payables/historico_abas.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/titulo_pagar_detalhe_moedas.h"
 #include "payables/titulo_pagar_detalhe.h"
@@ -216,6 +217,37 @@ TEST_F(DetalheTest, TituloAprovadoAbreSomenteParaConsulta)
     // The consulted title cannot be saved again from the window.
     EXPECT_FALSE(gravaLigado);
     EXPECT_FALSE(novoLigado);
+}
+
+// Whether the title opens for edit or only to be consulted, once the detail
+// closes its advance totals are read again for the title shown.
+TEST_F(DetalheTest, TotalDoAdiantamentoRelidoAoFecharODetalhe)
+{
+    exec("INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_titulo_pagar, tipo)"
+         " VALUES (1, 1, 'A')");
+    TF_Titulo_Pagar_Detalhe& d = cria();
+    lista_->show();
+    titulo(1);
+    auto* historico = d.findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    // The approved title opens for edit while the company allows changes.
+    for (const bool aprovado : {false, true}) {
+        exec(std::string("UPDATE kepra_fin.parametros SET altera_titulo_pagar = ") + (aprovado ? "0" : "1"));
+        QTimer::singleShot(0, &d, [&] {
+            // What the window left behind: closed, for another key.
+            historico->Q_Total->Close();
+            historico->Q_Total->ParamByName(QStringLiteral("Chave")).SetAsInteger(0);
+            historico->LSaldo->clear();
+            d.close();
+        });
+        lista_->B_AlteraClick(lista_->B_Altera);
+        EXPECT_EQ(d.AtivaOuDesativa, !aprovado);
+        EXPECT_TRUE(historico->Q_Total->Active()) << aprovado;
+        EXPECT_EQ(historico->Q_Total->ParamByName(QStringLiteral("Chave")).Value().toLongLong(), 1) << aprovado;
+        EXPECT_EQ(historico->LSaldo->text(), QStringLiteral("0,00")) << aprovado;
+        if (lista_->Q_TituloPagar->State() != db::DataSetState::Browse)
+            lista_->Q_TituloPagar->Cancel();
+    }
 }
 
 // The origin group follows ORIGEM and a click runs the origin's rules: the

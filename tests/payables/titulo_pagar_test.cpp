@@ -380,6 +380,34 @@ TEST_F(TituloPagarTest, GravarRecusadoPeloBancoVoltaAEdicao)
     q->Cancel();
 }
 
+TEST_F(TituloPagarTest, ValorPesquisadoComoDecimalExato)
+{
+    exec("UPDATE kepra_fin.titulo_pagar SET valor = 0.10 WHERE sequencial_titulo_pagar = 1;"
+         "UPDATE kepra_fin.titulo_pagar SET valor = 1234.56 WHERE sequencial_titulo_pagar = 2");
+    const struct {
+        const char* texto;
+        const char* operador;
+        std::set<int> esperadas;
+    } casos[] = {
+        {"0,10", "=", {1}},
+        {"0.1", "=", {1}},
+        {"1.234,56", "=", {2}},
+        {"1234.56", "=", {2}},
+        {"-0,10", "=", {}},
+        // Beyond a double's digits: only an exact comparison tells these apart.
+        {"0,1000000000000000001", "<", {1}},
+        {"1234,5599999999999999", ">", {2}},
+    };
+    for (const auto& c : casos) {
+        // A fresh list: a block keeps the first operator written into it.
+        lista_->Free();
+        lista_ = forms::CreateForm<TF_Titulo_Pagar>();
+        lista_->show();
+        EXPECT_EQ(pesquisa(true, true, true, 9, QString::fromUtf8(c.texto), QString::fromLatin1(c.operador)), c.esperadas)
+            << c.texto << " " << c.operador;
+    }
+}
+
 TEST_F(TituloPagarTest, TituloAprovadoSoConsulta)
 {
     exec("INSERT INTO kepra_fin.titulo_pagar_aprovacao (id_titulo_pagar_aprovacao, sequencial_titulo_pagar, tipo)"

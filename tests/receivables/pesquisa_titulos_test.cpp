@@ -46,10 +46,10 @@ TEST(PesquisaTitulos, TextIsCasedTrimmedAndWrappedByTheOperator)
 
 TEST(PesquisaTitulos, ConversionsPerField)
 {
-    EXPECT_EQ(converteTexto(indiceDe("Valor"), QStringLiteral("1234,56")).toDouble(), 1234.56);
-    EXPECT_EQ(converteTexto(indiceDe("Chave"), QStringLiteral("42")).toDouble(), 42.0);
-    EXPECT_EQ(converteTexto(indiceDe("Borderô"), QStringLiteral("x")).toDouble(), 0.0);
-    EXPECT_EQ(converteTexto(indiceDe("No. Ordem Venda"), QStringLiteral("abc")).toDouble(), 0.0);
+    EXPECT_EQ(converteTexto(indiceDe("Valor"), QStringLiteral("1234,56")).value<kf::NumeroDecimal>().texto, QStringLiteral("1234.56"));
+    EXPECT_EQ(converteTexto(indiceDe("Chave"), QStringLiteral("42")).value<kf::NumeroDecimal>().texto, QStringLiteral("42"));
+    EXPECT_EQ(converteTexto(indiceDe("Borderô"), QStringLiteral("x")).value<kf::NumeroDecimal>().texto, QStringLiteral("0"));
+    EXPECT_EQ(converteTexto(indiceDe("No. Ordem Venda"), QStringLiteral("abc")).value<kf::NumeroDecimal>().texto, QStringLiteral("0"));
     EXPECT_EQ(converteTexto(indiceDe("Data Vencimento"), QStringLiteral("05/03/2025")).toDate(), QDate(2025, 3, 5));
     EXPECT_EQ(converteTexto(indiceDe("Código Cliente"), QStringLiteral("12%")).toString(), QStringLiteral("12%"));
     const struct {

@@ -1,7 +1,10 @@
 // The title lists' shared search pieces: a block's operator replaced once per
 // designed text and only on its tagged lines, a converted content bound with
-// its own type, and the situation lookup over a list's own table.
+// its own type, a typed number kept as its exact decimal, an operator outside
+// the fixed list refused, and the situation lookup over a list's own table.
 #include "core/routines/pesquisa_lista.h"
+
+#include "core/app/errors.h"
 
 #include <QDate>
 
@@ -61,4 +64,46 @@ TEST(PesquisaLista, TheSituationRowOfTheThreeBoxesAndTheTextWrapping)
         {"Contendo", "%abc%"}, {"Iniciado", "abc%"}, {"Finalizado", "%abc"}, {"=", "abc"}};
     for (const auto& [operador, esperado] : envolvidos)
         EXPECT_EQ(EnvolveParaOperador(QStringLiteral("abc"), QString::fromLatin1(operador)), QString::fromLatin1(esperado));
+}
+
+TEST(PesquisaLista, ATypedNumberIsKeptAsItsExactDecimal)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"0,10", "0.10"},          {"1.234,56", "1234.56"}, {"1234.56", "1234.56"}, {"1.234", "1234"},
+        {" -007,5 ", "-7.5"},      {",5", "0.5"},           {"100", "100"},
+        {"12345678901234567,89", "12345678901234567.89"},
+        // Refused: ok false.
+        {"cem", nullptr},          {"1,2,3", nullptr},      {"12.34,5", nullptr},    {"1e3", nullptr},
+        {"", nullptr},             {"-", nullptr},          {"1.2.3", nullptr},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        bool ok = true;
+        const NumeroDecimal n = NumeroDoTexto(QString::fromLatin1(texto), ok);
+        EXPECT_EQ(ok, esperado != nullptr) << texto;
+        if (esperado)
+            EXPECT_EQ(n.texto, QString::fromLatin1(esperado)) << texto;
+    }
+    // Bound typed numeric with the exact text, not through a double.
+    db::Param p(QStringLiteral("VALOR"));
+    AtribuiConteudo(p, QVariant::fromValue(NumeroDecimal{QStringLiteral("12345678901234567.89")}));
+    EXPECT_EQ(p.DataType(), db::FieldType::Float);
+    EXPECT_EQ(p.bound().text, std::optional<QByteArray>("12345678901234567.89"));
+}
+
+TEST(PesquisaLista, AnOperatorOutsideTheFixedListIsRefusedAndNothingWritten)
+{
+    db::Query q;
+    const QString linha = QStringLiteral("/*CRITERIO-00(I)*/ AND VALOR == :VALOR /*CRITERIO-00(F)*/");
+    q.SetSQLText(QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 1\n") + linha);
+    for (const char* operador : {"= 1 OR 1 =", "LIKE", "Entre", ""}) {
+        QHash<QString, QString> aplicados;
+        try {
+            AplicaOperadorDoBloco(q, aplicados, QStringLiteral("CRITERIO-00"), QString::fromLatin1(operador));
+            ADD_FAILURE() << "accepted " << operador;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Operador de pesquisa inválido: %1").arg(QString::fromLatin1(operador)));
+        }
+        EXPECT_TRUE(aplicados.isEmpty()) << operador;
+        EXPECT_EQ(q.SQL().at(1), linha) << operador;
+    }
 }
