@@ -303,14 +303,14 @@ private:
     void ajustaChavePix(int banco);
     void mostraChavePix();
     bool filtroChavePix(QObject* watched, QEvent* event);
-    // ---- The audit's mends (boleto code checks, change handlers, showing steps)
+    // ---- Boleto code checks, entry-form change handlers and showing steps
     void exigeBancoFornecedor(const AbaBanco& aba, const QString& editBanco);
     void focoDaRecusa(FocoRecusa foco);
     void filialCitibankVisivel(const AbaBanco& aba);
     qint64 bancoFornecedor() const;
     void hsbcBancoFornecedor(const QString& modalidade);
     void santanderBancoFornecedor(const AbaBanco& aba, const QString& modalidade);
-    // ---- end of the audit's mends
+    // ---- end of the boleto checks and change handlers
 
     std::vector<std::unique_ptr<AbaBanco>> abas_;
     GradeCamposBoleto grade_;
