@@ -17,6 +17,14 @@
 
 namespace kf::payables {
 
+// The bank pick list of the modality window's bank edits (word search on the
+// name; the 1-based result column 2 is the code).
+inline QString SqlConsultaBancos()
+{
+    return QStringLiteral(
+        "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO WHERE NOME LIKE :WordSearch");
+}
+
 struct TotaisModalidade {
     qint64 lancado = 0;         // VALOR_TOTAL_LANCADO: every row of the title
     qint64 rejeitado = 0;       // VALOR_TOTAL_REJEITADO

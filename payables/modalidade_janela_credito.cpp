@@ -28,6 +28,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/global_dialogs.h"
+#include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela_colunas.h"
 #include "payables/modality/banco_credito.h"
 
@@ -201,8 +202,7 @@ private:
     CondicaoF3 condicao_;
 };
 
-const QString kSqlBancos = QStringLiteral(
-    "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO WHERE NOME LIKE :WordSearch");
+const QString kSqlBancos = SqlConsultaBancos();
 
 } // namespace
 

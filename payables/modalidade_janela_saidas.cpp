@@ -23,6 +23,7 @@
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
+#include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela_colunas.h"
 #include "payables/modality/banco_boleto.h"
 #include "payables/modality/banco_pagador.h"
@@ -149,8 +150,7 @@ const EntradaConsulta* entradaDoEdit(const QString& edit)
     return nullptr;
 }
 
-const QString kSqlBancos = QStringLiteral(
-    "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO WHERE NOME LIKE :WordSearch");
+const QString kSqlBancos = SqlConsultaBancos();
 const QString kSqlBancosPagadores = QStringLiteral(
     "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO "
     "WHERE REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL AND NOME LIKE :WordSearch");

@@ -4,6 +4,7 @@
 // same view; refusals and bad usage; nothing is written; a title related to
 // two orders is listed once.
 #include "db_fixture.h"
+#include "host_batch_fixture.h"
 
 #include <QProcess>
 
@@ -11,25 +12,9 @@
 
 namespace {
 
-class DetalhesHostTest : public kf::test::DatabaseTest {
+class DetalhesHostTest : public kf::test::HostBatchTest {
 protected:
-    struct Saida {
-        int codigo = -1;
-        QString out, err;
-    };
-    Saida roda(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("KF_BATCH", "1");
-        p.setProcessEnvironment(env);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    DetalhesHostTest() { esperaMs_ = 120000; }
 };
 
 const char* const kDetalhes6601 =

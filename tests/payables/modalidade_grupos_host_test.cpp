@@ -7,6 +7,7 @@
 // entry form from the paying bank's list of modalities and saves what the
 // tab's layout step set.
 #include "db_fixture.h"
+#include "host_batch_fixture.h"
 
 #include <QProcess>
 
@@ -16,25 +17,8 @@ namespace {
 
 const char* const kLinha1000 = "00190500954014481606906809350314299990000100000";
 
-class ModalidadeGruposHostTest : public kf::test::DatabaseTest {
+class ModalidadeGruposHostTest : public kf::test::HostBatchTest {
 protected:
-    struct Saida {
-        int codigo = -1;
-        QString out, err;
-    };
-    Saida roda(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGDATABASE", QString::fromStdString(db_->name()));
-        env.insert("KF_BATCH", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
 };
 
 } // namespace

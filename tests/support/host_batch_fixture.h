@@ -15,6 +15,7 @@ namespace kf::test {
 
 class HostBatchTest : public DatabaseTest {
 protected:
+    int esperaMs_ = 60000;  // how long a run may take
     struct Saida {
         int codigo = -1;
         QString out, err;
@@ -31,7 +32,7 @@ protected:
         env.insert("KF_BATCH", "1");
         p.setProcessEnvironment(env);
         p.start(KF_HOST_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(esperaMs_));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
