@@ -49,4 +49,8 @@ std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringLis
 // The usage lines of the tabs' sub-commands.
 extern const char* const kUsoAbasTituloPagar;
 
+// Prints the title's cost lines as stored, "<commitment>:<cost object>:<amount>"
+// a line each in the order they were made.
+void ImprimeLinhasDeCusto(qint64 chave, QTextStream& out);
+
 } // namespace kf::host

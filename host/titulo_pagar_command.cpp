@@ -212,8 +212,10 @@ int pelaJanelaDeDetalhe(payables::TF_Titulo_Pagar& lista, bool novo, const QList
         err << falha << Qt::endl;
     if (!aberto)
         throw Error(QStringLiteral("Janela do título não mostrada"));
-    if (codigo == 0)
+    if (codigo == 0) {
         imprimeTitulo(*lista.Q_TituloPagar, out);
+        ImprimeLinhasDeCusto(lista.Q_TituloPagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsLargeInt(), out);
+    }
     return codigo;
 }
 

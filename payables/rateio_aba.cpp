@@ -14,6 +14,7 @@
 #include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "payables/gera_custo.h"
 #include "payables/modalidade_janela.h" // TextoDecimal
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_checagens.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -525,16 +527,7 @@ AbaDistribuicao::AbaDistribuicao(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pag
     criaControles();
     F_Custo = forms::CreateForm<TF_Titulo_Pagar_Detalhe_Custo>(*this, &detalhe_);
     detalhe_.AdicionaPassoShow({QStringLiteral("linhas de custo"), [this] { AbreLinhas(); }});
-    // The title's value exit regenerates an entry-invoice title's lines
-    // before the exit's own work.
-    if (auto* valor = dynamic_cast<forms::TWinControl*>(detalhe_.findChild<QWidget*>(QStringLiteral("DBEdit7")))) {
-        std::function<void(QObject*)> propria = valor->OnExit;
-        valor->OnExit = [this, propria](QObject* s) {
-            GeraCustoTituloPagar();
-            if (propria)
-                propria(s);
-        };
-    }
+    // The title's value exit (the detail's SaiValor) runs the generator first.
     detalhe_.AdicionaPassoPagina(QStringLiteral("TabSheet2"),
                                  {QStringLiteral("GeraCustoTituloPagar"), [this] { GeraCustoTituloPagar(); }});
 }
@@ -638,13 +631,10 @@ bool AbaDistribuicao::valorAlterado()
     db::Query& t = Titulo();
     if (t.State() == db::DataSetState::Insert)
         return true;
-    // Both sides in whole cents, read from the database's decimal text.
-    db::Query guardado;
-    guardado.SetSQLText(QStringLiteral("SELECT VALOR FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
-    guardado.ParamByName(QStringLiteral("chave")).SetAsInteger(ChaveTitulo());
-    guardado.Open();
-    const qint64 valorGuardado = guardado.IsEmpty() ? 0 : guardado.Fields(0).AsCents();
-    return valorGuardado != t.FieldByName(QStringLiteral("VALOR")).AsCents();
+    TituloCusto titulo;
+    titulo.chave = ChaveTitulo();
+    titulo.valorCentavos = t.FieldByName(QStringLiteral("VALOR")).AsCents();
+    return ValorDifereDoGuardado(titulo);
 }
 
 void AbaDistribuicao::salvaTituloSeAlterado(bool tambemEmEdicao)
@@ -820,18 +810,13 @@ void AbaDistribuicao::GeraCustoTituloPagar()
     db::Query& t = Titulo();
     if (!t.Active() || (t.IsEmpty() && t.State() != db::DataSetState::Insert))
         return;
-    const QVariant nota = t.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
-    if (nota.isNull())
+    const TituloCusto titulo = TituloCustoDoRegistro(t);
+    if (!CustoDaNotaDevido(titulo))
         return;
-    const QDateTime desde = ConfigKepra(QStringLiteral("DATA_SISTEMA_CUSTO_NE")).toDateTime();
-    if (!desde.isValid() || desde.date() > t.FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().date())
-        return;
-    db::Query linhas;
-    linhas.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
-    linhas.ParamByName(QStringLiteral("chave")).SetAsInteger(ChaveTitulo());
-    linhas.Open();
-    if (linhas.Fields(0).AsLargeInt() > 0 && !valorAlterado())
-        return;
+    // The posts of the title's own save below ask for no generation.
+    const bool anterior = gerando_;
+    gerando_ = true;
+    auto fim = qScopeGuard([this, anterior] { gerando_ = anterior; });
     db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
                            QStringLiteral("kf_gera_custo_titulo"));
     if (AbaDoTitulo::Editando(t)) {
@@ -842,16 +827,27 @@ void AbaDistribuicao::GeraCustoTituloPagar()
         valorTitulo.ExecSQL();
         lista_.Regras->Gravar();
     }
-    db::Query gera;
-    gera.SetSQLText(QStringLiteral("SELECT KEPRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:SEQUENCIAL_NOTA_ENTRADA,\n"
-                                   "       :SEQUENCIAL_TITULO_PAGAR, :DATA_VENCIMENTO) FROM DUAL"));
-    gera.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(nota);
-    gera.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsInteger(ChaveTitulo());
-    gera.ParamByName(QStringLiteral("DATA_VENCIMENTO")).SetAsDate(t.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime().date());
-    gera.Open();
-    gera.Close();
+    GeraCustoDaNota(titulo);
     unidade.commit();
     AbreLinhas();
+}
+
+void AbaDistribuicao::GeraCustoAposPostar()
+{
+    db::Query& t = Titulo();
+    if (gerando_ || !t.Active() || t.IsEmpty() || lista_.Regras->DesvinculaNotasAoGravar())
+        return;
+    // A line waiting in the cache would be lost by the lines' reopening; the
+    // commands run the generator again once it is stored.
+    if (Q_Custo_Titulo_Pagar->Active() && Q_Custo_Titulo_Pagar->UpdatesPending())
+        return;
+    const TituloCusto titulo = TituloCustoDoRegistro(t);
+    if (!CustoDaNotaDevido(titulo))
+        return;
+    lista_.Regras->AposAplicar([this, titulo] {
+        GeraCustoDaNota(titulo);
+        AbreLinhas();
+    });
 }
 
 void AbaDistribuicao::Verifica_Rateio()

@@ -138,6 +138,11 @@ public:
     // Regenerates an entry-invoice title's lines from its invoice when they
     // are missing or the value changed (see the header's last decision).
     void GeraCustoTituloPagar();
+    // After a post of the list's title: when the invoice's lines are due,
+    // the save applying the post generates them inside its unit of work and
+    // the lines are read again (payables/gera_custo.h). Nothing while this
+    // tab's own generator saves the title, so the package runs once.
+    void GeraCustoAposPostar();
     // The close of the detail and its B_Novo: a title whose species requires
     // the allocation and whose lines do not add up to its value to the cent
     // is put in edit, the instalment window's last key goes back to 0, the
@@ -149,6 +154,8 @@ private:
     void antesDeGravar(db::Dataset& linhas);
     void salvaTituloSeAlterado(bool tambemEmEdicao);
     bool valorAlterado();
+    // Set while GeraCustoTituloPagar runs.
+    bool gerando_ = false;
 
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/db/query.h"
 #include "core/routines/database_routines.h"
+#include "payables/gera_custo.h"
 
 #include <QCoreApplication>
 
@@ -279,8 +280,8 @@ std::optional<RecusaCusto> TravaNotaEntrada(qint64 chaveTitulo, bool nova, bool 
 {
     if (!qualquer && !nova && !empenhoOuObjetoMudou)
         return std::nullopt;
-    const QDateTime desde = ConfigKepra(QStringLiteral("DATA_SISTEMA_CUSTO_NE")).toDateTime();
-    if (!desde.isValid())
+    const std::optional<QDate> desde = InicioCustoDaNota();
+    if (!desde)
         return std::nullopt;
     db::Query q;
     q.SetSQLText(QStringLiteral("SELECT N.DATA_ENTRADA FROM KEPRA_FIN.TITULO_PAGAR T\n"
@@ -289,7 +290,7 @@ std::optional<RecusaCusto> TravaNotaEntrada(qint64 chaveTitulo, bool nova, bool 
                                 "   AND N.DATA_ENTRADA IS NOT NULL"));
     q.ParamByName(QStringLiteral("chave")).SetAsInteger(chaveTitulo);
     q.Open();
-    if (q.IsEmpty() || desde.date() > q.Fields(0).AsDateTime().date())
+    if (q.IsEmpty() || *desde > q.Fields(0).AsDateTime().date())
         return std::nullopt;
     return RecusaCusto{MsgType::Error,
                        tr("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de "

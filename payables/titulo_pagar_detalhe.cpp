@@ -736,6 +736,9 @@ void TF_Titulo_Pagar_Detalhe::OpcoesDeOrigem()
 
 void TF_Titulo_Pagar_Detalhe::DepoisDeGravar()
 {
+    // An entry-invoice title's lines from its invoice, by the save applying this post.
+    if (AbaDistribuicao* custo = AbaDistribuicaoDe(*this))
+        custo->GeraCustoAposPostar();
     db::Query* q = lista_.Q_TituloPagar;
     if (ConfigKepra(QStringLiteral("UTILIZA_REPLICACAO_DADOS")).toInt() == 1 &&
         !q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).IsNull()) {

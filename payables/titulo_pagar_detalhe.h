@@ -90,8 +90,9 @@ public:
     // is a conversion, which disables the whole group; "Adiantamento" off;
     // then desabilita_origem_avulso.
     void OpcoesDeOrigem();
-    // The list's after-post steps that concern this window: the company
-    // locked by replication, the origin options.
+    // The list's after-post steps that concern this window: an entry
+    // invoice's cost lines, the company locked by replication, the origin
+    // options.
     void DepoisDeGravar();
     // The item's own state (the group as a whole may be disabled).
     bool OrigemHabilitada(const QString& valor) const;

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace kf::payables {
 
 namespace {
@@ -589,6 +591,8 @@ void RegrasTituloPagar::Grava() { grava(false); }
 
 void RegrasTituloPagar::Gravar() { grava(true); }
 
+void RegrasTituloPagar::AposAplicar(std::function<void()> passo) { aposAplicar_.push_back(std::move(passo)); }
+
 void RegrasTituloPagar::grava(bool editaDeNovo)
 {
     db::Query* q = lista_.Q_TituloPagar;
@@ -617,6 +621,10 @@ void RegrasTituloPagar::aplica()
 {
     db::Query* q = lista_.Q_TituloPagar;
     const bool alteracao = q->State() == db::DataSetState::Edit;
+    // What an earlier post asked for stays only while its change is still in
+    // the cache (a failed save tried again); a new post asks afresh.
+    if (q->State() != db::DataSetState::Browse || !q->UpdatesPending())
+        aposAplicar_.clear();
     q->CheckBrowseMode();
     const QVariant chave = campo(*q, "SEQUENCIAL_TITULO_PAGAR").Value();
     {
@@ -625,6 +633,8 @@ void RegrasTituloPagar::aplica()
         q->ApplyUpdates();
         if (desvincularNotas_)
             desvinculaNotas(chave);
+        for (const auto& passo : std::exchange(aposAplicar_, {}))
+            passo();
         if (alteracao)
             Registra_Log_Kepra(lista_.Log_Kepra, QStringLiteral("Alteração"), lista_.objectName());
         unidade.commit();

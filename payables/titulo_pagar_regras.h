@@ -20,6 +20,9 @@
 // - Saves and deletes run in a unit of work: a transaction of their own, or a
 //   savepoint inside the caller's (the goods-return path), so nothing is
 //   committed that the save did not start.
+// - What a post asks for once the row is written (an entry invoice's cost
+//   lines) runs inside the save's unit of work, so a failure of it fails the
+//   save and leaves the title as it was stored.
 #pragma once
 
 #include "core/db/query.h"
@@ -30,6 +33,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 namespace kf::payables {
 
@@ -69,6 +73,11 @@ public:
     // The record form's Gravar: post, apply (no transaction of its own in the
     // caller's), clear the cache and put the title in edit again.
     void Gravar();
+    // Work a post of the title asks for once its row is written (its
+    // after-post rules): the save applying that post runs it inside its unit
+    // of work, after the row and before the commit, so it stands or falls
+    // with the save. It waits only while its change waits in the cache.
+    void AposAplicar(std::function<void()> passo);
 
     // The origin group's click: an origin above "A" for a title with linked
     // entry invoices asks whether to unlink them; Yes unlinks them with the
@@ -139,6 +148,7 @@ private:
     bool desvincularNotas_ = false;
     // Set while a failed save puts the title back in edit.
     bool retomandoEdicao_ = false;
+    std::vector<std::function<void()>> aposAplicar_;
 };
 
 } // namespace kf::payables

@@ -16,6 +16,7 @@
 // reloaded after instalments and the summary's foreign sums.
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/db/errors.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/global_dialogs.h"
@@ -48,6 +49,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 using namespace kf;
@@ -1295,3 +1298,151 @@ TEST_F(AbasDetalheTest, LinhasDaNotaGeradasNaSaidaDoValorENoNovo)
     if (lista_->Q_TituloPagar->State() == db::DataSetState::Insert)
         lista_->Q_TituloPagar->Cancel();
 }
+
+namespace {
+
+// Each post of the list's title reaches the invoice generator through the
+// save that applies it; the package runs once, after the title's row is
+// written. The lines are told as "commitment:object:value:origin", and the
+// keys the sequence gave after the save began tell how often the package ran.
+class GeracaoAposPostarTest : public AbasDetalheTest {
+protected:
+    // Title 1 of invoice 40 at 150,00 with a line of its own, the invoice's
+    // lines coming from it since 01/01/2026.
+    void tituloComLinhaPropria()
+    {
+        exec(R"(
+          UPDATE kepra.config_kepra SET data_sistema_custo_ne = DATE '2026-01-01';
+          UPDATE kepra_fin.titulo_pagar SET valor = 150, despesas = 0, sequencial_nota_entrada = 40, origem = 'M';
+          DELETE FROM kepra_fin.custo_titulo_pagar;
+          INSERT INTO kepra_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,
+              codigo_objeto_custo, valor) VALUES (1, 1, 300, 8, 150);
+        )");
+    }
+    std::string linhas() const
+    {
+        return scalar("SELECT string_agg(codigo_empenho || ':' || codigo_objeto_custo || ':' || valor || ':' ||"
+                      " coalesce(origem, ''), ' ' ORDER BY valor DESC) FROM kepra_fin.custo_titulo_pagar");
+    }
+    // The keys given after `antes`, relative to it.
+    std::string chavesNovas(const std::string& antes) const
+    {
+        return scalar("SELECT coalesce(string_agg((id_custo_titulo_pagar - " + antes +
+                      ")::text, ' ' ORDER BY id_custo_titulo_pagar), '') FROM kepra_fin.custo_titulo_pagar"
+                      " WHERE id_custo_titulo_pagar > " + antes);
+    }
+    // The title opened in the detail, `valor` and 1,00 of expenses posted,
+    // saved by the window's save.
+    void posta(const QString& valor)
+    {
+        abreTitulo();
+        db::Query* q = lista_->Q_TituloPagar;
+        q->FieldByName(QStringLiteral("VALOR")).SetAsString(valor);
+        q->FieldByName(QStringLiteral("DESPESAS")).SetAsString(QStringLiteral("1"));
+        detalhe_->Grava();
+    }
+};
+
+TEST_F(GeracaoAposPostarTest, EntradaRecebeADistribuicaoDaNotaEAComumGuardaAsSuas)
+{
+    tituloDaNota();
+    const struct {
+        const char* caso;
+        const char* preparo; // after the title with a line of its own
+        const char* valor;   // posted
+        const char* linhas;  // after the save
+        const char* novas;   // keys the package gave
+    } casos[] = {
+        {"nota, valor novo", "", "200", "100:7:120.00:A 100:8:80.00:A", "1 2"},
+        {"nota sem linhas", "DELETE FROM kepra_fin.custo_titulo_pagar", "150", "100:7:90.00:A 100:8:60.00:A", "1 2"},
+        {"nota, linhas com o valor guardado", "", "150", "300:8:150.00:", ""},
+        {"título comum", "UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = NULL, origem = 'D'", "200",
+         "300:8:150.00:", ""},
+        {"emitido antes da data da nota", "UPDATE kepra.config_kepra SET data_sistema_custo_ne = DATE '2026-01-11'",
+         "200", "300:8:150.00:", ""},
+        {"sem data da nota", "UPDATE kepra.config_kepra SET data_sistema_custo_ne = NULL", "200", "300:8:150.00:", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        tituloComLinhaPropria();
+        if (*c.preparo)
+            exec(c.preparo);
+        const std::string antes = scalar("SELECT nextval('kepra_fin.sq_custo_titulo_pagar')");
+        posta(QString::fromLatin1(c.valor));
+        EXPECT_EQ(scalar("SELECT valor || ':' || despesas FROM kepra_fin.titulo_pagar"), std::string(c.valor) + ".00:1.00");
+        EXPECT_EQ(linhas(), c.linhas);
+        EXPECT_EQ(chavesNovas(antes), c.novas);
+        // The tab shows the lines stored.
+        EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), std::count(c.linhas, c.linhas + strlen(c.linhas), ':') / 3);
+    }
+}
+
+// The tab's own generator (the value's exit) saves the title being edited
+// before calling the package: that save's post asks for nothing more, and the
+// window's save afterwards finds the lines standing with the value.
+TEST_F(GeracaoAposPostarTest, SaidaDoValorEGravacaoGeramUmaVez)
+{
+    tituloDaNota();
+    tituloComLinhaPropria();
+    abreTitulo();
+    const std::string antes = scalar("SELECT nextval('kepra_fin.sq_custo_titulo_pagar')");
+    lista_->Q_TituloPagar->FieldByName(QStringLiteral("VALOR")).SetAsString(QStringLiteral("300"));
+    auto* valor = dynamic_cast<forms::TWinControl*>(detalhe_->findChild<QWidget*>(QStringLiteral("DBEdit7")));
+    ASSERT_NE(valor, nullptr);
+    valor->OnExit(detalhe_->findChild<QWidget*>(QStringLiteral("DBEdit7")));
+    detalhe_->Grava();
+    EXPECT_EQ(linhas(), "100:7:180.00:A 100:8:120.00:A");
+    EXPECT_EQ(chavesNovas(antes), "1 2");
+}
+
+// A failing package fails the save with the server's message and leaves the
+// title and its lines as stored: on the window's save (a transaction of its
+// own) and on the goods-return path, inside the wizard's open transaction,
+// which goes on with the title back in edit and the user's values; there a
+// working package commits nothing of its own.
+TEST_F(GeracaoAposPostarTest, FalhaDoGeradorFalhaOSalvamentoSemDeixarNadaPelaMetade)
+{
+    tituloDaNota();
+    tituloComLinhaPropria();
+    exec("CREATE FUNCTION public.recusa_custo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+         "  IF current_setting('kf.recusa_custo', true) = 'S' THEN"
+         "    RAISE EXCEPTION 'Distribuição da nota recusada'; END IF; RETURN NEW; END $$;"
+         "CREATE TRIGGER recusa_custo BEFORE INSERT ON kepra_fin.custo_titulo_pagar"
+         "  FOR EACH ROW EXECUTE FUNCTION public.recusa_custo();"
+         "SET kf.recusa_custo = 'S'");
+    const auto falha = [this](const QString& valor) {
+        try {
+            posta(valor);
+        } catch (const db::DatabaseError& e) {
+            return e.message();
+        } catch (const Abort&) {
+            ADD_FAILURE() << ultimaMensagem().toStdString();
+        }
+        return QString();
+    };
+    const std::string guardado = "150.00:0.00";
+    EXPECT_TRUE(falha(QStringLiteral("200")).contains(QStringLiteral("Distribuição da nota recusada")));
+    EXPECT_EQ(scalar("SELECT valor || ':' || despesas FROM kepra_fin.titulo_pagar"), guardado);
+    EXPECT_EQ(linhas(), "300:8:150.00:");
+
+    // The wizard's title: its supplier, company and value go in on showing.
+    lista_->utiliza_devolucao = 1;
+    lista_->v_ClienteDevolucao = 10;
+    lista_->v_EmpresaDevolucao = 1;
+    lista_->v_ValorDevolucao = 150;
+    exec("BEGIN");
+    EXPECT_TRUE(falha(QStringLiteral("200")).contains(QStringLiteral("Distribuição da nota recusada")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = pg_backend_pid() AND xact_start IS NOT NULL"), "1");
+    EXPECT_EQ(scalar("SELECT valor || ':' || despesas FROM kepra_fin.titulo_pagar"), guardado);
+    EXPECT_EQ(linhas(), "300:8:150.00:");
+    EXPECT_EQ(lista_->Q_TituloPagar->State(), db::DataSetState::Edit);
+    EXPECT_EQ(lista_->Q_TituloPagar->FieldByName(QStringLiteral("VALOR")).AsCents(), 20000);
+    exec("SET kf.recusa_custo = 'N'");
+    detalhe_->Grava();
+    EXPECT_EQ(linhas(), "100:7:120.00:A 100:8:80.00:A");
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT valor || ':' || despesas FROM kepra_fin.titulo_pagar"), guardado);
+    EXPECT_EQ(linhas(), "300:8:150.00:");
+}
+
+} // namespace

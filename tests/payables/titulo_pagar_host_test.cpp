@@ -93,4 +93,35 @@ TEST_F(TituloPagarHostTest, ListaNovoAlteraExclui)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 5002"), "0");
 }
 
+// Saving an entry invoice's title through its window (a change of its
+// expenses) gives it the invoice's shares of its value, printed after its key
+// and number; an ordinary title keeps its lines; a failing invoice package
+// fails the save with the server's message, exit 1, the title unchanged.
+TEST_F(TituloPagarHostTest, GravarTituloDaNotaTrazOsCustosDaNota)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::string custos = "SELECT count(*) FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 6901";
+    ASSERT_EQ(scalar(custos), "0");
+    exec("CREATE FUNCTION public.recusa_custo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+         "  IF current_setting('kf.recusa_custo', true) = 'S' THEN"
+         "    RAISE EXCEPTION 'Distribuição da nota recusada'; END IF; RETURN NEW; END $$;"
+         "CREATE TRIGGER recusa_custo BEFORE INSERT ON kepra_fin.custo_titulo_pagar"
+         "  FOR EACH ROW EXECUTE FUNCTION public.recusa_custo()");
+    Saida s = roda({"titulo-pagar", "altera", "--chave", "6901", "DESPESAS=1,00"}, QStringLiteral("-c kf.recusa_custo=S"));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Distribuição da nota recusada"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT despesas FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 6901"), "0.00");
+    EXPECT_EQ(scalar(custos), "0");
+
+    s = roda({"titulo-pagar", "altera", "--chave", "6901", "DESPESAS=1,00"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, QStringLiteral("6901\tNE-69\n6901:6901:350,00\n6901:6902:150,00\n"));
+    EXPECT_EQ(scalar("SELECT string_agg(origem, '') FROM kepra_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 6901"),
+              "AA");
+    s = roda({"titulo-pagar", "altera", "--chave", "5102", "DESPESAS=1,00"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, QStringLiteral("5102\tMANUT-1\n5102:5102:450,00\n"));
+}
+
 } // namespace
