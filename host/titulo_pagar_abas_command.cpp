@@ -219,6 +219,24 @@ void tocaDialogo(QDialog* dialogo, const std::function<void()>& passos, std::exc
     });
 }
 
+} // namespace
+
+void ImprimeLinhasDeCusto(qint64 chave, QTextStream& out)
+{
+    db::Query linhas;
+    linhas.SetSQLText(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM "
+                                     "KEPRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave "
+                                     "ORDER BY ID_CUSTO_TITULO_PAGAR"));
+    linhas.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
+    linhas.Open();
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        out << linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString() << ':'
+            << linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsString() << ':'
+            << FormataCentavos(linhas.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
+}
+
+namespace {
+
 // The cost lines typed one by one into the line dialog of the tab's
 // "A&diciona": amount, commitment and cost object, each left in turn, then
 // "&Grava".
@@ -622,20 +640,6 @@ std::optional<int> runTituloPagarAbaCommand(const QString& sub, const QStringLis
     if (sub == QLatin1String("historico"))
         return historico(args, out, err);
     return std::nullopt;
-}
-
-void ImprimeLinhasDeCusto(qint64 chave, QTextStream& out)
-{
-    db::Query linhas;
-    linhas.SetSQLText(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM "
-                                     "KEPRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave "
-                                     "ORDER BY ID_CUSTO_TITULO_PAGAR"));
-    linhas.ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
-    linhas.Open();
-    for (linhas.First(); !linhas.Eof(); linhas.Next())
-        out << linhas.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString() << ':'
-            << linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsString() << ':'
-            << FormataCentavos(linhas.FieldByName(QStringLiteral("VALOR")).AsCents()) << Qt::endl;
 }
 
 } // namespace kf::host
