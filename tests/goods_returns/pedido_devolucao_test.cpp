@@ -678,7 +678,10 @@ TEST_F(PedidoDevolucaoTest, TheUserAsAgentUnderTheSalesTeamFilter)
         janela_->PreparaNovo();
         EXPECT_TRUE(janela_->vRepresentanteDigitando);
         EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsInteger(), 1);
-        EXPECT_EQ(janela_->DBEdit1->ReadOnly(), std::string(tipo) == "V");
+        const bool travado = std::string(tipo) == "V";
+        EXPECT_EQ(janela_->DBEdit1->ReadOnly(), travado);
+        EXPECT_EQ(janela_->B_Agente->isEnabled(), !travado) << "the lookup button with its edit";
+        EXPECT_EQ(janela_->DBEdit1->Color(), travado ? QPalette().color(QPalette::Button) : forms::clWhite());
         janela_->close();
     }
 }
