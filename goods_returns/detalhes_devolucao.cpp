@@ -393,6 +393,9 @@ void MostraPedidoSomenteLeitura(QWidget* dono, qint64 pedido,
         forms::HabilitaControles(&j, false);
         for (QToolButton* b : j.findChildren<QToolButton*>())
             b->setEnabled(false);
+        // The discount spin edits are the window's own controls.
+        for (TDBSpinEdit* s : j.findChildren<TDBSpinEdit*>())
+            s->setEnabled(false);
         j.B_Sair->setEnabled(true);
         j.B_Devolucao->setEnabled(j.Historico_Pedido);
     };

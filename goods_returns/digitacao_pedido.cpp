@@ -6,6 +6,8 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/db/formato_exibicao.h"
+#include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
@@ -14,6 +16,8 @@
 #include "goods_returns/devolucao_assistente.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,26 +56,71 @@ db::Query& abre(db::Query& q, const QString& sql, std::initializer_list<Parametr
     return q;
 }
 
-// The header's data controls: name, field, caption, the window's member.
+// The header's data controls: name, field, caption, the window's member, and
+// the panel of the row when the showing hides it.
 struct CampoCabecalho {
     const char* nome;
     const char* campo;
     const char* legenda;
     forms::TDBEdit* TF_DevolucaoDigitacaoPedido::*membro;
+    const char* painel = nullptr;
+    QWidget* TF_DevolucaoDigitacaoPedido::*membroPainel = nullptr;
 };
 using J = TF_DevolucaoDigitacaoPedido;
 const CampoCabecalho kCabecalho[] = {
     {"DBEdit2", "CODIGO_EMPRESA", "Empresa", &J::DBEdit2},
-    {"DBEdit9", "ID_SECAO_COMERCIAL", "Seção Comercial", &J::DBEdit9},
+    {"DBEdit9", "ID_SECAO_COMERCIAL", "Seção Comercial", &J::DBEdit9, "PanelSecao", &J::PanelSecao},
     {"DBEdit3", "SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria", &J::DBEdit3},
     {"DBEdit5", "NUMERO_TABELA", "Tabela de Preço", &J::DBEdit5},
     {"DBEdit6", "CODIGO_CONDICAO_PAGAMENTO", "Condição de Pagamento", &J::DBEdit6},
     {"DBEdit11", "ID_ESPECIE_COBRANCA", "Espécie de Pagamento", &J::DBEdit11},
     {"DBEdit4", "CODIGO_ENTIDADE_CLIENTE", "Cliente", &J::DBEdit4},
     {"DBEdit1", "CODIGO_ENTIDADE_REPRESENTANTE", "Agente", &J::DBEdit1},
-    {"dbEquipeVenda", "CODIGO_EQUIPE_VENDA", "Equipe de Venda", &J::dbEquipeVenda},
-    {"DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "Região de Venda", &J::DBEdit7},
+    {"dbEquipeVenda", "CODIGO_EQUIPE_VENDA", "Equipe de Venda", &J::dbEquipeVenda, "PanelEquipeVenda", &J::PanelEquipeVenda},
+    {"DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "Região de Venda", &J::DBEdit7, "PanelRegiao", &J::PanelRegiao},
 };
+
+// The items grid: its columns in order, and which belong to the billing
+// criterion of the company.
+struct ColunaItem {
+    const char* campo;
+    const char* legenda;
+    int largura;
+    bool faturamento;
+};
+const ColunaItem kColunasItens[] = {
+    {"CODIGO_PRODUTO", "Produto", 70, false},
+    {"NOME", "Descrição", 220, false},
+    {"DATA_VALIDADE", "Validade", 75, false},
+    {"QUANTIDADE", "Quantidade", 75, false},
+    {"TIPO_UNIDADE_MEDIDA", "Und", 35, false},
+    {"VALOR_UNITARIO", "Unitário", 75, false},
+    {"VALOR_TOTAL", "Total", 90, false},
+    {"UNIDADE_MEDIDA_FATURAMENTO", "Unidade Faturamento", 110, true},
+    {"QUANTIDADE_FATURAMENTO", "Quantidade Faturamento", 130, true},
+    {"VALOR_UNITARIO_FATURAMENTO", "Vr. Unitário Faturamento", 140, true},
+};
+
+// The discounts: caption, order field, the window's member, the names of the
+// caption, the spin edit and its "%".
+struct CampoDesconto {
+    const char* legenda;
+    const char* campo;
+    TF_DevolucaoDigitacaoPedido::Desconto TF_DevolucaoDigitacaoPedido::*membro;
+    const char* nomeLegenda;
+    const char* nomeEdit;
+    const char* nomePorcento;
+};
+const CampoDesconto kDescontos[] = {
+    {"Desconto Promocional", "DESCONTO_PROMOCIONAL", &J::DescontoPromocional, "LabelDescontoPromocional",
+     "SpinEditDescontoPromocional", "LabelPorcentoPromocional"},
+    {"Desconto Especial", "DESCONTO_ESPECIAL", &J::DescontoEspecial, "LabelDescontoEspecial", "SpinEditDescontoEspecial",
+     "LabelPorcentoEspecial"},
+    {"Desconto Financeiro", "DESCONTO_DUPLICATA", &J::DescontoFinanceiro, "LabelDescontoFinanceiro",
+     "SpinEditDescontoFinanceiro", "LabelPorcentoFinanceiro"},
+};
+
+QColor cinza() { return QPalette().color(QPalette::Button); }
 
 // The lookups' values reach SQL bound through key lists of their own (the
 // dialog takes SQL without parameters); a value not set leaves its list empty.
@@ -328,30 +377,53 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     topo->addWidget(LabelNumeroPedido);
     topo->addStretch();
     v->addLayout(topo);
-    auto* f = new QFormLayout;
+    // Each header field is a row of its own (caption, edit, lookup button),
+    // so a panel the showing hides takes its caption and button with it.
+    auto* cabecalho = new QVBoxLayout;
     for (const CampoCabecalho& c : kCabecalho) {
-        auto* e = new forms::TDBEdit(ClientArea());
+        auto* painel = new QWidget(ClientArea());
+        if (c.painel) {
+            painel->setObjectName(QString::fromLatin1(c.painel));
+            this->*c.membroPainel = painel;
+        }
+        auto* linhaCampo = new QHBoxLayout(painel);
+        linhaCampo->setContentsMargins(0, 0, 0, 0);
+        auto* legenda = new QLabel(QString::fromUtf8(c.legenda), painel);
+        legenda->setMinimumWidth(150);
+        linhaCampo->addWidget(legenda);
+        auto* e = new forms::TDBEdit(painel);
         e->setObjectName(QString::fromLatin1(c.nome));
         e->SetDataSource(DS_Pedido);
         e->SetDataField(QString::fromLatin1(c.campo));
         this->*c.membro = e;
-        const PesquisaCabecalho* p = pesquisaDe(*this, e);
-        if (!p) {
-            f->addRow(QString::fromUtf8(c.legenda), e);
-            continue;
-        }
-        auto* linhaCampo = new QHBoxLayout;
         linhaCampo->addWidget(e);
-        auto* b = new QToolButton(ClientArea());
-        b->setObjectName(QString::fromLatin1(p->botao));
-        b->setText(QStringLiteral("..."));
-        linhaCampo->addWidget(b);
-        f->addRow(QString::fromUtf8(c.legenda), linhaCampo);
-        botoesPesquisa_.insert(e, b);
-        e->installEventFilter(this);
-        connect(b, &QToolButton::clicked, this, [this, e] { guarded([this, e] { Pesquisa(e); }); });
+        if (const PesquisaCabecalho* p = pesquisaDe(*this, e)) {
+            auto* b = new QToolButton(painel);
+            b->setObjectName(QString::fromLatin1(p->botao));
+            b->setText(QStringLiteral("..."));
+            linhaCampo->addWidget(b);
+            botoesPesquisa_.insert(e, b);
+            e->installEventFilter(this);
+            connect(b, &QToolButton::clicked, this, [this, e] { guarded([this, e] { Pesquisa(e); }); });
+        }
+        cabecalho->addWidget(painel);
     }
     B_TabelaPreco = botoesPesquisa_.value(DBEdit5);
+    B_Agente = botoesPesquisa_.value(DBEdit1);
+    B_Condicao = botoesPesquisa_.value(DBEdit6);
+    auto* entrega = new QHBoxLayout;
+    CheckBox1 = new forms::TCheckBox(ClientArea());
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setText(QStringLiteral("Data Entrega"));
+    CheckBox1->OnClick = [this](QObject*) { guarded([this] { CheckBox1Click(); }); };
+    entrega->addWidget(CheckBox1);
+    AdrockDBDateTimeEdit1 = new forms::TDBDateEdit(ClientArea());
+    AdrockDBDateTimeEdit1->setObjectName(QStringLiteral("AdrockDBDateTimeEdit1"));
+    AdrockDBDateTimeEdit1->SetDataSource(DS_Pedido);
+    AdrockDBDateTimeEdit1->SetDataField(QStringLiteral("DATA_ENTREGA"));
+    entrega->addWidget(AdrockDBDateTimeEdit1);
+    entrega->addStretch();
+    cabecalho->addLayout(entrega);
     auto* credito = new QFormLayout;
     const auto rotulo = [&](const char* nome, const char* legenda) {
         auto* l = new QLabel(ClientArea());
@@ -365,7 +437,7 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     LabelSituacao = rotulo("LabelSituacao", "Situação do Cliente ");
     LabelLimitePedido = rotulo("LabelLimitePedido", "Limite p/ Pedido");
     topo->addLayout(credito);
-    v->addLayout(f);
+    v->addLayout(cabecalho);
     FirstTabField = DBEdit2;
 
     PageControl1 = new QTabWidget(ClientArea());
@@ -379,9 +451,10 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSet(&Q_Item_Pedido);
     DBGrid1->installEventFilter(this);
+    montaColunasItens();
     pv->addWidget(DBGrid1);
     auto* linha = new QHBoxLayout;
-    const auto editItem = [&](const char* nome, const char* campoItem, const char* legenda) {
+    const auto editItem = [&](const char* nome, const char* campoItem, const char* legenda, bool total) {
         linha->addWidget(new QLabel(QString::fromUtf8(legenda), produtos));
         auto* e = new forms::TDBEdit(produtos);
         e->setObjectName(QString::fromLatin1(nome));
@@ -391,13 +464,20 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
             if (Q_Item_Pedido.Active() && !Q_Item_Pedido.IsEmpty() && Q_Item_Pedido.State() == db::DataSetState::Browse)
                 Q_Item_Pedido.Edit();
         }); };
-        e->OnExit = [this](QObject*) { guarded([this] { SaiItem(); }); };
-        saidas_.insert(e, &TF_DevolucaoDigitacaoPedido::SaiItem);
+        if (total) {
+            e->OnExit = [this](QObject*) { guarded([this] { SaiItem(); }); };
+            saidas_.insert(e, &TF_DevolucaoDigitacaoPedido::SaiItem);
+        }
         linha->addWidget(e);
         return e;
     };
-    EditQuantidade = editItem("EditQuantidade", "QUANTIDADE", "Quantidade");
-    EditUnitario = editItem("EditUnitario", "VALOR_UNITARIO", "Unitário");
+    EditQuantidade = editItem("EditQuantidade", "QUANTIDADE", "Quantidade", true);
+    EditUnitario = editItem("EditUnitario", "VALOR_UNITARIO", "Unitário", true);
+    EditUnidadeFaturamento = editItem("EditUnidadeFaturamento", "UNIDADE_MEDIDA_FATURAMENTO", "Unidade Faturamento", false);
+    EditQuantidadeFaturamento =
+        editItem("EditQuantidadeFaturamento", "QUANTIDADE_FATURAMENTO", "Quantidade Faturamento", false);
+    EditUnitarioFaturamento =
+        editItem("EditUnitarioFaturamento", "VALOR_UNITARIO_FATURAMENTO", "Vr. Unitário Faturamento", false);
     const auto botao = [&](const char* nome, const char* legenda, void (TF_DevolucaoDigitacaoPedido::*metodo)()) {
         auto* b = new QToolButton(produtos);
         b->setObjectName(QString::fromLatin1(nome));
@@ -413,14 +493,28 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     b_Composicao->setEnabled(false);
     b_ExcluiItem = botao("b_ExcluiItem", "Exclui Item", &TF_DevolucaoDigitacaoPedido::ExcluiItem);
     pv->addLayout(linha);
+    // The order's totals under the grid, read-only.
+    auto* totais = new QHBoxLayout;
+    DS_Peso = new forms::TDataSource(this);
+    DS_Peso->SetDataSet(&Q_Peso);
+    const auto total = [&](const char* nome, const char* legenda, forms::TDataSource* fonte, const char* campoTotal) {
+        totais->addWidget(new QLabel(QString::fromUtf8(legenda), produtos));
+        auto* e = new forms::TDBEdit(produtos);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->SetDataSource(fonte);
+        e->SetDataField(QString::fromLatin1(campoTotal));
+        e->SetReadOnly(true);
+        e->SetTabStop(false);
+        totais->addWidget(e);
+        return e;
+    };
+    DBEditValorTotalPedido = total("DBEditValorTotalPedido", "Valor Total Pedido", DS_Item_Pedido, "VALOR_TOTAL_GERAL");
+    DBEditPesoTotalPedido = total("DBEditPesoTotalPedido", "Peso Total Pedido", DS_Peso, "PESO_BRUTO");
+    totais->addStretch();
+    pv->addLayout(totais);
     PageControl1->addTab(produtos, QStringLiteral("&Produtos"));
-    auto* observacoes = new QWidget(PageControl1);
-    auto* ov = new QVBoxLayout(observacoes);
-    ov->addWidget(new QLabel(QStringLiteral(" Obs. Romaneio "), observacoes));
-    Memo1 = new QPlainTextEdit(observacoes);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    ov->addWidget(Memo1);
-    PageControl1->addTab(observacoes, QStringLiteral("&Observações"));
+    montaObservacoes(PageControl1);
+    montaDescontos(PageControl1);
     v->addWidget(PageControl1);
 
     B_Devolucao = AddSpeedButton(QStringLiteral("B_Devolucao"), QStringLiteral("&Devolução"), {}, {});
@@ -442,6 +536,175 @@ void TF_DevolucaoDigitacaoPedido::criaJanela()
     sai(DBEdit1, &TF_DevolucaoDigitacaoPedido::SaiAgente);
     sai(dbEquipeVenda, &TF_DevolucaoDigitacaoPedido::SaiEquipe);
     sai(DBEdit7, &TF_DevolucaoDigitacaoPedido::SaiRegiao);
+}
+
+TDBSpinEdit::TDBSpinEdit(QWidget* parent) : DataAware(parent)
+{
+    setDecimals(2);
+    setRange(0, 100);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this] { this->valueChanged(this); });
+}
+
+void TDBSpinEdit::showField(db::Field* field)
+{
+    setValue(field && !field->IsNull() ? field->AsString().toDouble() : 0);
+}
+
+QVariant TDBSpinEdit::pendingValue() const { return QString::number(value(), 'f', decimals()); }
+
+void TF_DevolucaoDigitacaoPedido::Desconto::mostra(bool sim) const
+{
+    legenda->setVisible(sim);
+    edit->setVisible(sim);
+    porcento->setVisible(sim);
+}
+
+void TF_DevolucaoDigitacaoPedido::montaColunasItens()
+{
+    for (const ColunaItem& c : kColunasItens)
+        DBGrid1->CreateColumn(QStringLiteral("Coluna") + QString::fromLatin1(c.campo), QString::fromLatin1(c.campo),
+                              QString::fromUtf8(c.legenda), c.largura);
+}
+
+void TF_DevolucaoDigitacaoPedido::MostraColunasFaturamento(bool sim)
+{
+    for (const ColunaItem& c : kColunasItens)
+        if (c.faturamento)
+            DBGrid1->ColumnByFieldName(QString::fromLatin1(c.campo))->SetVisible(sim);
+    for (forms::TDBEdit* e : {EditUnidadeFaturamento, EditQuantidadeFaturamento, EditUnitarioFaturamento})
+        e->setVisible(sim);
+}
+
+// " Obs. Faturamento " and " Obs. Expedição " are the order's notes; the
+// load list's " Obs. Romaneio " is no field of the order.
+void TF_DevolucaoDigitacaoPedido::montaObservacoes(QTabWidget* paginas)
+{
+    auto* observacoes = new QWidget(paginas);
+    observacoes->setObjectName(QStringLiteral("TabObservacoes"));
+    auto* ov = new QVBoxLayout(observacoes);
+    const auto caixa = [&](const char* nome, const char* titulo, const char* nomeMemo, const char* campo,
+                           forms::TDBMemo*& memo) {
+        auto* g = new QGroupBox(QString::fromUtf8(titulo), observacoes);
+        g->setObjectName(QString::fromLatin1(nome));
+        auto* gv = new QVBoxLayout(g);
+        memo = new forms::TDBMemo(g);
+        memo->setObjectName(QString::fromLatin1(nomeMemo));
+        memo->SetDataSource(DS_Pedido);
+        memo->SetDataField(QString::fromLatin1(campo));
+        gv->addWidget(memo);
+        ov->addWidget(g);
+        return g;
+    };
+    GroupBoxObsFaturamento =
+        caixa("GroupBoxObsFaturamento", " Obs. Faturamento ", "DBMemoObsFaturamento", "OBSERVACAO_NOTA", DBMemoObsFaturamento);
+    GroupBoxObsExpedicao =
+        caixa("GroupBoxObsExpedicao", " Obs. Expedição ", "DBMemoObsExpedicao", "OBSERVACAO", DBMemoObsExpedicao);
+    ov->addWidget(new QLabel(QStringLiteral(" Obs. Romaneio "), observacoes));
+    Memo1 = new QPlainTextEdit(observacoes);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    ov->addWidget(Memo1);
+    paginas->addTab(observacoes, QStringLiteral("&Observações"));
+}
+
+void TF_DevolucaoDigitacaoPedido::montaDescontos(QTabWidget* paginas)
+{
+    TabDescontos = new QWidget(paginas);
+    TabDescontos->setObjectName(QStringLiteral("TabDescontos"));
+    auto* grade = new QGridLayout(TabDescontos);
+    int linha = 0;
+    for (const CampoDesconto& c : kDescontos) {
+        Desconto& d = this->*c.membro;
+        d.legenda = new QLabel(QString::fromUtf8(c.legenda), TabDescontos);
+        d.legenda->setObjectName(QString::fromLatin1(c.nomeLegenda));
+        d.edit = new TDBSpinEdit(TabDescontos);
+        d.edit->setObjectName(QString::fromLatin1(c.nomeEdit));
+        d.edit->SetDataSource(DS_Pedido);
+        d.edit->SetDataField(QString::fromLatin1(c.campo));
+        d.porcento = new QLabel(QStringLiteral("%"), TabDescontos);
+        d.porcento->setObjectName(QString::fromLatin1(c.nomePorcento));
+        grade->addWidget(d.legenda, linha, 0);
+        grade->addWidget(d.edit, linha, 1);
+        grade->addWidget(d.porcento, linha, 2);
+        ++linha;
+    }
+    grade->setRowStretch(linha, 1);
+    grade->setColumnStretch(3, 1);
+    paginas->addTab(TabDescontos, QStringLiteral("Descontos"));
+}
+
+// A ticked "Data Entrega" enables and focuses the date; an unticked one
+// clears, disables and greys it.
+void TF_DevolucaoDigitacaoPedido::mostraDataEntrega()
+{
+    const bool marcada = CheckBox1->isChecked();
+    AdrockDBDateTimeEdit1->setEnabled(marcada);
+    AdrockDBDateTimeEdit1->SetColor(marcada ? forms::clWhite() : cinza());
+    if (marcada) {
+        AdrockDBDateTimeEdit1->setFocus();
+        return;
+    }
+    db::Query& ordem = OrdemPedido();
+    const bool editando = ordem.State() == db::DataSetState::Edit || ordem.State() == db::DataSetState::Insert;
+    if (editando && !campo("DATA_ENTREGA").isNull())
+        poe("DATA_ENTREGA", QVariant());
+}
+
+// The box clicked: the same, and unticking it moves on to the agent (a new
+// order) or to the category.
+void TF_DevolucaoDigitacaoPedido::CheckBox1Click()
+{
+    mostraDataEntrega();
+    if (!CheckBox1->isChecked())
+        (OrdemPedido().State() == db::DataSetState::Insert ? DBEdit1 : DBEdit3)->setFocus();
+}
+
+void TF_DevolucaoDigitacaoPedido::AbreCliente()
+{
+    if (!Q_Cliente.AfterOpen)
+        Q_Cliente.AfterOpen = [this](db::Dataset&) { ClienteDepoisDeAbrir(); };
+    // An entity code may name several entities: the client's comes first.
+    abre(Q_Cliente,
+         QStringLiteral("SELECT /*PRG #5122*/ E.ID_ENTIDADE,\n"
+                        "       (SELECT COUNT(*) FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE S\n"
+                        "         WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO\n"
+                        "  FROM KEPRA_VEN.ENTIDADE E LEFT JOIN KEPRA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                        " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
+                        " ORDER BY CASE WHEN C.CODIGO_CLIENTE IS NULL THEN 1 ELSE 0 END, E.ID_ENTIDADE"),
+         {{"CODIGO_ENTIDADE", campo("CODIGO_ENTIDADE_CLIENTE")}});
+}
+
+// While the order is edited: the section panel shows for a client with
+// sections, and a new order's price table is typed only for one without.
+void TF_DevolucaoDigitacaoPedido::ClienteDepoisDeAbrir()
+{
+    const db::DataSetState estado = OrdemPedido().State();
+    if (estado != db::DataSetState::Edit && estado != db::DataSetState::Insert)
+        return;
+    const int secoes = Q_Cliente.IsEmpty() ? 0 : Q_Cliente.FieldByName(QStringLiteral("TEM_SECAO")).AsInteger();
+    PanelSecao->setVisible(secoes > 0);
+    if (estado == db::DataSetState::Insert)
+        habilitaTabelaPreco(secoes <= 0, secoes > 0);
+}
+
+void TF_DevolucaoDigitacaoPedido::habilitaTabelaPreco(bool sim, bool cinzento)
+{
+    DBEdit5->setEnabled(sim);
+    B_TabelaPreco->setEnabled(sim);
+    DBEdit5->SetColor(cinzento ? cinza() : forms::clWhite());
+    contexto_.tabelaPrecoHabilitada = sim;
+}
+
+void TF_DevolucaoDigitacaoPedido::AbrePeso()
+{
+    if (!Q_Peso.AfterOpen)
+        Q_Peso.AfterOpen = [](db::Dataset& d) { db::AplicaFormato(d, QStringLiteral(",0.000"), {"PESO_BRUTO"}); };
+    abre(Q_Peso,
+         QStringLiteral("SELECT /*PRG #5122*/ ROUND(NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE\n"
+                        "                                     ELSE I.QUANTIDADE * P.PESO_LIQUIDO END), 0), 3) PESO_BRUTO\n"
+                        "  FROM KEPRA_VEN.ITEM_PEDIDO I JOIN KEPRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                        " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
+         {{"SEQUENCIAL_PEDIDO", QVariant(double(assistente_.pedido))}});
 }
 
 void TF_DevolucaoDigitacaoPedido::AbreNovo()
@@ -550,38 +813,60 @@ void TF_DevolucaoDigitacaoPedido::FormShow(QObject* Sender)
     const QVariant empresa = QVariant(qlonglong(tela().codigo_empresa));
     db::Query parametros;
     abre(parametros,
-         QStringLiteral("SELECT /*PRG #5122*/ FILTRO_CATEGORIA_PEDIDO, FILTRO_DIGITACAO_PEDIDO, TABELA_PRECO_DESCENTRALIZADA,\n"
-                        "       HABILITA_CRITERIO_FATURAMENTO FROM KEPRA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"),
+         QStringLiteral("SELECT /*PRG #5122*/ FILTRO_CATEGORIA_PEDIDO, FILTRO_DIGITACAO_PEDIDO FROM KEPRA_VEN.PARAMETROS\n"
+                        " WHERE CODIGO_EMPRESA = :EMPRESA"),
          {{"EMPRESA", empresa}});
     if (parametros.IsEmpty())
         throw Error(QStringLiteral("A empresa %1 não tem parâmetros de vendas (KEPRA_VEN.PARAMETROS)!").arg(tela().codigo_empresa));
     vFiltroCategoriaVenda = parametros.FieldByName(QStringLiteral("FILTRO_CATEGORIA_PEDIDO")).AsInteger();
     vFiltro_digitacao_pedido = parametros.FieldByName(QStringLiteral("FILTRO_DIGITACAO_PEDIDO")).AsString();
-    tabela_preco_descentralizada = parametros.FieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).AsInteger();
-    dbEquipeVenda->setVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
-    DBEdit7->setVisible(!dbEquipeVenda->isVisible());
+    contexto_.vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
+    PanelEquipeVenda->setVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
+    PanelRegiao->setVisible(PanelEquipeVenda->isHidden());
+    // The settings of the company typed in the order.
+    const auto parametroDoPedido = [&](const char* coluna) {
+        return BuscaValor(QStringLiteral("KEPRA_VEN.PARAMETROS"), QString::fromLatin1(coluna), QStringLiteral("CODIGO_EMPRESA"),
+                          campo("CODIGO_EMPRESA"))
+            .toInt();
+    };
+    tabela_preco_descentralizada = parametroDoPedido("TABELA_PRECO_DESCENTRALIZADA");
     const QVariant limite = ConfigKepra(QStringLiteral("LIMITE_ITENS_PEDIDO"));
     bool ok = false;
     LimiteItensPedido = limite.toString().toInt(&ok);
     if (!ok)
         throw Error(QStringLiteral("'%1' não é um limite de itens válido (LIMITE_ITENS_PEDIDO)!").arg(limite.toString()));
-    db::Query permissao;
-    abre(permissao,
-         QStringLiteral("SELECT VISUALIZAR_PEDIDOS, ALTERAR_PEDIDOS FROM KEPRA_RH.FUNCIONARIO WHERE USERNAME LIKE :USUARIO"),
+    const bool editando = OrdemPedido().State() == db::DataSetState::Edit;
+    const bool novo = OrdemPedido().State() == db::DataSetState::Insert;
+    CheckBox1->setChecked(editando && !campo("DATA_ENTREGA").isNull());
+    if (editando)
+        regraDesconto();
+    else
+        PageControl1->setTabVisible(PageControl1->indexOf(TabDescontos), false);
+    mostraDataEntrega();
+    DBEdit2->setFocus();
+    PanelSecao->setVisible(false);
+    LabelNumeroPedido->setText(campo("NUMERO_PEDIDO").toString());
+    AbreCliente();
+    AbreCredito();
+    AbreItens();
+    abre(Q_VerificaPermissao,
+         QStringLiteral("SELECT /*PRG #5122*/ VISUALIZAR_PEDIDOS, ALTERAR_PEDIDOS FROM KEPRA_RH.FUNCIONARIO\n"
+                        " WHERE USERNAME LIKE :USUARIO"),
          {{"USUARIO", UsuarioBanco()}});
     contexto_.visualizarPedidos =
-        permissao.IsEmpty() ? 0 : permissao.FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).AsInteger();
-    contexto_.vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
-    LabelNumeroPedido->setText(campo("NUMERO_PEDIDO").toString());
-    AbreCredito();
-    if (OrdemPedido().State() == db::DataSetState::Edit)
-        regraDesconto();
-    AbreItens();
+        Q_VerificaPermissao.IsEmpty() ? 0 : Q_VerificaPermissao.FieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).AsInteger();
+    AbrePeso();
+    // The price table is typed only for an order without the client's own
+    // table; greyed also once the order has items.
     const bool semTabelaCliente = campo("TABELA_CLIENTE").isNull();
-    DBEdit5->setEnabled(semTabelaCliente);
-    B_TabelaPreco->setEnabled(semTabelaCliente);
-    contexto_.tabelaPrecoHabilitada = B_TabelaPreco->isEnabled();
+    habilitaTabelaPreco(semTabelaCliente, !Q_Item_Pedido.IsEmpty() || !semTabelaCliente);
+    // The payment condition of a saved order only for a user who sees every order.
+    const bool condicao = novo || contexto_.visualizarPedidos == 1;
+    DBEdit6->SetReadOnly(!condicao);
+    DBEdit6->SetColor(condicao ? forms::clWhite() : cinza());
+    B_Condicao->setEnabled(condicao);
     PageControl1->setCurrentIndex(0);
+    MostraColunasFaturamento(parametroDoPedido("HABILITA_CRITERIO_FATURAMENTO") == 1);
     B_Devolucao->setVisible(Historico_Pedido);
     B_Devolucao->setEnabled(Historico_Pedido);
     agenteDoUsuario();
@@ -602,11 +887,16 @@ void TF_DevolucaoDigitacaoPedido::agenteDoUsuario()
     vCodigoRepresentanteConectado = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("CODIGO_ENTIDADE")).AsFloat();
     vTipoRepresentante = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO_AGENTE")).AsString();
     const bool novo = OrdemPedido().State() == db::DataSetState::Insert;
+    const auto agenteLivre = [this](bool sim) {
+        DBEdit1->SetReadOnly(!sim);
+        DBEdit1->SetColor(sim ? forms::clWhite() : cinza());
+        B_Agente->setEnabled(sim);
+    };
     if (!vRepresentanteDigitando) {
         if (novo)
             for (const char* c : {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE"})
                 poe(c, QVariant());
-        DBEdit1->SetReadOnly(false);
+        agenteLivre(true);
         return;
     }
     if (vFiltro_digitacao_pedido != QLatin1String("E"))
@@ -616,11 +906,11 @@ void TF_DevolucaoDigitacaoPedido::agenteDoUsuario()
         poe("CODIGO_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).Value());
         poe("NOME_FANTASIA_REPRESENTANTE", q.FieldByName(QStringLiteral("NOME")).Value());
     }
-    DBEdit1->SetReadOnly(vTipoRepresentante != QLatin1String("S") && vTipoRepresentante != QLatin1String("G"));
+    agenteLivre(vTipoRepresentante == QLatin1String("S") || vTipoRepresentante == QLatin1String("G"));
 }
 
-// The discount flags of agent and client; nothing is shown here but the
-// hidden discounts are set to 0 in the order.
+// The discount flags of agent and client: the tab "Descontos" shows the
+// discounts they allow, and a discount not allowed is 0 in the order.
 void TF_DevolucaoDigitacaoPedido::regraDesconto()
 {
     db::Query q;
@@ -630,12 +920,16 @@ void TF_DevolucaoDigitacaoPedido::regraDesconto()
                         " WHERE R.CODIGO_REPRESENTANTE = :REPRESENTANTE AND C.CODIGO_CLIENTE = :CLIENTE"),
          {{"REPRESENTANTE", campo("CODIGO_REPRESENTANTE")}, {"CLIENTE", campo("CODIGO_CLIENTE")}});
     const auto flag = [&](const char* c) { return !q.IsEmpty() && q.FieldByName(QString::fromLatin1(c)).AsInteger() == 1; };
-    if (!flag("DESCONTO_PROMOCIONAL"))
-        poe("DESCONTO_PROMOCIONAL", 0);
-    if (!flag("DESCONTO_CONCEDIDO"))
-        poe("DESCONTO_DUPLICATA", 0);
-    if (!(flag("DESCONTO_ESPECIAL") && flag("PERMITIR_DESCONTO_ESPECIAL")))
-        poe("DESCONTO_ESPECIAL", 0);
+    const bool promocional = flag("DESCONTO_PROMOCIONAL"), financeiro = flag("DESCONTO_CONCEDIDO"),
+               especial = flag("DESCONTO_ESPECIAL") && flag("PERMITIR_DESCONTO_ESPECIAL");
+    PageControl1->setTabVisible(PageControl1->indexOf(TabDescontos), promocional || financeiro || especial);
+    const std::pair<const Desconto&, bool> descontos[] = {
+        {DescontoPromocional, promocional}, {DescontoFinanceiro, financeiro}, {DescontoEspecial, especial}};
+    for (const auto& [desconto, permitido] : descontos) {
+        desconto.mostra(permitido);
+        if (!permitido)
+            poe(desconto.edit->DataField().toLatin1().constData(), 0);
+    }
 }
 
 // The client's credit: its limit, what it owes in open titles and open
@@ -788,6 +1082,7 @@ void TF_DevolucaoDigitacaoPedido::SaiCliente()
     const QVariant entidade = campo("CODIGO_ENTIDADE_CLIENTE");
     if (entidade.isNull() || !RegistroAlterado(&OrdemPedido()))
         return;
+    AbreCliente();
     db::Query q;
     abre(q, QStringLiteral("SELECT 1 FROM KEPRA_VEN.PEDIDO WHERE CODIGO_CLIENTE = :CLIENTE AND TRUNC(DATA_EMISSAO) = TRUNC(SYSDATE)"),
          {{"CLIENTE", entidade}});
@@ -817,15 +1112,14 @@ void TF_DevolucaoDigitacaoPedido::SaiCliente()
     poe("NOME_FANTASIA_CLIENTE", q.FieldByName(QStringLiteral("NOME")).Value());
     regraDesconto();
     AbreCredito();
-    if (q.FieldByName(QStringLiteral("TEM_SECAO")).AsInteger() == 0 && campo("NUMERO_TABELA").isNull()) {
+    const int secoes = Q_Cliente.IsEmpty() ? 0 : Q_Cliente.FieldByName(QStringLiteral("TEM_SECAO")).AsInteger();
+    if (secoes == 0 && campo("NUMERO_TABELA").isNull()) {
         const bool temTabela = !q.FieldByName(QStringLiteral("NUMERO_TABELA")).IsNull();
         if (temTabela) {
             poe("NUMERO_TABELA", q.FieldByName(QStringLiteral("NUMERO_TABELA")).Value());
             poe("DESCRICAO_TABELA_PRECO", q.FieldByName(QStringLiteral("DESCRICAO")).Value());
         }
-        DBEdit5->setEnabled(!temTabela);
-        B_TabelaPreco->setEnabled(!temTabela);
-        contexto_.tabelaPrecoHabilitada = !temTabela;
+        habilitaTabelaPreco(!temTabela, temTabela);
     }
     if (campo("CODIGO_CONDICAO_PAGAMENTO").isNull()) {
         db::Query c;
@@ -861,38 +1155,48 @@ void TF_DevolucaoDigitacaoPedido::SaiCliente()
     }
 }
 
-// The agent: its representative code and name (the sales-team filter checks
-// the user's teams first), its default sale form, the discount rule.
+// The agent. Under the sales-team filter the agent must be of one of the
+// user's teams (of the order's team when set) and gives the representative;
+// under the region filter the entity's representative is taken unchecked;
+// under any other filter the representative is left as it is. Always: the
+// agent's default sale form and the discount rule.
 void TF_DevolucaoDigitacaoPedido::SaiAgente()
 {
     if (!definido(campo("CODIGO_ENTIDADE_REPRESENTANTE")) || !RegistroAlterado(&OrdemPedido()))
         return;
     db::Query q;
     if (vFiltro_digitacao_pedido == QLatin1String("E")) {
-        abre(q,
-             QStringLiteral("SELECT DISTINCT R.CODIGO_REPRESENTANTE, E.NOME FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E,\n"
-                            "       KEPRA_VEN.EQUIPE_VENDA_MEMBRO M, KEPRA_VEN.EQUIPE_VENDA V, KEPRA_VEN.EQUIPE_VENDA_USUARIO U\n"
-                            " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
-                            "   AND V.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA AND U.ID_EQUIPE_VENDA = V.ID_EQUIPE_VENDA\n"
-                            "   AND UPPER(U.USERNAME) = UPPER(USER) AND E.CODIGO_ENTIDADE = :ENTIDADE\n"
-                            "   AND (:EQUIPE IS NULL OR V.CODIGO_EQUIPE_VENDA = :EQUIPE)"),
-             {{"ENTIDADE", campo("CODIGO_ENTIDADE_REPRESENTANTE")},
-              {"EQUIPE", definido(campo("CODIGO_EQUIPE_VENDA")) ? campo("CODIGO_EQUIPE_VENDA") : QVariant()}});
+        // The order's team, when one is typed, adds its condition; an unset
+        // team adds none (a Null bound alone has no type the server can infer).
+        const bool doTime = definido(campo("CODIGO_EQUIPE_VENDA"));
+        q.SetSQLText(
+            QStringLiteral("SELECT DISTINCT R.CODIGO_REPRESENTANTE, E.NOME FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E,\n"
+                           "       KEPRA_VEN.EQUIPE_VENDA_MEMBRO M, KEPRA_VEN.EQUIPE_VENDA V, KEPRA_VEN.EQUIPE_VENDA_USUARIO U\n"
+                           " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
+                           "   AND V.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA AND U.ID_EQUIPE_VENDA = V.ID_EQUIPE_VENDA\n"
+                           "   AND UPPER(U.USERNAME) = UPPER(USER) AND E.CODIGO_ENTIDADE = :ENTIDADE") +
+            QString::fromLatin1(doTime ? "\n   AND V.CODIGO_EQUIPE_VENDA = :EQUIPE" : ""));
+        q.ParamByName(QStringLiteral("ENTIDADE")).SetValue(campo("CODIGO_ENTIDADE_REPRESENTANTE"));
+        if (doTime)
+            q.ParamByName(QStringLiteral("EQUIPE")).SetValue(campo("CODIGO_EQUIPE_VENDA"));
+        q.Open();
         if (q.IsEmpty()) {
             if (!vRepresentanteDigitando)
                 DBEdit1->setFocus();
             recusa(QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"),
                    MsgType::Warning);
         }
-    } else {
+    } else if (vFiltro_digitacao_pedido == QLatin1String("R")) {
         abre(q,
-             QStringLiteral("SELECT R.CODIGO_REPRESENTANTE, E.NOME FROM KEPRA_FIN.REPRESENTANTE R, KEPRA_VEN.ENTIDADE E\n"
-                            " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND E.CODIGO_ENTIDADE = :ENTIDADE"),
+             QStringLiteral("SELECT R.CODIGO_REPRESENTANTE, E.NOME FROM KEPRA_VEN.ENTIDADE E\n"
+                            "  LEFT JOIN KEPRA_FIN.REPRESENTANTE R ON R.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                            " WHERE E.CODIGO_ENTIDADE = :ENTIDADE\n"
+                            " ORDER BY CASE WHEN R.CODIGO_REPRESENTANTE IS NULL THEN 1 ELSE 0 END, E.ID_ENTIDADE"),
              {{"ENTIDADE", campo("CODIGO_ENTIDADE_REPRESENTANTE")}});
     }
-    if (!q.IsEmpty()) {
-        poe("CODIGO_REPRESENTANTE", q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).Value());
-        poe("NOME_FANTASIA_REPRESENTANTE", q.FieldByName(QStringLiteral("NOME")).Value());
+    if (vFiltro_digitacao_pedido == QLatin1String("E") || vFiltro_digitacao_pedido == QLatin1String("R")) {
+        poe("CODIGO_REPRESENTANTE", q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).Value());
+        poe("NOME_FANTASIA_REPRESENTANTE", q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("NOME")).Value());
     }
     poe("FORMA_PEDIDO", BuscaValor(QStringLiteral("KEPRA_FIN.REPRESENTANTE"), QStringLiteral("VENDA_PADRAO"),
                                    QStringLiteral("CODIGO_REPRESENTANTE"), campo("CODIGO_REPRESENTANTE")));

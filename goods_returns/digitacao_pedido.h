@@ -25,29 +25,67 @@
 //   value taken); the order's values reach their SQL through key lists of
 //   KEPRA.CLAUSULA_IN (51101 to 51106), as the lookup dialog takes SQL text
 //   without parameters.
+// - The agent's exit names the representative only under the company's
+//   order-entry filter "E" (checked against the user's sales teams) or "R"
+//   (taken from the entity); under any other filter it sets only the sale
+//   form and the discounts, so such a company's order keeps no representative
+//   code from the agent typed and its pre-post checks refuse it.
+// - The discount percentages are typed in spin edits of this file
+//   (TDBSpinEdit): the form controls have none. Their value reaches the field
+//   as decimal text with the edit's decimals, never as a binary number.
 #pragma once
 
 #include "core/db/query.h"
+#include "core/forms/data_controls.h"
 #include "core/forms/detail_grid.h"
 #include "goods_returns/pedido_devolucao.h"
 
+#include <QDoubleSpinBox>
 #include <QHash>
 #include <QString>
 
 #include <optional>
 
+class QGroupBox;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
 class QLabel;
 
 namespace kf::forms {
+class TCheckBox;
 class TDataSource;
+class TDBDateEdit;
 class TDBEdit;
 class TDBGrid;
+class TDBMemo;
 } // namespace kf::forms
 
 namespace kf::goods_returns {
+
+// A data-aware spin edit of a percentage: the field's number shown, the
+// value written as decimal text with the edit's decimals (Null as 0).
+namespace detail {
+// The spin box as a control: the control's value-changed step, not the
+// spin box's signal of that name.
+class SpinControl : public forms::detail::Control<QDoubleSpinBox, forms::TWinControl> {
+public:
+    using Control::Control;
+
+protected:
+    void valueChanged(QWidget* self) override { forms::TWinControl::valueChanged(self); }
+};
+} // namespace detail
+
+class TDBSpinEdit : public forms::detail::DataAware<detail::SpinControl> {
+    Q_OBJECT
+public:
+    explicit TDBSpinEdit(QWidget* parent = nullptr);
+
+protected:
+    void showField(db::Field* field) override;
+    QVariant pendingValue() const override;
+};
 
 class TF_DevolucaoMercadoriaAssistente;
 class TelaDevolucao;
@@ -101,8 +139,41 @@ public:
     forms::TDBEdit* DBEdit7 = nullptr;  // sales region
     QLabel* LabelNumeroPedido = nullptr;
     QToolButton* B_TabelaPreco = nullptr;
+    QToolButton* B_Agente = nullptr;
+    QToolButton* B_Condicao = nullptr;
     QToolButton* B_Devolucao = nullptr;
+    // The rows of the section, the sales team and the sales region, each
+    // shown or hidden whole (caption, edit and lookup button).
+    QWidget* PanelSecao = nullptr;
+    QWidget* PanelEquipeVenda = nullptr;
+    QWidget* PanelRegiao = nullptr;
+    // "Data Entrega": the box enables the delivery date's edit.
+    forms::TCheckBox* CheckBox1 = nullptr;
+    forms::TDBDateEdit* AdrockDBDateTimeEdit1 = nullptr;
+    void CheckBox1Click();
+    // " Obs. Faturamento " (OBSERVACAO_NOTA) and " Obs. Expedição " (OBSERVACAO).
+    QGroupBox* GroupBoxObsFaturamento = nullptr;
+    QGroupBox* GroupBoxObsExpedicao = nullptr;
+    forms::TDBMemo* DBMemoObsFaturamento = nullptr;
+    forms::TDBMemo* DBMemoObsExpedicao = nullptr;
     QPlainTextEdit* Memo1 = nullptr; // " Obs. Romaneio "
+    // The tab "Descontos": a caption, a spin edit and "%" for each discount.
+    struct Desconto {
+        QLabel* legenda = nullptr;
+        TDBSpinEdit* edit = nullptr;
+        QLabel* porcento = nullptr;
+        void mostra(bool sim) const;
+    };
+    QWidget* TabDescontos = nullptr;
+    Desconto DescontoPromocional, DescontoEspecial, DescontoFinanceiro;
+    // The client of the header: its entity and number of commercial sections.
+    db::Query Q_Cliente;
+    void AbreCliente();
+    // The order's permission row of the user and its total weight.
+    db::Query Q_VerificaPermissao;
+    db::Query Q_Peso;
+    forms::TDataSource* DS_Peso = nullptr;
+    void AbrePeso();
     // "Situação do Cliente ": credit, debit, balance, situation, order limit.
     db::Query Q_Credito_Cliente;
     QLabel* LabelLimiteCredito = nullptr;
@@ -120,6 +191,16 @@ public:
     forms::TDBGrid* DBGrid1 = nullptr;
     forms::TDBEdit* EditQuantidade = nullptr;
     forms::TDBEdit* EditUnitario = nullptr;
+    // The billing columns' edits, shown with the grid's billing columns.
+    forms::TDBEdit* EditUnidadeFaturamento = nullptr;
+    forms::TDBEdit* EditQuantidadeFaturamento = nullptr;
+    forms::TDBEdit* EditUnitarioFaturamento = nullptr;
+    // "Valor Total Pedido" (the items' VALOR_TOTAL_GERAL) and "Peso Total
+    // Pedido" (Q_Peso's PESO_BRUTO).
+    forms::TDBEdit* DBEditValorTotalPedido = nullptr;
+    forms::TDBEdit* DBEditPesoTotalPedido = nullptr;
+    // The grid's billing columns follow the company's HABILITA_CRITERIO_FATURAMENTO.
+    void MostraColunasFaturamento(bool sim);
     QToolButton* b_adiciona = nullptr;
     QToolButton* b_Composicao = nullptr;
     QToolButton* b_ExcluiItem = nullptr;
@@ -196,6 +277,13 @@ private:
     void criaJanela();
     void regraDesconto();
     void agenteDoUsuario();
+    void habilitaTabelaPreco(bool sim, bool cinzento);
+    void estadoCondicao();
+    void ClienteDepoisDeAbrir();
+    void mostraDataEntrega();
+    void montaDescontos(QTabWidget* paginas);
+    void montaObservacoes(QTabWidget* paginas);
+    void montaColunasItens();
     void excluiPedido(bool itens);
     void criaRomaneio();
     QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;

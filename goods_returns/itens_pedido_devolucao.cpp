@@ -8,6 +8,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/db/formato_exibicao.h"
 #include "core/db/unit_of_work.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
@@ -137,6 +138,12 @@ void TF_DevolucaoDigitacaoPedido::AbreItens()
         Q_Item_Pedido.SetCachedUpdates(true);
         Q_Item_Pedido.SetUpdateObject(&UpdQ_Item_Pedido);
         Q_Item_Pedido.BeforePost = [this](db::Dataset&) { ItemAntesDeGravar(); };
+        Q_Item_Pedido.AfterOpen = [](db::Dataset& d) {
+            db::AplicaFormato(d, QStringLiteral("#,###,###,##0.00"), {"VALOR_TOTAL", "DESCONTO"});
+            db::AplicaFormato(d, QStringLiteral("###,##0.00"),
+                              {"VALOR_UNITARIO", "VALOR_TOTAL_GERAL", "PRECO_CUSTO", "QUANTIDADE", "VALOR_UNITARIO_FATURAMENTO",
+                               "QUANTIDADE_FATURAMENTO"});
+        };
     }
     Q_Item_Pedido.Close();
     Q_Item_Pedido.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsFloat(double(assistente_.pedido));
@@ -231,6 +238,7 @@ void TF_DevolucaoDigitacaoPedido::b_adicionaClick()
         }
     }
     AbreItens();
+    AbrePeso();
     if (Q_Item_Pedido.IsEmpty())
         return;
     Q_Item_Pedido.Edit();
@@ -287,6 +295,7 @@ void TF_DevolucaoDigitacaoPedido::b_ComposicaoClick()
         return;
     }
     AbreItens();
+    AbrePeso();
     if (!Q_Item_Pedido.IsEmpty())
         Q_Item_Pedido.Edit();
     EditQuantidade->setFocus();
@@ -302,6 +311,7 @@ void TF_DevolucaoDigitacaoPedido::ExcluiItem()
     Q_Item_Pedido.Delete();
     Q_Item_Pedido.ApplyUpdates();
     Q_Item_Pedido.CommitUpdates();
+    AbrePeso();
     b_adiciona->setEnabled(true);
 }
 
@@ -348,6 +358,7 @@ void TF_DevolucaoDigitacaoPedido::GravaItem()
     Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), {chave});
     Q_Item_Pedido.Edit();
     EditQuantidade->setFocus();
+    AbrePeso();
 }
 
 // The checks and prices before an item is written, in their order.

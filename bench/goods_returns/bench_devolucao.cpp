@@ -67,7 +67,10 @@ void carregaCadastros(PGconn* conn)
       INSERT INTO kepra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, operacao) VALUES (901, 'Venda', 'V')
         ON CONFLICT DO NOTHING;
       INSERT INTO kepra_ven.categoria_pedido_representante VALUES (901, 901) ON CONFLICT DO NOTHING;
-      INSERT INTO kepra_ven.parametros (codigo_empresa, filtro_categoria_pedido) VALUES (1, 0) ON CONFLICT DO NOTHING;
+      INSERT INTO kepra_ven.parametros (codigo_empresa, filtro_categoria_pedido, filtro_digitacao_pedido) VALUES (1, 0, 'R')
+        ON CONFLICT (codigo_empresa) DO UPDATE SET filtro_digitacao_pedido = 'R';
+      INSERT INTO kepra_fin.regiao_representante VALUES (901, 901) ON CONFLICT DO NOTHING;
+      INSERT INTO kepra_fin.regiao_usuario VALUES (upper(current_user), 901) ON CONFLICT DO NOTHING;
       INSERT INTO kepra_ven.produto (sequencial_produto, codigo_produto, descricao)
         SELECT g, 'P' || g, 'Produto ' || g FROM generate_series(1, )" + std::to_string(kItens) + R"() g ON CONFLICT DO NOTHING;
       ANALYZE kepra_ven.produto;
@@ -134,7 +137,7 @@ int main(int argc, char** argv)
         kf::goods_returns::TF_DevolucaoDigitacaoPedido janela(w);
         janela.PreparaNovo();
         const std::pair<kf::forms::TDBEdit*, const char*> cabecalho[] = {
-            {janela.DBEdit1, "901"}, {janela.DBEdit4, "901"}, {janela.DBEdit3, "901"},
+            {janela.DBEdit7, "901"}, {janela.DBEdit1, "901"}, {janela.DBEdit4, "901"}, {janela.DBEdit3, "901"},
             {janela.DBEdit5, "901"}, {janela.DBEdit6, "901"}, {janela.DBEdit11, "901"}};
         for (const auto& [controle, valor] : cabecalho)
             janela.Digita(controle, QString::fromLatin1(valor));

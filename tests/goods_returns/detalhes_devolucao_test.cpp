@@ -284,7 +284,11 @@ TEST_F(DetalhesDevolucaoTest, OrderReadOnlyWritesNothingOnClosing)
         host::QuandoModal<TF_DevolucaoDigitacaoPedido>([&](TF_DevolucaoDigitacaoPedido& j) {
             mostrado = j.OrdemPedido().FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).AsLargeInt();
             somenteLeitura = j.DBEdit2->isReadOnly() && j.DBEdit5->isReadOnly() && !j.b_adiciona->isEnabled() &&
-                             !j.B_Grava->isEnabled();
+                             !j.B_Grava->isEnabled() && !j.DescontoPromocional.edit->isEnabled() &&
+                             !j.DescontoEspecial.edit->isEnabled() && !j.DescontoFinanceiro.edit->isEnabled() &&
+                             !j.CheckBox1->isEnabled() && !j.AdrockDBDateTimeEdit1->isEnabled() &&
+                             (!j.DBMemoObsFaturamento->isEnabled() || j.DBMemoObsFaturamento->isReadOnly()) &&
+                             (!j.DBMemoObsExpedicao->isEnabled() || j.DBMemoObsExpedicao->isReadOnly());
             sair = j.B_Sair->isEnabled();
             historico = !j.B_Devolucao->isHidden();
             global = F_DevolucaoDigitacaoPedido == &j;

@@ -405,4 +405,84 @@ TEST_F(AssistenteTest, F3LooksUpTheReasonAndTheAbatementOrder)
     w.Janela()->hide();
 }
 
+// Kind 8 on the real wizard: the reason, the abatement order of page 10, then
+// the update step: the return and every returned item are stored as "O",
+// with the abatement order passed to the return.
+TEST_F(AssistenteTest, KindEightStoresTheReturnAndItsItemsAsAnotherSalesAbatement)
+{
+    exec(R"(
+      INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Receitas', 'R');
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (1, 'Vendas', 1);
+      INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (1, 'DM', 'Duplicata');
+      INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante, situacao)
+        VALUES (502, 1, 1, 1, 'F');
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (502);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
+          sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, data_vencimento)
+        VALUES (1, 1, 1, 1, 1, 1, 'T1', 10, DATE '2026-01-01', DATE '2026-02-01');
+      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (1, 502);
+    )");
+    auto& w = abre(8);
+    motivo("1");
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    ASSERT_EQ(w.Pagina(), 10);
+    w.CurrencyEdit2->setText(QStringLiteral("502"));
+    w.SaiPedidoAbatimento();
+    w.Pressiona(QStringLiteral("SpeedButton39"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    EXPECT_EQ(w.tipo_devolucao, QStringLiteral("O"));
+    EXPECT_EQ(scalar("SELECT tipo_devolucao || ':' || sequencial_pedido_abatimento FROM kepra_ven.devolucao_pedido"), "O:502");
+    EXPECT_EQ(scalar("SELECT string_agg(sequencial_produto || ':' || coalesce(tipo_devolucao, '-'), ',' ORDER BY"
+                     " sequencial_produto) FROM kepra_ven.item_pedido WHERE sequencial_pedido = 500"),
+              "101:O,102:O,103:-")
+        << "the returned items only";
+}
+
+// A grouped order: the update step passes the invoice of the distribution
+// order that has a receivable title; without such a row, the screen's own.
+TEST_F(AssistenteTest, AGroupedOrderPassesTheDistributionsInvoice)
+{
+    exec(R"(
+      INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Receitas', 'R');
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (1, 'Vendas', 1);
+      INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (1, 'DM', 'Duplicata');
+      INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante, situacao)
+        VALUES (510, 1, 1, 1, 'F');
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (510);
+      INSERT INTO kepra_mat.nota_saida (sequencial_nota_saida, nota_saida, sequencial_pedido) VALUES (910, 910, 510);
+      INSERT INTO kepra_ven.distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) VALUES (1, 510);
+      INSERT INTO kepra_ven.item_distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) VALUES (1, 500);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
+          sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, data_vencimento)
+        VALUES (1, 1, 1, 1, 1, 1, 'T1', 10, DATE '2026-01-01', DATE '2026-02-01');
+    )");
+    struct Caso {
+        const char* nome;
+        const char* relaciona; // the title's order link, nullptr: none
+        const char* nota;      // the invoice the return row gets
+    };
+    const Caso casos[] = {
+        {"the distribution order has a title", "510", "910"},
+        {"no distribution row with a title", nullptr, "900"},
+    };
+    tela_.pedido_agrupado = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(std::string("DELETE FROM kepra_fin.relacionamento_titulo_receber; DELETE FROM kepra_ven.item_devolucao_pedido;"
+                         " DELETE FROM kepra_ven.devolucao_pedido; UPDATE kepra_ven.item_pedido SET quantidade_devolvida = 0;"
+                         " UPDATE kepra_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = 500;") +
+             (c.relaciona ? std::string("INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber,"
+                                        " sequencial_pedido) VALUES (1, ") + c.relaciona + ")"
+                          : std::string()));
+        auto& w = abre(0);
+        motivo("1");
+        w.Pressiona(QStringLiteral("SpeedButton14"));
+        mensagens_.answers = {mrYes};
+        w.Pressiona(QStringLiteral("B_GerarPedido"));
+        EXPECT_EQ(scalar("SELECT sequencial_pedido || ':' || sequencial_nota_saida FROM kepra_ven.devolucao_pedido"),
+                  std::string("500:") + c.nota);
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/forms/control_state.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
@@ -64,7 +65,9 @@ protected:
           INSERT INTO kepra_fin.especie_cobranca_repres (id_especie_cobranca, codigo_representante) VALUES (30, 1);
           INSERT INTO kepra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, operacao) VALUES (1, 'Venda', 'V');
           INSERT INTO kepra_ven.categoria_pedido_representante VALUES (1, 1);
-          INSERT INTO kepra_ven.parametros (codigo_empresa, filtro_categoria_pedido) VALUES (1, 0);
+          INSERT INTO kepra_ven.parametros (codigo_empresa, filtro_categoria_pedido, filtro_digitacao_pedido) VALUES (1, 0, 'R');
+          INSERT INTO kepra_fin.regiao_representante VALUES (1, 1);
+          INSERT INTO kepra_fin.regiao_usuario VALUES (upper(current_user), 1);
           INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante,
                                         sequencial_categoria_pedido, situacao, data_emissao)
             VALUES (500, 1, 1, 1, 1, 'F', DATE '2026-01-05');
@@ -124,12 +127,15 @@ protected:
         for (const auto& [campo, valor] : valores)
             pedido().Q_Pedido.FieldByName(QString::fromLatin1(campo)).SetValue(valor);
     }
-    // The entry window on a new order, its header typed through its controls.
+    // The entry window on a new order, its header typed through its controls
+    // as a user of a company whose orders go by sales region types it: the
+    // region, the agent of that region, his client, then the rest.
     TF_DevolucaoDigitacaoPedido& janela()
     {
         pedido().Abre(500);
         janela_ = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente_);
         janela_->PreparaNovo();
+        janela_->Digita(janela_->DBEdit7, QStringLiteral("1"));
         janela_->Digita(janela_->DBEdit1, QStringLiteral("1"));
         janela_->Digita(janela_->DBEdit4, QStringLiteral("1"));
         janela_->Digita(janela_->DBEdit3, QStringLiteral("1"));
@@ -638,7 +644,7 @@ TEST_F(PedidoDevolucaoTest, UnitKeysOnTheGridAndTheCodeWritten)
     j.Q_Item_Pedido.Cancel();
     ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
     j.Q_Item_Pedido.Edit();
-    const int coluna = j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).Index();
+    const int coluna = int(j.DBGrid1->Columns().indexOf(j.DBGrid1->ColumnByFieldName(QStringLiteral("TIPO_UNIDADE_MEDIDA"))));
     j.DBGrid1->setCurrentIndex(j.DBGrid1->model()->index(j.Q_Item_Pedido.RecNo() - 1, coluna));
     const auto unidade = [&] { return j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString(); };
     const std::pair<char, const char*> teclas[] = {{'n', "UN"}, {'x', "UN"}, {'k', "KG"}, {'U', "UN"}, {'G', "KG"},
@@ -672,7 +678,10 @@ TEST_F(PedidoDevolucaoTest, TheUserAsAgentUnderTheSalesTeamFilter)
         janela_->PreparaNovo();
         EXPECT_TRUE(janela_->vRepresentanteDigitando);
         EXPECT_EQ(pedido().Q_Pedido.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsInteger(), 1);
-        EXPECT_EQ(janela_->DBEdit1->ReadOnly(), std::string(tipo) == "V");
+        const bool travado = std::string(tipo) == "V";
+        EXPECT_EQ(janela_->DBEdit1->ReadOnly(), travado);
+        EXPECT_EQ(janela_->B_Agente->isEnabled(), !travado) << "the lookup button with its edit";
+        EXPECT_EQ(janela_->DBEdit1->Color(), travado ? QPalette().color(QPalette::Button) : forms::clWhite());
         janela_->close();
     }
 }
@@ -715,8 +724,7 @@ protected:
           INSERT INTO kepra_ven.equipe_venda VALUES (7, 70, 'Norte'), (8, 71, 'Leste'), (9, 72, 'Alheia');
           INSERT INTO kepra_ven.equipe_venda_usuario VALUES (7, current_user), (8, current_user);
           INSERT INTO kepra_ven.equipe_venda_membro VALUES (7, 1), (8, 2), (9, 1);
-          INSERT INTO kepra_fin.regiao_representante VALUES (1, 1), (2, 2);
-          INSERT INTO kepra_fin.regiao_usuario VALUES (upper(current_user), 1);
+          INSERT INTO kepra_fin.regiao_representante VALUES (2, 2);
         )");
     }
     void poe(const char* campo, const QVariant& valor)
@@ -1078,6 +1086,296 @@ TEST_F(PesquisaCabecalhoTest, TheDebitCountsTheClientsOpenPostDatedCheques)
     // 100.10 + (50 + 1 - 0.50 - 20.05) = 130.55; cheque 3 is not yet received, 4 is cleared.
     EXPECT_EQ(j.LabelDebito->text(), QStringLiteral("130,55"));
     EXPECT_EQ(j.LabelSaldo->text(), QStringLiteral("869,45"));
+}
+
+} // namespace
+
+namespace {
+
+// The agent's exit by the company's order-entry filter, read when the window
+// shows: "R" takes the entity's representative unchecked, "E" only an agent
+// of the user's teams (of the order's team when one is typed), any other
+// filter leaves the representative as it was; the sale form always follows
+// the representative the order holds.
+TEST_F(PesquisaCabecalhoTest, TheAgentsExitFollowsTheCompanysFilter)
+{
+    exec("UPDATE kepra_fin.representante SET venda_padrao = 'V' || codigo_representante");
+    const QString recusa =
+        QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !");
+    struct Caso {
+        const char* filtro; // FILTRO_DIGITACAO_PEDIDO, nullptr: Null
+        QVariant equipe;    // CODIGO_EQUIPE_VENDA typed before the agent
+        const char* representante;
+        const char* nome;
+        const char* forma;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"R", {}, "2", "Rep Dois", "V2", false},
+        {"E", {}, "2", "Rep Dois", "V2", false},
+        {"E", 71, "2", "Rep Dois", "V2", false},
+        {"E", 70, "1", "Rep Um", "", true}, // Rep Dois is of team 71 only
+        {"N", {}, "1", "Rep Um", "V1", false},
+        {nullptr, {}, "1", "Rep Um", "V1", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.filtro ? c.filtro : "(null)") + " " + c.equipe.toString().toStdString());
+        exec(std::string("UPDATE kepra_ven.parametros SET filtro_digitacao_pedido = ") +
+             (c.filtro ? std::string("'") + c.filtro + "'" : std::string("NULL")));
+        pedido().Abre(500);
+        janela_ = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente_);
+        janela_->PreparaNovo();
+        EXPECT_EQ(janela_->vFiltro_digitacao_pedido, QString::fromLatin1(c.filtro ? c.filtro : ""));
+        EXPECT_EQ(janela_->PanelEquipeVenda->isVisible(), c.filtro && std::string(c.filtro) == "E");
+        EXPECT_EQ(janela_->PanelRegiao->isVisible(), !(c.filtro && std::string(c.filtro) == "E"));
+        // The order as it stood before the agent was typed.
+        poe("CODIGO_REPRESENTANTE", 1);
+        poe("NOME_FANTASIA_REPRESENTANTE", QStringLiteral("Rep Um"));
+        poe("CODIGO_EQUIPE_VENDA", c.equipe);
+        mensagens_.shown.clear();
+        bool recusado = false;
+        try {
+            janela_->Digita(janela_->DBEdit1, QStringLiteral("2"));
+        } catch (const Abort&) {
+            recusado = true;
+        }
+        EXPECT_EQ(recusado, c.recusado);
+        EXPECT_EQ(mensagens_.shown.empty() ? QString() : mensagens_.shown.back().text, c.recusado ? recusa : QString());
+        db::Query& q = pedido().Q_Pedido;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsString().toStdString(), c.representante);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).AsString().toStdString(), c.nome);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("FORMA_PEDIDO")).AsString().toStdString(), c.forma);
+        janela_->close();
+    }
+}
+
+// The discount rule on the tab "Descontos": the tab only when the agent or
+// the client allows a discount, each caption, spin edit and "%" by its flag,
+// a discount not allowed set to 0; the spin edit writes the typed percentage.
+TEST_F(PedidoDevolucaoTest, TheDiscountTabShowsTheAllowedDiscounts)
+{
+    struct Caso {
+        const char* nome;
+        int promocional, concedido, especialAgente, especialCliente;
+        bool aba;
+        const char* descontos; // DESCONTO_PROMOCIONAL:DESCONTO_DUPLICATA:DESCONTO_ESPECIAL after the rule
+    };
+    const Caso casos[] = {
+        {"none", 0, 0, 0, 0, false, "0:0:0"},
+        {"special of the agent only", 0, 0, 1, 0, false, "0:0:0"},
+        {"promotional", 1, 0, 0, 0, true, "5:0:0"},
+        {"granted", 0, 1, 0, 0, true, "0:5:0"},
+        {"special of both", 0, 0, 1, 1, true, "0:0:5"},
+        {"all", 1, 1, 1, 1, true, "5:5:5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("UPDATE kepra_fin.representante SET desconto_promocional = " + std::to_string(c.promocional) +
+             ", desconto_concedido = " + std::to_string(c.concedido) + ", desconto_especial = " +
+             std::to_string(c.especialAgente) + "; UPDATE kepra_fin.cliente SET permitir_desconto_especial = " +
+             std::to_string(c.especialCliente));
+        TF_DevolucaoDigitacaoPedido& j = janela();
+        for (const char* campo : {"DESCONTO_PROMOCIONAL", "DESCONTO_DUPLICATA", "DESCONTO_ESPECIAL"})
+            pedido().Q_Pedido.FieldByName(QString::fromLatin1(campo)).SetValue(QStringLiteral("5"));
+        j.Digita(j.DBEdit1, QStringLiteral("1")); // the agent's exit runs the rule
+        EXPECT_EQ(j.PageControl1->isTabVisible(j.PageControl1->indexOf(j.TabDescontos)), c.aba);
+        EXPECT_EQ(j.PageControl1->tabText(j.PageControl1->indexOf(j.TabDescontos)), QStringLiteral("Descontos"));
+        const std::tuple<const TF_DevolucaoDigitacaoPedido::Desconto&, bool, const char*> pares[] = {
+            {j.DescontoPromocional, c.promocional == 1, "Desconto Promocional"},
+            {j.DescontoFinanceiro, c.concedido == 1, "Desconto Financeiro"},
+            {j.DescontoEspecial, c.especialAgente == 1 && c.especialCliente == 1, "Desconto Especial"}};
+        for (const auto& [d, visivel, legenda] : pares) {
+            EXPECT_EQ(d.legenda->text(), QString::fromUtf8(legenda));
+            EXPECT_EQ(d.porcento->text(), QStringLiteral("%"));
+            for (const QWidget* w : {static_cast<const QWidget*>(d.legenda), static_cast<const QWidget*>(d.edit),
+                                     static_cast<const QWidget*>(d.porcento)})
+                EXPECT_EQ(!w->isHidden(), visivel) << legenda << " " << w->objectName().toStdString();
+        }
+        db::Query& q = pedido().Q_Pedido;
+        EXPECT_EQ(QStringLiteral("%1:%2:%3")
+                      .arg(q.FieldByName(QStringLiteral("DESCONTO_PROMOCIONAL")).AsInteger())
+                      .arg(q.FieldByName(QStringLiteral("DESCONTO_DUPLICATA")).AsInteger())
+                      .arg(q.FieldByName(QStringLiteral("DESCONTO_ESPECIAL")).AsInteger())
+                      .toStdString(),
+                  c.descontos);
+        janela_->close();
+    }
+    // The spin edit of an allowed discount writes the typed percentage.
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.DescontoPromocional.edit->setValue(7.25);
+    j.DescontoPromocional.edit->UpdateRecord();
+    j.b_adicionaClick();
+    EXPECT_EQ(scalar("SELECT desconto_promocional FROM kepra_ven.pedido WHERE sequencial_pedido = " + pedidoNovo()), "7.2500");
+}
+
+// "Data Entrega": a new order starts with the box unticked and the date
+// disabled and grey; ticking it enables and focuses the date, unticking it
+// clears the date and moves to the agent (a new order) or the category; an
+// order in edit with a delivery date shows the box ticked.
+TEST_F(PedidoDevolucaoTest, TheDeliveryDateFollowsItsBox)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    EXPECT_EQ(j.CheckBox1->text(), QStringLiteral("Data Entrega"));
+    EXPECT_FALSE(j.CheckBox1->isChecked());
+    EXPECT_FALSE(j.AdrockDBDateTimeEdit1->isEnabled());
+    const QColor grey = QPalette().color(QPalette::Button);
+    EXPECT_EQ(j.AdrockDBDateTimeEdit1->Color(), grey);
+    const auto data = [&] { return pedido().Q_Pedido.FieldByName(QStringLiteral("DATA_ENTREGA")).AsDate().toString(Qt::ISODate); };
+    struct Passo {
+        bool estadoEdicao; // the order posted and back in edit before the click
+        bool marca;
+        const char* data; // typed into the date edit after ticking
+        bool habilitada;
+        const char* foco;   // the control with the focus afterwards
+        const char* gravada; // DATA_ENTREGA afterwards
+    };
+    const Passo passos[] = {
+        {false, true, "20/01/2027", true, "AdrockDBDateTimeEdit1", "2027-01-20"},
+        {false, false, nullptr, false, "DBEdit1", ""},
+        {true, true, "21/01/2027", true, "AdrockDBDateTimeEdit1", "2027-01-21"},
+        {true, false, nullptr, false, "DBEdit3", ""},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(p.estadoEdicao ? "edit" : "insert") + (p.marca ? " tick" : " untick"));
+        if (p.estadoEdicao && pedido().Q_Pedido.State() == db::DataSetState::Insert)
+            j.b_adicionaClick();
+        j.CheckBox1->click();
+        EXPECT_EQ(j.CheckBox1->isChecked(), p.marca);
+        if (p.data) {
+            j.AdrockDBDateTimeEdit1->SetText(QString::fromLatin1(p.data));
+            j.AdrockDBDateTimeEdit1->UpdateRecord();
+        }
+        EXPECT_EQ(j.AdrockDBDateTimeEdit1->isEnabled(), p.habilitada);
+        EXPECT_EQ(j.AdrockDBDateTimeEdit1->Color(), p.habilitada ? forms::clWhite() : grey);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(QApplication::focusWidget() == j.findChild<QWidget*>(QString::fromLatin1(p.foco)) ||
+                    j.findChild<QWidget*>(QString::fromLatin1(p.foco))->isAncestorOf(QApplication::focusWidget()))
+            << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(data().toStdString(), p.gravada);
+    }
+    // Reopened in edit with a date: the box ticked, the date enabled.
+    pedido().Q_Pedido.FieldByName(QStringLiteral("DATA_ENTREGA")).SetValue(QDate(2027, 2, 1));
+    j.FormShow(&j);
+    EXPECT_TRUE(j.CheckBox1->isChecked());
+    EXPECT_TRUE(j.AdrockDBDateTimeEdit1->isEnabled());
+}
+
+// The items grid: its columns and captions in order, their display formats,
+// the billing columns by the company's HABILITA_CRITERIO_FATURAMENTO, and
+// the order's total value and weight under it (an item sold by unit weighs
+// its quantity times the product's net weight).
+TEST_F(PedidoDevolucaoTest, TheItemsGridItsFormatsAndTheOrdersTotals)
+{
+    exec("UPDATE kepra_ven.produto SET peso_liquido = 2.5 WHERE sequencial_produto = 103");
+    for (const int habilita : {0, 1}) {
+        SCOPED_TRACE(habilita);
+        exec("UPDATE kepra_ven.parametros SET habilita_criterio_faturamento = " + std::to_string(habilita));
+        TF_DevolucaoDigitacaoPedido& j = janela();
+        j.b_adicionaClick();
+        j.Q_Item_Pedido.Cancel();
+        exec("INSERT INTO kepra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,"
+             " valor_unitario, tipo_unidade_medida) VALUES (" + std::to_string(9100 + habilita) + ", " + pedidoNovo() +
+             ", 103, 3, 1.10, 'U')");
+        QTest::keyClick(j.DBEdit11, Qt::Key_Return); // reads the items and the weight again
+        j.Q_Item_Pedido.Cancel();
+        const std::pair<const char*, const char*> colunas[] = {
+            {"CODIGO_PRODUTO", "Produto"},
+            {"NOME", "Descrição"},
+            {"DATA_VALIDADE", "Validade"},
+            {"QUANTIDADE", "Quantidade"},
+            {"TIPO_UNIDADE_MEDIDA", "Und"},
+            {"VALOR_UNITARIO", "Unitário"},
+            {"VALOR_TOTAL", "Total"},
+            {"UNIDADE_MEDIDA_FATURAMENTO", "Unidade Faturamento"},
+            {"QUANTIDADE_FATURAMENTO", "Quantidade Faturamento"},
+            {"VALOR_UNITARIO_FATURAMENTO", "Vr. Unitário Faturamento"},
+        };
+        ASSERT_EQ(j.DBGrid1->Columns().size(), std::size(colunas));
+        for (size_t i = 0; i < std::size(colunas); ++i) {
+            const forms::GridColumn* c = j.DBGrid1->Columns()[int(i)];
+            EXPECT_EQ(c->FieldName(), QString::fromLatin1(colunas[i].first));
+            EXPECT_EQ(c->Caption(), QString::fromUtf8(colunas[i].second));
+            EXPECT_EQ(c->Visible(), i < 7 || habilita == 1) << colunas[i].first;
+        }
+        for (const forms::TDBEdit* e : {j.EditUnidadeFaturamento, j.EditQuantidadeFaturamento, j.EditUnitarioFaturamento})
+            EXPECT_EQ(!e->isHidden(), habilita == 1) << e->objectName().toStdString();
+        const std::pair<const char*, const char*> formatos[] = {
+            {"VALOR_TOTAL", "#,###,###,##0.00"}, {"DESCONTO", "#,###,###,##0.00"},
+            {"VALOR_UNITARIO", "###,##0.00"},    {"VALOR_TOTAL_GERAL", "###,##0.00"},
+            {"PRECO_CUSTO", "###,##0.00"},       {"QUANTIDADE", "###,##0.00"},
+            {"VALOR_UNITARIO_FATURAMENTO", "###,##0.00"}, {"QUANTIDADE_FATURAMENTO", "###,##0.00"}};
+        for (const auto& [campo, formato] : formatos)
+            EXPECT_EQ(j.Q_Item_Pedido.FieldByName(QString::fromLatin1(campo)).DisplayFormat(), QString::fromLatin1(formato))
+                << campo;
+        ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {103}));
+        EXPECT_EQ(j.Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayText(), QStringLiteral("8,25"))
+            << "3 x 2.5 kg x 1.10";
+        // 4 x 2.50 + 2 x 3.00 + 8.25; 4 kg + 2 kg + 3 x 2.5 kg.
+        EXPECT_EQ(j.DBEditValorTotalPedido->text(), QStringLiteral("24,25"));
+        EXPECT_EQ(j.DBEditPesoTotalPedido->text(), QStringLiteral("13,500"));
+        j.close();
+    }
+}
+
+// The client's row (Q_Cliente) as the order is typed: the section panel is
+// hidden on showing and shown for a client with sections; a new order's
+// price table is then typed through the section (disabled, grey), and for a
+// client without sections and without a table of its own it stays open.
+TEST_F(PesquisaCabecalhoTest, TheClientsSectionsDecideTheSectionPanelAndThePriceTable)
+{
+    struct Caso {
+        const char* regiao;
+        const char* agente;
+        const char* cliente;
+        bool secao;
+        bool tabela;
+    };
+    exec("INSERT INTO kepra_fin.regiao_usuario VALUES (upper(current_user), 2);"
+         "DELETE FROM kepra_ven.secao_comercial_cliente WHERE codigo_cliente = 2"); // client 2 without sections
+    const Caso casos[] = {{"1", "1", "1", true, false}, {"2", "2", "2", false, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cliente);
+        pedido().Abre(500);
+        janela_ = std::make_unique<TF_DevolucaoDigitacaoPedido>(*assistente_);
+        janela_->PreparaNovo();
+        TF_DevolucaoDigitacaoPedido& j = *janela_;
+        EXPECT_TRUE(j.PanelSecao->isHidden());
+        EXPECT_TRUE(j.DBEdit5->isEnabled());
+        j.Digita(j.DBEdit7, QString::fromLatin1(c.regiao));
+        j.Digita(j.DBEdit1, QString::fromLatin1(c.agente));
+        j.Digita(j.DBEdit4, QString::fromLatin1(c.cliente));
+        EXPECT_EQ(!j.PanelSecao->isHidden(), c.secao);
+        EXPECT_EQ(j.DBEdit5->isEnabled(), c.tabela);
+        EXPECT_EQ(j.B_TabelaPreco->isEnabled(), c.tabela);
+        EXPECT_EQ(j.DBEdit5->Color(), c.tabela ? forms::clWhite() : QPalette().color(QPalette::Button));
+        j.close();
+    }
+}
+
+// The payment condition is typed in a new order; in a saved one only by a
+// user who sees every order.
+TEST_F(PedidoDevolucaoTest, ThePaymentConditionOfASavedOrder)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    EXPECT_FALSE(j.DBEdit6->ReadOnly());
+    EXPECT_TRUE(j.B_Condicao->isEnabled());
+    j.b_adicionaClick();
+    ASSERT_EQ(pedido().Q_Pedido.State(), db::DataSetState::Edit);
+    struct Caso {
+        const char* visualizar;
+        bool editavel;
+    };
+    for (const Caso& c : {Caso{"0", false}, Caso{"1", true}}) {
+        SCOPED_TRACE(c.visualizar);
+        exec(std::string("DELETE FROM kepra_rh.funcionario; INSERT INTO kepra_rh.funcionario (id_funcionario, nome, username,"
+                         " visualizar_pedidos) VALUES (9, 'Digitador', upper(current_user), ") + c.visualizar + ")");
+        j.FormShow(&j);
+        EXPECT_EQ(!j.DBEdit6->ReadOnly(), c.editavel);
+        EXPECT_EQ(j.B_Condicao->isEnabled(), c.editavel);
+        EXPECT_EQ(j.DBEdit6->Color(), c.editavel ? forms::clWhite() : QPalette().color(QPalette::Button));
+    }
 }
 
 } // namespace
