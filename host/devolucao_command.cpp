@@ -119,8 +119,8 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
          {{5, "SpeedButton8"}, {7, "SpeedButton18"}, {9, "SpeedButton34"}, {1, "SpeedButton3"}, {0, "SpeedButton2"},
           {11, "SpeedButton42"}}},
         {QStringLiteral("cancela"),
-         {{6, "SpeedButton13"}, {10, "SpeedButton41"}, {0, "SpeedButton25"}, {11, "SpeedButton44"}, {1, "Cancelar1"},
-          {4, "Cancelar4"}, {5, "Cancelar5"}, {7, "Cancelar7"}, {8, "Cancelar8"}, {9, "Cancelar9"}}},
+         {{6, "SpeedButton13"}, {10, "SpeedButton41"}, {0, "SpeedButton25"}, {11, "SpeedButton44"}, {1, "SpeedButton26"},
+          {4, "SpeedButton27"}, {5, "SpeedButton30"}, {7, "SpeedButton31"}, {8, "SpeedButton32"}, {9, "SpeedButton36"}}},
         {QStringLiteral("atualiza"), {{0, "B_GerarPedido"}}},
         {QStringLiteral("instrucao"), {{1, "B_Instrucao"}, {5, "SpeedButton4"}, {9, "SpeedButton33"}}},
         {QStringLiteral("pedido"), {{4, "b_Pedido"}}},
@@ -247,7 +247,8 @@ void jogaDetalhe(const QString& semJanela, const QString& naoGravado, QString& f
 }
 
 // The payable title of the return as the user fills it: the company and
-// supplier of the return, the number, the return's value and the due date.
+// supplier of the return, the number and the due date; the value is the
+// return's, which the detail shows filled in.
 void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& numero, const QDate& vencimento,
                      QString& falha)
 {
@@ -259,9 +260,6 @@ void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& nu
             digitaTitulo(detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
             digitaTitulo(detalhe, "CODIGO_FORNECEDOR", QString::number(tela.codigo_fornecedor));
             digitaTitulo(detalhe, "NUMERO_TITULO", numero);
-            digitaTitulo(detalhe, "VALOR", QStringLiteral("%1,%2")
-                                               .arg(tela.valor_devolucao / 100)
-                                               .arg(tela.valor_devolucao % 100, 2, 10, QLatin1Char('0')));
             digitaTitulo(detalhe, "DATA_VENCIMENTO_ORIGINAL", data);
             digitaTitulo(detalhe, "DATA_VENCIMENTO", data);
             detalhe.B_GravaClick(detalhe.B_Grava);
@@ -291,6 +289,17 @@ void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& 
             digitaTitulo(detalhe, "CODIGO_CLIENTE", QString::number(tela.codigo_cliente));
             detalhe.Grava();
         });
+}
+
+// Clicks the item of a radio group that has the caption.
+void escolheItem(QWidget& grupo, const QString& legenda)
+{
+    for (QRadioButton* item : grupo.findChildren<QRadioButton*>())
+        if (item->text() == legenda) {
+            item->click();
+            return;
+        }
+    throw Error(QStringLiteral("Opção não disponível: %1").arg(legenda));
 }
 
 void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
@@ -348,7 +357,9 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
         const QDate vencimento = data.isEmpty() ? QDate::currentDate().addDays(30) : DataDaOpcao(data);
         if (numero.isEmpty() || !vencimento.isValid())
             throw Error(QStringLiteral("Passo titulo-pagar= espera <número>[:<vencimento>]"));
-        w.RadioTituloPagar->setChecked(true);
+        // Page 11 asks what follows the boxes: the user picks "Título a Pagar".
+        if (w.Pagina() == 11)
+            escolheItem(*w.cxRadioGroup1, QStringLiteral("Título a Pagar"));
         jogaTituloPagar(w.Tela(), numero, vencimento, falha);
     }
     if (nome == QLatin1String("titulo-receber")) {
