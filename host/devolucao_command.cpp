@@ -10,6 +10,8 @@
 #include "core/db/errors.h"
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
@@ -291,6 +293,36 @@ void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& 
         });
 }
 
+// The abatement order is read-only: the user picks it in its lookup. The
+// order's row is chosen there, or the lookup cancelled when it is not listed
+// (another client's or representative's, or without an open title).
+void escolhePedidoAbatimento(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& pedido)
+{
+    std::unique_ptr<TF_PesquisaGlobal2> propria;
+    if (!F_PesquisaGlobal2) {
+        propria = std::make_unique<TF_PesquisaGlobal2>();
+        F_PesquisaGlobal2 = propria.get();
+    }
+    struct Restaura {
+        const std::unique_ptr<TF_PesquisaGlobal2>& propria;
+        ~Restaura()
+        {
+            if (propria)
+                F_PesquisaGlobal2 = nullptr;
+        }
+    } restaura{propria};
+    bool listado = false;
+    TF_PesquisaGlobal2* dialogo = F_PesquisaGlobal2;
+    QTimer::singleShot(0, dialogo, [dialogo, &pedido, &listado] {
+        listado = dialogo->Query && dialogo->Query->Active() &&
+                  dialogo->Query->Locate(QStringLiteral("Pedido"), {pedido.toLongLong()});
+        (listado ? dialogo->B_OK : dialogo->B_Cancela)->click();
+    });
+    w.Pressiona(QStringLiteral("SpeedButton38"));
+    if (!listado)
+        throw Error(QStringLiteral("Pedido %1 não listado para abatimento").arg(pedido));
+}
+
 // Clicks the item of a radio group that has the caption.
 void escolheItem(QWidget& grupo, const QString& legenda)
 {
@@ -313,8 +345,9 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
         return;
     }
     if (nome == QLatin1String("abatimento")) {
-        w.CurrencyEdit2->setText(valor);
-        w.SaiPedidoAbatimento();
+        if (w.Pagina() != 10)
+            throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
+        escolhePedidoAbatimento(w, valor);
         return;
     }
     if (nome == QLatin1String("manual")) {

@@ -153,7 +153,8 @@ namespace {
 // A re-invoicing cancelled on page 11 after its payable title was saved
 // through the real detail: the title, its link to the return, the new order
 // and the return all go. A return of kind 7 pays the return's value to the
-// cent: items of 0,10 and 0,20 make a title of 0,30, shown filled in.
+// cent: items of 0,10 and 0,20 make a title of 0,30, shown filled in. An
+// abatement order the lookup does not list cannot be taken.
 TEST_F(DevolucaoHostTest, CancelAfterThePayableTitleLeavesNothingAndItsValueIsExact)
 {
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
@@ -182,6 +183,13 @@ TEST_F(DevolucaoHostTest, CancelAfterThePayableTitleLeavesNothingAndItsValueIsEx
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_pagar l JOIN kepra_fin.titulo_pagar t"
                      " ON t.sequencial_titulo_pagar = l.sequencial_titulo_pagar WHERE t.numero_titulo = 'DEV-030'"),
               "1");
+
+    // The abatement order is picked in its lookup: an order whose titles are
+    // settled is not listed there, and the road stops on page 10.
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "8", "--item", "102:1", "--passos",
+              "motivo=1,avanca,abatimento=6601,avanca"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Pedido 6601 não listado para abatimento"))) << s.err.toStdString();
 }
 
 } // namespace
