@@ -13,6 +13,9 @@
 //   transaction): an error of the procedure or of any item undoes the whole
 //   step and is shown; the item call is one prepared statement reused for
 //   every item.
+// - The abatement lookup runs Q_ValidaPedido's open-title part with the
+//   client and representative as key lists (bound, never written into the
+//   text the dialog takes).
 // - A reason code that is not registered is refused.
 // - Showing resets every public field, so a wizard shown again starts clean.
 // - The payable title taken is the one the detail saved; the page-9 title
