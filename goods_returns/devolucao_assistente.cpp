@@ -8,6 +8,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/global_dialogs.h"
 #include "core/forms/pesquisa_global.h"
+#include "core/forms/tecla_consulta.h"
 #include "core/routines/database_routines.h"
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
@@ -23,8 +24,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,40 +36,96 @@ namespace {
 
 const char* const kCancelaPergunta = "Todo processo já realizado será desfeito! Deseja Continuar o Cancelamento? ";
 
-// Every button of the notebook: its page, name and first caption.
+// Where a button sits on its page: with the step's controls, or in the
+// bottom bar (Cancelar, Voltar, Avançar or Concluir).
+enum class Lugar { Passo, Barra };
+
+// Every button of the notebook: its page, name, first caption and place.
 struct BotaoPagina {
     int pagina;
     const char* nome;
     const char* legenda;
+    Lugar lugar;
 };
 constexpr BotaoPagina kBotoes[] = {
-    {0, "B_GerarPedido", "&Atualiza Pedido Devolvido"}, {0, "SpeedButton25", "&Cancelar"},
-    {0, "SpeedButton1", "< &Voltar"},          {0, "SpeedButton2", "&Avançar >"},
-    {1, "B_Instrucao", "&Instrução"},          {1, "Cancelar1", "&Cancelar"},
-    {1, "SpeedButton5", "< &Voltar"},          {1, "SpeedButton3", "&Concluir"},
-    {4, "b_Pedido", "&Gerar Pedido"},                {4, "Cancelar4", "&Cancelar"},
-    {4, "SpeedButton16", "< &Voltar"},         {4, "SpeedButton15", "&Avançar >"},
-    {5, "SpeedButton4", "&Instrução"},         {5, "Cancelar5", "&Cancelar"},
-    {5, "SpeedButton11", "< &Voltar"},         {5, "SpeedButton8", "&Concluir"},
-    {6, "SpeedButton17", "..."},               {6, "SpeedButton21", "&Motivos"},
-    {6, "SpeedButton13", "&Cancelar"},         {6, "SpeedButton14", "&Avançar >"},
-    {7, "SpeedButton20", "&Título a Receber"}, {7, "Cancelar7", "&Cancelar"},
-    {7, "SpeedButton19", "< &Voltar"},         {7, "SpeedButton18", "&Concluir"},
-    {8, "SpeedButton22", "Exportação dos Produtos Expedidos"},
-    {8, "b_ExpManual", "Exportação dos Produtos - Manual"},
-    {8, "Cancelar8", "&Cancelar"},             {8, "SpeedButton24", "< &Voltar"},
-    {8, "SpeedButton23", "&Avançar >"},        {9, "SpeedButton33", "&Instrução"},
-    {9, "SpeedButton37", "Título &Pagar"},     {9, "Cancelar9", "&Cancelar"},
-    {9, "SpeedButton35", "< &Voltar"},         {9, "SpeedButton34", "&Concluir"},
-    {10, "SpeedButton38", "..."},              {10, "SpeedButton41", "&Cancelar"},
-    {10, "SpeedButton40", "< &Voltar"},        {10, "SpeedButton39", "&Avançar >"},
-    {11, "SpeedButton44", "&Cancelar"},        {11, "SpeedButton43", "< &Voltar"},
-    {11, "SpeedButton42", "&Avançar >"},
+    {0, "B_GerarPedido", "&Atualiza Pedido Devolvido", Lugar::Passo},
+    {0, "SpeedButton25", "&Cancelar", Lugar::Barra},
+    {0, "SpeedButton1", "< &Voltar", Lugar::Barra},
+    {0, "SpeedButton2", "&Avançar >", Lugar::Barra},
+    {1, "B_Instrucao", "&Instrução", Lugar::Passo},
+    {1, "SpeedButton26", "&Cancelar", Lugar::Barra},
+    {1, "SpeedButton5", "< &Voltar", Lugar::Barra},
+    {1, "SpeedButton3", "&Concluir", Lugar::Barra},
+    {4, "b_Pedido", "&Gerar Pedido", Lugar::Passo},
+    {4, "SpeedButton27", "&Cancelar", Lugar::Barra},
+    {4, "SpeedButton16", "< &Voltar", Lugar::Barra},
+    {4, "SpeedButton15", "&Avançar >", Lugar::Barra},
+    {5, "SpeedButton4", "&Instrução", Lugar::Passo},
+    {5, "SpeedButton30", "&Cancelar", Lugar::Barra},
+    {5, "SpeedButton11", "< &Voltar", Lugar::Barra},
+    {5, "SpeedButton8", "&Concluir", Lugar::Barra},
+    {6, "SpeedButton17", "...", Lugar::Passo},
+    {6, "SpeedButton21", "&Motivos", Lugar::Passo},
+    {6, "SpeedButton13", "&Cancelar", Lugar::Barra},
+    {6, "SpeedButton14", "&Avançar>", Lugar::Barra},
+    {7, "SpeedButton20", "&Título a Receber", Lugar::Passo},
+    {7, "SpeedButton31", "&Cancelar", Lugar::Barra},
+    {7, "SpeedButton19", "< &Voltar", Lugar::Barra},
+    {7, "SpeedButton18", "&Concluir", Lugar::Barra},
+    {8, "SpeedButton22", "Exportação dos Produtos Expedidos", Lugar::Passo},
+    {8, "b_ExpManual", "Exportação dos Produtos - Manual", Lugar::Passo},
+    {8, "SpeedButton32", "&Cancelar", Lugar::Barra},
+    {8, "SpeedButton24", "< &Voltar", Lugar::Barra},
+    {8, "SpeedButton23", "&Avançar >", Lugar::Barra},
+    {9, "SpeedButton33", "&Instrução", Lugar::Passo},
+    {9, "SpeedButton37", "&Título Pagar", Lugar::Passo},
+    {9, "SpeedButton36", "&Cancelar", Lugar::Barra},
+    {9, "SpeedButton35", "< &Voltar", Lugar::Barra},
+    {9, "SpeedButton34", "&Concluir", Lugar::Barra},
+    {10, "SpeedButton38", "...", Lugar::Passo},
+    {10, "SpeedButton41", "&Cancelar", Lugar::Barra},
+    {10, "SpeedButton40", "< &Voltar", Lugar::Barra},
+    {10, "SpeedButton39", "&Avançar >", Lugar::Barra},
+    {11, "SpeedButton44", "&Cancelar", Lugar::Barra},
+    {11, "SpeedButton43", "< &Voltar", Lugar::Barra},
+    {11, "SpeedButton42", "&Avançar >", Lugar::Barra},
 };
 
-// The buttons that run the cancel with its question.
-constexpr const char* kCancelar[] = {"SpeedButton25", "Cancelar1", "Cancelar4", "Cancelar5", "Cancelar7",
-                                     "Cancelar8",     "Cancelar9", "SpeedButton41", "SpeedButton44"};
+// The buttons that run the cancel with its question (Cancelar of every page
+// but the reason's).
+constexpr const char* kCancelar[] = {"SpeedButton25", "SpeedButton26", "SpeedButton27", "SpeedButton30", "SpeedButton31",
+                                     "SpeedButton32", "SpeedButton36", "SpeedButton41", "SpeedButton44"};
+
+// The texts of each page in reading order: the instruction lines, then the
+// caption of the page's field (beside its edit).
+enum class Texto { Instrucao, Campo };
+struct RotuloPagina {
+    int pagina;
+    Texto tipo;
+    const char* texto;
+};
+constexpr RotuloPagina kRotulos[] = {
+    {0, Texto::Instrucao, "Clique no Botão Atualiza Pedido Devolvido para atualizar"},
+    {0, Texto::Instrucao, "os Valores de Desconto e quantidade devolvida no "},
+    {0, Texto::Instrucao, "Pedido que está sendo devolvido."},
+    {0, Texto::Instrucao, "Clique em Avançar  para continuar, e Cancelar para encerrar."},
+    {1, Texto::Instrucao, "Clique no Botão Instrução para realizar o a Concessão de "},
+    {1, Texto::Instrucao, "Abatimento."},
+    {4, Texto::Instrucao, "Clique no Botão Gerar Pedido para Gerar um Novo Pedido"},
+    {4, Texto::Instrucao, "para os produtos devolvidos."},
+    {5, Texto::Instrucao, "Clique no Botão Instrução para realizar a Instrução desejada."},
+    {6, Texto::Instrucao, "Informe o motivo da Devolução:"},
+    {6, Texto::Campo, "Motivo"},
+    {7, Texto::Instrucao, "Clique no botão abaixo para lançar o Título a Receber:"},
+    {8, Texto::Instrucao, "Se desejar tranportar os Produtos Expedidos do Pedido"},
+    {8, Texto::Instrucao, "Devolvido para o Pedido a ser Refaturado, clique no"},
+    {8, Texto::Instrucao, "botão abaixo."},
+    {9, Texto::Instrucao, "Clique no Botão Instrução para realizar a Concessão de "},
+    {9, Texto::Instrucao, "Abatimento, ou no Botão Titulo Pagar para fazer um "},
+    {9, Texto::Instrucao, "lançamento no valor do desconto."},
+    {10, Texto::Instrucao, "Informe o Pedido de Venda para Abatimento:"},
+    {10, Texto::Campo, "Pedido"},
+};
 
 // The instruction proposed by kind, extent and weight break: the column of
 // the screen's parameters row, first match.
@@ -96,25 +153,40 @@ const char* const kPedidoAgrupado =
     "                  AND R.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO)\n"
     " ORDER BY D.SEQUENCIAL_PEDIDO";
 
-const char* const kValidaPedido =
-    "SELECT /* PRG #5123 */ P.SEQUENCIAL_PEDIDO \"Pedido\", P.NUMERO_PEDIDO \"Número\"\n"
-    "  FROM KEPRA_VEN.PEDIDO P\n"
-    " WHERE EXISTS (SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER T, KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
-    "                WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
-    "                  AND R.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND T.DATA_BAIXA IS NULL)\n"
-    "   AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
-    "   AND P.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE\n"
-    "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+// Q_ValidaPedido in two pieces: the orders with an open receivable title, and
+// the conditions on the client, the representative and the order. The
+// abatement lookup takes the first piece with conditions of its own.
+const char* const kValidaPedidoBase =
+    "SELECT /* PRG #5123 */ p.sequencial_pedido \"Pedido\", p.codigo_empresa \"Empresa\",\n"
+    "       p.sequencial_romaneio \"Romaneio\", p.data_emissao \"Emissão\"\n"
+    "  FROM KEPRA_VEN.PEDIDO p\n"
+    " WHERE EXISTS (SELECT 1 FROM KEPRA_FIN.RELACIONAMENTO_TITULO_RECEBER r, KEPRA_FIN.TITULO_RECEBER t\n"
+    "                WHERE t.SEQUENCIAL_TITULO_RECEBER = r.SEQUENCIAL_TITULO_RECEBER\n"
+    "                  AND r.SEQUENCIAL_PEDIDO = p.SEQUENCIAL_PEDIDO AND t.DATA_BAIXA IS NULL)\n";
+const char* const kValidaPedidoCondicoes =
+    "   AND p.codigo_cliente = :codigo_cliente\n"
+    "   AND p.codigo_representante = :codigo_representante\n"
+    "   AND p.sequencial_pedido = :sequencial_pedido";
+
+// The lookup's client and representative conditions: key lists, so that the
+// values are bound and never written into the text the dialog runs.
+constexpr int kListaCliente = 51231, kListaRepresentante = 51232;
+const char* const kPesquisaPedidoCondicoes =
+    "   AND p.codigo_cliente = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %1))\n"
+    "   and p.codigo_representante = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %2))";
 
 const char* const kVerificaCategoria =
-    "SELECT /* PRG #5123 */ C.OPERACAO OPERACAO_CATEGORIA\n"
-    "  FROM KEPRA_VEN.PEDIDO P, KEPRA_VEN.CATEGORIA_PEDIDO C\n"
-    " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-    "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+    "SELECT /* PRG #5123 */ PEDIDO.SEQUENCIAL_PEDIDO, CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA,\n"
+    "       CATEGORIA_PEDIDO.OPERACAO OPERACAO_CATEGORIA\n"
+    "  FROM KEPRA_VEN.PEDIDO PEDIDO\n"
+    "  JOIN KEPRA_VEN.CATEGORIA_PEDIDO CATEGORIA_PEDIDO\n"
+    "    ON CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO = PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+    " WHERE PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
 
 const char* const kIncluiDevolucao =
-    "BEGIN KEPRA_VEN.PKG_DEVOLUCAO_PEDIDO.INCLUI_DEVOLUCAO(:P_SEQUENCIAL_PEDIDO, :P_SEQUENCIAL_NOTA_SAIDA,\n"
-    "  :P_CODIGO_MOTIVO_DEVOLUCAO, :P_TIPO_DEVOLUCAO, :P_SEQUENCIAL_PEDIDO_ABATIMENTO, :P_ID_DEVOLUCAO_PEDIDO); END;";
+    "BEGIN /* PRG #5123 */ KEPRA_VEN.PKG_DEVOLUCAO_PEDIDO.INCLUI_DEVOLUCAO(:P_SEQUENCIAL_PEDIDO,\n"
+    "  :P_SEQUENCIAL_NOTA_SAIDA, :P_CODIGO_MOTIVO_DEVOLUCAO, :P_TIPO_DEVOLUCAO, :P_SEQUENCIAL_PEDIDO_ABATIMENTO,\n"
+    "  :P_ID_DEVOLUCAO_PEDIDO); END;";
 
 const char* const kAtualizaPedido =
     "BEGIN /* PRG #5123 */ KEPRA_VEN.PKG_DEVOLUCAO_PEDIDO.ATUALIZA_PEDIDO(:id_devolucao_pedido, :sequencial_pedido,\n"
@@ -125,28 +197,6 @@ const char* const kLigaTituloPagar =
     " INSERT INTO /*PRG #5123*/ kepra_ven.devolucao_pedido_pagar "
     "(ID_DEVOLUCAO_PEDIDO_PAGAR, ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_TITULO_PAGAR) "
     "VALUES (KEPRA_VEN.SQ_DEVOLUCAO_PEDIDO_PAGAR.NEXTVAL, :ID_DEVOLUCAO_PEDIDO, :SEQUENCIAL_TITULO_PAGAR)";
-
-// F3 in an edit opens its lookup (the edit owns the filter).
-class TeclaF3 : public QObject {
-public:
-    TeclaF3(QWidget* edit, std::function<void()> pesquisa) : QObject(edit), pesquisa_(std::move(pesquisa))
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* alvo, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F3) {
-            guarded(pesquisa_);
-            return true;
-        }
-        return QObject::eventFilter(alvo, evento);
-    }
-
-private:
-    std::function<void()> pesquisa_;
-};
 
 void ligaAbatimento(db::Param& p, qint64 abatimento)
 {
@@ -166,6 +216,9 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QObject* owne
     pedidoDados_ = std::make_unique<PedidoDevolucao>(pedido, v_controla_numeracao_pedido,
                                                      [this] { return qint64(Tela().codigo_empresa); });
     Q_Pedido = &pedidoDados_->Q_Pedido;
+    Q_PedidoAgrupado.SetSQLText(QString::fromUtf8(kPedidoAgrupado));
+    Q_Verifica_Categoria.SetSQLText(QString::fromUtf8(kVerificaCategoria));
+    Q_ValidaPedido.SetSQLText(QString::fromUtf8(kValidaPedidoBase) + QString::fromUtf8(kValidaPedidoCondicoes));
     criaJanela();
     mostraPedido = [](TF_DevolucaoDigitacaoPedido& janela) { janela.AbreNovo(); };
     mostraCaixas = [](TF_ExportacaoProdutosExpedidos& janela) { janela.exec(); };
@@ -248,7 +301,7 @@ qint64 TF_DevolucaoMercadoriaAssistente::TituloPagarPelaLista()
     lista->utiliza_devolucao = 1;
     lista->v_EmpresaDevolucao = double(t.codigo_empresa);
     lista->v_ClienteDevolucao = double(t.codigo_fornecedor);
-    lista->v_ValorDevolucao = double(t.valor_devolucao) / 100.0;
+    lista->v_ValorDevolucao = t.valor_devolucao;
     lista->F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
     if (lista->F_Titulo_Pagar_Detalhe->b_parcela)
         lista->F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
@@ -280,57 +333,72 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
         layout->addWidget(Notebook1);
     else
         (new QVBoxLayout(janela_))->addWidget(Notebook1);
-    std::vector<QHBoxLayout*> barras;
-    std::vector<QVBoxLayout*> conteudos;
+    // Each page: its instruction lines, a row with the page's field and step
+    // buttons, and the bottom bar.
+    struct Partes {
+        QVBoxLayout* texto;
+        QHBoxLayout* linha;
+        QHBoxLayout* barra;
+    };
+    std::vector<Partes> partes;
     for (int i = 0; i < 12; ++i) {
         auto* pagina = new QWidget(Notebook1);
         pagina->setObjectName(QStringLiteral("Pagina%1").arg(i));
         auto* v = new QVBoxLayout(pagina);
-        auto* conteudo = new QVBoxLayout();
-        v->addLayout(conteudo, 1);
-        auto* barra = new QHBoxLayout();
-        barra->addStretch();
-        v->addLayout(barra);
+        Partes p{new QVBoxLayout(), new QHBoxLayout(), new QHBoxLayout()};
+        v->addLayout(p.texto);
+        v->addLayout(p.linha);
+        v->addStretch(1);
+        p.barra->addStretch();
+        v->addLayout(p.barra);
         Notebook1->addWidget(pagina);
-        barras.push_back(barra);
-        conteudos.push_back(conteudo);
+        partes.push_back(p);
     }
-    // Page 6: the reason.
-    conteudos[6]->addWidget(new QLabel(QStringLiteral("Informe o motivo da devolução:")));
+    for (const RotuloPagina& r : kRotulos) {
+        auto* rotulo = new QLabel(QString::fromUtf8(r.texto), Notebook1->widget(r.pagina));
+        (r.tipo == Texto::Instrucao ? static_cast<QBoxLayout*>(partes[size_t(r.pagina)].texto)
+                                    : partes[size_t(r.pagina)].linha)
+            ->addWidget(rotulo);
+    }
+    // The codes are whole numbers.
+    const auto numero = [](QLineEdit* edit) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    };
+    // Page 6: the reason and its description.
     CurrencyEdit1 = new QLineEdit(Notebook1->widget(6));
     CurrencyEdit1->setObjectName(QStringLiteral("CurrencyEdit1"));
-    conteudos[6]->addWidget(CurrencyEdit1);
-    Label16 = new QLabel(Notebook1->widget(6));
-    Label16->setObjectName(QStringLiteral("Label16"));
-    conteudos[6]->addWidget(Label16);
+    numero(CurrencyEdit1);
+    partes[6].linha->addWidget(CurrencyEdit1);
     QObject::connect(CurrencyEdit1, &QLineEdit::editingFinished, janela_, [this] { guarded([this] { SaiMotivo(); }); });
-    // Page 10: the abatement order.
-    conteudos[10]->addWidget(new QLabel(QStringLiteral("Pedido para o abatimento:")));
+    // Page 10: the abatement order, filled only through its lookup.
     CurrencyEdit2 = new QLineEdit(Notebook1->widget(10));
     CurrencyEdit2->setObjectName(QStringLiteral("CurrencyEdit2"));
-    conteudos[10]->addWidget(CurrencyEdit2);
+    CurrencyEdit2->setReadOnly(true);
+    numero(CurrencyEdit2);
+    partes[10].linha->addWidget(CurrencyEdit2);
     QObject::connect(CurrencyEdit2, &QLineEdit::editingFinished, janela_,
                      [this] { guarded([this] { SaiPedidoAbatimento(); }); });
     // Page 11: what follows the boxes of a re-invoicing.
-    RadioInstrucao = new QRadioButton(QStringLiteral("Instrução"), Notebook1->widget(11));
-    RadioTituloPagar = new QRadioButton(QStringLiteral("Título a Pagar"), Notebook1->widget(11));
-    RadioInstrucao->setChecked(true);
-    conteudos[11]->addWidget(RadioInstrucao);
-    conteudos[11]->addWidget(RadioTituloPagar);
+    cxRadioGroup1 = new forms::TcxRadioGroup(Notebook1->widget(11));
+    cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
+    cxRadioGroup1->SetItems({QStringLiteral("Instrução"), QStringLiteral("Título a Pagar")});
+    cxRadioGroup1->SetItemIndex(0);
+    partes[11].linha->addWidget(cxRadioGroup1);
 
     for (const BotaoPagina& b : kBotoes) {
         auto* botao = new QToolButton(Notebook1->widget(b.pagina));
         botao->setObjectName(QString::fromLatin1(b.nome));
         botao->setText(QString::fromUtf8(b.legenda));
         botao->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        const QString nome = QString::fromLatin1(b.nome);
-        const bool barra = nome.startsWith(QLatin1String("Cancelar")) || botao->text().contains(QLatin1String("Voltar")) ||
-                           botao->text().contains(QLatin1String("Avançar")) || botao->text() == QStringLiteral("&Concluir") ||
-                           nome == QLatin1String("SpeedButton13") || nome == QLatin1String("SpeedButton25") ||
-                           nome == QLatin1String("SpeedButton41") || nome == QLatin1String("SpeedButton44");
-        (barra ? static_cast<QBoxLayout*>(barras[size_t(b.pagina)]) : conteudos[size_t(b.pagina)])->addWidget(botao);
-        botoes_.insert(nome, botao);
+        const Partes& p = partes[size_t(b.pagina)];
+        (b.lugar == Lugar::Barra ? p.barra : p.linha)->addWidget(botao);
+        botoes_.insert(botao->objectName(), botao);
     }
+    // The reason's description follows its buttons; "-" until a reason is accepted.
+    Label16 = new QLabel(QStringLiteral("-"), Notebook1->widget(6));
+    Label16->setObjectName(QStringLiteral("Label16"));
+    partes[6].linha->addWidget(Label16, 1);
+
     using W = TF_DevolucaoMercadoriaAssistente;
     for (const char* nome : kCancelar)
         liga(QString::fromLatin1(nome), &W::cancelaPergunta);
@@ -365,8 +433,8 @@ void TF_DevolucaoMercadoriaAssistente::criaJanela()
     // The reason register, owned by the wizard's window.
     QObject::connect(Botao(QStringLiteral("SpeedButton21")), &QToolButton::clicked, janela_,
                      [this] { guarded([this] { MostraMotivosDevolucao(janela_); }); });
-    new TeclaF3(CurrencyEdit1, [this] { PesquisaMotivo(); });
-    new TeclaF3(CurrencyEdit2, [this] { PesquisaPedidoAbatimento(); });
+    forms::TeclaConsulta::Liga(CurrencyEdit1, Botao(QStringLiteral("SpeedButton17")), janela_);
+    forms::TeclaConsulta::Liga(CurrencyEdit2, Botao(QStringLiteral("SpeedButton38")), janela_);
     liga(QStringLiteral("SpeedButton18"), &W::concluiBotao);
     liga(QStringLiteral("SpeedButton8"), &W::concluiBotao);
     liga(QStringLiteral("SpeedButton34"), &W::concluiBotao);
@@ -417,6 +485,7 @@ void TF_DevolucaoMercadoriaAssistente::FormShow()
     titulo_devolucao = false;
     v_controla_numeracao_pedido = 0;
     fechado_ = false;
+    cxRadioGroup1->SetItemIndex(0);
     for (const BotaoPagina& b : kBotoes) {
         habilita(QString::fromLatin1(b.nome), true);
         legenda(QString::fromLatin1(b.nome), QString::fromUtf8(b.legenda));
@@ -514,11 +583,11 @@ void TF_DevolucaoMercadoriaAssistente::SaiPedidoAbatimento()
     const qint64 valor = CurrencyEdit2->text().trimmed().toLongLong();
     if (valor <= 0)
         return;
-    db::Query q;
-    q.SetSQLText(QString::fromUtf8(kValidaPedido));
-    q.ParamByName(QStringLiteral("CODIGO_CLIENTE")).SetAsFloat(double(Tela().codigo_cliente));
-    q.ParamByName(QStringLiteral("CODIGO_REPRESENTANTE")).SetAsFloat(double(representanteDoPedido()));
-    q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsFloat(double(valor));
+    db::Query& q = Q_ValidaPedido;
+    q.Close();
+    q.ParamByName(QStringLiteral("codigo_cliente")).SetAsInteger(Tela().codigo_cliente);
+    q.ParamByName(QStringLiteral("codigo_representante")).SetAsInteger(representanteDoPedido());
+    q.ParamByName(QStringLiteral("sequencial_pedido")).SetAsInteger(valor);
     q.Open();
     if (!q.IsEmpty()) {
         sequencial_pedido_abatimento = valor;
@@ -672,20 +741,21 @@ void TF_DevolucaoMercadoriaAssistente::avancaPagina11()
     }
     if (tipo() != 1)
         return;
-    if (RadioInstrucao->isChecked()) {
+    if (cxRadioGroup1->ItemIndex() == 0) {
         mostraPagina(1);
         habilita(QStringLiteral("SpeedButton5"), true);
         legenda(QStringLiteral("SpeedButton3"), QStringLiteral("&Concluir"));
         habilita(QStringLiteral("SpeedButton3"), false);
-    } else if (RadioTituloPagar->isChecked())
+    } else if (cxRadioGroup1->ItemIndex() == 1)
         tituloPagar(11);
 }
 
+// Kind 4: whether the returned order's category is a bonus ("B").
 bool TF_DevolucaoMercadoriaAssistente::categoriaBonificacao()
 {
-    db::Query q;
-    q.SetSQLText(QString::fromUtf8(kVerificaCategoria));
-    q.ParamByName(QStringLiteral("sequencial_pedido")).SetAsFloat(double(Tela().SEQUENCIAL_PEDIDO));
+    db::Query& q = Q_Verifica_Categoria;
+    q.Close();
+    q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(Tela().SEQUENCIAL_PEDIDO);
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
         if (q.FieldByName(QStringLiteral("OPERACAO_CATEGORIA")).AsString() == QStringLiteral("B"))
@@ -696,9 +766,9 @@ bool TF_DevolucaoMercadoriaAssistente::categoriaBonificacao()
 // A column of the grouped order's first distribution row; 0 without a row.
 qint64 TF_DevolucaoMercadoriaAssistente::pedidoAgrupado(const QString& coluna)
 {
-    db::Query q;
-    q.SetSQLText(QString::fromUtf8(kPedidoAgrupado));
-    q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsFloat(double(Tela().SEQUENCIAL_PEDIDO));
+    db::Query& q = Q_PedidoAgrupado;
+    q.Close();
+    q.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(Tela().SEQUENCIAL_PEDIDO);
     q.Open();
     if (q.IsEmpty())
         return 0;
@@ -917,7 +987,6 @@ void TF_DevolucaoMercadoriaAssistente::PesquisaMotivo()
 // reach it bound through key lists of their own (never written into the text).
 void TF_DevolucaoMercadoriaAssistente::PesquisaPedidoAbatimento()
 {
-    constexpr int kListaCliente = 51231, kListaRepresentante = 51232;
     CurrencyEdit2->setFocus();
     if (!F_PesquisaGlobal2)
         throw Error(QStringLiteral("A pesquisa global não está disponível"));
@@ -925,12 +994,8 @@ void TF_DevolucaoMercadoriaAssistente::PesquisaPedidoAbatimento()
     InsereClausulaIn(kListaCliente, QVariant(qlonglong(Tela().codigo_cliente)));
     LimpaClausulaIn(kListaRepresentante);
     InsereClausulaIn(kListaRepresentante, QVariant(qlonglong(representanteDoPedido())));
-    QString sql = QString::fromUtf8(kValidaPedido);
-    sql = sql.left(sql.indexOf(QLatin1String("   AND P.CODIGO_CLIENTE")));
-    sql += QStringLiteral("AND p.codigo_cliente IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %1)\n"
-                          "   and p.codigo_representante IN (SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %2)")
-               .arg(kListaCliente)
-               .arg(kListaRepresentante);
+    const QString sql = QString::fromUtf8(kValidaPedidoBase) +
+                        QString::fromUtf8(kPesquisaPedidoCondicoes).arg(kListaCliente).arg(kListaRepresentante);
     const QVariant escolhido = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (escolhido.isNull())
         return;

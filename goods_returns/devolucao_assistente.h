@@ -6,12 +6,16 @@
 // Decisions a reader might question:
 // - The wizard is the receivables' wizard holder (the flag the receivable
 //   detail reads) with a real window: a form holding the notebook of twelve
-//   pages and their buttons. The buttons are made from one table (page, name,
-//   caption) and reached by name; each handler is one function.
+//   pages, their texts and their buttons. The buttons are made from one table
+//   (page, name, caption, place) and reached by name, the pages' texts from
+//   another; each handler is one function.
 // - The update step runs as one unit (a savepoint inside the screen's
 //   transaction): an error of the procedure or of any item undoes the whole
 //   step and is shown; the item call is one prepared statement reused for
 //   every item.
+// - The abatement lookup runs Q_ValidaPedido's open-title part with the
+//   client and representative as key lists (bound, never written into the
+//   text the dialog takes).
 // - A reason code that is not registered is refused.
 // - Showing resets every public field, so a wizard shown again starts clean.
 // - The payable title taken is the one the detail saved; the page-9 title
@@ -23,6 +27,7 @@
 #pragma once
 
 #include "core/db/query.h"
+#include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "goods_returns/pedido_devolucao.h"
 #include "goods_returns/tela_devolucao.h"
@@ -40,7 +45,6 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
-class QRadioButton;
 
 namespace kf::receivables {
 class TF_Instrucao_Titulo;
@@ -73,9 +77,8 @@ public:
     QStackedWidget* Notebook1 = nullptr;
     QLineEdit* CurrencyEdit1 = nullptr; // the reason
     QLabel* Label16 = nullptr;          // the reason's description
-    QLineEdit* CurrencyEdit2 = nullptr; // the abatement order
-    QRadioButton* RadioInstrucao = nullptr;    // page 11: "Instrução"
-    QRadioButton* RadioTituloPagar = nullptr;  // page 11: "Título a Pagar"
+    QLineEdit* CurrencyEdit2 = nullptr; // the abatement order (read-only: filled by its lookup)
+    forms::TcxRadioGroup* cxRadioGroup1 = nullptr; // page 11: 0 "Instrução", 1 "Título a Pagar"
     // A button by its name ("SpeedButton2", "B_GerarPedido", ...); raises
     // for a name the wizard has not.
     QToolButton* Botao(const QString& nome) const;
@@ -97,6 +100,13 @@ public:
     bool SaiMotivo();
     // The abatement order's check (leaving CurrencyEdit2).
     void SaiPedidoAbatimento();
+
+    // The wizard's queries: the grouped order's distribution orders and
+    // invoices, the returned order's category, the orders that may take the
+    // abatement.
+    db::Query Q_PedidoAgrupado;
+    db::Query Q_Verifica_Categoria;
+    db::Query Q_ValidaPedido;
 
     // The re-invoicing order (Q_Pedido, UPD_Pedido and their rules).
     PedidoDevolucao& PedidoDados() const { return *pedidoDados_; }

@@ -45,7 +45,7 @@ QString ramo(bool equipe)
                "          FROM KEPRA_VEN.ITEM_PEDIDO I JOIN KEPRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
                "         WHERE I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) PESO,\n"
                "       ROM.NUMERO_LACRE, EMP.RAZAO_SOCIAL, SEC.DESCRICAO DESCRICAO_SECAO_COMERCIAL,\n"
-               "       CAST(NULL AS NUMERIC(7,4)) PERCENTUAL_LIMITE_PEDIDO, %1\n"
+               "       REPRESENTANTE.PERCENTUAL_LIMITE_PEDIDO, %1\n"
                "  FROM KEPRA_VEN.PEDIDO PEDIDO\n"
                "  JOIN KEPRA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
                "  JOIN KEPRA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE\n"
@@ -530,12 +530,12 @@ void PedidoDevolucao::clausulaIn() { InsereClausulaIn(0, QVariant(qlonglong(nume
 void PedidoDevolucao::secaoComercial()
 {
     db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT COUNT(*) N FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE"));
+    q.SetSQLText(QStringLiteral("SELECT /* PRG #5123 */ COUNT(*) N FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE"));
     q.ParamByName(QStringLiteral("CLIENTE")).SetValue(valor("CODIGO_CLIENTE"));
     q.Open();
     const QVariant secao = valor("ID_SECAO_COMERCIAL");
     if (q.FieldByName(QStringLiteral("N")).AsInteger() > 0 && !secao.isNull()) {
-        if (!temLinha(QStringLiteral("SELECT 1 FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE\n"
+        if (!temLinha(QStringLiteral("SELECT /* PRG #5123 */ 1 FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE\n"
                                      " WHERE CODIGO_CLIENTE = :CLIENTE AND ID_SECAO_COMERCIAL = :SECAO"),
                       {{"CLIENTE", valor("CODIGO_CLIENTE")}, {"SECAO", secao}}))
             recusa(QStringLiteral("Seção inválida para o cliente informado !"), MsgType::Error);

@@ -10,6 +10,8 @@
 #include "core/db/errors.h"
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
+#include "core/forms/global_dialogs.h"
+#include "core/forms/pesquisa_global.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "goods_returns/digitacao_pedido.h"
 #include "goods_returns/exportacao_caixas.h"
@@ -119,8 +121,8 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
          {{5, "SpeedButton8"}, {7, "SpeedButton18"}, {9, "SpeedButton34"}, {1, "SpeedButton3"}, {0, "SpeedButton2"},
           {11, "SpeedButton42"}}},
         {QStringLiteral("cancela"),
-         {{6, "SpeedButton13"}, {10, "SpeedButton41"}, {0, "SpeedButton25"}, {11, "SpeedButton44"}, {1, "Cancelar1"},
-          {4, "Cancelar4"}, {5, "Cancelar5"}, {7, "Cancelar7"}, {8, "Cancelar8"}, {9, "Cancelar9"}}},
+         {{6, "SpeedButton13"}, {10, "SpeedButton41"}, {0, "SpeedButton25"}, {11, "SpeedButton44"}, {1, "SpeedButton26"},
+          {4, "SpeedButton27"}, {5, "SpeedButton30"}, {7, "SpeedButton31"}, {8, "SpeedButton32"}, {9, "SpeedButton36"}}},
         {QStringLiteral("atualiza"), {{0, "B_GerarPedido"}}},
         {QStringLiteral("instrucao"), {{1, "B_Instrucao"}, {5, "SpeedButton4"}, {9, "SpeedButton33"}}},
         {QStringLiteral("pedido"), {{4, "b_Pedido"}}},
@@ -247,7 +249,8 @@ void jogaDetalhe(const QString& semJanela, const QString& naoGravado, QString& f
 }
 
 // The payable title of the return as the user fills it: the company and
-// supplier of the return, the number, the return's value and the due date.
+// supplier of the return, the number and the due date; the value is the
+// return's, which the detail shows filled in.
 void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& numero, const QDate& vencimento,
                      QString& falha)
 {
@@ -259,9 +262,6 @@ void jogaTituloPagar(const goods_returns::TelaDevolucao& tela, const QString& nu
             digitaTitulo(detalhe, "CODIGO_EMPRESA_LOCAL", QString::number(tela.codigo_empresa));
             digitaTitulo(detalhe, "CODIGO_FORNECEDOR", QString::number(tela.codigo_fornecedor));
             digitaTitulo(detalhe, "NUMERO_TITULO", numero);
-            digitaTitulo(detalhe, "VALOR", QStringLiteral("%1,%2")
-                                               .arg(tela.valor_devolucao / 100)
-                                               .arg(tela.valor_devolucao % 100, 2, 10, QLatin1Char('0')));
             digitaTitulo(detalhe, "DATA_VENCIMENTO_ORIGINAL", data);
             digitaTitulo(detalhe, "DATA_VENCIMENTO", data);
             detalhe.B_GravaClick(detalhe.B_Grava);
@@ -293,6 +293,47 @@ void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& 
         });
 }
 
+// The abatement order is read-only: the user picks it in its lookup. The
+// order's row is chosen there, or the lookup cancelled when it is not listed
+// (another client's or representative's, or without an open title).
+void escolhePedidoAbatimento(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& pedido)
+{
+    std::unique_ptr<TF_PesquisaGlobal2> propria;
+    if (!F_PesquisaGlobal2) {
+        propria = std::make_unique<TF_PesquisaGlobal2>();
+        F_PesquisaGlobal2 = propria.get();
+    }
+    struct Restaura {
+        const std::unique_ptr<TF_PesquisaGlobal2>& propria;
+        ~Restaura()
+        {
+            if (propria)
+                F_PesquisaGlobal2 = nullptr;
+        }
+    } restaura{propria};
+    bool listado = false;
+    TF_PesquisaGlobal2* dialogo = F_PesquisaGlobal2;
+    QTimer::singleShot(0, dialogo, [dialogo, &pedido, &listado] {
+        listado = dialogo->Query && dialogo->Query->Active() &&
+                  dialogo->Query->Locate(QStringLiteral("Pedido"), {pedido.toLongLong()});
+        (listado ? dialogo->B_OK : dialogo->B_Cancela)->click();
+    });
+    w.Pressiona(QStringLiteral("SpeedButton38"));
+    if (!listado)
+        throw Error(QStringLiteral("Pedido %1 não listado para abatimento").arg(pedido));
+}
+
+// Clicks the item of a radio group that has the caption.
+void escolheItem(QWidget& grupo, const QString& legenda)
+{
+    for (QRadioButton* item : grupo.findChildren<QRadioButton*>())
+        if (item->text() == legenda) {
+            item->click();
+            return;
+        }
+    throw Error(QStringLiteral("Opção não disponível: %1").arg(legenda));
+}
+
 void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
 {
     const QString texto = passos.toma();
@@ -304,8 +345,9 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
         return;
     }
     if (nome == QLatin1String("abatimento")) {
-        w.CurrencyEdit2->setText(valor);
-        w.SaiPedidoAbatimento();
+        if (w.Pagina() != 10)
+            throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
+        escolhePedidoAbatimento(w, valor);
         return;
     }
     if (nome == QLatin1String("manual")) {
@@ -348,7 +390,9 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
         const QDate vencimento = data.isEmpty() ? QDate::currentDate().addDays(30) : DataDaOpcao(data);
         if (numero.isEmpty() || !vencimento.isValid())
             throw Error(QStringLiteral("Passo titulo-pagar= espera <número>[:<vencimento>]"));
-        w.RadioTituloPagar->setChecked(true);
+        // Page 11 asks what follows the boxes: the user picks "Título a Pagar".
+        if (w.Pagina() == 11)
+            escolheItem(*w.cxRadioGroup1, QStringLiteral("Título a Pagar"));
         jogaTituloPagar(w.Tela(), numero, vencimento, falha);
     }
     if (nome == QLatin1String("titulo-receber")) {

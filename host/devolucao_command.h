@@ -4,8 +4,10 @@
 //             [--item <produto>:<quantidade>[:<desconto>]]... [--passos p1,...]
 // Without --passos the screen is shown (closed once shown with KF_BATCH=1).
 // With it the wizard's steps are pressed in turn: motivo=<código>,
-// abatimento=<pedido>, atualiza, instrucao, avanca, volta, conclui, cancela;
-// the command prints id_devolucao_pedido and concluido.
+// abatimento=<pedido> (picked in the order's lookup), atualiza, instrucao,
+// avanca, volta, conclui, cancela and the others of the usage text; the
+// payable title's value is the return's, as the detail fills it in. The
+// command prints id_devolucao_pedido, concluido and the keys made.
 // Exit 0 concluded and committed, 1 cancelled (rolled back) or failed, 2 bad
 // usage.
 #pragma once

@@ -570,8 +570,8 @@ void TF_Titulo_Pagar_Detalhe::valoresDaDevolucao()
     q->FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))
         .SetValue(BuscaValor(QStringLiteral("KEPRA_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
                              QStringLiteral("CODIGO_FORNECEDOR"), fornecedor));
-    // The wizard's value is a money amount: kept to the cent as text.
-    q->FieldByName(QStringLiteral("VALOR")).SetAsString(QString::number(lista_.v_ValorDevolucao, 'f', 2));
+    // The wizard's value is cents: written as exact decimal text.
+    q->FieldByName(QStringLiteral("VALOR")).SetAsString(decimalDeCentavos(lista_.v_ValorDevolucao));
     q->FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(DataHoraServidor());
     B_Novo->setEnabled(false);
     if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit1")); w && PodeFocar(w))

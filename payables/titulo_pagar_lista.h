@@ -91,7 +91,8 @@ public:
     QString sql_titulo_pagar;
     QString v_origem = QStringLiteral("O");
     int utiliza_devolucao = 0;
-    double v_EmpresaDevolucao = 0, v_ClienteDevolucao = 0, v_ValorDevolucao = 0;
+    double v_EmpresaDevolucao = 0, v_ClienteDevolucao = 0;
+    qint64 v_ValorDevolucao = 0; // the return's value in cents: money stays exact
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;

@@ -118,10 +118,6 @@ qint64 unidades(const QString& decimal, int casas)
     return negativo ? -v : v;
 }
 
-QString decimalDeCentavos(qint64 c)
-{
-    return QStringLiteral("%1%2.%3").arg(c < 0 ? QStringLiteral("-") : QString()).arg(qAbs(c) / 100).arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
-}
 
 // The percentage (four decimals) of a value in cents, half up.
 qint64 percentualDe(qint64 valor, const QString& percentual)
@@ -142,6 +138,11 @@ constexpr const char* kColunasCCE[] = {"CODIGO_BANCO_FAVORECIDO_CCE", "TIPO_PESS
 const QString kOrigens = QStringLiteral("MTADPCOL");
 
 } // namespace
+
+QString decimalDeCentavos(qint64 c)
+{
+    return QStringLiteral("%1%2.%3").arg(c < 0 ? QStringLiteral("-") : QString()).arg(qAbs(c) / 100).arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
+}
 
 QString NormalizaNumeroTitulo(const QString& digitado)
 {

@@ -15,10 +15,12 @@
 #include "core/forms/pesquisa_global.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -482,6 +484,230 @@ TEST_F(AssistenteTest, AGroupedOrderPassesTheDistributionsInvoice)
         w.Pressiona(QStringLiteral("B_GerarPedido"));
         EXPECT_EQ(scalar("SELECT sequencial_pedido || ':' || sequencial_nota_saida FROM kepra_ven.devolucao_pedido"),
                   std::string("500:") + c.nota);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The wizard's window as the user meets it: every button by its name, with
+// its caption, on its page; the pages' texts in reading order; the reason's
+// description "-" until a reason is accepted; page 11's two choices.
+TEST_F(AssistenteTest, ControlsCarryTheirNamesAndCaptionsOnTheirPages)
+{
+    struct Botao {
+        const char* nome;
+        const char* legenda;
+        int pagina;
+    };
+    const Botao botoes[] = {
+        {"B_GerarPedido", "&Atualiza Pedido Devolvido", 0},
+        {"SpeedButton25", "&Cancelar", 0},
+        {"SpeedButton1", "< &Voltar", 0},
+        {"SpeedButton2", "&Avançar >", 0},
+        {"B_Instrucao", "&Instrução", 1},
+        {"SpeedButton26", "&Cancelar", 1},
+        {"SpeedButton5", "< &Voltar", 1},
+        {"SpeedButton3", "&Concluir", 1},
+        {"b_Pedido", "&Gerar Pedido", 4},
+        {"SpeedButton27", "&Cancelar", 4},
+        {"SpeedButton16", "< &Voltar", 4},
+        {"SpeedButton15", "&Avançar >", 4},
+        {"SpeedButton4", "&Instrução", 5},
+        {"SpeedButton30", "&Cancelar", 5},
+        {"SpeedButton11", "< &Voltar", 5},
+        {"SpeedButton8", "&Concluir", 5},
+        {"SpeedButton13", "&Cancelar", 6},
+        {"SpeedButton14", "&Avançar>", 6},
+        {"SpeedButton20", "&Título a Receber", 7},
+        {"SpeedButton31", "&Cancelar", 7},
+        {"SpeedButton19", "< &Voltar", 7},
+        {"SpeedButton18", "&Concluir", 7},
+        {"SpeedButton22", "Exportação dos Produtos Expedidos", 8},
+        {"b_ExpManual", "Exportação dos Produtos - Manual", 8},
+        {"SpeedButton32", "&Cancelar", 8},
+        {"SpeedButton24", "< &Voltar", 8},
+        {"SpeedButton23", "&Avançar >", 8},
+        {"SpeedButton33", "&Instrução", 9},
+        {"SpeedButton37", "&Título Pagar", 9},
+        {"SpeedButton36", "&Cancelar", 9},
+        {"SpeedButton35", "< &Voltar", 9},
+        {"SpeedButton34", "&Concluir", 9},
+        {"SpeedButton41", "&Cancelar", 10},
+        {"SpeedButton40", "< &Voltar", 10},
+        {"SpeedButton39", "&Avançar >", 10},
+        {"SpeedButton44", "&Cancelar", 11},
+        {"SpeedButton43", "< &Voltar", 11},
+        {"SpeedButton42", "&Avançar >", 11},
+    };
+    auto& w = abre(0);
+    QWidget* janela = w.Janela();
+    const auto paginaDe = [&w](QWidget* controle) {
+        for (QWidget* p = controle; p; p = p->parentWidget())
+            if (p->parentWidget() == w.Notebook1)
+                return w.Notebook1->indexOf(p);
+        return -1;
+    };
+    for (const Botao& b : botoes) {
+        SCOPED_TRACE(b.nome);
+        auto* botao = janela->findChild<QToolButton*>(QString::fromLatin1(b.nome));
+        ASSERT_NE(botao, nullptr);
+        EXPECT_EQ(botao->text(), QString::fromUtf8(b.legenda));
+        EXPECT_EQ(paginaDe(botao), b.pagina);
+    }
+    // The lookup and register buttons of page 6 and the lookup of page 10.
+    EXPECT_EQ(paginaDe(janela->findChild<QToolButton*>(QStringLiteral("SpeedButton17"))), 6);
+    EXPECT_EQ(paginaDe(janela->findChild<QToolButton*>(QStringLiteral("SpeedButton21"))), 6);
+    EXPECT_EQ(paginaDe(janela->findChild<QToolButton*>(QStringLiteral("SpeedButton38"))), 10);
+    // No other Cancelar: every page's is named above.
+    int cancelar = 0;
+    for (QToolButton* b : janela->findChildren<QToolButton*>())
+        cancelar += b->text() == QStringLiteral("&Cancelar");
+    EXPECT_EQ(cancelar, 10);
+
+    const std::pair<int, QStringList> textos[] = {
+        {0,
+         {"Clique no Botão Atualiza Pedido Devolvido para atualizar", "os Valores de Desconto e quantidade devolvida no ",
+          "Pedido que está sendo devolvido.", "Clique em Avançar  para continuar, e Cancelar para encerrar."}},
+        {1, {"Clique no Botão Instrução para realizar o a Concessão de ", "Abatimento."}},
+        {2, {}},
+        {3, {}},
+        {4, {"Clique no Botão Gerar Pedido para Gerar um Novo Pedido", "para os produtos devolvidos."}},
+        {5, {"Clique no Botão Instrução para realizar a Instrução desejada."}},
+        {6, {"Informe o motivo da Devolução:", "Motivo", "-"}},
+        {7, {"Clique no botão abaixo para lançar o Título a Receber:"}},
+        {8,
+         {"Se desejar tranportar os Produtos Expedidos do Pedido", "Devolvido para o Pedido a ser Refaturado, clique no",
+          "botão abaixo."}},
+        {9,
+         {"Clique no Botão Instrução para realizar a Concessão de ", "Abatimento, ou no Botão Titulo Pagar para fazer um ",
+          "lançamento no valor do desconto."}},
+        {10, {"Informe o Pedido de Venda para Abatimento:", "Pedido"}},
+        {11, {}},
+    };
+    for (const auto& [pagina, esperado] : textos) {
+        QStringList lidos;
+        for (QLabel* l : w.Notebook1->widget(pagina)->findChildren<QLabel*>())
+            lidos << l->text();
+        EXPECT_EQ(lidos, esperado) << "page " << pagina;
+    }
+    EXPECT_EQ(w.Label16->objectName(), QStringLiteral("Label16"));
+    EXPECT_EQ(paginaDe(w.CurrencyEdit1), 6);
+    EXPECT_EQ(paginaDe(w.CurrencyEdit2), 10);
+    EXPECT_TRUE(w.CurrencyEdit2->isReadOnly()) << "filled only through its lookup";
+    EXPECT_EQ(paginaDe(w.cxRadioGroup1), 11);
+    EXPECT_EQ(w.cxRadioGroup1->Items(), QStringList({QStringLiteral("Instrução"), QStringLiteral("Título a Pagar")}));
+    EXPECT_EQ(w.cxRadioGroup1->ItemIndex(), 0);
+
+    // Every Cancelar but page 6's asks first; No leaves the wizard open.
+    for (const char* nome : {"SpeedButton26", "SpeedButton27", "SpeedButton30", "SpeedButton31", "SpeedButton32",
+                             "SpeedButton36"}) {
+        SCOPED_TRACE(nome);
+        mensagens_.answers = {mrNo};
+        const size_t antes = mensagens_.shown.size();
+        w.Botao(QString::fromLatin1(nome))->click();
+        ASSERT_EQ(mensagens_.shown.size(), antes + 1);
+        EXPECT_EQ(mensagens_.shown.back().text,
+                  QStringLiteral("Todo processo já realizado será desfeito! Deseja Continuar o Cancelamento? "));
+        EXPECT_FALSE(w.Fechado());
+    }
+}
+
+// The wizard's queries: the category check reads the order, its category's
+// description and operation; the abatement check reads the order, company,
+// load list and emission of an order with an open title. Each statement
+// carries the program's tag.
+TEST_F(AssistenteTest, TheCategoryAndAbatementQueriesReadTheirColumns)
+{
+    exec(R"(
+      INSERT INTO kepra_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Receitas', 'R');
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (1, 'Vendas', 1);
+      INSERT INTO kepra_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (1, 'DM', 'Duplicata');
+      INSERT INTO kepra_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, codigo_representante, situacao,
+                                    data_emissao) VALUES (502, 1, 1, 1, 'F', DATE '2026-03-04');
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (502);
+      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
+          sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, data_vencimento)
+        VALUES (1, 1, 1, 1, 1, 1, 'T1', 10, DATE '2026-01-01', DATE '2026-02-01');
+      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (1, 502);
+      UPDATE kepra_ven.pedido SET sequencial_categoria_pedido = 2 WHERE sequencial_pedido = 500;
+    )");
+    auto& w = abre(4);
+    for (db::Query* q : {&w.Q_PedidoAgrupado, &w.Q_Verifica_Categoria, &w.Q_ValidaPedido})
+        EXPECT_TRUE(q->SQLText().contains(QStringLiteral("/* PRG #5123 */"))) << q->SQLText().toStdString();
+
+    motivo("1");
+    w.Pressiona(QStringLiteral("SpeedButton14"));
+    mensagens_.answers = {mrYes};
+    w.Pressiona(QStringLiteral("B_GerarPedido"));
+    w.Pressiona(QStringLiteral("SpeedButton2"));
+    ASSERT_TRUE(tela_.concluido) << "a bonus category concludes";
+    db::Query& categoria = w.Q_Verifica_Categoria;
+    EXPECT_EQ(categoria.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).AsLargeInt(), 500);
+    EXPECT_EQ(categoria.FieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).AsString(), QStringLiteral("Bonificação"));
+    EXPECT_EQ(categoria.FieldByName(QStringLiteral("OPERACAO_CATEGORIA")).AsString(), QStringLiteral("B"));
+
+    auto& a = abre(8);
+    a.CurrencyEdit2->setText(QStringLiteral("502"));
+    a.SaiPedidoAbatimento();
+    EXPECT_EQ(a.sequencial_pedido_abatimento, 502);
+    db::Query& valida = a.Q_ValidaPedido;
+    ASSERT_EQ(valida.RecordCount(), 1);
+    QStringList colunas;
+    for (int i = 0; i < valida.FieldCount(); ++i)
+        colunas << valida.Fields(i).FieldName();
+    EXPECT_EQ(colunas, QStringList({QStringLiteral("Pedido"), QStringLiteral("Empresa"), QStringLiteral("Romaneio"),
+                                    QStringLiteral("Emissão")}));
+    EXPECT_EQ(valida.FieldByName(QStringLiteral("Emissão")).AsDate(), QDate(2026, 3, 4));
+    // Another client's order is not one for the abatement.
+    tela_.codigo_cliente = 2;
+    a.SaiPedidoAbatimento();
+    EXPECT_EQ(valida.RecordCount(), 0);
+}
+
+// The return's value reaches the payable title exactly: the real payable
+// detail, opened from page 9, shows and holds the amount to the cent, also
+// past what binary floating point keeps (0,10 + 0,20; the column's largest).
+TEST_F(AssistenteTest, ThePayableTitleTakesTheReturnsValueToTheCent)
+{
+    struct Caso {
+        qint64 centavos;
+        const char* mostrado;
+    };
+    const Caso casos[] = {
+        {10 + 20, "0,30"},
+        {123456789, "1.234.567,89"},
+        {999999999999999, "9.999.999.999.999,99"},
+    };
+    auto& w = naPagina9();
+    ASSERT_EQ(w.Pagina(), 9);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mostrado);
+        tela_.valor_devolucao = c.centavos;
+        QString campo, mostrado;
+        qint64 centavos = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            QWidget* detalhe = QApplication::activeModalWidget();
+            if (!detalhe)
+                return;
+            // The title's value edit.
+            QWidget* controle = detalhe->findChild<QWidget*>(QStringLiteral("DBEdit7"));
+            auto* edit = dynamic_cast<forms::TCustomEdit*>(controle);
+            auto* dados = dynamic_cast<forms::TDataControl*>(controle);
+            if (edit && dados && dados->Field()) {
+                campo = dados->DataField();
+                mostrado = edit->Text();
+                centavos = dados->Field()->AsCents();
+            }
+            mensagens_.answers = {mrNo};
+            detalhe->close();
+        });
+        w.Pressiona(QStringLiteral("SpeedButton37"));
+        EXPECT_EQ(campo, QStringLiteral("VALOR"));
+        EXPECT_EQ(centavos, c.centavos);
+        EXPECT_EQ(mostrado, QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(w.gerou_titulo, 0);
     }
 }
 

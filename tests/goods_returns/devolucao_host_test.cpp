@@ -147,3 +147,49 @@ TEST_F(DevolucaoHostTest, ReinvoicingAndAbatementRunToTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A re-invoicing cancelled on page 11 after its payable title was saved
+// through the real detail: the title, its link to the return, the new order
+// and the return all go. A return of kind 7 pays the return's value to the
+// cent: items of 0,10 and 0,20 make a title of 0,30, shown filled in. An
+// abatement order the lookup does not list cannot be taken.
+TEST_F(DevolucaoHostTest, CancelAfterThePayableTitleLeavesNothingAndItsValueIsExact)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::string pedidos = scalar("SELECT count(*) FROM kepra_ven.pedido");
+    const std::string titulos = scalar("SELECT count(*) FROM kepra_fin.titulo_pagar");
+    Saida s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:1", "--passos",
+                    "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,preco=102:3.00,grava,avanca,avanca,"
+                    "titulo-pagar=DEV-CANC:10/02/2027,cancela"});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("concluido false"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("titulo_pagar "))) << "the title was saved before the cancel: "
+                                                                   << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("pedido "))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido"), pedidos);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), titulos);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE numero_titulo = 'DEV-CANC'"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_pagar"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido"), "0");
+    EXPECT_EQ(scalar("SELECT sum(quantidade_devolvida)::int FROM kepra_ven.item_pedido WHERE sequencial_pedido = 6001"), "0");
+
+    // 1 × 2,12 less 2,02 and 1 × 2,38 less 2,18.
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "7", "--item", "101:1:2.02", "--item",
+              "102:1:2.18", "--passos", "motivo=1,avanca,atualiza,titulo-pagar=DEV-030:10/02/2027,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT valor::text FROM kepra_fin.titulo_pagar WHERE numero_titulo = 'DEV-030'"), "0.30");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.devolucao_pedido_pagar l JOIN kepra_fin.titulo_pagar t"
+                     " ON t.sequencial_titulo_pagar = l.sequencial_titulo_pagar WHERE t.numero_titulo = 'DEV-030'"),
+              "1");
+
+    // The abatement order is picked in its lookup: an order whose titles are
+    // settled is not listed there, and the road stops on page 10.
+    s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "8", "--item", "102:1", "--passos",
+              "motivo=1,avanca,abatimento=6601,avanca"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Pedido 6601 não listado para abatimento"))) << s.err.toStdString();
+}
+
+} // namespace

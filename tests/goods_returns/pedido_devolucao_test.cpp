@@ -1378,4 +1378,24 @@ TEST_F(PedidoDevolucaoTest, ThePaymentConditionOfASavedOrder)
     }
 }
 
+// The order reads its representative's order limit percentage, empty when
+// the representative has none.
+TEST_F(PedidoDevolucaoTest, TheOrderReadsItsRepresentativesLimitPercentage)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    const std::string chave = pedidoNovo();
+    const std::pair<const char*, const char*> casos[] = {{"NULL", ""}, {"12.5", "12,5"}, {"0", "0"}};
+    for (const auto& [percentual, lido] : casos) {
+        exec(std::string("UPDATE kepra_fin.representante SET percentual_limite_pedido = ") + percentual +
+             " WHERE codigo_representante = 1");
+        pedido().Abre(assistente_->pedido);
+        ASSERT_EQ(pedido().Q_Pedido.RecordCount(), 1) << chave;
+        const db::Field& campo = pedido().Q_Pedido.FieldByName(QStringLiteral("PERCENTUAL_LIMITE_PEDIDO"));
+        EXPECT_EQ(campo.IsNull(), std::string(percentual) == "NULL") << percentual;
+        if (!campo.IsNull())
+            EXPECT_EQ(campo.AsString(), QString::fromLatin1(lido)) << percentual;
+    }
+}
+
 } // namespace

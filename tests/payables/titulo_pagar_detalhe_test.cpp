@@ -978,7 +978,7 @@ TEST_F(DetalheTest, DevolucaoPreencheOTituloAoMostrar)
     lista_->utiliza_devolucao = 1;
     lista_->v_EmpresaDevolucao = 1;
     lista_->v_ClienteDevolucao = 10;
-    lista_->v_ValorDevolucao = 123.45;
+    lista_->v_ValorDevolucao = 12345; // cents
     lista_->NovoTitulo();
     d.FormShow(&d);
     EXPECT_EQ(campo("CODIGO_FORNECEDOR"), QStringLiteral("10"));
