@@ -93,8 +93,12 @@ std::optional<ParametroInss> LeParametroInss(qint64 codigo)
 std::optional<QString> SaiCodigoPagamentoInss(ColunasModalidade& l)
 {
     const auto codigo = codigoDaLinha(l);
-    if (!codigo || preenche(l, *codigo))
-        return std::nullopt;
+    try {
+        if (!codigo || preenche(l, *codigo))
+            return std::nullopt;
+    } catch (const db::DatabaseError&) {
+        return std::nullopt;  // a failed lookup is ignored: the row stays as it was
+    }
     return tr("Atenção! \rCódigo de Pagamento não localizado!");
 }
 

@@ -52,14 +52,18 @@ TEST_F(CodigosTributoTest, SaidasDoCodigoInss)
         const char* id;
         const char* descricao;
         QString mensagem;
+        bool falhaBanco = false;  // the parameter table cannot be read
     } casos[] = {
         {2100, "31", "Empresas em Geral CNPJ", {}},
         {"2100", "31", "Empresas em Geral CNPJ", {}},
         {9999, "", "", naoLocalizado},
         {0, "77", "antiga", {}},
         {QVariant(), "77", "antiga", {}},
+        {2100, "77", "antiga", {}, true},  // ignored by both exits: no message, the row as it was
     };
     for (const auto& c : casos) {
+        if (c.falhaBanco)
+            exec("ALTER TABLE kepra_rh.parametro_pagamento_inss RENAME TO parametro_pagamento_inss_fora");
         for (bool hsbc : {false, true}) {
             LinhaFake l;
             l.colunas = {{"CODIGO_PARAMETRO_PAG_INSS", c.codigo},
@@ -76,6 +80,8 @@ TEST_F(CodigosTributoTest, SaidasDoCodigoInss)
             EXPECT_EQ(l.colunas.value("CODIGO_PARAMETRO_PAG_INSS"), c.codigo) << caso << ": the code stays";
             EXPECT_EQ(mensagem.value_or(QString()), hsbc ? QString() : c.mensagem) << caso;
         }
+        if (c.falhaBanco)
+            exec("ALTER TABLE kepra_rh.parametro_pagamento_inss_fora RENAME TO parametro_pagamento_inss");
     }
 }
 
