@@ -31,6 +31,7 @@ std::vector<CodigoGps> montaGps()
         {2208, "Empresas em Geral CEI"},
         {2631, "Contribuição retida sobre a NF/Fatura da Empresa Prestadora de Serviço CNPJ"},
         {4200, "Pagamento de Débito Administrativo Número do Título de Cobrança (Preenchimento exclusivo pelo INSS)"},
+        {6459, "Conversão em Receita de Depósito Judicial - casos anteriores à Lei No 9.703 -98 NB"},
         {9008, "Devolução de Benefício NB (Preenchimento exclusivo pelo INSS)"},
     };
     std::vector<CodigoGps> v;

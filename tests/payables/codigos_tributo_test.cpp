@@ -92,6 +92,9 @@ TEST_F(CodigosTributoTest, GpsEFiliaisCitibank)
     EXPECT_STREQ(CodigoGpsDe(2208)->tipoDocumento, "6");
     EXPECT_STREQ(CodigoGpsDe(2100)->tipoDocumento, "3");
     EXPECT_STREQ(CodigoGpsDe(9016)->tipoDocumento, "8");
+    EXPECT_EQ(QString::fromUtf8(CodigoGpsDe(6459)->descricao),
+              "Conversão em Receita de Depósito Judicial - casos anteriores à Lei No 9.703 -98 NB");
+    EXPECT_STREQ(CodigoGpsDe(9016)->descricao, "") << "no description is made up";
     EXPECT_EQ(CodigoGpsDe(1234), nullptr);
     EXPECT_EQ(NomeFilialCitibank("010"), "CURITUBA");
     EXPECT_EQ(NomeFilialCitibank("016"), "RIBEIRÃO PRETO");
