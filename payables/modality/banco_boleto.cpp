@@ -2,7 +2,6 @@
 
 #include "core/db/errors.h"
 #include "core/db/query.h"
-#include "core/routines/database_routines.h"
 #include "payables/modality/banco_nome.h"
 
 #include <QCoreApplication>

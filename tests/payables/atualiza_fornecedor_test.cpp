@@ -1,6 +1,7 @@
 // "&Atualizar Fornecedor" on a real database: the PIX key or the account
 // written to the supplier by paying bank and modality, the question and its
-// answers, a refused key and a failing update leaving the register as it was.
+// answers, a refused key and a failing update leaving the register as it was;
+// a title without a supplier and an error of the key check are failures.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"

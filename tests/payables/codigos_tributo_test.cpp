@@ -1,5 +1,6 @@
 // Tribute codes on a real database: the INSS payment-code exits (standard
-// with its message, HSBC silent, both clearing a stale identifier), the GPS
+// with its message, HSBC silent, both clearing a stale identifier and both
+// ignoring a failed lookup), the GPS
 // codes and their document types, and the Citibank branches, also through
 // the lookup dialog's statements.
 #include "core/db/database.h"

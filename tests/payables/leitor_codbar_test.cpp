@@ -1,7 +1,9 @@
 // The modality window's bar-code reader: which edit takes a line, the
 // indicator labels, the station's settings on a real database, and the
 // reader on a pseudo-terminal pair (a CR LF line arriving trimmed, the
-// missing-bank message, a port that cannot be opened, no parameter row).
+// missing-bank message, a port that cannot be opened, no parameter row); the
+// typing limit after a long line; "&Leitor" ignoring a port that will not
+// open and writing nothing back.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "db_fixture.h"

@@ -5,7 +5,7 @@
 // bills-and-tributes line typed on Bradesco's CNAB 240 sub-tab are saved as
 // the row's line, bar code, value and due date; a Banrisul row takes its
 // entry form from the paying bank's list of modalities and saves what the
-// tab's layout step set.
+// tab's layout step set; a new Banrisul "45" row takes the supplier's key.
 #include "db_fixture.h"
 #include "host_batch_fixture.h"
 

@@ -3,7 +3,8 @@
 // clearing house with PIX; the PagFor DOC sub-tab's defaults; HSBC's
 // finality; the DDA document type; "F" on a typed favoured name; the FGTS
 // boxes; the clear buttons; the layout groups' labels (Bradesco CNAB 240 its
-// own); the four banks' sub-tabs; and Safra's "OUT" stored, the derived
+// own); Banrisul's agency and account edits bound to the row; the Banrisul
+// and Sofisa clear-line buttons; the four banks' sub-tabs; and Safra's "OUT" stored, the derived
 // names and blocks read back through the title's modality rows.
 #include "core/app/errors.h"
 #include "core/app/messages.h"

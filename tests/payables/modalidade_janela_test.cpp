@@ -8,7 +8,10 @@
 // Banrisul PIX saves; the showing's PIX clears and favoured-party locks;
 // the supplier's PIX key; a new row's payee following the favoured panels;
 // the PIX key memos (filter, exit check, upper case, Itaú's emptying,
-// Banrisul's bank data) and the save's same key check; the reader's lines.
+// Banrisul's bank data) and the save's same key check; the reader's lines;
+// the reader's lights and labels and a Bradesco "CNAB 240" line through a
+// pseudo-terminal; the Bradesco CNAB 240 layout group's grid; every boleto
+// code edit's typing limit.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -120,6 +123,18 @@ TEST_F(ModalidadeJanelaTest, SoAAbaDoBancoEOBoletoNoSeuLugar)
     EXPECT_FALSE(paginas->isTabVisible(paginas->indexOf(janela_->findChild<QWidget*>("TabTributoBB"))));
     EXPECT_FALSE(janela_->findChild<QWidget*>("rgTipoServicoDupBB")->isEnabled());
     EXPECT_EQ(janela_->codigoBarra(1)->maxLength(), 47);
+}
+
+// Every boleto tab's plain code edit takes at most 47 characters of typing.
+TEST_F(ModalidadeJanelaTest, LimiteDeDigitacaoDosCodigosDeBoleto)
+{
+    for (const char* nome : {"ed_Codigo_Barra", "edtCodBarHSBC", "edtCodBarBB", "edtCodBarReal", "edtCodBarUnb",
+                             "edtCodBarCtb", "edtCodBarItau", "edtCodBarSantander", "edtCodBarBradesco",
+                             "EdtCodBarraSicoob", "edtSofisaCodBarraTT", "edtBanrisulCodBarraTT", "edtSafraCodBarraTT"}) {
+        auto* e = janela_->findChild<QLineEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(e, nullptr) << nome;
+        EXPECT_EQ(e->maxLength(), 47) << nome;
+    }
 }
 
 TEST_F(ModalidadeJanelaTest, LinhaConferidaESeparadaAoSair)
