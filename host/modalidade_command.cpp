@@ -16,6 +16,7 @@
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela.h"
 #include "payables/modalidade_aba_detalhe.h"
+#include "payables/modality/banco_boleto.h"
 #include "payables/modality/chave_pix.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
@@ -140,13 +141,8 @@ void digitaCodigo(payables::TF_Titulo_Pagar_Detalhe_Modalidade& janela, db::Data
         return;
     if (linha.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).IsNull()) {
         // The bank's standard bar-code type, as the boleto bank's exit gives it.
-        db::Query tipo;
-        tipo.SetSQLText(QStringLiteral("SELECT ID_TIPO_CODBAR FROM KEPRA_FIN.TIPO_CODBAR "
-                                       "WHERE CODIGO_BANCO = :BANCO AND CODIGO_BARRA_PADRAO = 1"));
-        tipo.ParamByName(QStringLiteral("BANCO")).SetAsInteger(p.banco);
-        tipo.Open();
-        if (!tipo.IsEmpty())
-            linha.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).SetValue(tipo.Fields(0).AsLargeInt());
+        if (const qint64 tipo = payables::modality::BuscaTipoCodBarPadrao(p.banco); tipo > 0)
+            linha.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).SetValue(tipo);
     }
     janela.linhaDigitavel(p.banco)->setChecked(p.linha);
     janela.codigoBarra(p.banco)->setText(p.codigo);

@@ -18,11 +18,13 @@
 namespace kf::payables {
 
 // The bank pick list of the modality window's bank edits (word search on the
-// name; the 1-based result column 2 is the code).
-inline QString SqlConsultaBancos()
+// name; the 1-based result column 2 is the code). `soRemessa` offers only the
+// banks with an electronic-payment remittance routine (the paying bank).
+inline QString SqlConsultaBancos(bool soRemessa = false)
 {
-    return QStringLiteral(
-        "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO WHERE NOME LIKE :WordSearch");
+    return QStringLiteral("SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO WHERE ") +
+           (soRemessa ? QStringLiteral("REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL AND ") : QString()) +
+           QStringLiteral("NOME LIKE :WordSearch");
 }
 
 struct TotaisModalidade {

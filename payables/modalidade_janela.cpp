@@ -9,6 +9,7 @@
 #include "core/forms/data_controls.h"
 #include "payables/codigo_barras_leiaute.h"
 #include "payables/modalidade_consultas.h"
+#include "payables/modality/banco_nome.h"
 #include "payables/modality/banco_pagador.h"
 #include "payables/modality/leitor_codbar.h"
 
@@ -135,10 +136,7 @@ const Controles kControles[] = {
      {"AdrockDBRadioGroup12", "DBEdit6", "DBEdit7", "DBEdit9", "DBEdit8", "DBEdit10", "DBEdit3", "Label17",
       "DBEdit11", "DBText4", "SpeedButton9"}},
     {"TabHSBC", "TabSheet2", {"DBEdit13"}},
-    {"tabBanrisul", "",
-     {"PnlBanrisulFavorecido", "edt_Banrisul_chave_pix", "edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor",
-      "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
-      "edtBanrisulDigitoContaCorrenteFornecedor"}},
+    {"tabBanrisul", "", {"PnlBanrisulFavorecido", "edt_Banrisul_chave_pix", "edtBanrisulBancoFornecedor"}},
     {"tabSafra", "", {"PnlSafraFavorecido"}},
     {"tabSofisa", "", {"pnlSofisaFavorecido", "ckb_Sofisa_tipo_chave_pix", "edt_Sofisa_chave_pix"}},
     {"TbSSicoob", "", {"PnlFavorecidoSicoob", "PnlFavorecidoCPF_CNPJSicoob"}},
@@ -316,6 +314,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     MontaControlesGrupos();
     MontaControlesTributo();
     MontaEntradasCredito();
+    modality::MontaIndicadoresLeitor(this);
     passosPadrao();
 }
 
@@ -1002,27 +1001,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::santanderBancoFornecedor(const AbaBanco
     if ((estado != db::DataSetState::Edit && estado != db::DataSetState::Insert) || bancoDaLinha() != 33)
         return;
     if (a.combo->currentIndex() > 0) {
-        const QVariant titulo = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
-        db::Query q;
-        q.SetSQLText(QStringLiteral(
-            "SELECT (SELECT 1 FROM KEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO) GRAVADO,"
-            " (SELECT CODIGO_BANCO_FORNECEDOR FROM KEPRA_FIN.TITULO_PAGAR_MODALIDADE"
-            "   WHERE ID_TITULO_PAGAR_MODALIDADE = :ID) BANCO FROM DUAL"));
-        q.ParamByName(QStringLiteral("TITULO")).SetValue(titulo);
-        q.ParamByName(QStringLiteral("ID")).SetValue(
+        const modality::BancoFornecedorDoTitulo padrao = modality::ConsultaBancoFornecedor(
+            MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value(),
             MainTable->FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).Value());
-        q.Open();
-        if (!q.FieldByName(QStringLiteral("GRAVADO")).IsNull()) {
-            QVariant banco = q.FieldByName(QStringLiteral("BANCO")).Value();
-            if (banco.isNull())
-                banco = modality::BancoFornecedorPadrao(titulo, QVariant());
-            const qint64 codigo = banco.isNull() ? 0 : banco.toLongLong();
+        if (padrao.tituloGravado) {
+            const qint64 codigo = padrao.banco.isNull() ? 0 : padrao.banco.toLongLong();
             escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), codigo);
-            db::Query nome;
-            nome.SetSQLText(QStringLiteral("SELECT NOME FROM KEPRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
-            nome.ParamByName(QStringLiteral("BANCO")).SetAsInteger(codigo);
-            nome.Open();
-            escreve(QStringLiteral("BANCO_CREDITO"), nome.IsEmpty() ? QVariant() : nome.Fields(0).Value());
+            escreve(QStringLiteral("BANCO_CREDITO"), modality::NomeBanco(codigo));
         }
     }
     if (m == u"01" && bancoFornecedor() != 33) {

@@ -75,6 +75,10 @@ struct ControleNovo {
 const ControleNovo kNovos[] = {
     // Banrisul
     {"tabBanrisulContaCorrente", "edtBanrisulFavorecido", Tipo::Edit, "RAZAO_SOCIAL_FAVORECIDO"},
+    {"tabBanrisulContaCorrente", "edtBanrisulAgenciaFornecedor", Tipo::Edit, "CODIGO_AGENCIA_FORNECEDOR"},
+    {"tabBanrisulContaCorrente", "edtBanrisulDigitoAgenciaFornecedor", Tipo::Edit, "DIGITO_AGENCIA_FORNECEDOR"},
+    {"tabBanrisulContaCorrente", "edtBanrisulContaCorrenteFornecedor", Tipo::Edit, "CONTA_CORRENTE_FORNECEDOR"},
+    {"tabBanrisulContaCorrente", "edtBanrisulDigitoContaCorrenteFornecedor", Tipo::Edit, "DIGITO_CONTA_FORNECEDOR"},
     {"tabBanrisulContaCorrente", "pnlBanrisulPix", Tipo::Painel, nullptr},
     {"pnlBanrisulPix", "ckb_Banrisul_tipo_conta_pix", Tipo::Grupo, "TIPO_CONTA"},
     {"tabBanrisulTT", "edtBanrisulBancoFornecedorTT", Tipo::Edit, "CODIGO_BANCO_FORNECEDOR"},
@@ -84,6 +88,7 @@ const ControleNovo kNovos[] = {
     {"tabBanrisulContasTributosComCodigoBarras", "EdtCodBarraBanrisulCtaTriComCodigoBarra", Tipo::Edit,
      "CODIGO_BARRA_BOLETO"},
     {"tabBanrisulContasTributosComCodigoBarras", "SpeedButton39", Tipo::Botao, nullptr},
+    {"tabBanrisulContasTributosComCodigoBarras", "btnBanrisulCodBrrasLimpaLinhaDigitavel", Tipo::Botao, nullptr},
     {"tabBanrisulContasTributosComCodigoBarras", "cxDBCheckBox2", Tipo::Caixa, "PAGAMENTO_FGTS"},
     KF_TRIBUTO("tabBanrisulTributo", "lblBanrisulTributoNumeroReferencia", "edtBanrisulTributoNumeroReferencia",
                "lblBanrisulTributoCodPagamento", "edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento",
@@ -114,6 +119,7 @@ const ControleNovo kNovos[] = {
     {"tabSofisaContasTributosComCodigoBarras", "EdtCodBarraSofisaCtaTriComCodigoBarra", Tipo::Edit,
      "CODIGO_BARRA_BOLETO"},
     {"tabSofisaContasTributosComCodigoBarras", "btnCodBarraSofisaCtaTriComCodigoBarra", Tipo::Botao, nullptr},
+    {"tabSofisaContasTributosComCodigoBarras", "btnSofisaCodBrrasLimpaLinhaDigitavel", Tipo::Botao, nullptr},
     {"tabSofisaContasTributosComCodigoBarras", "cxDBCheckBox1", Tipo::Caixa, "PAGAMENTO_FGTS"},
     KF_TRIBUTO("tabSofisaTributo", "lblSofisaTributoNumeroReferencia", "edtSofisaTributoNumeroReferencia",
                "lblSofisaTributoCodPagamento", "edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento",
@@ -518,11 +524,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::rgpBanrisulCamaraCompensacaoClick()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockDBDateTimeEdit4Exit()
 {
-    if (!alterando(MainTable))
-        return;
-    ColunasDataset linha(*MainTable);
-    PadraoTipoDocTed(linha);
-    MostraGruposDaAba();
+    // The default is written only into a row being edited; the focus moves on in every case.
+    if (alterando(MainTable)) {
+        ColunasDataset linha(*MainTable);
+        PadraoTipoDocTed(linha);
+        MostraGruposDaAba();
+    }
     if (QWidget* g = findChild<QWidget*>(QStringLiteral("AdrockRadioGroup2")))
         g->setFocus();
 }

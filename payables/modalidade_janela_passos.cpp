@@ -11,8 +11,9 @@
 //   the group shows the row's type first, so the click does not undo the
 //   supplier's key the step has just taken.
 // - The supplier update reads what the edits hold (each edit's value is put
-//   into the row first) and writes the supplier at once, on its own
-//   statements; the modality row itself is not posted.
+//   into the row first; on the PIX road the key memo's exit runs after the
+//   question) and writes the supplier at once, on its own statements; the
+//   modality row itself is not posted.
 #include "payables/modalidade_janela.h"
 
 #include "core/app/errors.h"
@@ -71,8 +72,23 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick()
     for (auto* c : findChildren<forms::TDBEdit*>())
         c->UpdateRecord();
     ColunasDaJanela linha(*MainTable);
+    // The PIX road checks the key in the row's bank memo through its exit
+    // (which writes the normalised key into the row); a refusal has shown
+    // its message.
+    const int banco = bancoDaLinha();
+    std::function<bool()> checaChave;
+    if (memoChavePix(banco))
+        checaChave = [this, banco] {
+            try {
+                ChavePixExit(banco);
+                return true;
+            } catch (const Abort&) {
+                return false;
+            }
+        };
     // A failure has shown its message; the command stops there.
-    if (modality::AtualizaFornecedor(linha, doTitulo("CODIGO_FORNECEDOR")) == modality::AtualizacaoFornecedor::Falhou)
+    if (modality::AtualizaFornecedor(linha, doTitulo("CODIGO_FORNECEDOR"), checaChave) ==
+        modality::AtualizacaoFornecedor::Falhou)
         SilentAbort();
 }
 

@@ -26,6 +26,7 @@
 #include "payables/modalidade_consultas.h"
 #include "payables/modalidade_janela_colunas.h"
 #include "payables/modality/banco_boleto.h"
+#include "payables/modality/banco_nome.h"
 #include "payables/modality/banco_pagador.h"
 #include "payables/modality/codigos_tributo.h"
 
@@ -151,9 +152,7 @@ const EntradaConsulta* entradaDoEdit(const QString& edit)
 }
 
 const QString kSqlBancos = SqlConsultaBancos();
-const QString kSqlBancosPagadores = QStringLiteral(
-    "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KEPRA_FIN.BANCO "
-    "WHERE REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL AND NOME LIKE :WordSearch");
+const QString kSqlBancosPagadores = SqlConsultaBancos(true);
 const QString kSqlTipos = QStringLiteral(
     "SELECT /*PRG #6018 */ DESCRICAO \"Descrição\", ID_TIPO_CODBAR \"Código\" FROM KEPRA_FIN.TIPO_CODBAR "
     "WHERE CODIGO_BANCO = :CODIGO_BANCO AND DESCRICAO LIKE :WordSearch");
@@ -179,12 +178,7 @@ QVariant pergunta(const QString& sql, int resultado, bool palavra, const QVarian
     return escolha;
 }
 
-QVariant numero(const QVariant& v)
-{
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
-}
+const auto numero = modality::CodigoNumericoOuNulo;
 
 } // namespace
 
@@ -337,7 +331,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SaiDaEntrada(const QString& nome)
     switch (e->tipo) {
     case Entrada::BancoBoleto: {
         const modality::SaidaBancoBoleto s = modality::SaiBancoBoleto(linha, NovoCodBanco, edit->text(), e->variante);
-        mostra(s.nomeBanco);
+        if (s.nomeBanco)
+            mostra(*s.nomeBanco);
         if (s.aviso) {
             MessageDlg(*s.aviso, MsgType::Error, mbOK);
             edit->setFocus();
@@ -424,7 +419,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConsultaDaEntrada(const QString& nome)
         escolha = pergunta(kSqlInss, 1, true);
         if (escolha.isNull())
             return;
-        grava(kInss, escolha.toString());
+        grava(kInss, numero(escolha));
         SaiDaEntrada(nome);
         return;
     case Entrada::GpsTipoDocumento:

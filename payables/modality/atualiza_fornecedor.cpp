@@ -1,5 +1,6 @@
 #include "payables/modality/atualiza_fornecedor.h"
 
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/errors.h"
 #include "core/db/query.h"
@@ -36,6 +37,23 @@ void ligaNumero(db::Query& q, const char* parametro, const QVariant& v)
         q.ParamByName(QString::fromLatin1(parametro)).SetValue(QVariant());
 }
 
+// Runs an update of the supplier; one that reaches no supplier fails.
+void executa(db::Query& q)
+{
+    q.ExecSQL();
+    if (q.RowsAffected() == 0)
+        throw Error(tr("Não foi possível atualizar os dados no cad. do forncedor!"));
+}
+
+// The key-type rules on the row's own type and key; false when refused.
+bool checaChaveDaLinha(const ColunasModalidade& l)
+{
+    const auto recusa = RecusaChavePix(IndiceDoTipoChave(texto(l, "TIPO_CHAVE")), texto(l, "CHAVE_PIX"));
+    if (recusa)
+        MessageDlg(*recusa, MsgType::Error, mbOK);
+    return !recusa;
+}
+
 void gravaChavePix(const ColunasModalidade& l, const QVariant& fornecedor)
 {
     db::Query q;
@@ -46,7 +64,7 @@ void gravaChavePix(const ColunasModalidade& l, const QVariant& fornecedor)
     ligaTexto(q, "tipo_chave", l.Valor(QStringLiteral("TIPO_CHAVE")));
     ligaTexto(q, "chave_pix", l.Valor(QStringLiteral("CHAVE_PIX")));
     ligaNumero(q, "fornecedor", fornecedor);
-    q.ExecSQL();
+    executa(q);
 }
 
 // AtualizaContaFornecedor.
@@ -66,7 +84,7 @@ void gravaConta(const ColunasModalidade& l, const QVariant& fornecedor)
     ligaTexto(q, "conta", l.Valor(QStringLiteral("CONTA_CORRENTE_FORNECEDOR")));
     ligaTexto(q, "digito_conta", l.Valor(QStringLiteral("DIGITO_CONTA_FORNECEDOR")));
     ligaNumero(q, "fornecedor", fornecedor);
-    q.ExecSQL();
+    executa(q);
 }
 
 AtualizacaoFornecedor falhou()
@@ -84,7 +102,8 @@ bool AtualizaChavePix(const QVariant& bancoModalidade, const QString& modalidade
     return bancoPix && (modalidade.trimmed() == u"45" || modalidade.trimmed() == u"47");
 }
 
-AtualizacaoFornecedor AtualizaFornecedor(const ColunasModalidade& l, const QVariant& fornecedor)
+AtualizacaoFornecedor AtualizaFornecedor(const ColunasModalidade& l, const QVariant& fornecedor,
+                                         const std::function<bool()>& checaChave)
 {
     const int resposta = MessageDlg(tr("Confirma a atualização dos dados referente \r a banco, agência e "
                                        "conta-corrente no cadastro do fornecedor?"),
@@ -93,15 +112,15 @@ AtualizacaoFornecedor AtualizaFornecedor(const ColunasModalidade& l, const QVari
         return AtualizacaoFornecedor::NaoConfirmada;
     try {
         if (AtualizaChavePix(l.Valor(QStringLiteral("CODIGO_BANCO_MODALIDADE")), texto(l, "MODALIDADE_PAGAMENTO"))) {
-            if (const auto recusa = RecusaChavePix(IndiceDoTipoChave(texto(l, "TIPO_CHAVE")), texto(l, "CHAVE_PIX"))) {
-                MessageDlg(*recusa, MsgType::Error, mbOK);
+            if (!(checaChave ? checaChave() : checaChaveDaLinha(l)))
                 return falhou();
-            }
             gravaChavePix(l, fornecedor);
             return AtualizacaoFornecedor::ChavePix;
         }
         gravaConta(l, fornecedor);
     } catch (const db::DatabaseError&) {
+        return falhou();
+    } catch (const Error&) {
         return falhou();
     }
     MessageDlg(tr("Dados atualizados!"), MsgType::Warning, mbOK);

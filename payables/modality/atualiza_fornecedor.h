@@ -10,12 +10,18 @@
 // - The account goes to the register's CONTA_CORRENTE_FORNECEDOR, the column the
 //   remittance reads the supplier's account from.
 // - A key refused by the PIX check shows its own message, then the failure
-//   message, and nothing is written.
+//   message, and nothing is written. The window passes its own key exit (the
+//   memo of the row's bank), so the key checked is the key the user sees.
+// - An update that reaches no supplier (a title without one) is a failure,
+//   as any error of the statements is: "Dados atualizados!" only follows a
+//   written register.
 #pragma once
 
 #include "payables/modality/limpeza_modalidade.h"
 
 #include <QVariant>
+
+#include <functional>
 
 namespace kf::payables::modality {
 
@@ -34,6 +40,10 @@ bool AtualizaChavePix(const QVariant& bancoModalidade, const QString& modalidade
 // MODALIDADE_PAGAMENTO, TIPO_CHAVE, CHAVE_PIX, CODIGO_BANCO_FORNECEDOR,
 // CODIGO_AGENCIA_FORNECEDOR, DIGITO_AGENCIA_FORNECEDOR,
 // CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_FORNECEDOR) and the title's supplier.
-AtualizacaoFornecedor AtualizaFornecedor(const ColunasModalidade& linha, const QVariant& codigoFornecedor);
+// `checaChave` is the key check of the PIX road: false when it refused the
+// key (it has shown its own message); without one, the key-type rules of
+// the row's TIPO_CHAVE run.
+AtualizacaoFornecedor AtualizaFornecedor(const ColunasModalidade& linha, const QVariant& codigoFornecedor,
+                                         const std::function<bool()>& checaChave = {});
 
 } // namespace kf::payables::modality

@@ -2,7 +2,7 @@
 
 #include "core/db/errors.h"
 #include "core/db/query.h"
-#include "core/routines/database_routines.h"
+#include "payables/modality/banco_nome.h"
 
 #include <QCoreApplication>
 
@@ -12,39 +12,25 @@ namespace {
 
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
 
-std::optional<qint64> numero(const QVariant& v)
-{
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
 
-// Runs a lookup; variant A swallows its database errors (the label stays empty).
-template <class F> QString consulta(VarianteBancoBoleto variante, F&& f)
+// Runs a lookup; variant A ignores its database errors (nothing: the label
+// keeps what it had), variant B lets them reach the caller.
+template <class F> std::optional<QString> consulta(VarianteBancoBoleto variante, F&& f)
 {
     if (variante == VarianteBancoBoleto::B)
         return f();
     try {
         return f();
     } catch (const db::DatabaseError&) {
-        return {};
+        return std::nullopt;
     }
-}
-
-QString nomeBanco(const QVariant& banco)
-{
-    const auto b = numero(banco);
-    if (!b)
-        return {};
-    return BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), *b)
-        .toString();
 }
 
 } // namespace
 
 qint64 BuscaTipoCodBarPadrao(const QVariant& banco)
 {
-    const auto b = numero(banco);
+    const auto b = CodigoNumerico(banco);
     if (!b)
         return 0;
     db::Query q;
@@ -57,8 +43,8 @@ qint64 BuscaTipoCodBarPadrao(const QVariant& banco)
 
 QString DescricaoTipoCodBar(const QVariant& idTipoCodBar, const QVariant& banco)
 {
-    const auto id = numero(idTipoCodBar);
-    const auto b = numero(banco);
+    const auto id = CodigoNumerico(idTipoCodBar);
+    const auto b = CodigoNumerico(banco);
     if (!id || !b)
         return {};
     db::Query q;
@@ -81,7 +67,8 @@ SaidaTipoCodBar SaiTipoCodBar(const ColunasModalidade& l, VarianteBancoBoleto va
         return s;
     }
     s.descricao =
-        consulta(variante, [&] { return DescricaoTipoCodBar(l.Valor(QStringLiteral("ID_TIPO_CODBAR")), banco); });
+        consulta(variante, [&] { return DescricaoTipoCodBar(l.Valor(QStringLiteral("ID_TIPO_CODBAR")), banco); })
+            .value_or(QString());
     s.montaGrid = true;
     return s;
 }
@@ -91,10 +78,10 @@ SaidaBancoBoleto SaiBancoBoleto(ColunasModalidade& l, qint64& novoCodBanco, cons
 {
     SaidaBancoBoleto s;
     const QVariant banco = l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
-    s.nomeBanco = consulta(variante, [&] { return nomeBanco(banco); });
-    if (variante == VarianteBancoBoleto::AComVerificacao && s.nomeBanco.isEmpty() && numero(banco))
+    s.nomeBanco = consulta(variante, [&] { return NomeBanco(banco).toString(); });
+    if (variante == VarianteBancoBoleto::AComVerificacao && s.nomeBanco && s.nomeBanco->isEmpty() && CodigoNumerico(banco))
         s.aviso = tr("Banco não encontrado. Verifique!");
-    const auto codigo = numero(banco);
+    const auto codigo = CodigoNumerico(banco);
     const bool bancoNovo = !textoEdit.trimmed().isEmpty() && codigo.value_or(0) != novoCodBanco;
     const bool semTipo = l.Valor(QStringLiteral("ID_TIPO_CODBAR")).toString().trimmed().isEmpty();
     if (bancoNovo || semTipo) {

@@ -8,8 +8,9 @@
 // - The bank code and the type are bound, never formatted into the SQL text.
 // - `NovoCodBanco` (the bank last looked up, shared by every tab) lives in
 //   the window and is passed in and updated here.
-// - Variant A ignores database errors of the name and description lookups
-//   (the label stays empty); variant B lets them reach the caller.
+// - Variant A ignores database errors of the name lookup (the label keeps
+//   what it had) and of the description (empty); variant B lets them reach
+//   the caller.
 #pragma once
 
 #include "payables/modality/limpeza_modalidade.h"
@@ -44,7 +45,7 @@ SaidaTipoCodBar SaiTipoCodBar(const ColunasModalidade& linha, VarianteBancoBolet
 
 // Leaving the boleto-bank edit (its text `textoEdit`).
 struct SaidaBancoBoleto {
-    QString nomeBanco;                // the bank label
+    std::optional<QString> nomeBanco;  // the bank label; nothing: an ignored error, the label keeps its text
     std::optional<QString> aviso;     // "Banco não encontrado. Verifique!" (the check variant)
     SaidaTipoCodBar tipo;             // the type exit that follows
 };

@@ -1,7 +1,7 @@
 #include "payables/modality/banco_credito.h"
 
 #include "core/db/errors.h"
-#include "core/routines/database_routines.h"
+#include "payables/modality/banco_nome.h"
 
 #include <QCoreApplication>
 
@@ -14,20 +14,10 @@ QString tr(const char* texto) { return QCoreApplication::translate("kf::payables
 const QString kBanco = QStringLiteral("CODIGO_BANCO_FORNECEDOR");
 const QString kCredito = QStringLiteral("BANCO_CREDITO");
 
-std::optional<qint64> numero(const QVariant& v)
-{
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
 // The bank's name; empty for a bank that does not exist or a code that is no number.
 QString nomeBanco(const std::optional<qint64>& banco)
 {
-    if (!banco)
-        return {};
-    return BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), *banco)
-        .toString();
+    return banco ? NomeBanco(*banco).toString() : QString();
 }
 
 } // namespace
@@ -35,7 +25,7 @@ QString nomeBanco(const std::optional<qint64>& banco)
 SaidaBancoCredito SaiBancoCredito(ColunasModalidade& l, VarianteBancoCredito variante, const QString& textoEdit)
 {
     SaidaBancoCredito s;
-    const auto banco = numero(l.Valor(kBanco));
+    const auto banco = CodigoNumerico(l.Valor(kBanco));
     const bool temCodigo = !l.Valor(kBanco).toString().trimmed().isEmpty();
     switch (variante) {
     case VarianteBancoCredito::C: {

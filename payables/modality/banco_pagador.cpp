@@ -2,6 +2,7 @@
 
 #include "core/db/query.h"
 #include "core/routines/database_routines.h"
+#include "payables/modality/banco_nome.h"
 
 #include <QCoreApplication>
 
@@ -24,20 +25,6 @@ const std::array<ConsultaBanco, 4> kConsultas{{
      nullptr},
 }};
 
-QVariant numero(const QVariant& v)
-{
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
-}
-
-QVariant nomeBanco(const QVariant& banco, const QString& condicao = {})
-{
-    if (numero(banco).isNull())
-        return {};
-    return BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"),
-                      numero(banco), condicao);
-}
 
 void bancoFornecedor(ColunasModalidade& l, const EstadoBancoPagador& e)
 {
@@ -50,16 +37,19 @@ void bancoFornecedor(ColunasModalidade& l, const EstadoBancoPagador& e)
     const bool vazio = l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).isNull();
     if (!e.bancoFornecedorSomenteLeitura && (e.editando || vazio))
         l.Escreve(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), padrao);
-    l.Escreve(QStringLiteral("BANCO_CREDITO"), nomeBanco(l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))));
+    l.Escreve(QStringLiteral("BANCO_CREDITO"), NomeBanco(l.Valor(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))));
 }
 
 } // namespace
 
-QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant& idModalidade)
+BancoFornecedorDoTitulo ConsultaBancoFornecedor(const QVariant& sequencialTitulo, const QVariant& idModalidade)
 {
     db::Query q;
     q.SetSQLText(QStringLiteral(
-        "SELECT COALESCE("
+        "SELECT (SELECT 1 FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = :titulo) GRAVADO,"
+        " COALESCE("
+        " (SELECT m.codigo_banco_fornecedor FROM kepra_fin.titulo_pagar_modalidade m"
+        "   WHERE m.id_titulo_pagar_modalidade = :titulo_modalidade),"
         " (SELECT f.codigo_banco FROM kepra_fin.titulo_pagar t, kepra_mat.fornecedor f"
         "   WHERE t.sequencial_titulo_pagar = :titulo AND f.codigo_fornecedor = t.codigo_fornecedor),"
         " (SELECT MIN(c.codigo_banco) FROM kepra_fin.titulo_pagar t, kepra_mat.fornecedor f,"
@@ -67,26 +57,36 @@ QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant&
         "   WHERE t.sequencial_titulo_pagar = :titulo AND f.codigo_fornecedor = t.codigo_fornecedor"
         "     AND c.id_entidade = f.id_entidade AND c.ativa = 1)) CODIGO_BANCO_FORNECEDOR FROM dual"));
     auto liga = [&q](const char* nome, const QVariant& v) {
-        const QVariant n = numero(v);
+        const QVariant n = CodigoNumericoOuNulo(v);
         if (n.isNull())
             q.ParamByName(QString::fromLatin1(nome)).SetValue(QVariant());
         else
             q.ParamByName(QString::fromLatin1(nome)).SetAsInteger(n.toLongLong());
     };
-    (void)idModalidade;  // the stored row keeps no supplier bank of its own in this schema
     liga("titulo", sequencialTitulo);
+    liga("titulo_modalidade", idModalidade);
     q.Open();
-    return q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Value();
+    BancoFornecedorDoTitulo r;
+    if (q.IsEmpty())
+        return r;
+    r.tituloGravado = !q.FieldByName(QStringLiteral("GRAVADO")).IsNull();
+    r.banco = q.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Value();
+    return r;
+}
+
+QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant& idModalidade)
+{
+    return ConsultaBancoFornecedor(sequencialTitulo, idModalidade).banco;
 }
 
 SaidaBancoPagador SaiBancoPagador(ColunasModalidade& l, const EstadoBancoPagador& estado)
 {
     SaidaBancoPagador s;
-    const QVariant banco = numero(l.Valor(QStringLiteral("CODIGO_BANCO_MODALIDADE")));
+    const QVariant banco = CodigoNumericoOuNulo(l.Valor(QStringLiteral("CODIGO_BANCO_MODALIDADE")));
     if (banco.isNull() || banco.toLongLong() == 0)
         return s;
     bancoFornecedor(l, estado);
-    l.Escreve(QStringLiteral("BANCO_MODALIDADE"), nomeBanco(banco, kComRemessa));
+    l.Escreve(QStringLiteral("BANCO_MODALIDADE"), NomeBanco(banco, kComRemessa));
     s.leiautePagfor = BuscaValor(QStringLiteral("KEPRA_FIN.BANCO"), QStringLiteral("LEIAUTE_PAGFOR"),
                                  QStringLiteral("CODIGO_BANCO"), banco, kComRemessa)
                           .toString();

@@ -21,11 +21,17 @@
 
 namespace kf::payables::modality {
 
-// The supplier's default bank for a modality row: the title supplier's
-// CODIGO_BANCO, else the bank of an active account of the supplier's entity;
-// null when none. (The stored modality row has no supplier-bank column in
-// this schema, so it is not read.)
+// The supplier's default bank for a modality row: the stored row's own
+// CODIGO_BANCO_FORNECEDOR, else the title supplier's CODIGO_BANCO, else the
+// bank of an active account of the supplier's entity; null when none.
 QVariant BancoFornecedorPadrao(const QVariant& sequencialTitulo, const QVariant& idModalidade);
+// The same, and whether the title is stored at all (a rule that changes
+// nothing for a title not yet saved needs to tell the two apart).
+struct BancoFornecedorDoTitulo {
+    bool tituloGravado = false;
+    QVariant banco;
+};
+BancoFornecedorDoTitulo ConsultaBancoFornecedor(const QVariant& sequencialTitulo, const QVariant& idModalidade);
 
 struct EstadoBancoPagador {
     bool inserindo = false;

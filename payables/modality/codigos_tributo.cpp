@@ -31,6 +31,7 @@ std::vector<CodigoGps> montaGps()
         {2208, "Empresas em Geral CEI"},
         {2631, "Contribuição retida sobre a NF/Fatura da Empresa Prestadora de Serviço CNPJ"},
         {4200, "Pagamento de Débito Administrativo Número do Título de Cobrança (Preenchimento exclusivo pelo INSS)"},
+        {6459, "Conversão em Receita de Depósito Judicial - casos anteriores à Lei No 9.703 -98 NB"},
         {9008, "Devolução de Benefício NB (Preenchimento exclusivo pelo INSS)"},
     };
     std::vector<CodigoGps> v;
@@ -93,8 +94,12 @@ std::optional<ParametroInss> LeParametroInss(qint64 codigo)
 std::optional<QString> SaiCodigoPagamentoInss(ColunasModalidade& l)
 {
     const auto codigo = codigoDaLinha(l);
-    if (!codigo || preenche(l, *codigo))
-        return std::nullopt;
+    try {
+        if (!codigo || preenche(l, *codigo))
+            return std::nullopt;
+    } catch (const db::DatabaseError&) {
+        return std::nullopt;  // a failed lookup is ignored: the row stays as it was
+    }
     return tr("Atenção! \rCódigo de Pagamento não localizado!");
 }
 

@@ -123,6 +123,14 @@ const std::vector<BotaoLimpa>& BotoesLimpa()
          {"edtLinDig1SantanderCtaTriComCodigoBarra", "edtLinDig2SantanderCtaTriComCodigoBarra",
           "edtLinDig3SantanderCtaTriComCodigoBarra", "edtLinDig4SantanderCtaTriComCodigoBarra"},
          "LINHA_DIGITAVEL_BOLETO", false},
+        {"btnBanrisulCodBrrasLimpaLinhaDigitavel",
+         {"EdtLinDig1BanrisulCtaTriComCodigoBarra", "edtLinDig2BanrisulCtaTriComCodigoBarra",
+          "edtLinDig3BanrisulCtaTriComCodigoBarra", "edtLinDig4BanrisulCtaTriComCodigoBarra"},
+         "LINHA_DIGITAVEL_BOLETO", false},
+        {"btnSofisaCodBrrasLimpaLinhaDigitavel",
+         {"EdtLinDig1SofisaCtaTriComCodigoBarra", "EdtLinDig2SofisaCtaTriComCodigoBarra",
+          "EdtLinDig3SofisaCtaTriComCodigoBarra", "EdtLinDig4SofisaCtaTriComCodigoBarra"},
+         "LINHA_DIGITAVEL_BOLETO", false},
     };
     return botoes;
 }

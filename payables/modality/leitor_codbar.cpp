@@ -11,7 +11,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace kf::payables::modality {
 
@@ -59,6 +62,47 @@ const std::array<IndicadorLeitor, 10> kIndicadores{{
     {"ComLedSicoobChange", {"ComLedSicoob"}, "LblCodBarSicoob"},
     {"ComLedCtoSicoobChange", {"ComLedCtoSicoob"}, "LblCodBarCtoSicoob"},
 }};
+
+// Where each light sits: beside the code edit it serves. The row's label
+// goes beside the row's first light; the lights listed with a label of their
+// own carry a fixed caption beside them.
+struct LugarIndicador {
+    const char* indicador;
+    const char* edit;
+    bool rotuloFixo;  // "Leitor CodBar", never written
+};
+const LugarIndicador kLugares[] = {
+    {"ComLed1", "ed_Codigo_Barra", false},
+    {"ComLed2", "edtCodBarHSBC", false},
+    {"ComLed3", "edtCodBarBB", false},
+    {"ComLed4", "edtCodBarReal", false},
+    {"ComLed5", "edtCodBarUnb", false},
+    {"ComLed6", "edtCodBarCtb", false},
+    {"ComLed7", "edtCodBarItau", false},
+    {"ComLed8", "edtCodBarSantander", false},
+    {"ComLed9", "edtCodBarBradesco", true},
+    {"ComLed10", "edtCodBarraBradescoCtaTriComCodigoBarra", false},
+    {"ComLed11", "edtCodBarraSantanderCtaTriComCodigoBarra", false},
+    {"ComLed12", "edtSofisaCodBarraTT", true},
+    {"ComLed13", "edtBanrisulCodBarraTT", true},
+    {"ComLed14", "edtSafraCodBarraTT", true},
+    {"ComLedSicoob", "EdtCodBarraSicoob", false},
+    {"ComLedCtoSicoob", "EdtCodBarraSicoobCtaTriComCodigoBarra", false},
+};
+
+const LugarIndicador* lugarDe(const char* indicador)
+{
+    for (const auto& l : kLugares)
+        if (qstrcmp(l.indicador, indicador) == 0)
+            return &l;
+    return nullptr;
+}
+
+// The label's caption before the reader says anything.
+QString legendaInicial(const char* rotulo)
+{
+    return qstrcmp(rotulo, "lblCodBarBrd") == 0 ? TextoIndicador(false) : tr("Leitor CodBar");
+}
 
 } // namespace
 
@@ -166,13 +210,89 @@ void LeitorCodBar::ComDataPacketLeitorPacket(const QString& pacote)
         Recebe(edit, texto);
 }
 
+namespace {
+
+// Gives an edit its typing limit back once its text fits in it again: a
+// reader line longer than the limit stays whole, and the user can shorten it
+// but never type it longer.
+class LimiteDigitacao : public QObject {
+public:
+    static constexpr const char* kNome = "kfLimiteDigitacaoLeitor";
+    LimiteDigitacao(QLineEdit* edit, int limite) : QObject(edit), limite_(limite)
+    {
+        setObjectName(QString::fromLatin1(kNome));
+        conexao_ = connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& t) { acompanha(edit, t); });
+    }
+    static LimiteDigitacao* De(QLineEdit* edit)
+    {
+        // A guard that let go may wait for its deletion beside the active one.
+        for (QObject* o : edit->findChildren<QObject*>(QString::fromLatin1(kNome), Qt::FindDirectChildrenOnly))
+            if (auto* l = dynamic_cast<LimiteDigitacao*>(o); l && l->ativo())
+                return l;
+        return nullptr;
+    }
+    int limite() const { return limite_; }
+
+private:
+    bool ativo() const { return bool(conexao_); }
+    void acompanha(QLineEdit* edit, const QString& texto)
+    {
+        edit->setMaxLength(std::max(limite_, int(texto.size())));
+        if (texto.size() <= limite_) {
+            disconnect(conexao_);
+            conexao_ = {};
+            deleteLater();
+        }
+    }
+    int limite_;
+    QMetaObject::Connection conexao_;
+};
+
+} // namespace
+
 void PoeLinhaLeitor(QLineEdit* edit, const QString& texto)
 {
     if (!edit)
         return;
-    if (texto.size() > edit->maxLength())
-        edit->setMaxLength(int(texto.size()));
+    LimiteDigitacao* guarda = LimiteDigitacao::De(edit);
+    const int limite = guarda ? guarda->limite() : edit->maxLength();
+    if (texto.size() > limite && !guarda)
+        guarda = new LimiteDigitacao(edit, limite);
+    edit->setMaxLength(std::max(limite, int(texto.size())));
     edit->setText(texto);
+}
+
+void MontaIndicadoresLeitor(QWidget* janela)
+{
+    const auto poe = [](QWidget* vizinho, QWidget* w) {
+        QWidget* pai = vizinho->parentWidget();
+        w->setParent(pai);
+        if (pai && pai->layout())
+            pai->layout()->addWidget(w);
+    };
+    for (const auto& i : kIndicadores) {
+        bool primeiro = true;
+        for (const char* nome : i.indicadores) {
+            const LugarIndicador* lugar = nome ? lugarDe(nome) : nullptr;
+            QWidget* edit = lugar ? janela->findChild<QLineEdit*>(QString::fromLatin1(lugar->edit)) : nullptr;
+            if (!edit || janela->findChild<serial::TComLed*>(QString::fromLatin1(nome)))
+                continue;
+            auto* led = new serial::TComLed;
+            led->setObjectName(QString::fromLatin1(nome));
+            poe(edit, led);
+            QLabel* rotulo = nullptr;
+            if (primeiro && !janela->findChild<QLabel*>(QString::fromLatin1(i.rotulo))) {
+                rotulo = new QLabel(legendaInicial(i.rotulo));
+                rotulo->setObjectName(QString::fromLatin1(i.rotulo));
+            } else if (lugar->rotuloFixo) {
+                rotulo = new QLabel(tr("Leitor CodBar"));
+                rotulo->setObjectName(QStringLiteral("lblLeitor") + QString::fromLatin1(nome));
+            }
+            if (rotulo)
+                poe(edit, rotulo);
+            primeiro = false;
+        }
+    }
 }
 
 LeitorCodBar* AbreLeitorDaJanela(QWidget* janela, std::function<std::optional<LinhaLeitor>()> linha)

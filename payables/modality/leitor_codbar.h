@@ -9,7 +9,10 @@
 // - A line goes into the edit whole: an edit's typing limit (47 characters)
 //   is lifted for it, so an over-long line reaches the code checks, which
 //   refuse it, instead of being cut to something that may look valid. The
-//   splitter's own limit (1,024 characters waiting for CR LF) still applies.
+//   limit comes back as soon as the text fits in it again (the user
+//   shortening it, a clear button, a shorter line); until then the text
+//   cannot grow. The splitter's own limit (1,024 characters waiting for
+//   CR LF) still applies.
 // - Putting a line in runs no check; the checks run when the user leaves the
 //   edit or presses Enter in it, as for a typed code.
 // - Without a parameter row for the company and station the reader stays
@@ -91,9 +94,15 @@ private:
     void abre(const QString& portaNoLugar);
 };
 
-// Puts a reader line into an edit whole, lifting its typing limit when the
-// line is longer.
+// Puts a reader line into an edit whole, lifting its typing limit while the
+// text is longer than the limit.
 void PoeLinhaLeitor(QLineEdit* edit, const QString& texto);
+
+// Makes the indicator lights of the window's bank pages, each beside the code
+// edit it serves, and the labels their change handlers write (captions as
+// the window starts: "Leitor CodBar desativado" for lblCodBarBrd, "Leitor
+// CodBar" for the others). Lights or labels the window has already are kept.
+void MontaIndicadoresLeitor(QWidget* janela);
 
 // The window's reader, owned by `janela`: lines go into the window's edit of
 // the table's name (PoeLinhaLeitor), every indicator the window carries

@@ -1,6 +1,8 @@
 // "&Atualizar Fornecedor" on a real database: the PIX key or the account
 // written to the supplier by paying bank and modality, the question and its
-// answers, a refused key and a failing update leaving the register as it was.
+// answers, a refused key and a failing update leaving the register as it was;
+// a title without a supplier and an error of the key check are failures.
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "db_fixture.h"
@@ -124,4 +126,36 @@ TEST_F(AtualizaFornecedorTest, NaoRecusaEFalhaNadaEscrevem)
     EXPECT_EQ(AtualizaFornecedor(longa, 7), AtualizacaoFornecedor::Falhou);
     EXPECT_EQ(fornecedor(), kAntes);
     EXPECT_EQ(textos(), QStringList({kPergunta, kFalha})) << "only the failure, no database text";
+}
+
+// A title without a supplier updates no row: the failure, never "Dados
+// atualizados!"; an error of the system's own (not the database's) is a
+// failure too; the caller's key check decides the PIX road.
+TEST_F(AtualizaFornecedorTest, SemFornecedorOuOutroErroFalha)
+{
+    EXPECT_EQ(AtualizaFornecedor(linha(341, "01"), QVariant()), AtualizacaoFornecedor::Falhou);
+    EXPECT_EQ(textos(), QStringList({kPergunta, kFalha}));
+    messages_.shown.clear();
+    EXPECT_EQ(AtualizaFornecedor(linha(341, "45"), 8), AtualizacaoFornecedor::Falhou) << "no supplier 8";
+    EXPECT_EQ(textos(), QStringList({kPergunta, kFalha}));
+
+    const struct {
+        const char* nome;
+        std::function<bool()> checa;
+        AtualizacaoFornecedor resultado;
+        QStringList mensagens;
+    } casos[] = {
+        {"the check refuses", [] { return false; }, AtualizacaoFornecedor::Falhou, {kPergunta, kFalha}},
+        {"the check fails", []() -> bool { throw Error(QStringLiteral("Janela fechada")); },
+         AtualizacaoFornecedor::Falhou, {kPergunta, kFalha}},
+        {"the check passes", [] { return true; }, AtualizacaoFornecedor::ChavePix, {kPergunta}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        messages_.shown.clear();
+        const bool escreve = c.resultado == AtualizacaoFornecedor::ChavePix;
+        EXPECT_EQ(AtualizaFornecedor(linha(341, "45"), 7, c.checa), c.resultado);
+        EXPECT_EQ(textos(), c.mensagens);
+        EXPECT_EQ(fornecedor(), escreve ? std::string("341/0001/1/9999/0/02/NOVA@KEPRA.COM.BR") : std::string(kAntes));
+    }
 }

@@ -92,7 +92,7 @@ TEST_F(BancoBoletoTest, SaidaDoBancoDoBoleto)
         const SaidaBancoBoleto s = SaiBancoBoleto(l, novo, c.banco.toString(), c.variante);
         EXPECT_EQ(l.colunas.value("ID_TIPO_CODBAR").toString(), c.tipoDepois.toString());
         EXPECT_EQ(novo, c.novoDepois);
-        EXPECT_EQ(s.nomeBanco, c.nomeBanco);
+        EXPECT_EQ(s.nomeBanco.value_or(QStringLiteral("(kept)")), c.nomeBanco);
         EXPECT_EQ(s.tipo.descricao, c.descricao);
         EXPECT_EQ(s.aviso.value_or(QString()), c.aviso);
         EXPECT_TRUE(s.tipo.montaGrid);
@@ -106,4 +106,20 @@ TEST_F(BancoBoletoTest, SaidaDoBancoDoBoleto)
     EXPECT_FALSE(s.tipo.montaGrid);
     EXPECT_EQ(vazio.colunas.value("ID_TIPO_CODBAR").toInt(), 13);
     EXPECT_EQ(TituloAdvertencia(), ".:: Advertência ::.");
+}
+
+// A failing name lookup: variant A keeps the label's text (no name given),
+// variant B lets the error reach the window.
+TEST_F(BancoBoletoTest, ErroDoNomeDoBanco)
+{
+    exec("ALTER TABLE kepra_fin.banco RENAME TO banco_fora");
+    LinhaFake l;
+    l.colunas = {{"CODIGO_BANCO_FORNECEDOR", 341}, {"ID_TIPO_CODBAR", 13}};
+    qint64 novo = 341;
+    const SaidaBancoBoleto s = SaiBancoBoleto(l, novo, QStringLiteral("341"), VarianteBancoBoleto::A);
+    EXPECT_FALSE(s.nomeBanco.has_value());
+    EXPECT_FALSE(s.aviso.has_value());
+    EXPECT_EQ(s.tipo.descricao, "Itaú do usuário") << "the type exit still runs";
+    qint64 novoB = 341;
+    EXPECT_ANY_THROW(SaiBancoBoleto(l, novoB, QStringLiteral("341"), VarianteBancoBoleto::B));
 }

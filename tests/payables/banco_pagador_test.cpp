@@ -1,5 +1,5 @@
 // Leaving the paying-bank edit on a real database: the supplier's default
-// bank from the supplier or its entity's active account;
+// bank from the stored row, the supplier or its entity's active account;
 // inserting keeps a typed bank, editing replaces it; a bank without an
 // electronic-payment routine is refused; and the four lookup lists.
 #include "core/db/database.h"
@@ -62,6 +62,32 @@ TEST_F(BancoPagadorTest, BancoPadraoDoFornecedor)
     EXPECT_EQ(BancoFornecedorPadrao(20, QVariant()).toInt(), 756) << "then an active account of its entity";
     EXPECT_TRUE(BancoFornecedorPadrao(30, QVariant()).isNull());
     EXPECT_TRUE(BancoFornecedorPadrao("10 OR 1=1", "501; DROP TABLE x").isNull()) << "keys are numbers";
+}
+
+// The stored row's own supplier bank comes first: editing a row stored with
+// bank 1 gives 1, though the supplier's register says 341; a row stored
+// without one falls back to the supplier.
+TEST_F(BancoPagadorTest, BancoDaLinhaGravadaPrimeiro)
+{
+    exec("INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (1, 'Banco do Brasil');"
+         "INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar, id_titulo_pagar_modalidade,"
+         " modalidade_pagamento, codigo_banco_fornecedor) VALUES (10, 503, '01', 1)");
+    EXPECT_EQ(BancoFornecedorPadrao(10, 503).toInt(), 1);
+    EXPECT_EQ(BancoFornecedorPadrao("10", "503").toInt(), 1) << "keys given as text are bound as numbers";
+    EXPECT_EQ(BancoFornecedorPadrao(10, 501).toInt(), 341);
+    EXPECT_EQ(BancoFornecedorPadrao(10, QVariant()).toInt(), 341) << "a new row has no stored bank";
+    const BancoFornecedorDoTitulo novo = ConsultaBancoFornecedor(30, QVariant());
+    EXPECT_FALSE(novo.tituloGravado);
+    EXPECT_TRUE(ConsultaBancoFornecedor(10, 503).tituloGravado);
+
+    LinhaFake l;
+    l.colunas["CODIGO_BANCO_MODALIDADE"] = 41;
+    l.colunas["CODIGO_BANCO_FORNECEDOR"] = 341;
+    l.colunas["SEQUENCIAL_TITULO_PAGAR"] = 10;
+    l.colunas["ID_TITULO_PAGAR_MODALIDADE"] = 503;
+    SaiBancoPagador(l, {false, true, false});
+    EXPECT_EQ(l.texto("CODIGO_BANCO_FORNECEDOR"), "1");
+    EXPECT_EQ(l.texto("BANCO_CREDITO"), "Banco do Brasil");
 }
 
 TEST_F(BancoPagadorTest, SaidaDoBancoPagador)

@@ -1,5 +1,6 @@
 // Tribute codes on a real database: the INSS payment-code exits (standard
-// with its message, HSBC silent, both clearing a stale identifier), the GPS
+// with its message, HSBC silent, both clearing a stale identifier and both
+// ignoring a failed lookup), the GPS
 // codes and their document types, and the Citibank branches, also through
 // the lookup dialog's statements.
 #include "core/db/database.h"
@@ -52,14 +53,18 @@ TEST_F(CodigosTributoTest, SaidasDoCodigoInss)
         const char* id;
         const char* descricao;
         QString mensagem;
+        bool falhaBanco = false;  // the parameter table cannot be read
     } casos[] = {
         {2100, "31", "Empresas em Geral CNPJ", {}},
         {"2100", "31", "Empresas em Geral CNPJ", {}},
         {9999, "", "", naoLocalizado},
         {0, "77", "antiga", {}},
         {QVariant(), "77", "antiga", {}},
+        {2100, "77", "antiga", {}, true},  // ignored by both exits: no message, the row as it was
     };
     for (const auto& c : casos) {
+        if (c.falhaBanco)
+            exec("ALTER TABLE kepra_rh.parametro_pagamento_inss RENAME TO parametro_pagamento_inss_fora");
         for (bool hsbc : {false, true}) {
             LinhaFake l;
             l.colunas = {{"CODIGO_PARAMETRO_PAG_INSS", c.codigo},
@@ -76,6 +81,8 @@ TEST_F(CodigosTributoTest, SaidasDoCodigoInss)
             EXPECT_EQ(l.colunas.value("CODIGO_PARAMETRO_PAG_INSS"), c.codigo) << caso << ": the code stays";
             EXPECT_EQ(mensagem.value_or(QString()), hsbc ? QString() : c.mensagem) << caso;
         }
+        if (c.falhaBanco)
+            exec("ALTER TABLE kepra_rh.parametro_pagamento_inss_fora RENAME TO parametro_pagamento_inss");
     }
 }
 
@@ -86,6 +93,9 @@ TEST_F(CodigosTributoTest, GpsEFiliaisCitibank)
     EXPECT_STREQ(CodigoGpsDe(2208)->tipoDocumento, "6");
     EXPECT_STREQ(CodigoGpsDe(2100)->tipoDocumento, "3");
     EXPECT_STREQ(CodigoGpsDe(9016)->tipoDocumento, "8");
+    EXPECT_EQ(QString::fromUtf8(CodigoGpsDe(6459)->descricao),
+              "Conversão em Receita de Depósito Judicial - casos anteriores à Lei No 9.703 -98 NB");
+    EXPECT_STREQ(CodigoGpsDe(9016)->descricao, "") << "no description is made up";
     EXPECT_EQ(CodigoGpsDe(1234), nullptr);
     EXPECT_EQ(NomeFilialCitibank("010"), "CURITUBA");
     EXPECT_EQ(NomeFilialCitibank("016"), "RIBEIRÃO PRETO");

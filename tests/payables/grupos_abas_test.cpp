@@ -178,6 +178,10 @@ TEST(GruposAbasTest, BotoesDeLimparEGruposDeLeiaute)
         {"SpeedButton32", "EdtLinDig1SicoobCtaTriComCodigoBarra", 4, "LINHA_DIGITAVEL_BOLETO", false},
         {"SpeedButton13", "edtLinDig1BradescoCtaTriComCodigoBarra", 4, "LINHA_DIGITAVEL_BOLETO", false},
         {"SpeedButton28", "edtLinDig1SantanderCtaTriComCodigoBarra", 4, "LINHA_DIGITAVEL_BOLETO", false},
+        {"btnBanrisulCodBrrasLimpaLinhaDigitavel", "EdtLinDig1BanrisulCtaTriComCodigoBarra", 4,
+         "LINHA_DIGITAVEL_BOLETO", false},
+        {"btnSofisaCodBrrasLimpaLinhaDigitavel", "EdtLinDig1SofisaCtaTriComCodigoBarra", 4, "LINHA_DIGITAVEL_BOLETO",
+         false},
     };
     for (const Caso& c : casos) {
         const BotaoLimpa* b = BotaoLimpaDe(QString::fromLatin1(c.botao));
@@ -187,7 +191,7 @@ TEST(GruposAbasTest, BotoesDeLimparEGruposDeLeiaute)
         EXPECT_EQ(b->coluna ? std::string(b->coluna) : std::string(), c.coluna ? std::string(c.coluna) : std::string());
         EXPECT_EQ(b->foco, c.foco) << c.botao;
     }
-    EXPECT_EQ(BotoesLimpa().size(), 17u);
+    EXPECT_EQ(BotoesLimpa().size(), 19u);
     EXPECT_EQ(BotaoLimpaDe(QStringLiteral("SpeedButton99")), nullptr);
 
     // Each boleto group has a label of its own: Bradesco CNAB 240's is not Itaú's.

@@ -1,15 +1,22 @@
 // The modality window's bar-code reader: which edit takes a line, the
 // indicator labels, the station's settings on a real database, and the
 // reader on a pseudo-terminal pair (a CR LF line arriving trimmed, the
-// missing-bank message, a port that cannot be opened, no parameter row).
+// missing-bank message, a port that cannot be opened, no parameter row); the
+// typing limit after a long line; "&Leitor" ignoring a port that will not
+// open and writing nothing back.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "db_fixture.h"
+#include "core/serial/dialogo_porta.h"
 #include "core/serial/lampada_porta.h"
 #include "payables/modality/leitor_codbar.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -73,6 +80,48 @@ TEST(LeitorCodBar, LinhaLongaNaoECortada)
     EXPECT_EQ(edit.text(), longa) << "the checks must see (and refuse) the whole line";
     PoeLinhaLeitor(&edit, QStringLiteral("123"));
     EXPECT_EQ(edit.text(), "123");
+}
+
+namespace {
+
+void digita(QLineEdit& edit, Qt::Key tecla, const QString& texto = {})
+{
+    QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(&edit, &e);
+}
+
+} // namespace
+
+// After a line longer than the typing limit, the user may shorten it but not
+// type it longer; once it fits, the limit is the edit's own again.
+TEST(LeitorCodBar, DigitarDepoisDeUmaLeituraLonga)
+{
+    QLineEdit edit;
+    edit.setMaxLength(47);
+    const QString longa(49, QLatin1Char('1'));
+    PoeLinhaLeitor(&edit, longa);
+    edit.setFocus();
+    edit.end(false);
+    digita(edit, Qt::Key_2, QStringLiteral("2"));
+    EXPECT_EQ(edit.text(), longa) << "no typing past the scanned line";
+    digita(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text().size(), 48);
+    EXPECT_EQ(edit.maxLength(), 48);
+    digita(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text().size(), 47);
+    EXPECT_EQ(edit.maxLength(), 47) << "the text fits: the limit is back";
+    digita(edit, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_EQ(edit.text().size(), 47);
+
+    // A clear button after a long line, and a second long line after a first.
+    PoeLinhaLeitor(&edit, longa);
+    PoeLinhaLeitor(&edit, QString(50, QLatin1Char('4')));
+    EXPECT_EQ(edit.text().size(), 50);
+    edit.clear();
+    EXPECT_EQ(edit.maxLength(), 47);
+    for (int i = 0; i < 48; ++i)
+        digita(edit, Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(edit.text(), QString(47, QLatin1Char('5')));
 }
 
 namespace {
@@ -252,4 +301,37 @@ TEST_F(LeitorCodBarDb, JanelaRecebeALinhaInteiraEAcendeOIndicador)
     EXPECT_EQ(edit->text(), QString(48, QLatin1Char('3'))) << "over the typing limit, the line arrives uncut";
     leitor->ComPortLeitor.Close();
     EXPECT_EQ(rotulo->text(), "Leitor CodBar desativado");
+}
+
+// "&Leitor": the set-up dialog's port that cannot be opened is ignored (no
+// message, no error), the settings apply to this reader only and the
+// station's row keeps what it had.
+TEST_F(LeitorCodBarDb, LeitorIgnoraAFalhaENadaGravaDeVolta)
+{
+    ParPty pty;
+    ASSERT_FALSE(pty.caminho.isEmpty());
+    parametro(pty.caminho.toStdString(), "9600", "1", "Nenhum", "Nenhum");
+    const std::string antes = scalar("SELECT porta_leitor || '/' || bits_segundos_leitor FROM kepra_pcp.parametro_balanca");
+    LeitorCodBar leitor;
+    leitor.AbrirLeitorCodBar();
+    ASSERT_TRUE(leitor.ComPortLeitor.Connected());
+    bool mostrado = false;
+    QTimer dialogo;  // plays the modal dialog once it is up
+    dialogo.setInterval(0);
+    QObject::connect(&dialogo, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<serial::TF_ConfiguraPorta*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        dialogo.stop();
+        mostrado = true;
+        d->Porta->setEditText(QStringLiteral("/dev/kf-nao-existe"));
+        d->accept();
+    });
+    dialogo.start();
+    EXPECT_NO_THROW(leitor.B_LeitorClick());
+    EXPECT_TRUE(mostrado);
+    EXPECT_FALSE(leitor.ComPortLeitor.Connected());
+    EXPECT_EQ(leitor.ComPortLeitor.Configuracao.porta, "/dev/kf-nao-existe") << "for this reader only";
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(scalar("SELECT porta_leitor || '/' || bits_segundos_leitor FROM kepra_pcp.parametro_balanca"), antes);
 }

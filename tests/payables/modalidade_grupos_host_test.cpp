@@ -5,7 +5,7 @@
 // bills-and-tributes line typed on Bradesco's CNAB 240 sub-tab are saved as
 // the row's line, bar code, value and due date; a Banrisul row takes its
 // entry form from the paying bank's list of modalities and saves what the
-// tab's layout step set.
+// tab's layout step set; a new Banrisul "45" row takes the supplier's key.
 #include "db_fixture.h"
 #include "host_batch_fixture.h"
 
@@ -76,4 +76,22 @@ TEST_F(ModalidadeGruposHostTest, LinhaDoBanrisulPelaListaDoBanco)
     // The new row's defaults of the tab's clearing step.
     EXPECT_TRUE(linha.contains(QStringLiteral("\nindicativo_forma_pagamento=01\n"))) << linha.toStdString();
     EXPECT_TRUE(linha.contains(QStringLiteral("\ncomp_tipo_servico=01\n"))) << linha.toStdString();
+}
+
+// A new Banrisul "45" row takes the title supplier's PIX key and key type
+// (the clearing step of a new row), with PIX's clearing code, and saves them.
+TEST_F(ModalidadeGruposHostTest, PixNovoDoBanrisulLevaAChaveDoFornecedor)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    exec("UPDATE kepra_fin.titulo_pagar SET codigo_fornecedor = 5401 WHERE sequencial_titulo_pagar = 5301");
+    const Saida s = roda({"titulo-pagar", "modalidade", "--chave", "5301", "--banco", "41", "--modalidade", "45",
+                          "VALOR=100,00"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("\ntipo_chave=02\n"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("\nchave_pix=FINANCEIRO@PAMPA.COM.BR\n"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("\ncodigo_compensacao=009\n"))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT tipo_chave || ' ' || chave_pix || ' ' || codigo_compensacao "
+                     "FROM kepra_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade = $1",
+                     {s.out.section(u'\n', 0, 0).toStdString()}),
+              "02 FINANCEIRO@PAMPA.COM.BR 009");
 }

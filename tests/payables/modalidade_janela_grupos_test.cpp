@@ -3,7 +3,8 @@
 // clearing house with PIX; the PagFor DOC sub-tab's defaults; HSBC's
 // finality; the DDA document type; "F" on a typed favoured name; the FGTS
 // boxes; the clear buttons; the layout groups' labels (Bradesco CNAB 240 its
-// own); the four banks' sub-tabs; and Safra's "OUT" stored, the derived
+// own); Banrisul's agency and account edits bound to the row; the Banrisul
+// and Sofisa clear-line buttons; the four banks' sub-tabs; and Safra's "OUT" stored, the derived
 // names and blocks read back through the title's modality rows.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -151,9 +153,19 @@ TEST_F(ModalidadeGruposTest, DocDoPagForLevaDoTipoAFinalidadeEAConta)
     const std::pair<QVariant, const char*> tiposDocTed[] = {{QVariant(), "C"}, {QStringLiteral("D"), "D"}};
     for (const auto& [antes, depois] : tiposDocTed) {
         poe("CAMPO_LIVRE", antes);
+        controle("AdrockRadioGroup4")->setFocus();
         sai(controle("AdrockDBDateTimeEdit4"));
         EXPECT_EQ(coluna("CAMPO_LIVRE"), QString::fromLatin1(depois));
+        EXPECT_EQ(janela_->focusWidget(), controle("AdrockRadioGroup2"));
     }
+    // A row not being edited: nothing is written, the focus still moves on.
+    linha_->Cancel();
+    const QString antes = coluna("CAMPO_LIVRE");
+    controle("AdrockRadioGroup4")->setFocus();
+    janela_->AdrockDBDateTimeEdit4Exit();
+    EXPECT_EQ(coluna("CAMPO_LIVRE"), antes);
+    EXPECT_EQ(janela_->focusWidget(), controle("AdrockRadioGroup2"));
+    linha_->Edit();
     // "D (Mesma Titularidade)" shows the short finality group; leaving the
     // type with no finality gives 1.
     poe("FINALIDADE_DOC", QVariant());
@@ -257,6 +269,72 @@ TEST_F(ModalidadeGruposTest, BotoesDeLimpar)
     janela_->codigoBarra(356)->setText(QStringLiteral("123"));
     controle<QAbstractButton>("SpeedButton16")->click();
     EXPECT_TRUE(janela_->codigoBarra(356)->text().isEmpty());
+}
+
+// The Banrisul and Sofisa bills-and-tributes sub-tabs' clear-line buttons
+// empty their four blocks and the row's line.
+TEST_F(ModalidadeGruposTest, LimpaLinhaDigitavelDoBanrisulEDoSofisa)
+{
+    const struct {
+        int banco;
+        const char* botao;
+        const char* primeiro;
+        const char* ultimo;
+    } casos[] = {
+        {41, "btnBanrisulCodBrrasLimpaLinhaDigitavel", "EdtLinDig1BanrisulCtaTriComCodigoBarra",
+         "edtLinDig4BanrisulCtaTriComCodigoBarra"},
+        {637, "btnSofisaCodBrrasLimpaLinhaDigitavel", "EdtLinDig1SofisaCtaTriComCodigoBarra",
+         "EdtLinDig4SofisaCtaTriComCodigoBarra"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        mostra(c.banco, "11");
+        poe("LINHA_DIGITAVEL_BOLETO", QStringLiteral("858000000012345678901234567890123456789012345678"));
+        for (const char* b : {"LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO4"})
+            poe(b, QStringLiteral("858000000012"));
+        ASSERT_EQ(controle<QLineEdit>(c.ultimo)->text(), QStringLiteral("858000000012"));
+        auto* botao = controle<QAbstractButton>(c.botao);
+        ASSERT_NE(botao, nullptr);
+        botao->click();
+        for (const char* col : {"LINHA_DIGITAVEL_BOLETO", "LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO4"})
+            EXPECT_TRUE(coluna(col).isEmpty()) << col;
+        EXPECT_TRUE(controle<QLineEdit>(c.primeiro)->text().isEmpty());
+        EXPECT_TRUE(controle<QLineEdit>(c.ultimo)->text().isEmpty());
+    }
+}
+
+// The Banrisul credit sub-tab's agency and account edits are the row's
+// columns: what the user types there is what the row stores.
+TEST_F(ModalidadeGruposTest, DadosBancariosDoBanrisulNasColunas)
+{
+    mostra(41, "01");
+    poe("TIPO_CHAVE", QVariant());  // no key type: the bank data is editable
+    janela_->MostraTabBanco();
+    janela_->show();
+    const struct {
+        const char* edit;
+        const char* coluna;
+        const char* texto;
+    } casos[] = {
+        {"edtBanrisulAgenciaFornecedor", "CODIGO_AGENCIA_FORNECEDOR", "1234"},
+        {"edtBanrisulDigitoAgenciaFornecedor", "DIGITO_AGENCIA_FORNECEDOR", "5"},
+        {"edtBanrisulContaCorrenteFornecedor", "CONTA_CORRENTE_FORNECEDOR", "987654"},
+        {"edtBanrisulDigitoContaCorrenteFornecedor", "DIGITO_CONTA_FORNECEDOR", "X"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.edit);
+        auto* e = controle<forms::TDBEdit>(c.edit);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->isReadOnly());
+        e->setFocus();
+        e->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.texto)) {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &tecla);
+        }
+        e->UpdateRecord();
+        EXPECT_EQ(coluna(c.coluna), QString::fromLatin1(c.texto));
+    }
 }
 
 TEST_F(ModalidadeGruposTest, GruposDeLeiauteEOsSeusRotulos)

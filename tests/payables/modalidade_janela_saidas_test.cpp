@@ -229,6 +229,11 @@ TEST_F(ModalidadeSaidasTest, CodigosDeTributoEFilial)
     EXPECT_EQ(coluna("CODIGO_PARAMETRO_PAG_INSS"), QStringLiteral("9999"));
     EXPECT_TRUE(linha_->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").IsNull());
     EXPECT_EQ(rotulo("lblCodigoPagamentoItau"), QString());
+    // The lookup stores the chosen code and runs the exit.
+    f3Escolhe(edit("dbtCodigoPagamentoItau"), QStringLiteral("2100"));
+    EXPECT_EQ(coluna("CODIGO_PARAMETRO_PAG_INSS"), QStringLiteral("2100"));
+    EXPECT_EQ(coluna("ID_PARAMETRO_PAGAMENTO_INSS"), QStringLiteral("21"));
+    EXPECT_EQ(mensagens_.shown.size(), 1u) << "no message of its own";
 
     // GPS 2208: its code, and from the same row its document type.
     f3Escolhe(edit("dbeCodReceitaUnb"), QStringLiteral("2208"));

@@ -8,7 +8,10 @@
 // Banrisul PIX saves; the showing's PIX clears and favoured-party locks;
 // the supplier's PIX key; a new row's payee following the favoured panels;
 // the PIX key memos (filter, exit check, upper case, Itaú's emptying,
-// Banrisul's bank data) and the save's same key check; the reader's lines.
+// Banrisul's bank data) and the save's same key check; the reader's lines;
+// the reader's lights and labels and a Bradesco "CNAB 240" line through a
+// pseudo-terminal; the Bradesco CNAB 240 layout group's grid; every boleto
+// code edit's typing limit.
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -17,9 +20,13 @@
 #include "payables/codigo_barras_boleto.h"
 #include "payables/modalidade_janela.h"
 #include "payables/modality/leitor_codbar.h"
+#include "core/serial/lampada_porta.h"
+#include "core/serial/porta_serial.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -27,6 +34,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <pty.h>
+#include <unistd.h>
 
 using namespace kf;
 using namespace kf::payables;
@@ -113,6 +123,18 @@ TEST_F(ModalidadeJanelaTest, SoAAbaDoBancoEOBoletoNoSeuLugar)
     EXPECT_FALSE(paginas->isTabVisible(paginas->indexOf(janela_->findChild<QWidget*>("TabTributoBB"))));
     EXPECT_FALSE(janela_->findChild<QWidget*>("rgTipoServicoDupBB")->isEnabled());
     EXPECT_EQ(janela_->codigoBarra(1)->maxLength(), 47);
+}
+
+// Every boleto tab's plain code edit takes at most 47 characters of typing.
+TEST_F(ModalidadeJanelaTest, LimiteDeDigitacaoDosCodigosDeBoleto)
+{
+    for (const char* nome : {"ed_Codigo_Barra", "edtCodBarHSBC", "edtCodBarBB", "edtCodBarReal", "edtCodBarUnb",
+                             "edtCodBarCtb", "edtCodBarItau", "edtCodBarSantander", "edtCodBarBradesco",
+                             "EdtCodBarraSicoob", "edtSofisaCodBarraTT", "edtBanrisulCodBarraTT", "edtSafraCodBarraTT"}) {
+        auto* e = janela_->findChild<QLineEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(e, nullptr) << nome;
+        EXPECT_EQ(e->maxLength(), 47) << nome;
+    }
 }
 
 TEST_F(ModalidadeJanelaTest, LinhaConferidaESeparadaAoSair)
@@ -331,6 +353,33 @@ TEST_F(ModalidadeJanelaTest, GravaComCampoNumericoVazioNaGrade)
     EXPECT_TRUE(mensagens_.shown.empty());
     EXPECT_EQ(linha_->State(), db::DataSetState::Browse);
     EXPECT_TRUE(linha_->FieldByName("VALOR_DOCUMENTO").IsNull());
+}
+
+// The Bradesco CNAB 240 boleto tab's own layout group rebuilds the field
+// grid of the kind it stands at and writes its own label.
+TEST_F(ModalidadeJanelaTest, GrupoDoBradescoCnab240RefazAGrade)
+{
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(237);
+    janela_->leiaute_pagfor = QStringLiteral("CNAB 240");
+    janela_->MostraTabBanco();
+    auto* grupo = janela_->findChild<QWidget*>("rgTipoLayoutBradesco");
+    ASSERT_NE(grupo, nullptr);
+    const auto botoes = grupo->findChildren<QRadioButton*>();
+    ASSERT_EQ(botoes.size(), 2);
+    const struct {
+        int item;
+        int campos;  // the layout of that kind: 4 fields of a line, 2 of a bar code
+        const char* rotulo;
+    } casos[] = {{1, 4, "Linha Digitável"}, {0, 2, "Código de Barra"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.rotulo);
+        janela_->Grade().Fecha();
+        botoes[c.item]->click();
+        db::Query& grade = janela_->Grade().Q_Grid;
+        ASSERT_TRUE(grade.Active());
+        EXPECT_EQ(grade.RecordCount(), c.campos);
+        EXPECT_EQ(janela_->findChild<QLabel*>("lblCodBarBradesco")->text(), QString::fromUtf8(c.rotulo));
+    }
 }
 
 TEST_F(ModalidadeJanelaTest, GradeDosCamposDoLeiaute)
@@ -613,6 +662,7 @@ TEST_F(ModalidadeJanelaTest, ChavePixFiltradaConferidaEMaiusculaAoSair)
     };
     const Caso casos[] = {
         {0, "11a9", "+55119", 14, nullptr, "+55119"},
+        {0, "1199999000012345", "+5511999990000", 14, nullptr, "+5511999990000"},  // past 14: refused
         {2, "123.456.789-01", "12345678901", 14, nullptr, "12345678901"},
         {2, "123456789012", "123456789012", 14, &kRecusaCpfCnpj, nullptr},
         {1, "fin@kepra.com", "fin@kepra.com", 77, nullptr, "FIN@KEPRA.COM"},
@@ -724,6 +774,107 @@ TEST_F(ModalidadeJanelaTest, LeitorPoeALinhaNoCodigoDoBancoDaLinha)
     EXPECT_EQ(mensagens_.shown[0].text, payables::modality::MensagemLeitorSemBanco());
 }
 
+// The real window on a pseudo-terminal: every bank page carries its reader
+// lights and labels with their starting captions; once the reader opens the
+// lights are on and the written labels say so (the fixed captions stay);
+// a line for Bradesco "CNAB 240" lands in that tab's boleto edit ("31") or
+// its bills edit ("11"), whole and trimmed.
+TEST_F(ModalidadeJanelaTest, LuzesDoLeitorNaJanelaEUmaLinhaDoBradescoCnab240)
+{
+    const struct {
+        const char* rotulo;
+        const char* antes;
+        const char* depois;
+    } rotulos[] = {
+        {"lblCodBarBrd", "Leitor CodBar desativado", "Leitor CodBar ativado"},
+        {"lblCodBarHSBC", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblCodBarBrasil", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblCodBarraReal", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblCodBarraUnb", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblCodBarraCtb", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblCodBarraItau", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblCodBarraSantander", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"LblCodBarSicoob", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"LblCodBarCtoSicoob", "Leitor CodBar", "Leitor CodBar ativado"},
+        {"lblLeitorComLed9", "Leitor CodBar", "Leitor CodBar"},
+        {"lblLeitorComLed12", "Leitor CodBar", "Leitor CodBar"},
+        {"lblLeitorComLed13", "Leitor CodBar", "Leitor CodBar"},
+        {"lblLeitorComLed14", "Leitor CodBar", "Leitor CodBar"},
+    };
+    // Each light beside the edit it serves, off while the reader is closed.
+    const std::pair<const char*, const char*> luzes[] = {
+        {"ComLed1", "ed_Codigo_Barra"},         {"ComLed2", "edtCodBarHSBC"},
+        {"ComLed3", "edtCodBarBB"},             {"ComLed4", "edtCodBarReal"},
+        {"ComLed5", "edtCodBarUnb"},            {"ComLed6", "edtCodBarCtb"},
+        {"ComLed7", "edtCodBarItau"},           {"ComLed8", "edtCodBarSantander"},
+        {"ComLed9", "edtCodBarBradesco"},       {"ComLed10", "edtCodBarraBradescoCtaTriComCodigoBarra"},
+        {"ComLed11", "edtCodBarraSantanderCtaTriComCodigoBarra"},
+        {"ComLed12", "edtSofisaCodBarraTT"},    {"ComLed13", "edtBanrisulCodBarraTT"},
+        {"ComLed14", "edtSafraCodBarraTT"},     {"ComLedSicoob", "EdtCodBarraSicoob"},
+        {"ComLedCtoSicoob", "EdtCodBarraSicoobCtaTriComCodigoBarra"},
+    };
+    for (const auto& [luz, edit] : luzes) {
+        auto* led = janela_->findChild<serial::TComLed*>(QString::fromLatin1(luz));
+        ASSERT_NE(led, nullptr) << luz;
+        EXPECT_FALSE(led->State()) << luz;
+        auto* e = janela_->findChild<QLineEdit*>(QString::fromLatin1(edit));
+        ASSERT_NE(e, nullptr) << edit;
+        EXPECT_EQ(led->parentWidget(), e->parentWidget()) << luz;
+    }
+    for (const auto& r : rotulos) {
+        auto* l = janela_->findChild<QLabel*>(QString::fromLatin1(r.rotulo));
+        ASSERT_NE(l, nullptr) << r.rotulo;
+        EXPECT_EQ(l->text(), QString::fromUtf8(r.antes)) << r.rotulo;
+    }
+
+    int master = -1, slave = -1;
+    char nome[256];
+    ASSERT_EQ(openpty(&master, &slave, nome, nullptr, nullptr), 0);
+    exec("SELECT set_config('kepra.empresa', '1', false)");
+    exec("INSERT INTO kepra_pcp.parametro_balanca (codigo_empresa, estacao, tipo_leitor, porta_leitor, "
+         "bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
+         "VALUES (1, 'CAIXA07', 'S', '" + std::string(nome) + "', 9600, 8, 1, 'Nenhum', 'Nenhum')");
+    qputenv("ClientName", "caixa07");
+    linha_->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(237);
+    janela_->leiaute_pagfor = QStringLiteral("CNAB 240");
+    janela_->AbrirLeitorCodBar();
+    qunsetenv("ClientName");
+    ASSERT_TRUE(janela_->Leitor()->ComPortLeitor.Connected());
+    EXPECT_TRUE(mensagens_.shown.empty());
+    for (const auto& [luz, edit] : luzes)
+        EXPECT_TRUE(janela_->findChild<serial::TComLed*>(QString::fromLatin1(luz))->State()) << luz;
+    for (const auto& r : rotulos)
+        EXPECT_EQ(janela_->findChild<QLabel*>(QString::fromLatin1(r.rotulo))->text(), QString::fromUtf8(r.depois))
+            << r.rotulo;
+
+    const QString tributo = QStringLiteral("85800000001234567890123456789012345678901234");
+    const struct {
+        const char* modalidade;
+        const char* edit;
+        QString linha;
+    } casos[] = {
+        {"31", "edtCodBarBradesco", kLinha},
+        {"11", "edtCodBarraBradescoCtaTriComCodigoBarra", tributo},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modalidade);
+        linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QString::fromLatin1(c.modalidade));
+        auto* edit = janela_->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        const QByteArray dados = "  " + c.linha.toLatin1() + " \r\n";
+        ASSERT_EQ(::write(master, dados.constData(), size_t(dados.size())), dados.size());
+        QElapsedTimer t;
+        t.start();
+        while (edit->text() != c.linha && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(edit->text(), c.linha);
+    }
+    EXPECT_TRUE(mensagens_.shown.empty());
+    janela_->Leitor()->ComPortLeitor.Close();
+    EXPECT_EQ(janela_->findChild<QLabel*>("lblCodBarBrd")->text(), QStringLiteral("Leitor CodBar desativado"));
+    ::close(master);
+    ::close(slave);
+}
+
 TEST_F(ModalidadeJanelaTest, LinhaNovaLimpaPelaModalidadeDepoisDoLeiaute)
 {
     using Colunas = std::vector<std::pair<const char*, const char*>>;
@@ -769,6 +920,7 @@ TEST_F(ModalidadeJanelaTest, AtualizarFornecedorGravaAChaveDaLinha)
     linha_->FieldByName("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("45"));
     linha_->FieldByName("TIPO_CHAVE").SetValue(QStringLiteral("02"));
     linha_->FieldByName("CHAVE_PIX").SetValue(QStringLiteral("PAGAR@KEPRA.COM"));
+    janela_->MostraTabBanco();  // the key memo shows the row's key
     const auto doFornecedor = [] {
         db::Query f;
         f.SetSQLText(QStringLiteral("SELECT TIPO_CHAVE || ' ' || CHAVE_PIX FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 10"));
@@ -785,6 +937,25 @@ TEST_F(ModalidadeJanelaTest, AtualizarFornecedorGravaAChaveDaLinha)
     EXPECT_EQ(doFornecedor(), QStringLiteral("02 PAGAR@KEPRA.COM"));
     EXPECT_EQ(mensagens_.shown.size(), 1u) << "the question only";
     EXPECT_EQ(linha_->State(), db::DataSetState::Edit) << "the modality row is not posted";
+
+    // The key memo's own exit runs after the question: a key changed there
+    // into one its type refuses shows the exit's message and the failure,
+    // and the supplier keeps its key.
+    auto* memo = janela_->findChild<QLineEdit*>("memoChave");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text(), QStringLiteral("PAGAR@KEPRA.COM"));
+    memo->setText(QStringLiteral("outro.kepra.com"));  // typed, the exit not yet run
+    mensagens_.shown.clear();
+    mensagens_.answers = {mrYes};
+    janela_->B_AtualizaCadForn->click();
+    QStringList textos;
+    for (const auto& m : mensagens_.shown)
+        textos << m.text;
+    EXPECT_EQ(textos, QStringList({QStringLiteral("Confirma a atualização dos dados referente \r a banco, agência e "
+                                                  "conta-corrente no cadastro do fornecedor?"),
+                                   kRecusaEmail,
+                                   QStringLiteral("Não foi possível atualizar os dados no cad. do forncedor!")}));
+    EXPECT_EQ(doFornecedor(), QStringLiteral("02 PAGAR@KEPRA.COM"));
     janela_->Titulo = nullptr;
 }
 
