@@ -145,6 +145,7 @@ void AbaModalidadePagar::AbreModalidades()
         SpeedButton1->setEnabled(true);
         SpeedButton2->setEnabled(false);
         SpeedButton3->setEnabled(false);
+        detalhe_.TravaTributacao();
         return;
     }
     const ValoresTituloModalidade v = LeValoresTitulo(chave());
@@ -172,6 +173,8 @@ void AbaModalidadePagar::AbreModalidades()
     for (const char* nome : {"edtFavorecido", "btnFavorecido"})
         if (auto* w = detalhe_.findChild<QWidget*>(QString::fromLatin1(nome)))
             w->setEnabled(!comLinhas);
+    // A title generated from taxes keeps its lock: no "Ad&iciona", no favoured party.
+    detalhe_.TravaTributacao();
 }
 
 bool AbaModalidadePagar::devolucao() const
