@@ -779,11 +779,16 @@ void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
     habilitaOrigens(QStringLiteral("D"), true);
 }
 
-void TF_Titulo_Pagar_Detalhe::TravaTributacao()
+bool TF_Titulo_Pagar_Detalhe::TituloDaTributacao() const
 {
     db::Query* q = lista_.Q_TituloPagar;
     const db::Field* tributacao = q->Active() ? q->FindField(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")) : nullptr;
-    if (!tributacao || tributacao->IsNull() || (q->IsEmpty() && !editando()))
+    return tributacao && !tributacao->IsNull() && (!q->IsEmpty() || editando());
+}
+
+void TF_Titulo_Pagar_Detalhe::TravaTributacao()
+{
+    if (!TituloDaTributacao())
         return;
     // The table's controls keep what its rules (the lock's included) gave them.
     travaTributacao_.Trava({findChild<QWidget*>(QStringLiteral("Panel1")), PageControl1}, controlesDoDetalhe());

@@ -96,6 +96,8 @@ public:
     // change, and by a tab that sets its own buttons again; the next show
     // gives the controls back first. Nothing for any other title.
     void TravaTributacao();
+    // The current title was generated from an entry invoice's taxes.
+    bool TituloDaTributacao() const;
     // The origin options after a save or when an edit starts: "Conversão"
     // (or, with the academic module, the item after it) off unless the title
     // is a conversion, which disables the whole group; "Adiantamento" off;

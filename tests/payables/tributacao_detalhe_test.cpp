@@ -4,9 +4,9 @@
 // header and every tab control are locked but the cost "b_modifica", the
 // memos, the modality "&Modifica" and "Excl&ui" and the "Ocorrências" tab
 // with its two buttons; the lock holds when tabs are entered, after a
-// modality row is modified through its window (the rest it frees would
-// enable "Ad&iciona") and after an occurrence is added through its dialog;
-// the next title opened gets its controls back.
+// modality row is modified through its window (which offers no "&Novo";
+// the rest it frees would enable "Ad&iciona") and after an occurrence is
+// added through its dialog; the next title opened gets its controls back.
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
@@ -205,6 +205,7 @@ TEST_F(TributacaoDetalheTest, SoModalidadesMemosEOcorrenciasFicamUtilizaveis)
             if (!j)
                 return;
             ++modalidadesMostradas;
+            EXPECT_FALSE(j->B_Novo->isEnabled()) << "no new row from the modified one's window";
             auto* valor = j->findChild<forms::TDBEdit*>(QStringLiteral("DBEditValor"));
             valor->SetText(QStringLiteral("500.00"));
             valor->UpdateRecord();
