@@ -225,6 +225,13 @@ const QSet<QString>& controlesDoDetalhe()
     return todos;
 }
 
+const QSet<QString>& liberadosNaTributacao()
+{
+    static const QSet<QString> liberados = nomes({{"SpeedButton2", "SpeedButton3", "TabSheet5", "b_add_ocorrencia",
+                                                   "b_del_ocorrencia"}});
+    return liberados;
+}
+
 QSet<QString> controlesHabilitados(const SituacaoDetalhe& s)
 {
     // As designed, the header is locked until a rule opens it; the rest is enabled.

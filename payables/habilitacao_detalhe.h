@@ -43,6 +43,14 @@ struct SituacaoDetalhe {
 
 // Every control the rules name, by its name in the window.
 const QSet<QString>& controlesDoDetalhe();
+
+// A title generated from an entry invoice's taxes is locked beyond the
+// controls above: every other control of the header and of the tabs too.
+// These are the tab controls the lock then leaves usable: the modality tab's
+// "&Modifica" and "Excl&ui", the "Ocorrências" tab with its "Adiciona" and
+// "Exclui" (the table keeps "b_modifica" and the memos).
+const QSet<QString>& liberadosNaTributacao();
+
 // The enabled ones for the situation.
 QSet<QString> controlesHabilitados(const SituacaoDetalhe& s);
 

@@ -109,6 +109,15 @@ AbaModalidadePagar::AbaModalidadePagar(TF_Titulo_Pagar_Detalhe& detalhe) : QObje
     });
 
     F_Titulo_Pagar_Detalhe_Modalidade = forms::CreateForm<TF_Titulo_Pagar_Detalhe_Modalidade>(&detalhe);
+    // With "Ad&iciona" locked on a title generated from taxes, the window
+    // opened on "&Modifica" offers no "&Novo" either.
+    auto& passos = F_Titulo_Pagar_Detalhe_Modalidade->PassosShow;
+    auto novo = std::find_if(passos.begin(), passos.end(),
+                             [](const auto& p) { return p.nome == QLatin1String("B_Novo"); });
+    passos.insert(novo == passos.end() ? novo : novo + 1, {QStringLiteral("B_Novo da tributacao"), [this] {
+                      if (detalhe_.TituloDaTributacao())
+                          F_Titulo_Pagar_Detalhe_Modalidade->B_Novo->setEnabled(false);
+                  }});
 
     detalhe.AdicionaPassoShow({QStringLiteral("modalidades"), [this] { AbreModalidades(); }});
     detalhe.AdicionaPassoPagina(QStringLiteral("TabSheet4"), {QStringLiteral("modalidades"), [this] { AbreModalidades(); }});
@@ -145,6 +154,7 @@ void AbaModalidadePagar::AbreModalidades()
         SpeedButton1->setEnabled(true);
         SpeedButton2->setEnabled(false);
         SpeedButton3->setEnabled(false);
+        detalhe_.TravaTributacao();
         return;
     }
     const ValoresTituloModalidade v = LeValoresTitulo(chave());
@@ -172,6 +182,8 @@ void AbaModalidadePagar::AbreModalidades()
     for (const char* nome : {"edtFavorecido", "btnFavorecido"})
         if (auto* w = detalhe_.findChild<QWidget*>(QString::fromLatin1(nome)))
             w->setEnabled(!comLinhas);
+    // A title generated from taxes keeps its lock: no "Ad&iciona", no favoured party.
+    detalhe_.TravaTributacao();
 }
 
 bool AbaModalidadePagar::devolucao() const

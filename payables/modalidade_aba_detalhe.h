@@ -12,6 +12,10 @@
 //   is left to assign to a modality), its net value is computed again
 //   (Calcula_Valor_Liquido) and, when the title is being edited, it
 //   is saved and put back in edit, as the detail's own save does.
+// - The buttons and the favoured party set after the rows are opened are
+//   locked again for a title generated from an entry invoice's taxes (the
+//   detail's TravaTributacao: "&Modifica" and "Excl&ui" only); the window
+//   "&Modifica" opens then offers no "&Novo".
 // - "Ad&iciona"'s shortcut reaches the handler with the button disabled: it
 //   then only puts the title in edit and reopens the rows.
 // - In goods-return mode the tab inserts or edits the row and shows the

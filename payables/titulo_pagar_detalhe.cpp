@@ -133,6 +133,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& lista, QWidget
     };
     for (const auto& monta : Montadores())
         monta(*this);
+    // After every step the tabs added, so that none enables its controls again.
+    AdicionaPassoShow({QStringLiteral("tributacao da nota de entrada"), [this] { TravaTributacao(); }});
+    AdicionaPassoPagina(QStringLiteral("*"), {QStringLiteral("tributacao da nota de entrada"), [this] { TravaTributacao(); }});
 }
 
 std::vector<std::function<void(TF_Titulo_Pagar_Detalhe&)>>& TF_Titulo_Pagar_Detalhe::Montadores()
@@ -335,6 +338,8 @@ void TF_Titulo_Pagar_Detalhe::AdicionaPassoPagina(const QString& aba, const Pass
 
 void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
 {
+    // The last title's lock is given back before this one's steps run.
+    travaTributacao_.Restaura();
     TF_DetailGrid2::FormShow(Sender);
     for (const PassoDetalhe& p : PassosShow)
         p.executa();
@@ -775,6 +780,22 @@ void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
         return;
     habilitaOrigens(origens_.left(7).remove(QLatin1Char('D')), false);
     habilitaOrigens(QStringLiteral("D"), true);
+}
+
+bool TF_Titulo_Pagar_Detalhe::TituloDaTributacao() const
+{
+    db::Query* q = lista_.Q_TituloPagar;
+    const db::Field* tributacao = q->Active() ? q->FindField(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")) : nullptr;
+    return tributacao && !tributacao->IsNull() && (!q->IsEmpty() || editando());
+}
+
+void TF_Titulo_Pagar_Detalhe::TravaTributacao()
+{
+    if (!TituloDaTributacao())
+        return;
+    // The table's controls keep what its rules (the lock's included) gave them.
+    travaTributacao_.Trava({findChild<QWidget*>(QStringLiteral("Panel1")), PageControl1}, controlesDoDetalhe());
+    travaTributacao_.Libera(PageControl1, liberadosNaTributacao());
 }
 
 // ---------------------------------------------------------------- saving and closing

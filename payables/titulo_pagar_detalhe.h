@@ -8,7 +8,10 @@
 //
 // Decisions a reader might question:
 // - The enabling of the controls is the pure rule table of
-//   habilitacao_detalhe.h, applied by control name.
+//   habilitacao_detalhe.h, applied by control name. A title generated from
+//   an entry invoice's taxes also locks every other control of the header
+//   and of the tabs (TravaTributacao, the show's and a page change's last
+//   step), whatever tab made it; the next show gives them back.
 // - The origin items are data (value and caption), seven or eight by
 //   UTILIZA_ACADEMICO; the group's radio buttons are named "RG_Origem_" +
 //   value.
@@ -21,6 +24,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/detail_grid.h"
 #include "payables/habilitacao_detalhe.h"
+#include "payables/trava_controles.h"
 
 #include <QDate>
 
@@ -85,6 +89,15 @@ public:
     // title while the list is on screen (the eighth item keeps its state).
     void desabilita_origem_avulso();
     void habilita_origem_previsao();
+    // A title generated from an entry invoice's taxes
+    // (SEQUENCIAL_TRIBUTACAO_ENTRADA): every control of the header and of
+    // the tabs beyond the enabling table's is locked, then those of
+    // liberadosNaTributacao() enabled. Run last in the show and in a page
+    // change, and by a tab that sets its own buttons again; the next show
+    // gives the controls back first. Nothing for any other title.
+    void TravaTributacao();
+    // The current title was generated from an entry invoice's taxes.
+    bool TituloDaTributacao() const;
     // The origin options after a save or when an edit starts: "Conversão"
     // (or, with the academic module, the item after it) off unless the title
     // is a conversion, which disables the whole group; "Adiantamento" off;
@@ -227,6 +240,8 @@ private:
 
     TF_Titulo_Pagar& lista_;
     QString origens_;
+    // What TravaTributacao locked, given back at the next show.
+    TravaDeControles travaTributacao_;
 };
 
 } // namespace kf::payables

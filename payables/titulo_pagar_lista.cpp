@@ -28,37 +28,43 @@ namespace kf::payables {
 
 namespace {
 
+// The width the "PagFor" column keeps: its icons are drawn at a fixed place.
+constexpr int kLarguraPagFor = 40;
+
+// DBGrid1's columns in order: field, title and width in design pixels (0:
+// the grid's default width, where the design gives none).
 struct ColunaGrade {
     const char* campo;
     const char* legenda;
+    int largura;
 };
 
 constexpr ColunaGrade kColunas[] = {
-    {"CODIGO_EMPRESA", "Empresa"},
-    {"SEQUENCIAL_TITULO_PAGAR", "Chave"},
-    {"CODIGO_ESPECIE", "Espécie"},
-    {"NUMERO_TITULO", "Número"},
-    {"CODIGO_FORNECEDOR", "Fornecedor"},
-    {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido"},
-    {"DATA_VENCIMENTO", "Vencimento"},
-    {"CIFRA", "Moeda"},
-    {"VALOR", "Valor"},
-    {"SITUACAO", "Situação"},
-    {"RETORNO", "PagFor"},
-    {"VALOR_ATUALIZADO", "Valor Atualizado"},
-    {"VALOR_PAGO", "Valor Pago"},
-    {"NUMERO_TITULO_BANCO", "Nº Título Banco"},
-    {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original"},
-    {"DATA_BAIXA", "Liquidação"},
-    {"CODIGO_TIPO_BAIXA", "Tipo Baixa"},
-    {"DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento"},
-    {"CODIGO_BANCO_PAGAMENTO", "Banco Pagamento"},
-    {"CODIGO_AGENCIA_PAGAMENTO", "Agência Pagamento"},
-    {"NUMERO_CONTA_PAGAMENTO", "Conta Corrente Pagamento"},
-    {"DOCUMENTO_PAGAMENTO", "Documento Pagamento"},
-    {"NUMERO_ORDEM_VENDA", "No. Ordem Venda"},
-    {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
-    {"NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente"},
+    {"CODIGO_EMPRESA", "Empresa", 46},
+    {"SEQUENCIAL_TITULO_PAGAR", "Chave", 59},
+    {"CODIGO_ESPECIE", "Espécie", 0},
+    {"NUMERO_TITULO", "Número", 93},
+    {"CODIGO_FORNECEDOR", "Fornecedor", 70},
+    {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido", 280},
+    {"DATA_VENCIMENTO", "Vencimento", 63},
+    {"CIFRA", "Moeda", 40},
+    {"VALOR", "Valor", 68},
+    {"SITUACAO", "Situação", 67},
+    {"RETORNO", "PagFor", kLarguraPagFor},
+    {"VALOR_ATUALIZADO", "Valor Atualizado", 89},
+    {"VALOR_PAGO", "Valor Pago", 81},
+    {"NUMERO_TITULO_BANCO", "Nº Título Banco", 93},
+    {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original", 82},
+    {"DATA_BAIXA", "Liquidação", 0},
+    {"CODIGO_TIPO_BAIXA", "Tipo Baixa", 0},
+    {"DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento", 199},
+    {"CODIGO_BANCO_PAGAMENTO", "Banco Pagamento", 98},
+    {"CODIGO_AGENCIA_PAGAMENTO", "Agência Pagamento", 107},
+    {"NUMERO_CONTA_PAGAMENTO", "Conta Corrente Pagamento", 140},
+    {"DOCUMENTO_PAGAMENTO", "Documento Pagamento", 139},
+    {"NUMERO_ORDEM_VENDA", "No. Ordem Venda", 109},
+    {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico", 144},
+    {"NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente", 155},
 };
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -133,9 +139,15 @@ void TF_Titulo_Pagar::criaControles()
     auto* grade = new forms::TDBGrid(area);
     grade->setObjectName(QStringLiteral("DBGrid1"));
     Grid = grade;
-    for (const ColunaGrade& c : kColunas)
-        grade->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo), u8(c.legenda));
+    for (const ColunaGrade& c : kColunas) {
+        forms::GridColumn* coluna = grade->CreateColumn(QString::fromLatin1(c.campo), QString::fromLatin1(c.campo),
+                                                        u8(c.legenda));
+        if (c.largura > 0)
+            coluna->SetWidth(c.largura);
+    }
+    grade->ColumnByFieldName(kColunaPagFor)->SetAlignment(Qt::AlignHCenter);
     grade->SetDataSet(Q_TituloPagar);
+    QObject::connect(grade, &forms::DataGrid::MouseUp, this, [this] { guarded([this] { DBGrid1MouseUp(); }); });
     Pintura = new PinturaDaGrade(Q_TituloPagar, grade);
     grade->setItemDelegate(Pintura);
     Image1 = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
@@ -145,11 +157,19 @@ void TF_Titulo_Pagar::criaControles()
     coluna->addWidget(grade, 1);
 }
 
+void TF_Titulo_Pagar::DBGrid1MouseUp()
+{
+    // A user's drag of the column's border is undone as the button is released.
+    if (auto* grade = qobject_cast<forms::DataGrid*>(Grid))
+        if (forms::GridColumn* pagFor = grade->ColumnByFieldName(kColunaPagFor))
+            pagFor->SetWidth(kLarguraPagFor);
+}
+
 // ---------------------------------------------------------------- grid painting
 
-QColor corDaCelula(bool selecionada, bool liquidado, const QDate& vencimento, const QDate& hoje)
+QColor corDaCelula(bool selecionada, bool gradeComFoco, bool liquidado, const QDate& vencimento, const QDate& hoje)
 {
-    if (selecionada)
+    if (selecionada && gradeComFoco)
         return QColor(Qt::white);
     if (liquidado)
         return {};
@@ -163,11 +183,16 @@ QString iconePagFor(const QVariant& retorno)
 
 PinturaDaGrade::PinturaDaGrade(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), dados_(dados) {}
 
-QStyleOptionViewItem PinturaDaGrade::OpcaoDaCelula(const QModelIndex& index, bool selecionada) const
+QStyleOptionViewItem PinturaDaGrade::OpcaoDaCelula(const QModelIndex& index) const
 {
+    // As the grid hands a cell over to be drawn: its selection, its focus.
     QStyleOptionViewItem opcao;
-    if (selecionada)
-        opcao.state |= QStyle::State_Selected | QStyle::State_HasFocus;
+    auto* grade = qobject_cast<QAbstractItemView*>(parent());
+    opcao.widget = grade;
+    if (grade && grade->selectionModel() && grade->selectionModel()->isSelected(index))
+        opcao.state |= QStyle::State_Selected;
+    if (grade && grade->hasFocus() && grade->currentIndex() == index)
+        opcao.state |= QStyle::State_HasFocus;
     initStyleOption(&opcao, index);
     return opcao;
 }
@@ -182,6 +207,7 @@ void PinturaDaGrade::initStyleOption(QStyleOptionViewItem* option, const QModelI
         return f ? dados_->valueAt(index.row(), f->Index()) : QVariant();
     };
     const QColor cor = corDaCelula(option->state.testFlag(QStyle::State_Selected),
+                                   option->widget && option->widget->hasFocus(),
                                    !valor(QStringLiteral("DATA_BAIXA")).isNull(),
                                    valor(QStringLiteral("DATA_VENCIMENTO")).toDate(), Hoje());
     if (cor.isValid()) {

@@ -42,10 +42,10 @@ class TF_Titulo_Pagar_Detalhe;
 // The designed SQL of Q_TituloPagar.
 QString sqlTituloPagar();
 
-// The font colour of a grid cell: white when selected in the focused grid,
-// red for an unsettled title past due, blue for an unsettled one, invalid
-// (the grid's own) for a settled one.
-QColor corDaCelula(bool selecionada, bool liquidado, const QDate& vencimento, const QDate& hoje);
+// The font colour of a grid cell: white when selected while the grid has
+// the focus, else red for an unsettled title past due, blue for an unsettled
+// one, invalid (the grid's own) for a settled one.
+QColor corDaCelula(bool selecionada, bool gradeComFoco, bool liquidado, const QDate& vencimento, const QDate& hoje);
 
 // The "PagFor" cell's icon: Image2 while the title awaits the bank's return
 // (RETORNO not 0), else Image1.
@@ -56,8 +56,9 @@ QString iconePagFor(const QVariant& retorno);
 class PinturaDaGrade : public QStyledItemDelegate {
 public:
     PinturaDaGrade(db::Dataset* dados, QObject* parent);
-    // The option a cell is drawn with (for the row as the grid shows it).
-    QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index, bool selecionada) const;
+    // The option a cell is drawn with, from the grid's selection and focus
+    // as they stand.
+    QStyleOptionViewItem OpcaoDaCelula(const QModelIndex& index) const;
     std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
 
 protected:
@@ -112,6 +113,8 @@ public:
     void ComboBox1Change(QObject* Sender);
     void CheckBox4Click(QObject* Sender);
     void CheckBox2Click(QObject* Sender);
+    // A mouse button released on the grid: the "PagFor" column back to its width.
+    void DBGrid1MouseUp();
 
     // The current row may be edited: no approval and no "visto", or the
     // company's ALTERA_TITULO_PAGAR is not 0.

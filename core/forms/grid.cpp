@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -366,7 +367,7 @@ void GridColumn::SetCaption(const QString& caption)
 void GridColumn::SetWidth(int width96)
 {
     width_ = width96;
-    grid_->RefreshColumns();
+    grid_->ApplyColumnWidth(this);
 }
 
 void GridColumn::SetVisible(bool visible)
@@ -422,6 +423,29 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     });
     model_ = new GridModel(this, nullptr);
     setModel(model_);
+    watchHeader();
+}
+
+void DataGrid::watchHeader()
+{
+    horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched == horizontalHeader()->viewport()) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint pos = horizontalHeader()->viewport()->mapTo(this, e->position().toPoint());
+        guarded([&] { Q_EMIT MouseUp(e->button(), e->modifiers(), pos); });
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QPoint pos = viewport()->mapTo(this, event->position().toPoint());
+    guarded([&] { Q_EMIT MouseUp(event->button(), event->modifiers(), pos); });
 }
 
 DataGrid::~DataGrid()
@@ -461,8 +485,19 @@ GridColumn* DataGrid::CreateColumn(const QString& name, const QString& fieldName
     auto* c = new GridColumn(this, name, fieldName);
     c->SetCaption(caption);
     columns_.append(c);
-    c->SetWidth(width96); // also refreshes the model
+    c->SetWidth(width96); // the new column is laid out with the others
     return c;
+}
+
+void DataGrid::ApplyColumnWidth(GridColumn* column)
+{
+    const int index = columns_.indexOf(column);
+    // A column the header does not hold yet comes with a new layout.
+    if (index < 0 || !model_ || index >= horizontalHeader()->count()) {
+        RefreshColumns();
+        return;
+    }
+    setColumnWidth(index, px96(column->Width(), this));
 }
 
 GridColumn* DataGrid::ColumnByFieldName(const QString& fieldName) const
@@ -680,6 +715,7 @@ void TcxGridDBTableView::paintEvent(QPaintEvent* event)
 TcxGridDBBandedTableView::TcxGridDBBandedTableView(QWidget* parent) : TcxGridDBTableView(parent)
 {
     setHorizontalHeader(new BandedHeader(this));
+    watchHeader();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {

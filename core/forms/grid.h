@@ -173,6 +173,10 @@ public:
     // Reapplies captions, widths, visibility (after columns change).
     void RefreshColumns();
 
+    // Sets the width of one column on screen without laying the rows out
+    // again (the selection and the current cell stay).
+    void ApplyColumnWidth(GridColumn* column);
+
     // Groups the rows by a dataset field (empty: no grouping): a group row
     // per value, the value as its caption, its records beneath, always
     // expanded. A group row is no record: clicking it moves no record.
@@ -184,10 +188,20 @@ public:
 Q_SIGNALS:
     // A click on a column title.
     void TitleClick(kf::forms::GridColumn* column);
+    // A mouse button released over the grid's cells or its column titles
+    // (also at the end of dragging a title's border), at `pos` in the grid's
+    // coordinates: a cell's after the grid handled it, a title's before the
+    // title's click is reported.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
 
 protected:
     TcxGridBand* addBand(const QString& name, const QString& caption);
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The column titles' releases reach MouseUp (called again when a view
+    // replaces its header).
+    void watchHeader();
 
 private:
     friend class GridModel;

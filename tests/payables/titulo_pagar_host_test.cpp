@@ -3,7 +3,9 @@
 // supplier's exit and the number normalisation, a blocked supplier and an
 // approved title refused with exit 1 and nothing written, a change and a
 // delete of the pending title (confirmed; refused without the delete right),
-// bad usage exit 2 (amounts and dates included). The demo loads twice.
+// bad usage exit 2 (amounts and dates included). The demo loads twice. The
+// demo's tax-generated title keeps its amounts locked, takes a note and an
+// occurrence.
 #include "db_fixture.h"
 #include "host_batch_fixture.h"
 
@@ -122,6 +124,27 @@ TEST_F(TituloPagarHostTest, GravarTituloDaNotaTrazOsCustosDaNota)
     s = roda({"titulo-pagar", "altera", "--chave", "5102", "DESPESAS=1,00"});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_EQ(s.out, QStringLiteral("5102\tMANUT-1\n5102:5102:450,00\n"));
+}
+
+// The demo's title generated from an invoice's taxes through its detail: an
+// amount of "Documento" is locked (exit 1, nothing written), the observation
+// is written, an occurrence is added through the "Ocorrências" tab.
+TEST_F(TituloPagarHostTest, TituloDaTributacaoSoMemosEOcorrencias)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    Saida s = roda({"titulo-pagar", "altera", "--chave", "6801", "DESPESAS=2,50"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Campo não editável na janela: DESPESAS"))) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT coalesce(despesas, 0) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 6801"),
+              "0.00");
+    s = roda({"titulo-pagar", "altera", "--chave", "6801", "OBSERVACAO=ICMS conferido"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(scalar("SELECT observacao FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 6801"),
+              "ICMS conferido");
+    s = roda({"titulo-pagar", "ocorrencia", "--chave", "6801", "--tipo", "5102"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("\t5102\t.\n"))) << s.out.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia WHERE sequencial_titulo_pagar = 6801"), "1");
 }
 
 } // namespace

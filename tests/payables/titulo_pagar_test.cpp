@@ -16,6 +16,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
+#include "core/forms/units96.h"
 #include "core/report/renderer.h"
 #include "core/report/report_preview.h"
 #include "core/routines/database_routines.h"
@@ -25,7 +26,11 @@
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTest>
 #include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -633,26 +638,37 @@ TEST_F(TituloPagarTest, SaidasDosValores)
     q->Cancel();
 }
 
-// The grid's font colour by selection, settlement and due date, and the
-// "PagFor" icon by RETORNO, as the real grid paints its cells.
+// The grid's font colour by selection, the grid's focus, settlement and due
+// date, and the "PagFor" icon by RETORNO, as the real grid paints its cells:
+// the selected cell is white only while the grid has the focus.
 TEST_F(TituloPagarTest, CoresDaGradeEIconesPagFor)
 {
     const QDate hoje(2030, 5, 10);
     struct Caso {
-        bool selecionada, liquidado;
+        bool selecionada, foco, liquidado;
         QDate vencimento;
         QColor cor;
     };
-    for (const Caso& c : {Caso{true, false, hoje.addDays(-1), Qt::white}, Caso{false, false, hoje.addDays(-1), Qt::red},
-                          Caso{false, false, hoje, Qt::blue}, Caso{false, true, hoje.addDays(-1), QColor()}})
-        EXPECT_EQ(corDaCelula(c.selecionada, c.liquidado, c.vencimento, hoje), c.cor) << c.selecionada << c.liquidado;
+    for (const Caso& c : {Caso{true, true, false, hoje.addDays(-1), Qt::white},
+                          Caso{true, true, true, hoje.addDays(-1), Qt::white},
+                          Caso{true, false, false, hoje.addDays(-1), Qt::red},
+                          Caso{true, false, false, hoje, Qt::blue},
+                          Caso{true, false, true, hoje, QColor()},
+                          Caso{false, true, false, hoje.addDays(-1), Qt::red},
+                          Caso{false, false, false, hoje, Qt::blue},
+                          Caso{false, false, true, hoje.addDays(-1), QColor()}})
+        EXPECT_EQ(corDaCelula(c.selecionada, c.foco, c.liquidado, c.vencimento, hoje), c.cor)
+            << c.selecionada << c.foco << c.liquidado;
     EXPECT_EQ(iconePagFor(1), QStringLiteral("Image2"));
     EXPECT_EQ(iconePagFor(0), QStringLiteral("Image1"));
     EXPECT_EQ(iconePagFor(QVariant()), QStringLiteral("Image1"));
 
     lista_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lista_));
     pesquisa(true, true, true);
-    QAbstractItemModel* modelo = lista_->Grid->model();
+    auto* grade = qobject_cast<forms::TDBGrid*>(lista_->Grid);
+    ASSERT_NE(grade, nullptr);
+    QAbstractItemModel* modelo = grade->model();
     int colunaPagFor = -1, linhaVencida = -1, linhaLiquidada = -1;
     for (int c = 0; c < modelo->columnCount(); ++c)
         if (modelo->headerData(c, Qt::Horizontal).toString() == QStringLiteral("PagFor"))
@@ -669,13 +685,108 @@ TEST_F(TituloPagarTest, CoresDaGradeEIconesPagFor)
     }
     ASSERT_GE(linhaVencida, 0);
     ASSERT_GE(linhaLiquidada, 0);
-    const QStyleOptionViewItem vencida = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaVencida, 0), false);
-    EXPECT_EQ(vencida.palette.color(QPalette::Text), QColor(Qt::red));
-    const QStyleOptionViewItem selecionada = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaVencida, 0), true);
-    EXPECT_EQ(selecionada.palette.color(QPalette::HighlightedText), QColor(Qt::white));
-    const QStyleOptionViewItem pagFor = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaLiquidada, colunaPagFor), false);
+    const QModelIndex vencida = modelo->index(linhaVencida, 0);
+    const auto corDoTexto = [&](const QModelIndex& i) {
+        const QStyleOptionViewItem o = lista_->Pintura->OpcaoDaCelula(i);
+        return o.state.testFlag(QStyle::State_Selected) ? o.palette.color(QPalette::HighlightedText)
+                                                        : o.palette.color(QPalette::Text);
+    };
+    // The overdue row selected by a click, the focus in the grid: white.
+    grade->setFocus();
+    ASSERT_TRUE(grade->hasFocus());
+    grade->setCurrentIndex(vencida);
+    ASSERT_TRUE(grade->selectionModel()->isSelected(vencida));
+    EXPECT_EQ(corDoTexto(vencida), QColor(Qt::white));
+    EXPECT_EQ(corDoTexto(modelo->index(linhaLiquidada, 0)), grade->palette().color(QPalette::Text))
+        << "a settled row keeps the grid's colour";
+    // The focus in the search content: the selected overdue row is red again.
+    lista_->Word_Search->setFocus();
+    ASSERT_FALSE(grade->hasFocus());
+    ASSERT_TRUE(grade->selectionModel()->isSelected(vencida));
+    EXPECT_EQ(corDoTexto(vencida), QColor(Qt::red));
+    grade->setFocus();
+    EXPECT_EQ(corDoTexto(vencida), QColor(Qt::white));
+
+    const QStyleOptionViewItem pagFor = lista_->Pintura->OpcaoDaCelula(modelo->index(linhaLiquidada, colunaPagFor));
     EXPECT_EQ(pagFor.displayAlignment, Qt::AlignCenter);
     EXPECT_EQ(pagFor.icon.cacheKey(), lista_->Image1.cacheKey());
+}
+
+// DBGrid1's columns with their titles and widths once the list is open; a
+// border of "PagFor" dragged wider goes back to 40 as the button is released,
+// and so does a click in the cells; the selection stays.
+TEST_F(TituloPagarTest, LargurasDasColunasEPagForNoSoltarDoMouse)
+{
+    const struct {
+        const char* campo;
+        const char* titulo;
+        int largura;  // 64: the grid's default, where the design gives none
+    } esperadas[] = {
+        {"CODIGO_EMPRESA", "Empresa", 46},
+        {"SEQUENCIAL_TITULO_PAGAR", "Chave", 59},
+        {"CODIGO_ESPECIE", "Espécie", 64},
+        {"NUMERO_TITULO", "Número", 93},
+        {"CODIGO_FORNECEDOR", "Fornecedor", 70},
+        {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido", 280},
+        {"DATA_VENCIMENTO", "Vencimento", 63},
+        {"CIFRA", "Moeda", 40},
+        {"VALOR", "Valor", 68},
+        {"SITUACAO", "Situação", 67},
+        {"RETORNO", "PagFor", 40},
+        {"VALOR_ATUALIZADO", "Valor Atualizado", 89},
+        {"VALOR_PAGO", "Valor Pago", 81},
+        {"NUMERO_TITULO_BANCO", "Nº Título Banco", 93},
+        {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original", 82},
+        {"DATA_BAIXA", "Liquidação", 64},
+        {"CODIGO_TIPO_BAIXA", "Tipo Baixa", 64},
+        {"DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento", 199},
+        {"CODIGO_BANCO_PAGAMENTO", "Banco Pagamento", 98},
+        {"CODIGO_AGENCIA_PAGAMENTO", "Agência Pagamento", 107},
+        {"NUMERO_CONTA_PAGAMENTO", "Conta Corrente Pagamento", 140},
+        {"DOCUMENTO_PAGAMENTO", "Documento Pagamento", 139},
+        {"NUMERO_ORDEM_VENDA", "No. Ordem Venda", 109},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico", 144},
+        {"NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente", 155},
+    };
+    lista_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lista_));
+    pesquisa(true, true, true);
+    auto* grade = qobject_cast<forms::TDBGrid*>(lista_->Grid);
+    ASSERT_NE(grade, nullptr);
+    QHeaderView* titulos = grade->horizontalHeader();
+    const std::vector<forms::GridColumnInfo> colunas = grade->ColumnInfo();
+    ASSERT_EQ(colunas.size(), std::size(esperadas));
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        SCOPED_TRACE(esperadas[i].campo);
+        EXPECT_EQ(colunas[i].fieldName, QString::fromLatin1(esperadas[i].campo));
+        EXPECT_EQ(colunas[i].caption, QString::fromUtf8(esperadas[i].titulo));
+        // As shown on screen.
+        EXPECT_EQ(titulos->sectionSize(int(i)), forms::px96(esperadas[i].largura, grade));
+    }
+    const int pagFor = 10;
+    EXPECT_EQ(colunas[pagFor].alignment, Qt::AlignHCenter);
+
+    // Two rows selected; then the user drags "PagFor"'s right border to the right.
+    grade->selectRow(0);
+    grade->selectionModel()->select(grade->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int borda = titulos->sectionViewportPosition(pagFor) + titulos->sectionSize(pagFor) - 1;
+    const int meio = titulos->height() / 2;
+    QTest::mousePress(titulos->viewport(), Qt::LeftButton, {}, QPoint(borda, meio));
+    QMouseEvent arrasto(QEvent::MouseMove, QPointF(borda + 80, meio), titulos->viewport()->mapToGlobal(QPointF(borda + 80, meio)),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(titulos->viewport(), &arrasto);
+    EXPECT_GT(titulos->sectionSize(pagFor), forms::px96(40, grade)) << "the drag widens the column";
+    QTest::mouseRelease(titulos->viewport(), Qt::LeftButton, {}, QPoint(borda + 80, meio));
+    EXPECT_EQ(titulos->sectionSize(pagFor), forms::px96(40, grade));
+    EXPECT_EQ(grade->selectionModel()->selectedRows().size(), 2) << "the selection stays";
+    EXPECT_EQ(titulos->sectionSize(5), forms::px96(280, grade)) << "the other columns keep their widths";
+
+    // Widened by other means, it comes back at the next release over the cells.
+    titulos->resizeSection(pagFor, forms::px96(100, grade));
+    const QRect celula = grade->visualRect(grade->model()->index(0, 1));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(titulos->sectionSize(pagFor), forms::px96(40, grade));
 }
 
 // "Imprime" of the list: the listing of the titles shown, with the boxes,

@@ -1,5 +1,6 @@
 // Grid styles converted from the design's Windows colour values, the SQL
-// rewrite of title-click ordering, and the column description of a banded view.
+// rewrite of title-click ordering, the column description of a banded view,
+// and the grid's mouse releases and column widths.
 #include "core/app/data_module.h"
 #include "core/forms/grid.h"
 #include "core/forms/units96.h"
@@ -9,6 +10,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +222,45 @@ TEST(GridLocalizer, AnEmptyViewShowsTheTranslatedNoDataText)
     EXPECT_GT(inkOf(view), 0);
     delete kf::DataModule_Library;
     kf::DataModule_Library = nullptr;
+}
+
+// A release over the column titles (the banded view's header too) or over
+// the cells reaches MouseUp with its button, its keys and the point in the
+// grid's coordinates; a column's width set afterwards reaches the screen.
+TEST(GridColumns, MouseUpFromTitlesAndCellsAndWidthsApplied)
+{
+    for (const bool banded : {false, true}) {
+        SCOPED_TRACE(banded ? "banded" : "plain");
+        std::unique_ptr<DataGrid> grid;
+        if (banded)
+            grid = std::make_unique<TcxGridDBBandedTableView>();
+        else
+            grid = std::make_unique<TDBGrid>();
+        grid->CreateColumn(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A"), 60);
+        grid->CreateColumn(QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("B"), 80);
+        grid->resize(400, 200);
+        grid->show();
+        struct Release {
+            Qt::MouseButton button;
+            Qt::KeyboardModifiers modifiers;
+            QPoint pos;
+        };
+        std::vector<Release> releases;
+        QObject::connect(grid.get(), &DataGrid::MouseUp, grid.get(),
+                         [&](Qt::MouseButton b, Qt::KeyboardModifiers m, const QPoint& p) { releases.push_back({b, m, p}); });
+        QWidget* titles = grid->horizontalHeader()->viewport();
+        QTest::mouseClick(titles, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 3));
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(7, 9));
+        ASSERT_EQ(releases.size(), 2u);
+        EXPECT_EQ(releases[0].button, Qt::LeftButton);
+        EXPECT_EQ(releases[0].modifiers, Qt::ShiftModifier);
+        EXPECT_EQ(releases[0].pos, titles->mapTo(grid.get(), QPoint(5, 3)));
+        EXPECT_EQ(releases[1].button, Qt::RightButton);
+        EXPECT_EQ(releases[1].pos, grid->viewport()->mapTo(grid.get(), QPoint(7, 9)));
+
+        grid->horizontalHeader()->resizeSection(1, px96(150, grid.get()));
+        grid->ColumnAt(1)->SetWidth(80);
+        EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), px96(80, grid.get()));
+        EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), px96(60, grid.get()));
+    }
 }
