@@ -6,10 +6,12 @@
 // kepra-host boleto-complemento making a complementary title through the
 // detail's boleto tab and its window, and a substitute one refused; a title
 // whose boleto is reprinted counted done, and a layout divergence bringing
-// the divergence report as a PDF.
+// the divergence report as a PDF; a JSON answer to the download storing
+// nothing.
 #include "db_fixture.h"
 #include "servidor_http.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -178,6 +180,31 @@ TEST_F(BoletoListaHostTest, APaTitleGoesThroughTheBoletoServiceOnlyWhenItIsConfi
     QFile arquivo(lote.captured(1));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), pdf);
+}
+
+// The service's download answered with JSON instead of the PDF: the title
+// gets the failure as its inconsistency and keeps no boleto record, and no
+// file is left in the private folder.
+TEST_F(BoletoListaHostTest, AJsonDownloadStoresNothing)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    kf::test::ServidorHttpTeste servidor({
+        {200, R"({"_dados":{"_sucesso":[{"idintegracao":"PB-42101"}],"_falha":[]}})"},
+        {200, R"({"_dados":[{"situacao":"EMITIDO","idintegracao":"PB-42101"}]})"},
+        {200, R"({"_dados":{"protocolo":"P1"}})"},
+        {200, R"({"_dados":"Impress\u00e3o indispon\u00edvel"})"},
+    });
+    const Saida s = roda({"boleto-lista", "--titulos", "42101", "--visualiza", "--justificativa", "registro pelo serviço"},
+                         {{"KF_PLUGBOLETO_URL", servidor.url()},
+                          {"KF_PLUGBOLETO_ESPERA_BOLETO_MS", "0"},
+                          {"KF_PLUGBOLETO_ESPERA_LOTE_MS", "0"}});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_EQ(s.out.trimmed(),
+              "42101 inconsistencia A resposta do serviço de registro de boletos não é um documento PDF.");
+    EXPECT_EQ(servidor.pedidos().size(), 4u);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 42101"), "0");
+    for (const QString& pasta : QDir(dir_.path()).entryList({QStringLiteral("keprafin-*")}, QDir::Dirs))
+        EXPECT_EQ(QDir(dir_.filePath(pasta)).entryList(QDir::Files), QStringList{}) << pasta.toStdString();
 }
 
 // A title holding a boleto already is reprinted (after a new title showed
