@@ -59,18 +59,29 @@ SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.
  WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO
 )SQL";
 
-// The titles made from the source by a complementary or substitute boleto.
+// The titles made from the source by a complementary or substitute boleto,
+// each described by code " - " name; the index by its code.
 const char* const kSqlTituloGerado = R"SQL(
 SELECT T.*, CC.NUMERO_CONTA,
        T.CODIGO_EMPRESA_LOCAL || ' - ' || EL.RAZAO_SOCIAL AS DESCRICAO_EMPRESA_LOCAL,
        T.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL AS DESCRICAO_EMPRESA,
        ET.CODIGO_ESPECIE || ' - ' || ET.DESCRICAO AS DESCRICAO_ESPECIE_TITULO,
        T.CODIGO_CLIENTE || ' - ' || C.RAZAO_SOCIAL AS DESCRICAO_CLIENTE,
+       CASE WHEN T.CODIGO_CLIENTE_EMITENTE IS NOT NULL THEN T.CODIGO_CLIENTE_EMITENTE || ' - ' || CE.RAZAO_SOCIAL END
+         AS DESCRICAO_EMITENTE,
+       CASE WHEN T.CODIGO_REPRESENTANTE IS NOT NULL THEN T.CODIGO_REPRESENTANTE || ' - ' || R.RAZAO_SOCIAL END
+         AS DESCRICAO_REPRESENTANTE,
        T.CODIGO_EMPENHO || ' - ' || EM.DESCRICAO AS DESCRICAO_EMPENHO,
+       CASE WHEN T.CODIGO_OBJETO_CUSTO IS NOT NULL THEN T.CODIGO_OBJETO_CUSTO || ' - ' || OC.DESCRICAO END
+         AS DESCRICAO_OBJETO_CUSTO,
        T.ID_ESPECIE_COBRANCA || ' - ' || EC.DESCRICAO AS DESCRICAO_ESPECIE_COBRANCA,
        T.CODIGO_BANCO || ' - ' || B.NOME AS DESCRICAO_BANCO,
        CC.NUMERO_CONTA || ' - ' || CC.NOME AS DESCRICAO_CONTA_CORRENTE,
-       I.DESCRICAO AS DESCRICAO_INDICE,
+       CASE WHEN T.BANCO_CORRESPONDENTE IS NOT NULL THEN T.BANCO_CORRESPONDENTE || ' - ' || BC.NOME END
+         AS DESCRICAO_BANCO_CORRESPONDENTE,
+       CASE WHEN T.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN CCC.NUMERO_CONTA || ' - ' || CCC.NOME END
+         AS DESCRICAO_CONTA_CORRESPONDENTE,
+       CASE WHEN T.CODIGO_INDICE IS NOT NULL THEN T.CODIGO_INDICE || ' - ' || I.DESCRICAO END AS DESCRICAO_INDICE,
        KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE) AS VALOR_ATUALIZADO,
        SUBSTR(T.OBSERVACAO, 1, 250) AS OBSERVACAO_TITULO
   FROM KEPRA_FIN.TITULO_RECEBER T
@@ -78,10 +89,15 @@ SELECT T.*, CC.NUMERO_CONTA,
   LEFT JOIN KEPRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA
   LEFT JOIN KEPRA_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
   LEFT JOIN KEPRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE
+  LEFT JOIN KEPRA_FIN.CLIENTE CE ON CE.CODIGO_CLIENTE = T.CODIGO_CLIENTE_EMITENTE
+  LEFT JOIN KEPRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
   LEFT JOIN KEPRA_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = T.CODIGO_EMPENHO
+  LEFT JOIN KEPRA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
   LEFT JOIN KEPRA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
   LEFT JOIN KEPRA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO
   LEFT JOIN KEPRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
+  LEFT JOIN KEPRA_FIN.BANCO BC ON BC.CODIGO_BANCO = T.BANCO_CORRESPONDENTE
+  LEFT JOIN KEPRA_FIN.CONTA_CORRENTE CCC ON CCC.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE
   LEFT JOIN KEPRA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE
  WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT IC.SEQUENCIAL_TITULO_DESTINO FROM KEPRA_FIN.ITEM_CONVERSAO_RECEBER IC
                                         WHERE IC.SEQUENCIAL_TITULO_ORIGEM = :sequencial_titulo_receber
@@ -730,9 +746,13 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit(QO
 
 namespace {
 
+// A field of the view and its column; a second column, when not null, is
+// shown instead (the bank and account the boleto goes through: the
+// correspondent's when the title has one, as the window takes them).
 struct CampoVisualiza {
     const char* legenda;
     const char* coluna;
+    const char* preferida = nullptr;
 };
 
 const CampoVisualiza kCamposVisualiza[] = {
@@ -742,13 +762,13 @@ const CampoVisualiza kCamposVisualiza[] = {
     {"Espécie", "DESCRICAO_ESPECIE_TITULO"},
     {"Número", "NUMERO_TITULO"},
     {"Cliente", "DESCRICAO_CLIENTE"},
-    {"Emitente", "CODIGO_EMITENTE"},
-    {"Agente", "CODIGO_REPRESENTANTE"},
+    {"Emitente", "DESCRICAO_EMITENTE"},
+    {"Agente", "DESCRICAO_REPRESENTANTE"},
     {"Empenho", "DESCRICAO_EMPENHO"},
     {"Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA"},
-    {"Banco", "DESCRICAO_BANCO"},
-    {"Objeto Custo", "CODIGO_OBJETO_CUSTO"},
-    {"Conta Corrente", "DESCRICAO_CONTA_CORRENTE"},
+    {"Banco", "DESCRICAO_BANCO", "DESCRICAO_BANCO_CORRESPONDENTE"},
+    {"Objeto Custo", "DESCRICAO_OBJETO_CUSTO"},
+    {"Conta Corrente", "DESCRICAO_CONTA_CORRENTE", "DESCRICAO_CONTA_CORRESPONDENTE"},
     {"Emissão", "DATA_EMISSAO"},
     {"Vencimento Original", "DATA_VENCIMENTO_ORIGINAL"},
     {"Vencimento", "DATA_VENCIMENTO"},
@@ -794,7 +814,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza::TF_Titulo_Receber_Novo_Detalhe_
         auto* campo = new QLineEdit(ClientArea());
         campo->setObjectName(QString::fromUtf8(c.legenda));
         campo->setReadOnly(true);
-        campo->setText(textoCampo(gerado.FindField(QLatin1String(c.coluna))));
+        db::Field* preferido = c.preferida ? gerado.FindField(QLatin1String(c.preferida)) : nullptr;
+        campo->setText(textoCampo(preferido && !preferido->IsNull() ? preferido : gerado.FindField(QLatin1String(c.coluna))));
         grade->addWidget(campo, linha++, 1);
     }
 }

@@ -5,6 +5,7 @@
 // name first, so a record cannot write outside that folder.
 #include "boleto_issuing/emissao_janela.h"
 
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/query.h"
@@ -44,14 +45,22 @@ QString PreferenciaUsuario()
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("MODO_EMISSAO_DOCUMENTO_EDOC")).AsString();
 }
 
+// The file handed to the user; empty when it was, else why not.
+QString FalhaEntrega(const LancadorArquivo& lancador, bool ver, const QString& caminho)
+{
+    if (lancador(ver ? QStringLiteral("open") : QStringLiteral("print"), caminho))
+        return {};
+    return (ver ? QStringLiteral("Não foi possível abrir o arquivo %1.") : QStringLiteral("Não foi possível imprimir o arquivo %1."))
+        .arg(caminho);
+}
+
 // The file handed to the user; a failed launch says so and answers false.
 bool Entrega(const LancadorArquivo& lancador, bool ver, const QString& caminho)
 {
-    if (lancador(ver ? QStringLiteral("open") : QStringLiteral("print"), caminho))
+    const QString falha = FalhaEntrega(lancador, ver, caminho);
+    if (falha.isEmpty())
         return true;
-    MessageDlg((ver ? QStringLiteral("Não foi possível abrir o arquivo %1.") : QStringLiteral("Não foi possível imprimir o arquivo %1."))
-                   .arg(caminho),
-               MsgType::Error, mbOK);
+    MessageDlg(falha, MsgType::Error, mbOK);
     return false;
 }
 
@@ -90,17 +99,33 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo)
     return caminho;
 }
 
+// In a batch a failed reprint is raised, so the batch records it as the
+// title's inconsistency; otherwise it is shown and answered false.
 bool TF_eDocImpressaoBoleto::ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar)
 {
+    QString falha;
     try {
         const QString caminho = carregarBoleto(SequencialTitulo);
-        if (caminho.isEmpty())
-            return false;
-        return Entrega(lancador, Visualizar, caminho);
+        if (caminho.isEmpty()) {
+            if (!ImpressaoBoletoPelaTelaTituloReceber)
+                return false;
+            falha = QStringLiteral("Não existe Boleto Gerado para o título %1.").arg(qint64(SequencialTitulo));
+        } else {
+            falha = FalhaEntrega(lancador, Visualizar, caminho);
+            if (falha.isEmpty())
+                return true;
+        }
     } catch (const Error& e) {
-        MessageDlg(e.message(), MsgType::Error, mbOK);
-        return false;
+        falha = e.message();
+    } catch (const std::exception&) {
+        if (!ImpressaoBoletoPelaTelaTituloReceber)
+            throw;
+        falha = exceptionText(std::current_exception());
     }
+    if (ImpressaoBoletoPelaTelaTituloReceber)
+        throw Error(falha);
+    MessageDlg(falha, MsgType::Error, mbOK);
+    return false;
 }
 
 bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos)

@@ -176,16 +176,19 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::rdgValorDocumentoClick(QObject* Send
     edtDataBase->SetDate(primeiro.isValid() && primeiro >= hojeServidor ? primeiro : hojeServidor);
 }
 
-bool TF_Titulo_Receber_Novo_Detalhe_Boleto::validaEntrada(const QString& avisoJustificativa)
+bool TF_Titulo_Receber_Novo_Detalhe_Boleto::validaEntrada(const QString& avisoJustificativa, Validacao validacao)
 {
-    if (edtDataBase->ReadOnly())
-        return true;
-    const QDate base = edtDataBase->Date();
-    if (!base.isValid()) {
+    // Visualiza and Imprime check both only while the base date is editable.
+    // Envia checks each while its control takes input: a base date locked to
+    // the title's value cannot be given, but the justification still can.
+    const bool dataEditavel = !edtDataBase->ReadOnly();
+    const bool pedeJustificativa =
+        validacao == Validacao::Envia ? mmJustificativa->isEnabled() : dataEditavel;
+    if (dataEditavel && !edtDataBase->Date().isValid()) {
         MessageDlg(QString::fromUtf8(kAvisoDataBase), MsgType::Warning, mbOK);
         return false;
     }
-    if (mmJustificativa->Text().size() < 10) {
+    if (pedeJustificativa && mmJustificativa->Text().size() < 10) {
         MessageDlg(avisoJustificativa, MsgType::Warning, mbOK);
         return false;
     }
@@ -209,7 +212,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::emite(bool visualiza)
     emissao_->ImpressaoBoletoPelaTelaTituloReceber = ImpressaoBoletoPelaTelaTituloReceber;
     if (ImpressaoBoletoPelaTelaTituloReceber)
         NovoBoletoGerado = false;
-    if (!validaEntrada(QString::fromUtf8(kAvisoJustificativa)))
+    if (!validaEntrada(QString::fromUtf8(kAvisoJustificativa), Validacao::Emissao))
         return;
     if (g_receber)
         g_receber->LembraEscolha({visualiza ? QStringLiteral("V") : QStringLiteral("I"), edtDataBase->Date(),
@@ -237,6 +240,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::emite(bool visualiza)
         if (!ImpressaoBoletoPelaTelaTituloReceber)
             throw;
         falha = QStringLiteral("Boleto não gerado.");
+    } catch (const std::exception&) {
+        // The data layer's and the private folder's errors are the title's
+        // failure as any other: the steps' own units rolled back, the batch
+        // records it and goes on with the next title.
+        falha = exceptionText(std::current_exception());
     }
     if (!ImpressaoBoletoPelaTelaTituloReceber) {
         MessageDlg(falha, informativa ? MsgType::Information : MsgType::Error, mbOK);
@@ -306,7 +314,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick(QObject* Sender)
                        MsgType::Error, mbOK);
         return;
     }
-    if (!validaEntrada(QString::fromUtf8(kAvisoJustificativaEnvia)))
+    if (!validaEntrada(QString::fromUtf8(kAvisoJustificativaEnvia), Validacao::Envia))
         return;
     const int opcao = rdgValorDocumento->ItemIndex() < 0 ? 0 : rdgValorDocumento->ItemIndex();
     // Generated with sending off: the one notification is recorded below.

@@ -116,7 +116,8 @@ public:
 private:
     void emite(bool visualiza);
     void passosEmissao(bool visualiza);
-    bool validaEntrada(const QString& avisoJustificativa);
+    enum class Validacao { Emissao, Envia };
+    bool validaEntrada(const QString& avisoJustificativa, Validacao validacao);
     void verificaDataOpcao2();
     void travaDataBase(bool trava);
     void encerraLote();

@@ -5,15 +5,16 @@
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/app/settings.h"
+#include "core/fixedwidth/fixed_width.h"
 
 #include <QColor>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTextEdit>
 #include <QTimer>
@@ -36,14 +37,63 @@ QVariant valorDaColuna(const QVariantMap& linha, const QString& coluna, bool& pr
 bool ehPontoFlutuante(const QVariant& v)
 {
     const int tipo = v.typeId();
-    return tipo == QMetaType::Double || tipo == QMetaType::Float;
+    return tipo == QMetaType::Double || tipo == QMetaType::Float || tipo == qMetaTypeId<NumeroExato>();
 }
 
+bool ehData(const QVariant& v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
+
+// A date column as a date and time (midnight for a date alone).
+QDateTime dataHora(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+}
+
+// A value's text as the dataset shows it: dates dd/mm/yyyy (with the time
+// when it is not midnight), numbers in their shortest decimal form with the
+// decimal comma.
 QString textoDoValor(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == qMetaTypeId<NumeroExato>())
+        return v.value<NumeroExato>().texto;
+    if (ehData(v)) {
+        const QDateTime quando = dataHora(v);
+        if (!quando.isValid())
+            return {};
+        return quando.toString(quando.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
+                                                             : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','));
     return v.toString();
+}
+
+QJsonValue dataJson(const QVariant& v, TJSONTipoCampo tipo)
+{
+    const QDateTime quando = ehData(v) ? dataHora(v) : QDateTime();
+    if (v.isNull() || textoDoValor(v).trimmed().isEmpty() || !quando.isValid())
+        return QJsonValue::Null;
+    QString texto = quando.toString(QStringLiteral("dd-MM-yyyy"));
+    if (tipo == TJSONTipoCampo::tpDateTime)
+        texto += QLatin1Char('T') + quando.toString(QStringLiteral("hh:mm:ss.zzz"));
+    return texto;
+}
+
+// A whole number; a number column's value rounded half away from zero.
+QJsonValue inteiroJson(const QVariant& v)
+{
+    if (v.typeId() != qMetaTypeId<NumeroExato>())
+        return v.toLongLong();
+    const qint64 c = v.value<NumeroExato>().centavos;
+    return (c + (c < 0 ? -50 : 50)) / 100;
+}
+
+QJsonValue dinheiroJson(const QVariant& v)
+{
+    if (v.typeId() == qMetaTypeId<NumeroExato>())
+        return FormataCentavos(v.value<NumeroExato>().centavos);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return FormataMoeda(v.toDouble());
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 // The value of one map entry, or an undefined value when the entry is left out.
@@ -61,19 +111,11 @@ QJsonValue valorJson(const QVariant& v, bool presente, TJSONTipoCampo tipo)
     switch (tipo) {
     case tpString: return textoDoValor(v).replace(QChar(0xC1), QLatin1Char('A'));
     case tpNumeric: return ehPontoFlutuante(v) ? QJsonValue(textoDoValor(v)) : QJsonValue(v.toLongLong());
-    case tpInteger: return v.toLongLong();
+    case tpInteger: return inteiroJson(v);
     case tpBoolean: return v.toBool();
     case tpDate:
-    case tpDateTime: {
-        const QDateTime quando = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-        if (v.isNull() || textoDoValor(v).trimmed().isEmpty() || !quando.isValid())
-            return QJsonValue::Null;
-        QString texto = quando.toString(QStringLiteral("dd-MM-yyyy"));
-        if (tipo == tpDateTime)
-            texto += QLatin1Char('T') + quando.toString(QStringLiteral("hh:mm:ss.zzz"));
-        return texto;
-    }
-    case tpMoney: return ehPontoFlutuante(v) ? QJsonValue(FormataMoeda(v.toDouble())) : QJsonValue(QJsonValue::Undefined);
+    case tpDateTime: return dataJson(v, tipo);
+    case tpMoney: return dinheiroJson(v);
     }
     return QJsonValue::Undefined;
 }
@@ -134,18 +176,53 @@ QString NomeArquivoBoleto(const QDate& hoje, const QString& identificador)
            + QStringLiteral(".pdf");
 }
 
+namespace {
+
+bool ehHexadecimal(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// The code an escape "\uXXXX" carries at `pos` (its last two digits), -1
+// when no such escape starts there.
+int codigoDoEscape(QStringView texto, qsizetype pos)
+{
+    if (pos + 6 > texto.size() || texto.at(pos + 1) != QLatin1Char('u'))
+        return -1;
+    for (qsizetype i = pos + 2; i < pos + 6; ++i)
+        if (!ehHexadecimal(texto.at(i)))
+            return -1;
+    return texto.mid(pos + 4, 2).toInt(nullptr, 16);
+}
+
+// A character JSON takes only as an escape.
+bool soComoEscape(int codigo) { return codigo < 0x20 || codigo == '"' || codigo == '\\'; }
+
+} // namespace
+
 QString TrocaEscapesUnicode(const QString& texto)
 {
-    static const QRegularExpression escape(QStringLiteral("\\\\u[0-9A-Fa-f]{2}([0-9A-Fa-f]{2})"));
     QString saida;
-    qsizetype desde = 0;
-    for (auto it = escape.globalMatch(texto); it.hasNext();) {
-        const auto m = it.next();
-        saida += texto.mid(desde, m.capturedStart() - desde);
-        saida += QChar(m.captured(1).toUShort(nullptr, 16));
-        desde = m.capturedEnd();
+    saida.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == texto.size()) {
+            saida += c;
+            continue;
+        }
+        const int codigo = codigoDoEscape(texto, i);
+        if (codigo < 0) {
+            // Another escape pair ("\\", "\"", "\n") goes on whole.
+            saida += c;
+            if (texto.at(i + 1) != QLatin1Char('u'))
+                saida += texto.at(++i);
+            continue;
+        }
+        saida += soComoEscape(codigo) ? QStringLiteral("\\u%1").arg(codigo, 4, 16, QLatin1Char('0')) : QString(QChar(codigo));
+        i += 5;
     }
-    return saida + texto.mid(desde);
+    return saida;
 }
 
 QString TextoAscii(const QString& texto)
@@ -157,32 +234,39 @@ QString TextoAscii(const QString& texto)
     return saida;
 }
 
-QString FormataMoeda(double valor)
+namespace {
+
+// Whole cents as "<inteiros>,<dd>", the whole part grouped by thousands or not.
+QString textoCentavos(qint64 centavos, bool milhares)
 {
-    const qint64 centavos = qRound64(valor * 100);
     const qint64 absoluto = centavos < 0 ? -centavos : centavos;
     QString inteiros = QString::number(absoluto / 100);
-    for (qsizetype pos = inteiros.size() - 3; pos > 0; pos -= 3)
-        inteiros.insert(pos, QLatin1Char('.'));
+    if (milhares)
+        for (qsizetype pos = inteiros.size() - 3; pos > 0; pos -= 3)
+            inteiros.insert(pos, QLatin1Char('.'));
     return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',')
            + QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
 }
 
+} // namespace
+
+QString FormataCentavos(qint64 centavos) { return textoCentavos(centavos, true); }
+
+QString FormataMoeda(double valor) { return FormataCentavos(qRound64(valor * 100)); }
+
 QString SubstituiMarcadores(QString observacao, const DadosObservacao& dados)
 {
-    const auto decimais = [](double v) {
-        return QString::number(qRound64(v * 100) / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-    };
     observacao.replace(QStringLiteral("<numero nota>"), dados.numeroNota);
     observacao.replace(QStringLiteral("<numero pedido>"), dados.numeroPedido);
     observacao.replace(QStringLiteral("<codigo cliente>"), dados.codigoCliente);
     observacao.replace(QStringLiteral("<codigo agente>"), dados.codigoAgente);
+    // ",0.00": thousands grouped; "####0.00": not.
     observacao.replace(QStringLiteral("<valor abatimento>"),
-                       dados.descontoAbatimento > 0 ? QStringLiteral(" Conceder Abatimento de R$")
-                                                          + decimais(dados.descontoAbatimento)
+                       dados.centavosAbatimento > 0 ? QStringLiteral(" Conceder Abatimento de R$")
+                                                          + FormataCentavos(dados.centavosAbatimento)
                                                           + QStringLiteral(" sobre o Valor do Título")
                                                     : QString());
-    observacao.replace(QStringLiteral("<valor_multa>"), decimais(dados.valorMulta));
+    observacao.replace(QStringLiteral("<valor_multa>"), textoCentavos(dados.centavosMulta, false));
     observacao.replace(QStringLiteral("<dias protesto>"),
                        dados.diasProtesto > 0 ? QStringLiteral("Sujeito a Protesto após %1 dias do Vencimento")
                                                     .arg(dados.diasProtesto)
@@ -271,6 +355,15 @@ void AdicionaLinhaLog(QTextEdit* log, const QString& texto, const QColor& cor)
         log->setFocus();
 }
 
+QByteArray RespostaHttp::json() const
+{
+    auto utf8 = QStringDecoder(QStringConverter::Utf8);
+    QString texto = utf8.decode(corpo);
+    if (utf8.hasError())
+        texto = fixedwidth::decodeWindows1252(corpo);
+    return TrocaEscapesUnicode(texto).toUtf8();
+}
+
 ClientePlugBoleto::ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao)
     : config_(std::move(configuracao)), rede_(std::make_unique<QNetworkAccessManager>())
 {
@@ -287,9 +380,8 @@ RespostaHttp ClientePlugBoleto::GetDownload(const QString& caminho)
 
 RespostaHttp ClientePlugBoleto::Post(const QString& caminho, const QString& corpo)
 {
-    // The service reads Windows ANSI (Latin-1 for the characters it takes).
-    auto ansi = QStringEncoder(QStringConverter::Latin1);
-    return envia("POST", config_.urlApi + caminho, ansi.encode(TrocaEscapesUnicode(corpo)));
+    // The service reads the Windows ANSI code page.
+    return envia("POST", config_.urlApi + caminho, fixedwidth::encodeWindows1252(TrocaEscapesUnicode(corpo)));
 }
 
 RespostaHttp ClientePlugBoleto::envia(const QByteArray& metodo, const QString& url, const QByteArray& corpo)
@@ -308,8 +400,7 @@ RespostaHttp ClientePlugBoleto::envia(const QByteArray& metodo, const QString& u
         espera.exec();
     RespostaHttp r;
     r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray bruto = resposta->readAll();
-    r.corpo = TrocaEscapesUnicode(QString::fromLatin1(bruto)).toLatin1();
+    r.corpo = resposta->readAll();
     if (r.status == 0)
         r.erroRede = resposta->errorString();
     resposta->deleteLater();
@@ -321,7 +412,8 @@ namespace {
 const char* const kCaminhoConsulta = "/api/v1/boletos";
 const char* const kCaminhoImpressao = "/api/v1/boletos/impressao/lote";
 
-// A successful answer's body; any HTTP or network failure is an error.
+// A successful answer's body as received; any HTTP or network failure is an
+// error.
 QByteArray corpoComSucesso(const RespostaHttp& r)
 {
     if (r.status == 0)
@@ -329,6 +421,13 @@ QByteArray corpoComSucesso(const RespostaHttp& r)
     if (r.status < 200 || r.status > 299)
         throw Error(QStringLiteral("O serviço de registro de boletos respondeu com o erro HTTP %1.").arg(r.status));
     return r.corpo;
+}
+
+// A successful JSON answer as the parser takes it.
+QByteArray jsonComSucesso(const RespostaHttp& r)
+{
+    corpoComSucesso(r);
+    return r.json();
 }
 
 QJsonArray dadosDaConsulta(const QByteArray& resposta)
@@ -359,26 +458,29 @@ bool SituacaoImprimivel(const QString& situacao)
     return s != QLatin1String("FALHA") && s != QLatin1String("REJEITADO");
 }
 
+QString TextoBoletoRetido(const QString& identificador, const QString& situacao)
+{
+    return QStringLiteral("O boleto %1 está na situação %2 e não foi impresso.")
+        .arg(identificador, situacao.trimmed().toUpper());
+}
+
 QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificador)
 {
     const QJsonArray dados =
-        dadosDaConsulta(corpoComSucesso(cliente.Get(consulta(QStringLiteral("IdIntegracao"), identificador))));
+        dadosDaConsulta(jsonComSucesso(cliente.Get(consulta(QStringLiteral("IdIntegracao"), identificador))));
     if (dados.isEmpty())
         return {};
-    const QString situacao = dados.at(0).toObject().value(QStringLiteral("situacao")).toString().toUpper();
-    if (!SituacaoImprimivel(situacao)) {
-        MessageDlg(QStringLiteral("O boleto %1 está na situação %2 e não foi impresso.").arg(identificador, situacao),
-                   MsgType::Warning, mbOK);
-        return {};
-    }
+    const QString situacao = dados.at(0).toObject().value(QStringLiteral("situacao")).toString();
+    if (!SituacaoImprimivel(situacao))
+        throw Error(TextoBoletoRetido(identificador, situacao));
     // The callers' datasets carry no print kind: the print map gives 0.
     static const ListaCamposJSON semMapa;
     const QByteArray pedido = MontaImpressaoLote(
         {}, ListaCamposImpressao() ? *ListaCamposImpressao() : semMapa, {identificador});
-    const QByteArray impressao = corpoComSucesso(cliente.Post(QString::fromLatin1(kCaminhoImpressao), QString::fromUtf8(pedido)));
+    const QByteArray impressao = jsonComSucesso(cliente.Post(QString::fromLatin1(kCaminhoImpressao), QString::fromUtf8(pedido)));
     if (impressao.contains("FALHA")) {
         const QJsonArray falha =
-            dadosDaConsulta(corpoComSucesso(cliente.Get(consulta(QStringLiteral("idIntegracao"), identificador))));
+            dadosDaConsulta(jsonComSucesso(cliente.Get(consulta(QStringLiteral("idIntegracao"), identificador))));
         MessageDlg(QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."),
                    MsgType::Warning, mbOK);
         MessageDlg(falha.at(0).toObject().value(QStringLiteral("motivo")).toString(), MsgType::Error, mbOK);
@@ -393,6 +495,54 @@ QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificad
     return pdf;
 }
 
+namespace {
+
+// One refused boleto: the lines a log gets, the warnings shown without one,
+// and the reason the caller is told.
+struct Recusa {
+    QStringList linhas;
+    QStringList avisos;
+    QString motivo;
+};
+
+const char* const kCamposObrigatorios = "Verifique os campos Cedente Conta Número, Cedente Código Banco e/ou "
+                                        "Cedente Convenio Número. Campos Obrigatórios. ";
+const char* const kContaInvalida = "Número do Banco, Conta e/ou Dígito Verificador Inválidos. ";
+
+Recusa recusaDaResposta(const RespostaHttp& r, const QString& numero, bool comLog)
+{
+    Recusa recusa;
+    if (r.status == 200) {
+        recusa.motivo = QStringLiteral("Ocorreu um erro:") + ErroInclusao(r.json());
+        recusa.linhas << recusa.motivo;
+    } else if (r.status == 400) {
+        recusa.motivo = QString::fromUtf8(kCamposObrigatorios);
+        if (comLog)
+            recusa.linhas << QStringLiteral("Boleto com o título nosso número %1 não foi incluído. ").arg(numero)
+                          << recusa.motivo;
+        else
+            recusa.avisos << QString::fromUtf8(r.json());
+        recusa.avisos << QStringLiteral(" Boleto %1 não Gerado, Verifique os campos Cedente Conta Número, "
+                                        "Cedente Código Banco e/ou Cedente Convenio Número. Campos Obrigatórios.")
+                             .arg(numero);
+    } else if (r.status == 403) {
+        recusa.motivo = QString::fromUtf8(kContaInvalida);
+        if (comLog)
+            recusa.linhas << QStringLiteral("Boleto com título nosso número %1 não foi incluído. ").arg(numero)
+                          << recusa.motivo;
+        else
+            recusa.avisos << QStringLiteral(" Boleto %1 não Gerado, ").arg(numero) + recusa.motivo;
+    } else {
+        // An answer the service is not known to give: this boleto failed.
+        recusa.motivo = QStringLiteral("Resposta inesperada do serviço (HTTP %1).").arg(r.status);
+        (comLog ? recusa.linhas : recusa.avisos)
+            << QStringLiteral("Boleto com título nosso número %1 não foi incluído. ").arg(numero) + recusa.motivo;
+    }
+    return recusa;
+}
+
+} // namespace
+
 ResultadoInclusao IncluiBoletos(ClientePlugBoleto& cliente, const std::vector<BoletoParaIncluir>& boletos,
                                 const ListaCamposJSON& mapa,
                                 const std::function<void(const QString&, const QVariantMap&)>& grava,
@@ -405,47 +555,21 @@ ResultadoInclusao IncluiBoletos(ClientePlugBoleto& cliente, const std::vector<Bo
         const RespostaHttp r = cliente.Post(QString::fromLatin1(kCaminhoInclusao), QString::fromUtf8("[" + objeto + "]"));
         if (r.status == 0)
             throw Error(QStringLiteral("Falha na comunicação com o serviço de registro de boletos: ") + r.erroRede);
-        if (r.status == 200) {
-            if (SituacaoInclusao(r.corpo)) {
-                const QString id = IdIntegracao(r.corpo);
-                resultado.linhasSucesso << QStringLiteral("Boleto com título nosso número %1 foi incluído.").arg(numero);
-                ++resultado.incluidos;
-                if (grava)
-                    grava(id, boleto.linha);
-            } else {
-                resultado.linhasErro << QStringLiteral("Ocorreu um erro:") + ErroInclusao(r.corpo);
-            }
-        } else if (r.status == 400) {
-            if (log) {
-                resultado.linhasErro << QStringLiteral("Boleto com o título nosso número %1 não foi incluído. ").arg(numero)
-                                     << QStringLiteral("Verifique os campos Cedente Conta Número, Cedente Código Banco e/ou "
-                                                       "Cedente Convenio Número. Campos Obrigatórios. ");
-            } else {
-                MessageDlg(QString::fromLatin1(r.corpo), MsgType::Warning, mbOK);
-            }
-            MessageDlg(QStringLiteral(" Boleto %1 não Gerado, Verifique os campos Cedente Conta Número, "
-                                      "Cedente Código Banco e/ou Cedente Convenio Número. Campos Obrigatórios.")
-                           .arg(numero),
-                       MsgType::Warning, mbOK);
-        } else if (r.status == 403) {
-            if (log)
-                resultado.linhasErro << QStringLiteral("Boleto com título nosso número %1 não foi incluído. ").arg(numero)
-                                     << QStringLiteral("Número do Banco, Conta e/ou Dígito Verificador Inválidos. ");
-            else
-                MessageDlg(QStringLiteral(" Boleto %1 não Gerado, Número do Banco, Conta e/ou Dígito Verificador Inválidos. ")
-                               .arg(numero),
-                           MsgType::Warning, mbOK);
-        } else {
-            // An answer the service is not known to give: this boleto failed.
-            const QString texto =
-                QStringLiteral("Boleto com título nosso número %1 não foi incluído. Resposta inesperada do serviço (HTTP %2).")
-                    .arg(numero)
-                    .arg(r.status);
-            if (log)
-                resultado.linhasErro << texto;
-            else
-                MessageDlg(texto, MsgType::Warning, mbOK);
+        if (r.status == 200 && SituacaoInclusao(r.json())) {
+            const QString id = IdIntegracao(r.json());
+            resultado.linhasSucesso << QStringLiteral("Boleto com título nosso número %1 foi incluído.").arg(numero);
+            ++resultado.incluidos;
+            if (grava)
+                grava(id, boleto.linha);
+            continue;
         }
+        const Recusa recusa = recusaDaResposta(r, numero, log != nullptr);
+        resultado.linhasErro << recusa.linhas;
+        for (const QString& aviso : recusa.avisos)
+            MessageDlg(aviso, MsgType::Warning, mbOK);
+        resultado.recusas << (QStringLiteral("Boleto com título nosso número %1 não foi incluído. ").arg(numero)
+                              + recusa.motivo)
+                                 .trimmed();
     }
     for (const QString& l : resultado.linhasErro)
         AdicionaLinhaLog(log, l, QColor(Qt::red));

@@ -5,9 +5,17 @@
 //
 // Decisions a reader might question:
 // - A dataset row is handed over as a QVariantMap (column -> value); a column
-//   the map names but the row lacks is sent with its kind's default.
-// - Money reaches the wire as text; it is rounded once to whole cents and
-//   written with integer arithmetic, never printed from a binary float.
+//   the map names but the row lacks is sent with its kind's default. A row
+//   read from a dataset carries its number columns as NumeroExato and its
+//   date columns as QDateTime, so each kind writes them from the column's
+//   exact value: a text field as the dataset shows it ("10/01/2027",
+//   "12,5"), a date field "dd-mm-yyyy", money "1.234,50" from whole cents.
+// - Money reaches the wire as text written with integer arithmetic from
+//   whole cents, never printed from a binary float.
+// - Bodies go out in Windows-1252 (the service reads the Windows ANSI code
+//   page); answers are read as UTF-8 (Windows-1252 when they are not valid
+//   UTF-8). Only JSON goes through the "\u" rule: a downloaded PDF stays the
+//   bytes the service sent.
 // - The service's address, CNPJs and token are settings (no built-in value),
 //   never written to a log or an error text. The fixed waits before a
 //   download are settings too, so tests run them as 0.
@@ -21,6 +29,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -53,15 +62,28 @@ ConfiguracaoPlugBoleto ConfiguracaoDasDefinicoes();
 // identifier (only letters, digits, "-" and "_" kept) + ".pdf".
 QString NomeArquivoBoleto(const QDate& hoje, const QString& identificador);
 
-// Replaces every "\u" escape of four hexadecimal digits by the character
-// whose code is the escape's last two digits (the escapes carry Latin-1).
+// Replaces every "\u" escape of four hexadecimal digits of a JSON text by
+// the character whose code is the escape's last two digits (the escapes
+// carry Latin-1). The text stays JSON: another escape ("\\", "\"") is kept
+// whole, and a character JSON writes only escaped (a quote, a backslash, a
+// control character) stays an escape, of that code.
 QString TrocaEscapesUnicode(const QString& texto);
 
 // Accented letters lose their accents; other non-ASCII characters are dropped.
 QString TextoAscii(const QString& texto);
 
 // "#,##0.00" with "." for thousands and "," for decimals ("1.234,50").
+QString FormataCentavos(qint64 centavos);
+// The same for an amount rounded once to whole cents.
 QString FormataMoeda(double valor);
+
+// A number column's exact value as a row read from a dataset carries it:
+// its text as the dataset shows it (shortest decimal form, decimal comma)
+// and its amount in whole cents.
+struct NumeroExato {
+    QString texto;
+    qint64 centavos = 0;
+};
 
 // The values the observation's markers are replaced by.
 struct DadosObservacao {
@@ -69,8 +91,8 @@ struct DadosObservacao {
     QString numeroPedido;
     QString codigoCliente;
     QString codigoAgente;
-    double descontoAbatimento = 0;
-    double valorMulta = 0;
+    qint64 centavosAbatimento = 0; // DESCONTO_ABATIMENTO
+    qint64 centavosMulta = 0;      // VALOR_MULTA
     int diasProtesto = 0;
 };
 QString SubstituiMarcadores(QString observacao, const DadosObservacao& dados);
@@ -88,7 +110,7 @@ QByteArray MontaBoleto(const QVariantMap& linha, const ListaCamposJSON& mapa, co
 QByteArray MontaImpressaoLote(const QVariantMap& linha, const ListaCamposJSON& mapaImpressao,
                               const QStringList& identificadores);
 
-// Readers of the service's answers (already escape-decoded).
+// Readers of the service's answers (JSON text as RespostaHttp::json gives it).
 bool SituacaoInclusao(const QByteArray& resposta);
 QString IdIntegracao(const QByteArray& resposta);
 QString ErroInclusao(const QByteArray& resposta);
@@ -99,8 +121,11 @@ void AdicionaLinhaLog(QTextEdit* log, const QString& texto, const QColor& cor);
 
 struct RespostaHttp {
     int status = 0; // 0: no HTTP answer
-    QByteArray corpo;
+    QByteArray corpo; // as received
     QString erroRede;
+    // The body as JSON text for the parser: decoded, its "\u" escapes
+    // replaced, as UTF-8.
+    QByteArray json() const;
 };
 
 // The HTTP client: the three header lines, JSON content type, basic
@@ -130,6 +155,9 @@ struct BoletoParaIncluir {
 struct ResultadoInclusao {
     QStringList linhasErro;
     QStringList linhasSucesso;
+    // One text per boleto the service did not take, naming its nosso número
+    // and the reason, with or without a log.
+    QStringList recusas;
     int incluidos = 0;
 };
 
@@ -146,12 +174,16 @@ void AguardaImpressao(int ms);
 
 // "FALHA" and "REJEITADO" boletos are held back from the print requests.
 bool SituacaoImprimivel(const QString& situacao);
+// "O boleto <id> está na situação <SITUAÇÃO> e não foi impresso."
+QString TextoBoletoRetido(const QString& identificador, const QString& situacao);
 
 // The PDF of one registered boleto: queried, its print requested, the print
 // downloaded after the configured wait. Empty when the service knows no such
-// boleto or holds it back (then a warning names it). A print answered with
+// boleto; a boleto held back is an error naming it. A print answered with
 // "FALHA" shows the warning and the reason and aborts the operation; an
 // answer that is not a PDF is an error.
 QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificador);
 
 } // namespace kf::boleto_issuing
+
+Q_DECLARE_METATYPE(kf::boleto_issuing::NumeroExato)

@@ -123,10 +123,25 @@ QString texto(db::Query& q, const char* coluna)
     return f ? f->AsString() : QString();
 }
 
-double valor(db::Query& q, const char* coluna)
+qint64 centavos(db::Query& q, const char* coluna)
 {
     db::Field* f = q.FindField(QLatin1String(coluna));
-    return f ? f->AsFloat() : 0;
+    return f && !f->IsNull() ? f->AsCents() : 0;
+}
+
+// A column's value as the client formats it by kind: numbers exact (their
+// dataset text and cents), dates as date and time, the rest as read.
+QVariant valorDoCampo(db::Field& f)
+{
+    if (f.IsNull())
+        return {};
+    switch (f.DataType()) {
+    case db::FieldType::Float:
+    case db::FieldType::Currency: return QVariant::fromValue(NumeroExato{f.AsString(), f.AsCents()});
+    case db::FieldType::Date:
+    case db::FieldType::DateTime: return f.AsDateTime();
+    default: return f.Value();
+    }
 }
 
 // The current row as the client takes it: every column the map names,
@@ -139,7 +154,7 @@ BoletoParaIncluir boletoDaLinha(db::Query& q, const ListaCamposJSON& mapa)
         if (coluna.isEmpty())
             continue;
         if (db::Field* f = q.FindField(coluna))
-            b.linha.insert(coluna, f->Value());
+            b.linha.insert(coluna, valorDoCampo(*f));
     }
     for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "SEQ_CONTA_CORRENTE_DEFAULT"})
         b.linha.insert(QLatin1String(c), q.FieldByName(QLatin1String(c)).Value());
@@ -148,27 +163,41 @@ BoletoParaIncluir boletoDaLinha(db::Query& q, const ListaCamposJSON& mapa)
     dados.numeroPedido = texto(q, "NUMERO_PEDIDO");
     dados.codigoCliente = texto(q, "CODIGO_CLIENTE");
     dados.codigoAgente = texto(q, "CODIGO_REPRESENTANTE");
-    dados.descontoAbatimento = valor(q, "DESCONTO_ABATIMENTO");
-    dados.valorMulta = valor(q, "VALOR_MULTA");
+    dados.centavosAbatimento = centavos(q, "DESCONTO_ABATIMENTO");
+    dados.centavosMulta = centavos(q, "VALOR_MULTA");
     dados.diasProtesto = texto(q, "DIAS_PROTESTO").toInt();
     b.mensagens = LinhasMensagem(SubstituiMarcadores(observacaoBanco(q), dados));
     return b;
 }
 
 // Step: registers the title's boleto; its identifier and remittance kind are
-// stored on the title. False when the service did not take it.
-bool registra(ClientePlugBoleto& cliente, db::Query& parametros)
+// stored on the title. The result names each refusal.
+ResultadoInclusao registra(ClientePlugBoleto& cliente, db::Query& parametros)
 {
     ConstroiListasCamposJSON();
     const ListaCamposJSON& mapa = *ListaCamposTitulo();
-    const ResultadoInclusao r = IncluiBoletos(
+    return IncluiBoletos(
         cliente, {boletoDaLinha(parametros, mapa)}, mapa,
         [](const QString& id, const QVariantMap& linha) {
             GravaIntegracaoPlugBoleto(id, linha.value(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).toLongLong(),
                                       TipoRemessaConta(linha.value(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).toDouble()));
         },
         nullptr);
-    return r.incluidos > 0;
+}
+
+// Step: the title's registration in a unit of its own; a refusal is an
+// error naming the nosso número and the service's reasons, so that no
+// identifier the title may hold from before is printed in its place.
+void registraTitulo(ClientePlugBoleto& cliente, db::Query& parametros)
+{
+    db::UnitOfWork unidade(base());
+    const ResultadoInclusao r = registra(cliente, parametros);
+    if (r.incluidos == 0)
+        throw Error(r.recusas.isEmpty()
+                        ? QStringLiteral("O boleto do título %1 não foi registrado pelo serviço de registro de boletos.")
+                              .arg(parametros.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsString())
+                        : r.recusas.join(QLatin1Char('\n')));
+    unidade.commit();
 }
 
 struct Solicitacao {
@@ -193,12 +222,13 @@ Solicitacao solicitacao(double titulo)
     return s;
 }
 
-// Step: the single print, stored as the title's boleto record.
+// Step: the single print, stored as the title's boleto record. A boleto the
+// service does not find or holds back is an error: nothing is stored.
 void gravaImpressao(ClientePlugBoleto& cliente, const Solicitacao& s, const QString& justificativa)
 {
     const QByteArray pdf = SolicitaBoleto(cliente, s.identificador);
     if (pdf.isEmpty())
-        return;
+        throw Error(QStringLiteral("O boleto %1 não foi encontrado no serviço de registro de boletos.").arg(s.identificador));
     TDadosBoleto dados;
     dados.sequencialTitulo = s.titulo;
     dados.valorBoleto = s.valor;
@@ -209,6 +239,7 @@ void gravaImpressao(ClientePlugBoleto& cliente, const Solicitacao& s, const QStr
     GravaBoletoPlugBoleto(dados, QStringLiteral("FINANCEIRO"), justificativa);
 }
 
+// A batch answer's body as received.
 QByteArray corpoDoLote(const RespostaHttp& r)
 {
     if (r.status == 0)
@@ -223,12 +254,43 @@ QByteArray corpoDoLote(const RespostaHttp& r)
     return r.corpo;
 }
 
+QByteArray jsonDoLote(const RespostaHttp& r)
+{
+    corpoDoLote(r);
+    return r.json();
+}
+
 void salva(const QString& caminho, const QByteArray& conteudo)
 {
     QFile::remove(caminho);
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.flush())
         throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
+}
+
+// The print of the printable boletos: requested, downloaded after the wait,
+// saved under the batch file's name and handed over.
+QString imprimeLote(ClientePlugBoleto& cliente, const QStringList& imprimiveis, bool visualiza,
+                    const LancadorArquivo& lancador, const QString& destino)
+{
+    static const ListaCamposJSON semMapa;
+    const QByteArray pedido =
+        MontaImpressaoLote({}, ListaCamposImpressao() ? *ListaCamposImpressao() : semMapa, imprimiveis);
+    const QString protocolo =
+        Protocolo(jsonDoLote(cliente.Post(QString::fromLatin1(kCaminhoImpressao), QString::fromUtf8(pedido))));
+    AguardaImpressao(cliente.Configuracao().esperaLoteMs);
+    const QByteArray pdf = corpoDoLote(cliente.GetDownload(QString::fromLatin1(kCaminhoImpressao) + QLatin1Char('/')
+                                                           + QString::fromLatin1(QUrl::toPercentEncoding(protocolo))));
+    if (!pdf.startsWith("%PDF-"))
+        throw Error(QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF."));
+    salva(destino, pdf);
+    const QString acao = visualiza ? QStringLiteral("open") : QStringLiteral("print");
+    if (lancador && !lancador(acao, destino))
+        MessageDlg((visualiza ? QStringLiteral("Não foi possível abrir o arquivo %1.")
+                              : QStringLiteral("Não foi possível imprimir o arquivo %1."))
+                       .arg(destino),
+                   MsgType::Error, mbOK);
+    return destino;
 }
 
 } // namespace
@@ -275,7 +337,8 @@ void GravaBoletoPlugBoleto(const TDadosBoleto& dados, const QString& modulo, con
         q.ExecSQL();
         unidade.commit();
     } catch (const db::DatabaseError& e) {
-        MessageDlg(e.message(), MsgType::Error, mbOK);
+        // Passed on: a print whose record failed is no boleto of the title.
+        throw Error(e.message());
     }
 }
 
@@ -289,36 +352,28 @@ QString SolicitaLotePlugBoleto(ClientePlugBoleto& cliente, const QStringList& id
     for (const QString& id : identificadores)
         codificados << QString::fromLatin1(QUrl::toPercentEncoding(id));
     const QJsonArray dados =
-        QJsonDocument::fromJson(corpoDoLote(cliente.Get(QString::fromLatin1(kCaminhoConsulta) + QStringLiteral("?IdIntegracao=")
-                                                        + codificados.join(QLatin1Char(',')))))
+        QJsonDocument::fromJson(jsonDoLote(cliente.Get(QString::fromLatin1(kCaminhoConsulta) + QStringLiteral("?IdIntegracao=")
+                                                       + codificados.join(QLatin1Char(',')))))
             .object()
             .value(QStringLiteral("_dados"))
             .toArray();
-    QStringList imprimiveis;
+    QStringList imprimiveis, retidos;
     for (const QJsonValue& v : dados) {
         const QJsonObject boleto = v.toObject();
-        if (SituacaoImprimivel(boleto.value(QStringLiteral("situacao")).toString()))
-            imprimiveis << boleto.value(QStringLiteral("idintegracao")).toString();
+        const QString id = boleto.value(QStringLiteral("idintegracao")).toString();
+        const QString situacao = boleto.value(QStringLiteral("situacao")).toString();
+        if (SituacaoImprimivel(situacao))
+            imprimiveis << id;
+        else
+            retidos << TextoBoletoRetido(id, situacao);
     }
-    if (imprimiveis.isEmpty())
-        return {};
-    static const ListaCamposJSON semMapa;
-    const QByteArray pedido =
-        MontaImpressaoLote({}, ListaCamposImpressao() ? *ListaCamposImpressao() : semMapa, imprimiveis);
-    const QString protocolo = Protocolo(corpoDoLote(cliente.Post(QString::fromLatin1(kCaminhoImpressao), QString::fromUtf8(pedido))));
-    AguardaImpressao(cliente.Configuracao().esperaLoteMs);
-    const QByteArray pdf = corpoDoLote(cliente.GetDownload(QString::fromLatin1(kCaminhoImpressao) + QLatin1Char('/')
-                                                           + QString::fromLatin1(QUrl::toPercentEncoding(protocolo))));
-    if (!pdf.startsWith("%PDF-"))
-        throw Error(QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF."));
-    salva(destino, pdf);
-    const QString acao = visualiza ? QStringLiteral("open") : QStringLiteral("print");
-    if (lancador && !lancador(acao, destino))
-        MessageDlg((visualiza ? QStringLiteral("Não foi possível abrir o arquivo %1.")
-                              : QStringLiteral("Não foi possível imprimir o arquivo %1."))
-                       .arg(destino),
-                   MsgType::Error, mbOK);
-    return destino;
+    QString entregue;
+    if (!imprimiveis.isEmpty())
+        entregue = imprimeLote(cliente, imprimiveis, visualiza, lancador, destino);
+    // The printable ones are printed; each one held back is named after.
+    if (!retidos.isEmpty())
+        throw Error(retidos.join(QLatin1Char('\n')));
+    return entregue;
 }
 
 namespace {
@@ -352,11 +407,7 @@ void emite(double titulo, const QDate& dataBase, int opcaoValor, const QString& 
             throw Error(falha);
     }
     ClientePlugBoleto cliente(configuracao);
-    {
-        db::UnitOfWork unidade(base());
-        registra(cliente, *parametros);
-        unidade.commit();
-    }
+    registraTitulo(cliente, *parametros);
     const Solicitacao s = solicitacao(titulo);
     if (s.identificador.isEmpty())
         throw Error(QStringLiteral("O boleto do título %1 não foi registrado pelo serviço de registro de boletos.")

@@ -15,6 +15,11 @@
 // - A title's identifier, its remittance kind and its boleto record are one
 //   unit of work; the nosso número is another, committed first, so a failed
 //   registration does not hand the same number out twice.
+// - The road succeeds only with the boleto registered and its print stored:
+//   a refused registration, a boleto the service holds back or does not
+//   find, or a record the database refuses is an error, so the dialog never
+//   takes it for a new boleto and a batch records it as the title's
+//   inconsistency.
 #pragma once
 
 #include "boleto_issuing/emissao_janela.h"
@@ -46,13 +51,15 @@ QString TipoRemessaConta(double conta);
 // Stores the service's identifier and the remittance kind on the title.
 void GravaIntegracaoPlugBoleto(const QString& identificador, qint64 titulo, const QString& tipoRemessa);
 // Inserts the boleto record (ORIGEM "M" and the justification for the module
-// "FINANCEIRO"). A failure of the insert is shown as its message.
+// "FINANCEIRO"). A failure of the insert is passed on as an error with its
+// message: a print without its record is no boleto of the title.
 void GravaBoletoPlugBoleto(const TDadosBoleto& dados, const QString& modulo, const QString& justificativa);
 
 // Prints the registered boletos named in one batch: the printable ones are
 // requested, downloaded and saved as the private folder's batch file, which
 // is then handed over ("open" or "print"). Returns the file's path (empty when
-// nothing was printable).
+// nothing was printable). Boletos held back ("FALHA", "REJEITADO") are left
+// out of the print request and then named in an error.
 QString SolicitaLotePlugBoleto(ClientePlugBoleto& cliente, const QStringList& identificadores, bool visualiza,
                                const LancadorArquivo& lancador, const QString& pasta = {});
 

@@ -10,7 +10,10 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/app/application.h"
+#include "core/report/renderer.h"
+#include "core/report/report_preview.h"
 #include "core/routines/station_routines.h"
+#include "core/util/private_folder.h"
 #include "host/host_connection.h"
 #include "boleto_issuing/boleto_complementar.h"
 #include "receivables/boleto_aba.h"
@@ -18,6 +21,7 @@
 #include "receivables/titulo_receber_lista.h"
 
 #include <QDate>
+#include <QDir>
 #include <QMap>
 
 namespace kf::host {
@@ -66,8 +70,22 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
     return !o.titulos.isEmpty() && botoes == 1 && ok && o.opcao >= 0 && o.opcao <= 2 && o.data.isValid();
 }
 
+// The boleto records of each title before the run.
+QMap<qint64, qint64> boletosAntes(PGconn* conn, const QList<qint64>& titulos)
+{
+    QMap<qint64, qint64> antes;
+    for (qint64 t : titulos)
+        antes.insert(t, std::stoll(scalar(conn,
+                                          "SELECT count(*) FROM kepra_fin.titulo_receber_boleto "
+                                          "WHERE sequencial_titulo_receber = $1",
+                                          {std::to_string(t)})));
+    return antes;
+}
+
 // What the batch left of one title: its new records and its inconsistencies.
-bool relataTitulo(PGconn* conn, qint64 titulo, qint64 antes, QTextStream& out)
+// A title is done with a new record, or, holding one already, reprinted
+// without an inconsistency (a failed reprint is one).
+bool relataTitulo(PGconn* conn, qint64 titulo, qint64 antes, bool tinhaBoleto, QTextStream& out)
 {
     const std::string registros = scalar(
         conn,
@@ -82,10 +100,31 @@ bool relataTitulo(PGconn* conn, qint64 titulo, qint64 antes, QTextStream& out)
         {std::to_string(titulo)});
     if (!registros.empty())
         out << QString::fromStdString(registros) << Qt::endl;
+    const bool reimpresso = registros.empty() && inconsistencias.empty() && tinhaBoleto;
+    if (reimpresso)
+        out << titulo << " boleto reimpresso" << Qt::endl;
     if (!inconsistencias.empty())
         out << QString::fromStdString(inconsistencias) << Qt::endl;
-    return !registros.empty() && inconsistencias.empty();
+    return (!registros.empty() || reimpresso) && inconsistencias.empty();
 }
+
+// The reports the run shows (the divergence report, when the list prints
+// it after the batch) go to a PDF file of the private folder instead.
+struct RelatoriosEmPdf {
+    QStringList arquivos;
+    report::ReportViewer antes = report::reportViewer();
+    RelatoriosEmPdf()
+    {
+        report::reportViewer() = [this](report::Report& r, QWidget*) {
+            const QString arquivo = QDir(privateFolder()).filePath(QStringLiteral("DivergenciaHomologacao.pdf"));
+            report::renderToPdf(r, arquivo);
+            arquivos << arquivo;
+        };
+    }
+    ~RelatoriosEmPdf() { report::reportViewer() = antes; }
+    RelatoriosEmPdf(const RelatoriosEmPdf&) = delete;
+    RelatoriosEmPdf& operator=(const RelatoriosEmPdf&) = delete;
+};
 
 // The receivable list as the wizard creates it, hidden, over every title.
 struct ListaOculta {
@@ -122,7 +161,9 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
     database.attachHandle(conn.get());
     const qint64 antes =
         std::stoll(scalar(conn.get(), "SELECT coalesce(max(id_titulo_receber_boleto), 0) FROM kepra_fin.titulo_receber_boleto"));
+    const QMap<qint64, qint64> registrosAntes = boletosAntes(conn.get(), o.titulos);
     QStringList entregues; // the files handed to the user, printed at the end
+    RelatoriosEmPdf relatorios;
     receivables::exibicaoDialogoBoleto() = [&o, &entregues](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
         d.Emissao()->lancador = [&entregues](const QString& acao, const QString& caminho) {
             entregues << caminho;
@@ -156,10 +197,12 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
         rc = 1;
     }
     for (qint64 t : o.titulos)
-        if (!relataTitulo(conn.get(), t, antes, out))
+        if (!relataTitulo(conn.get(), t, antes, registrosAntes.value(t) > 0, out))
             rc = 1;
     for (const QString& arquivo : entregues)
         out << "arquivo " << arquivo << Qt::endl;
+    for (const QString& arquivo : relatorios.arquivos)
+        out << "divergencias " << arquivo << Qt::endl;
     database.attachHandle(nullptr);
     return rc;
 }

@@ -4,10 +4,13 @@
 //                [--justificativa TEXTO] [--opcao 0|1|2]
 // The confirmation is answered yes; the options dialog takes the command's
 // values and button in place of the user's. Prints per title its new boleto
-// records ("<title> boleto <record> <file>") and inconsistencies ("<title>
-// inconsistencia <text>") and the files handed to the user ("arquivo
-// <path>"). Exit 0 when every selected title got its boleto, 1 when any was
-// refused or failed, 2 on bad usage.
+// records ("<title> boleto <record> <file>"), a boleto it held already and
+// had reprinted ("<title> boleto reimpresso"), its inconsistencies ("<title>
+// inconsistencia <text>"), the files handed to the user ("arquivo <path>")
+// and, when the run met a layout divergence, the divergence report made as
+// a PDF of the private folder ("divergencias <path>"). Exit 0 when every
+// selected title got or reprinted its boleto, 1 when any was refused or
+// failed, 2 on bad usage.
 //
 //   boleto-complemento --titulo K (--complementar | --substituir) [--numero N]
 // The detail's "Complementar" or "Substituir" on the title, the list hidden;

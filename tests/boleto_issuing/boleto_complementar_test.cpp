@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -188,6 +189,47 @@ TEST_F(BoletoComplementarTest, GravarMakesTheTitleAndDesfazerIsRefusedOnceItsBol
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = " + chave), "0");
     EXPECT_EQ(j.B_Gravar->text(), QStringLiteral("&Gravar"));
     EXPECT_FALSE(j.b_imprime->isEnabled());
+}
+
+// The read-only view describes the new title's parties by code and name,
+// its currency by its code, and its bank and account by the correspondent's
+// when it has one.
+TEST_F(BoletoComplementarTest, TheViewDescribesTheNewTitleByCodeAndName)
+{
+    auto& j = abre();
+    j.B_Gravar->click();
+    const std::string gerado = gerados();
+    ASSERT_NE(gerado, "");
+    const std::string chave = gerado.substr(0, gerado.find(':'));
+    exec(R"(
+      INSERT INTO kepra_fin.representante (codigo_representante, razao_social) VALUES (41077, 'Agente Sul');
+      INSERT INTO kepra_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (41078, 'Vendas');
+      INSERT INTO kepra_fin.indice (codigo_indice, descricao) VALUES (41079, 'Dólar');
+    )");
+    const auto mostra = [&] {
+        std::map<QString, QString> campos;
+        j.exibeVisualiza = [&](TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza& v) {
+            for (const char* c : {"Emitente", "Agente", "Objeto Custo", "Moeda", "Banco", "Conta Corrente"})
+                campos[QString::fromUtf8(c)] = v.Campo(QString::fromUtf8(c))->text();
+        };
+        j.b_detalhe->click();
+        return campos;
+    };
+    const std::map<QString, QString> sem = mostra();
+    EXPECT_EQ(sem.at("Emitente"), QString());
+    EXPECT_EQ(sem.at("Banco"), QStringLiteral("341 - ") + QString::fromStdString(scalar(
+                                   "SELECT nome FROM kepra_fin.banco WHERE codigo_banco = 341")));
+    exec("UPDATE kepra_fin.titulo_receber SET codigo_cliente_emitente = 41001, codigo_representante = 41077,"
+         " codigo_objeto_custo = 41078, codigo_indice = 41079, banco_correspondente = 237,"
+         " seq_conta_correspondente = 41001 WHERE sequencial_titulo_receber = " + chave);
+    const std::map<QString, QString> com = mostra();
+    EXPECT_EQ(com.at("Emitente"), QStringLiteral("41001 - Mercado Exemplo Ltda"));
+    EXPECT_EQ(com.at("Agente"), QStringLiteral("41077 - Agente Sul"));
+    EXPECT_EQ(com.at("Objeto Custo"), QStringLiteral("41078 - Vendas"));
+    EXPECT_EQ(com.at("Moeda"), QStringLiteral("41079 - Dólar"));
+    EXPECT_EQ(com.at("Banco"), QStringLiteral("237 - ") + QString::fromStdString(scalar(
+                                   "SELECT nome FROM kepra_fin.banco WHERE codigo_banco = 237")));
+    EXPECT_EQ(com.at("Conta Corrente"), QStringLiteral("0012345 - Cobrança Bradesco"));
 }
 
 TEST_F(BoletoComplementarTest, AnInvalidBankOrAccountStopsBeforeThePackage)

@@ -2,16 +2,30 @@
 // justification's length, option 2's base-date rules, the second click that
 // reprints, the e-mail button (hidden without the company's setting, one
 // notification when it generates) and, in batch mode, a refusal recorded as
-// the title's inconsistency with the dialog closed.
+// the title's inconsistency with the dialog closed (a database error too);
+// a reprint failing in a batch raised; the service road of a "PA" title on a
+// loopback server: the body's date and money texts, an escaped accent in the
+// answer, and each refusal, held-back situation, non-PDF download and refused
+// record leaving the title without boleto, print or file; the batch print
+// holding back "REJEITADO".
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
+#include "boleto_issuing/webservice_plugboleto.h"
+#include "boleto_issuing/webservice_registro.h"
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
+#include "core/app/errors.h"
 #include "core/forms/form.h"
+#include "core/util/private_folder.h"
 #include "db_fixture.h"
+#include "servidor_http.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFile>
@@ -252,6 +266,289 @@ TEST_F(OpcoesBoletoTest, BatchRefusalBecomesTheTitlesInconsistencyAndClosesTheDi
     EXPECT_TRUE(mensagens_.shown.empty());
     EXPECT_EQ(receber_.inconsistencias, QStringList{"41002:A Data Base não pode ser menor que a data corrente!"});
     EXPECT_FALSE(d.isVisible());
+}
+
+// The database refuses every boleto record.
+const char* const kRecusaRegistro = R"(
+  CREATE FUNCTION kepra_fin.recusa_boleto_teste() RETURNS trigger LANGUAGE plpgsql AS $$
+  BEGIN RAISE EXCEPTION 'registro de boleto recusado'; END $$;
+  CREATE TRIGGER recusa_boleto_teste BEFORE INSERT ON kepra_fin.titulo_receber_boleto
+    FOR EACH ROW EXECUTE FUNCTION kepra_fin.recusa_boleto_teste();)";
+
+// A database error of the issuing steps is, in a batch, the title's
+// inconsistency as any other: the dialog closes and the batch goes on.
+TEST_F(OpcoesBoletoTest, ADatabaseErrorInABatchBecomesTheTitlesInconsistency)
+{
+    exec(kRecusaRegistro);
+    auto& d = dialogo();
+    d.ImpressaoBoletoPelaTelaTituloReceber = true;
+    d.mmJustificativa->SetText(QStringLiteral("lote de boletos"));
+    d.B_Imprime->click();
+    EXPECT_EQ(registros(), 0);
+    ASSERT_EQ(receber_.inconsistencias.size(), 1);
+    EXPECT_TRUE(receber_.inconsistencias.at(0).startsWith("41002:"));
+    EXPECT_TRUE(receber_.inconsistencias.at(0).contains("registro de boleto recusado"))
+        << receber_.inconsistencias.at(0).toStdString();
+    EXPECT_FALSE(d.getNovoBoletoGerado());
+    EXPECT_FALSE(d.isVisible());
+}
+
+// With the value locked to the title's (no base date to give), Envia still
+// asks for the justification and then generates.
+TEST_F(OpcoesBoletoTest, EnviaWithTheBaseDateLockedChecksOnlyTheJustification)
+{
+    exec("UPDATE kepra_fin.parametros SET enviar_email_boleto = 1 WHERE codigo_empresa = 41001");
+    auto& d = dialogo();
+    d.habilitaOpcaoValorDocumento(true);
+    d.mmJustificativa->SetText(QStringLiteral("curta"));
+    d.B_Envia->click();
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("ATENÇÃO: Ajustificativa deverá conter ao menos dez (10) caracteres. "
+                                                   "Por favor verifique.")});
+    d.mmJustificativa->SetText(QStringLiteral("pedido do cliente"));
+    d.B_Envia->click();
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(notificacoes(), 1);
+    EXPECT_EQ(textos().last(), QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!"));
+}
+
+// A reprint of the recorded boleto: in a batch each failure is raised (the
+// batch records it), otherwise shown and answered false.
+TEST_F(OpcoesBoletoTest, AReprintFailureIsRaisedInABatchAndShownOtherwise)
+{
+    exec("INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, boleto_impresso,"
+         " data_criacao, origem) VALUES (41002, 'b.pdf', '%PDF-1.4', now(), 'M')");
+    struct Caso {
+        int titulo;
+        bool lote;
+        bool entrega; // the launcher hands the file over
+        const char* falha; // "" when printed; %1 the file
+    };
+    const Caso casos[] = {
+        {41002, false, true, ""},
+        {41002, true, true, ""},
+        {41002, true, false, "Não foi possível imprimir o arquivo %1."},
+        {41002, false, false, "Não foi possível imprimir o arquivo %1."},
+        {41001, true, true, "Não existe Boleto Gerado para o título 41001."},
+        {41001, false, true, ""},
+    };
+    for (const Caso& c : casos) {
+        mensagens_.shown.clear();
+        kf::boleto_issuing::TF_eDocImpressaoBoleto emissao;
+        emissao.ImpressaoBoletoPelaTelaTituloReceber = c.lote;
+        QString entregue;
+        emissao.lancador = [&](const QString&, const QString& caminho) {
+            entregue = caminho;
+            return c.entrega;
+        };
+        QString erro;
+        bool impresso = false;
+        try {
+            impresso = emissao.ImprimeBoletoGerado(c.titulo, false);
+        } catch (const kf::Error& e) {
+            erro = e.message();
+        }
+        const QString falha = QString::fromUtf8(c.falha).arg(entregue);
+        const QString desc = QStringLiteral("%1 %2 %3").arg(c.titulo).arg(c.lote).arg(c.entrega);
+        EXPECT_EQ(impresso, falha.isEmpty() && c.titulo == 41002) << desc.toStdString();
+        EXPECT_EQ(erro, c.lote ? falha : QString()) << desc.toStdString();
+        EXPECT_EQ(textos(), !c.lote && !falha.isEmpty() ? QStringList{falha} : QStringList{}) << desc.toStdString();
+    }
+}
+
+// The service road of title 41002 with its account registering through the
+// service, on a loopback server; the title holds an identifier from before.
+class ServicoBoletoTest : public OpcoesBoletoTest {
+protected:
+    void SetUp() override
+    {
+        OpcoesBoletoTest::SetUp();
+        exec("UPDATE kepra_fin.conta_corrente SET tipo_remessa = 'PA' WHERE sequencial_conta_corrente = 41002");
+        for (const auto& [nome, valor] : ambiente())
+            qputenv(nome, valor);
+        kf::boleto_issuing::InstalaServicoBoleto();
+    }
+    void TearDown() override
+    {
+        kf::boleto_issuing::servicoBoleto() = nullptr;
+        for (const auto& [nome, valor] : ambiente())
+            qunsetenv(nome);
+        OpcoesBoletoTest::TearDown();
+    }
+    std::vector<std::pair<const char*, QByteArray>> ambiente() const
+    {
+        return {{"KF_PLUGBOLETO_URL", servidor_.url().toUtf8()},
+                {"KF_PLUGBOLETO_ESPERA_BOLETO_MS", "0"},
+                {"KF_PLUGBOLETO_ESPERA_LOTE_MS", "0"}};
+    }
+    // The files of the private folder.
+    QStringList arquivos() const { return QDir(kf::privateFolder()).entryList(QDir::Files); }
+
+    kf::test::ServidorHttpTeste servidor_;
+};
+
+const QByteArray kPdf = "%PDF-1.4\n%%EOF\n";
+const QByteArray kIncluido =
+    R"({"_dados":{"_sucesso":[{"idintegracao":"PB-1","mensagem":"Inclus\u00e3o conclu\u00edda"}],"_falha":[]}})";
+
+// Each answer of the service, in a batch and interactively: what the title
+// is left with. Only a registered, printable boleto whose PDF came is stored,
+// printed and taken for a new boleto; the identifier from before is never
+// printed in its place.
+TEST_F(ServicoBoletoTest, OnlyARegisteredPrintedBoletoIsStoredAndPrinted)
+{
+    const std::string nosso = "41002777";
+    exec("UPDATE kepra_fin.titulo_receber SET numero_titulo_banco = '" + nosso + "' WHERE sequencial_titulo_receber = 41002");
+    const QString recusado = QStringLiteral("Boleto com título nosso número 41002777 não foi incluído. ");
+    const QByteArray salvo = R"({"_dados":[{"situacao":"SALVO","idintegracao":"PB-1"}]})";
+    const QByteArray protocolo = R"({"_dados":{"protocolo":"P1"}})";
+    struct Caso {
+        const char* nome;
+        bool lote;
+        std::vector<kf::test::RespostaHttpTeste> respostas;
+        QString falha; // "" when the boleto was made
+        int pedidos;
+        const char* preparo = "";
+    };
+    const std::vector<Caso> casos{
+        {"registrado", true,
+         {{200, kIncluido}, {200, salvo}, {200, protocolo}, {200, kPdf, "application/pdf"}, {200, salvo}, {200, protocolo},
+          {200, kPdf, "application/pdf"}},
+         {}, 7},
+        {"403", true, {{403, "{}"}}, recusado + "Número do Banco, Conta e/ou Dígito Verificador Inválidos.", 1},
+        {"403 fora do lote", false, {{403, "{}"}}, recusado + "Número do Banco, Conta e/ou Dígito Verificador Inválidos.", 1},
+        {"sucesso vazio", true,
+         {{200, R"({"_dados":{"_sucesso":[],"_falha":[{"_erro":{"erros":{"SacadoCPFCNPJ":"inv\u00e1lido"}}}]}})"}},
+         recusado + "Ocorreu um erro:\"SacadoCPFCNPJ\":\"inválido\"", 1},
+        {"rejeitado", true, {{200, kIncluido}, {200, R"({"_dados":[{"situacao":"REJEITADO","idintegracao":"PB-1"}]})"}},
+         QStringLiteral("O boleto PB-1 está na situação REJEITADO e não foi impresso."), 2},
+        {"rejeitado fora do lote", false,
+         {{200, kIncluido}, {200, R"({"_dados":[{"situacao":"falha","idintegracao":"PB-1"}]})"}},
+         QStringLiteral("O boleto PB-1 está na situação FALHA e não foi impresso."), 2},
+        {"download não é PDF", true, {{200, kIncluido}, {200, salvo}, {200, protocolo}, {200, R"({"_dados":"erro"})"}},
+         QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF."), 4},
+        {"registro recusado", true, {{200, kIncluido}, {200, salvo}, {200, protocolo}, {200, kPdf, "application/pdf"}},
+         QStringLiteral("registro de boleto recusado"), 4, kRecusaRegistro},
+    };
+    for (const Caso& c : casos) {
+        exec("DROP TRIGGER IF EXISTS recusa_boleto_teste ON kepra_fin.titulo_receber_boleto");
+        exec("DROP FUNCTION IF EXISTS kepra_fin.recusa_boleto_teste()");
+        if (*c.preparo)
+            exec(c.preparo);
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002");
+        exec("UPDATE kepra_fin.titulo_receber SET id_integracao_plugboleto = 'PB-ANTIGO' WHERE sequencial_titulo_receber = 41002");
+        for (const QString& f : arquivos())
+            QFile::remove(QDir(kf::privateFolder()).filePath(f));
+        servidor_.limpaPedidos();
+        servidor_.defineRespostas(c.respostas);
+        mensagens_.shown.clear();
+        receber_.inconsistencias.clear();
+        lancamentos_.clear();
+
+        auto& d = dialogo();
+        d.ImpressaoBoletoPelaTelaTituloReceber = c.lote;
+        d.mmJustificativa->SetText(QStringLiteral("registro pelo serviço"));
+        d.B_Imprime->click();
+
+        EXPECT_EQ(servidor_.pedidos().size(), size_t(c.pedidos)) << c.nome;
+        EXPECT_EQ(d.getNovoBoletoGerado(), c.falha.isEmpty()) << c.nome;
+        EXPECT_EQ(registros(), c.falha.isEmpty() ? 1 : 0) << c.nome;
+        if (c.falha.isEmpty()) {
+            ASSERT_EQ(lancamentos_.size(), 1) << c.nome;
+            EXPECT_TRUE(lancamentos_[0].endsWith("/TARVESINPlugBoleto.pdf")) << lancamentos_[0].toStdString();
+            EXPECT_EQ(scalar("SELECT id_integracao_plugboleto FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 41002"),
+                      "PB-1");
+            EXPECT_TRUE(receber_.inconsistencias.isEmpty()) << c.nome;
+        } else {
+            // Nothing printed, stored or left in the private folder.
+            EXPECT_TRUE(lancamentos_.isEmpty()) << c.nome;
+            EXPECT_EQ(arquivos(), QStringList{}) << c.nome;
+            if (c.lote) {
+                ASSERT_EQ(receber_.inconsistencias.size(), 1) << c.nome;
+                EXPECT_TRUE(receber_.inconsistencias.at(0).startsWith("41002:" + c.falha))
+                    << c.nome << ": " << receber_.inconsistencias.at(0).toStdString();
+            } else {
+                EXPECT_TRUE(receber_.inconsistencias.isEmpty()) << c.nome;
+                ASSERT_FALSE(mensagens_.shown.empty()) << c.nome;
+                EXPECT_EQ(mensagens_.shown.back().type, kf::MsgType::Error) << c.nome;
+                EXPECT_TRUE(mensagens_.shown.back().text.startsWith(c.falha)) << c.nome;
+            }
+        }
+        dialogo_->Free();
+        dialogo_ = nullptr;
+    }
+}
+
+// The registration's body: the title's dates as the dataset shows them, its
+// value as money, the nosso número.
+TEST_F(ServicoBoletoTest, TheBodyCarriesTheDatasetsDateAndMoneyTexts)
+{
+    servidor_.defineRespostas({{403, "{}"}});
+    auto& d = dialogo();
+    d.ImpressaoBoletoPelaTelaTituloReceber = true;
+    d.mmJustificativa->SetText(QStringLiteral("registro pelo serviço"));
+    d.B_Imprime->click();
+    ASSERT_EQ(servidor_.pedidos().size(), 1u);
+    const QJsonObject boleto =
+        QJsonDocument::fromJson(QString::fromLatin1(servidor_.pedidos().at(0).corpo).toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(boleto.value(QStringLiteral("TituloDataEmissao")).toString(), QStringLiteral("01/10/2025"));
+    EXPECT_EQ(boleto.value(QStringLiteral("TituloDataVencimento")).toString(), QStringLiteral("14/11/2025"));
+    EXPECT_EQ(boleto.value(QStringLiteral("TituloValor")).toString(), QStringLiteral("820,00"));
+    EXPECT_EQ(boleto.value(QStringLiteral("TituloNossoNumero")).toString(),
+              QString::fromStdString(scalar("SELECT numero_titulo_banco FROM kepra_fin.titulo_receber"
+                                            " WHERE sequencial_titulo_receber = 41002")));
+}
+
+// The batch print: boletos held back are left out of the print request and
+// named after the others were printed; with none printable nothing is asked.
+TEST_F(ServicoBoletoTest, TheBatchPrintHoldsBackRejectedBoletos)
+{
+    QTemporaryDir pasta;
+    struct Caso {
+        QByteArray consulta;
+        const char* pedido; // the print request's body, "" when none
+        QString erro;
+    };
+    const Caso casos[] = {
+        {R"({"_dados":[{"situacao":"SALVO","idintegracao":"A"},{"situacao":"rejeitado","idintegracao":"B"}]})",
+         R"({"Boletos":["A"],"TipoImpressao":0})",
+         QStringLiteral("O boleto B está na situação REJEITADO e não foi impresso.")},
+        {R"({"_dados":[{"situacao":"REJEITADO","idintegracao":"A"},{"situacao":"FALHA","idintegracao":"B"}]})", "",
+         QStringLiteral("O boleto A está na situação REJEITADO e não foi impresso.\n"
+                        "O boleto B está na situação FALHA e não foi impresso.")},
+        {R"({"_dados":[{"situacao":"SALVO","idintegracao":"A"},{"situacao":"EMITIDO","idintegracao":"B"}]})",
+         R"({"Boletos":["A","B"],"TipoImpressao":0})", QString()},
+    };
+    for (const Caso& c : casos) {
+        servidor_.limpaPedidos();
+        servidor_.defineRespostas({{200, c.consulta}, {200, R"({"_dados":{"protocolo":"P1"}})"}, {200, kPdf, "application/pdf"}});
+        QFile::remove(QDir(pasta.path()).filePath(QStringLiteral("TARVESINPlugBoleto.pdf")));
+        kf::boleto_issuing::ClientePlugBoleto cliente(kf::boleto_issuing::ConfiguracaoDasDefinicoes());
+        QStringList entregues;
+        QString erro;
+        try {
+            kf::boleto_issuing::SolicitaLotePlugBoleto(
+                cliente, {QStringLiteral("A"), QStringLiteral("B")}, false,
+                [&](const QString&, const QString& caminho) {
+                    entregues << caminho;
+                    return true;
+                },
+                pasta.path());
+        } catch (const kf::Error& e) {
+            erro = e.message();
+        }
+        EXPECT_EQ(erro, c.erro);
+        const std::vector<kf::test::PedidoHttp> pedidos = servidor_.pedidos();
+        EXPECT_EQ(pedidos.at(0).caminho, "/api/v1/boletos?IdIntegracao=A,B");
+        if (*c.pedido) {
+            ASSERT_EQ(pedidos.size(), 3u);
+            EXPECT_EQ(pedidos.at(1).corpo, QByteArray(c.pedido));
+            EXPECT_EQ(entregues, QStringList{QDir(pasta.path()).filePath(QStringLiteral("TARVESINPlugBoleto.pdf"))});
+        } else {
+            EXPECT_EQ(pedidos.size(), 1u);
+            EXPECT_TRUE(entregues.isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -58,6 +58,19 @@ protected:
 TEST(PlugBoletoTexto, EscapesMoneyAndAscii)
 {
     EXPECT_EQ(TrocaEscapesUnicode(QStringLiteral("a\\u00e7b\\u00C1\\u12 c\\uzzzz")), QStringLiteral("açbÁ\\u12 c\\uzzzz"));
+    // The text stays JSON: escaped backslashes and quotes pass whole, and a
+    // character JSON takes only escaped stays an escape of the rule's code.
+    const std::vector<std::pair<const char*, const char*>> escapes{
+        {R"("x\\u00e1")", R"("x\\u00e1")"},   // a backslash, then plain text
+        {R"("\u0022\"")", R"("\u0022\"")"},
+        {R"("\u1222")", R"("\u0022")"},       // the last two digits: a quote
+        {R"("\u005C\u000a")", R"("\u005c\u000a")"},
+        {R"("\u20ac\u0041")", "\"\u00acA\""},  // Latin-1 by the last two digits
+    };
+    for (const auto& [de, para] : escapes)
+        EXPECT_EQ(TrocaEscapesUnicode(QString::fromUtf8(de)), QString::fromUtf8(para)) << de;
+    EXPECT_EQ(FormataCentavos(123450), QStringLiteral("1.234,50"));
+    EXPECT_EQ(FormataCentavos(-5), QStringLiteral("-0,05"));
     const std::vector<std::pair<double, const char*>> moedas{
         {1234.5, "1.234,50"}, {0, "0,00"}, {999.999, "1.000,00"}, {1234567.01, "1.234.567,01"}, {-12.3, "-12,30"}};
     for (const auto& [valor, texto] : moedas)
@@ -91,7 +104,7 @@ TEST(PlugBoletoTexto, SettingsAndStoredName)
 TEST(PlugBoletoTexto, MessageLinesFromTheObservation)
 {
     kf::boleto_issuing::DadosObservacao dados;
-    dados.valorMulta = 12.5;
+    dados.centavosMulta = 1250;
     dados.diasProtesto = 0;
     const QString obs = SubstituiMarcadores(
         QStringLiteral("Não receber após o vencimento.\r\n Multa de R$ <valor_multa> após o vencimento.<dias protesto> resto"),
@@ -100,12 +113,17 @@ TEST(PlugBoletoTexto, MessageLinesFromTheObservation)
                                                 QStringLiteral("Multa de R$ 12,50 apos o vencimento.")}));
     EXPECT_TRUE(LinhasMensagem(QStringLiteral("sem ponto final")).isEmpty());
 
-    dados.descontoAbatimento = 3;
+    dados.centavosAbatimento = 300;
     dados.diasProtesto = 5;
     dados.numeroNota = QStringLiteral("123");
     EXPECT_EQ(SubstituiMarcadores(QStringLiteral("NF <numero nota>.<valor abatimento>.<dias protesto>."), dados),
               QStringLiteral("NF 123. Conceder Abatimento de R$3,00 sobre o Valor do Título."
                              "Sujeito a Protesto após 5 dias do Vencimento."));
+    // The abatement groups thousands (",0.00"), the fine does not ("####0.00").
+    dados.centavosAbatimento = 123450;
+    dados.centavosMulta = 123450;
+    EXPECT_EQ(SubstituiMarcadores(QStringLiteral("<valor abatimento>|<valor_multa>"), dados),
+              QStringLiteral(" Conceder Abatimento de R$1.234,50 sobre o Valor do Título|1234,50"));
 
     const QStringList longas = LinhasMensagem(QString(100, QLatin1Char('x')) + QStringLiteral(".") + QString(10, QLatin1Char('.')));
     ASSERT_EQ(longas.size(), 8);
@@ -138,6 +156,69 @@ TEST(PlugBoletoTexto, BoletoObjectKeepsTheMapOrderAndDefaults)
         QJsonDocument::fromJson(MontaImpressaoLote(l, *kf::ListaCamposImpressao(), {QStringLiteral("id1")})).object();
     EXPECT_EQ(impressao.value(QStringLiteral("TipoImpressao")).toInt(-1), 0);
     EXPECT_EQ(impressao.value(QStringLiteral("Boletos")).toArray(), QJsonArray{QStringLiteral("id1")});
+}
+
+// A row read from a dataset (numbers exact, dates as date and time): each
+// kind writes the column's value its own way.
+TEST(PlugBoletoTexto, EachKindWritesTheColumnsExactValue)
+{
+    using kf::TJSONTipoCampo;
+    const QVariant data = QDateTime(QDate(2027, 1, 10), QTime(0, 0));
+    const QVariant comHora = QDateTime(QDate(2027, 1, 10), QTime(8, 5, 9));
+    const QVariant dinheiro = QVariant::fromValue(NumeroExato{QStringLiteral("1234,5"), 123450});
+    const QVariant fracao = QVariant::fromValue(NumeroExato{QStringLiteral("0,035"), 4});
+    struct Caso {
+        TJSONTipoCampo tipo;
+        QVariant valor;
+        QJsonValue esperado;
+    };
+    const std::vector<Caso> casos{
+        {TJSONTipoCampo::tpString, data, QStringLiteral("10/01/2027")},
+        {TJSONTipoCampo::tpString, comHora, QStringLiteral("10/01/2027 08:05:09")},
+        {TJSONTipoCampo::tpString, dinheiro, QStringLiteral("1234,5")},
+        {TJSONTipoCampo::tpString, 12.5, QStringLiteral("12,5")},
+        {TJSONTipoCampo::tpDate, data, QStringLiteral("10-01-2027")},
+        {TJSONTipoCampo::tpDate, QVariant(QMetaType(QMetaType::QDateTime)), QJsonValue::Null},
+        {TJSONTipoCampo::tpDateTime, comHora, QStringLiteral("10-01-2027T08:05:09.000")},
+        {TJSONTipoCampo::tpNumeric, fracao, QStringLiteral("0,035")},
+        {TJSONTipoCampo::tpNumeric, qlonglong(7), 7},
+        {TJSONTipoCampo::tpInteger, dinheiro, 1235},
+        {TJSONTipoCampo::tpMoney, dinheiro, QStringLiteral("1.234,50")},
+        {TJSONTipoCampo::tpMoney, fracao, QStringLiteral("0,04")},
+    };
+    for (size_t i = 0; i < casos.size(); ++i) {
+        kf::ListaCamposJSON mapa;
+        mapa.Add(QStringLiteral("C"), std::make_unique<kf::TDeDadosParaJSON>(QStringLiteral("C"), QStringLiteral("Campo"),
+                                                                             casos[i].tipo));
+        const QJsonObject o = QJsonDocument::fromJson(MontaBoleto({{QStringLiteral("C"), casos[i].valor}}, mapa, {})).object();
+        EXPECT_EQ(o.value(QStringLiteral("Campo")), casos[i].esperado) << i;
+    }
+}
+
+// Bodies in Windows-1252; an answer with an escaped or a UTF-8 accent is read.
+TEST_F(PlugBoletoTest, AnsiBodiesAndAccentedAnswers)
+{
+    const std::vector<QByteArray> respostas{
+        R"({"_dados":{"_sucesso":[{"idintegracao":"PB-\u00e1","situacao":"Inclus\u00e3o"}],"_falha":[]}})",
+        "{\"_dados\":{\"_sucesso\":[{\"idintegracao\":\"PB-\xC3\xA1\"}],\"_falha\":[]}}",
+    };
+    for (const QByteArray& resposta : respostas) {
+        servidor_.defineRespostas({{200, resposta}});
+        servidor_.limpaPedidos();
+        ClientePlugBoleto cliente(config_);
+        QVariantMap l = linha(QStringLiteral("9"));
+        l.insert(QStringLiteral("NOME_CLIENTE"), QStringLiteral("ÁGUA €1 – “X” ‘y’ Ω"));
+        QStringList gravados;
+        const ResultadoInclusao r = IncluiBoletos(cliente, {{l, {}}}, *kf::ListaCamposTitulo(),
+                                                  [&](const QString& id, const QVariantMap&) { gravados << id; }, nullptr);
+        EXPECT_EQ(r.incluidos, 1) << resposta.constData();
+        EXPECT_EQ(gravados, QStringList{QStringLiteral("PB-á")});
+        EXPECT_TRUE(r.recusas.isEmpty());
+        ASSERT_EQ(servidor_.pedidos().size(), 1u);
+        EXPECT_TRUE(servidor_.pedidos().at(0).corpo.contains("\"AGUA \x80" "1 \x96 \x93X\x94 \x91y\x92 ?\""))
+            << servidor_.pedidos().at(0).corpo.toStdString();
+    }
+    EXPECT_TRUE(mensagens_.shown.empty());
 }
 
 TEST_F(PlugBoletoTest, RegistersWithHeadersAnsiBodyAndStoresTheIdentifier)
@@ -220,6 +301,11 @@ TEST_F(PlugBoletoTest, RefusalsByAnswerCode)
                                                   [&](const QString&, const QVariantMap&) { ++gravados; },
                                                   c.comLog ? &log : nullptr);
         EXPECT_EQ(r.linhasErro, c.erros) << c.status;
+        // The caller is told each refusal by nosso número and reason.
+        ASSERT_EQ(r.recusas.size(), 1) << c.status;
+        EXPECT_TRUE(r.recusas.at(0).startsWith(QStringLiteral("Boleto com título nosso número 77 não foi incluído. ")))
+            << r.recusas.at(0).toStdString();
+        EXPECT_EQ(r.incluidos, 0);
         QStringList avisos;
         for (const kf::Message& m : mensagens_.shown)
             avisos << m.text;
@@ -248,10 +334,10 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
     };
     const std::vector<Caso> casos{
         {"desconhecido", {{200, R"({"_dados":[]})"}}, Fim::Vazio, {}},
-        {"rejeitado", {{200, R"({"_dados":[{"situacao":"Rejeitado"}]})"}}, Fim::Vazio,
-         {QStringLiteral("O boleto id 1 está na situação REJEITADO e não foi impresso.")}},
-        {"falha", {{200, R"({"_dados":[{"situacao":"FALHA"}]})"}}, Fim::Vazio,
-         {QStringLiteral("O boleto id 1 está na situação FALHA e não foi impresso.")}},
+        // Held back: an error naming it (the options dialog shows it, a batch
+        // records it), no print requested.
+        {"rejeitado", {{200, R"({"_dados":[{"situacao":"Rejeitado"}]})"}}, Fim::Erro, {}},
+        {"falha", {{200, R"({"_dados":[{"situacao":"FALHA"}]})"}}, Fim::Erro, {}},
         {"salvo", {{200, salvo}, {200, protocolo}, {200, pdf}}, Fim::Pdf, {}},
         {"impressão em falha",
          {{200, salvo}, {200, R"({"_dados":"FALHA"})"}, {200, R"({"_dados":[{"motivo":"CEP inválido"}]})"}},
@@ -268,13 +354,19 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
         ClientePlugBoleto cliente(config_);
         Fim fim = Fim::Vazio;
         QByteArray recebido;
+        QString erro;
         try {
             recebido = SolicitaBoleto(cliente, QStringLiteral("id 1"));
             fim = recebido.isEmpty() ? Fim::Vazio : Fim::Pdf;
         } catch (const kf::Abort&) {
             fim = Fim::Aborta;
-        } catch (const kf::Error&) {
+        } catch (const kf::Error& e) {
             fim = Fim::Erro;
+            erro = e.message();
+        }
+        if (QByteArray(c.nome) == "rejeitado" || QByteArray(c.nome) == "falha") {
+            EXPECT_EQ(erro, QStringLiteral("O boleto id 1 está na situação %1 e não foi impresso.")
+                                .arg(QString::fromLatin1(c.nome).toUpper()));
         }
         EXPECT_EQ(fim, c.fim) << c.nome;
         EXPECT_EQ(servidor_.pedidos().size(), c.respostas.size()) << c.nome;

@@ -4,10 +4,14 @@
 // (exit 1) and bad usage (exit 2); a "PA" title registered through the
 // boleto service on a loopback server, and refused while no service is set;
 // kepra-host boleto-complemento making a complementary title through the
-// detail's boleto tab and its window, and a substitute one refused.
+// detail's boleto tab and its window, and a substitute one refused; a title
+// whose boleto is reprinted counted done, and a layout divergence bringing
+// the divergence report as a PDF; a JSON answer to the download storing
+// nothing.
 #include "db_fixture.h"
 #include "servidor_http.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -176,6 +180,81 @@ TEST_F(BoletoListaHostTest, APaTitleGoesThroughTheBoletoServiceOnlyWhenItIsConfi
     QFile arquivo(lote.captured(1));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), pdf);
+}
+
+// The service's download answered with JSON instead of the PDF: the title
+// gets the failure as its inconsistency and keeps no boleto record, and no
+// file is left in the private folder.
+TEST_F(BoletoListaHostTest, AJsonDownloadStoresNothing)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    kf::test::ServidorHttpTeste servidor({
+        {200, R"({"_dados":{"_sucesso":[{"idintegracao":"PB-42101"}],"_falha":[]}})"},
+        {200, R"({"_dados":[{"situacao":"EMITIDO","idintegracao":"PB-42101"}]})"},
+        {200, R"({"_dados":{"protocolo":"P1"}})"},
+        {200, R"({"_dados":"Impress\u00e3o indispon\u00edvel"})"},
+    });
+    const Saida s = roda({"boleto-lista", "--titulos", "42101", "--visualiza", "--justificativa", "registro pelo serviço"},
+                         {{"KF_PLUGBOLETO_URL", servidor.url()},
+                          {"KF_PLUGBOLETO_ESPERA_BOLETO_MS", "0"},
+                          {"KF_PLUGBOLETO_ESPERA_LOTE_MS", "0"}});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_EQ(s.out.trimmed(),
+              "42101 inconsistencia A resposta do serviço de registro de boletos não é um documento PDF.");
+    EXPECT_EQ(servidor.pedidos().size(), 4u);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 42101"), "0");
+    for (const QString& pasta : QDir(dir_.path()).entryList({QStringLiteral("keprafin-*")}, QDir::Dirs))
+        EXPECT_EQ(QDir(dir_.filePath(pasta)).entryList(QDir::Files), QStringList{}) << pasta.toStdString();
+}
+
+// A title holding a boleto already is reprinted (after a new title showed
+// the options dialog) and counted done; a title diverging from the approved
+// layout is refused and the divergence report comes as a PDF.
+TEST_F(BoletoListaHostTest, AReprintCountsAsDoneAndADivergenceBringsItsReport)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    ASSERT_EQ(roda({"boleto-lista", "--titulos", "41002", "--imprime", "--justificativa", "lote pelo host"}).codigo, 0);
+    // A new open title of the demo's client on a bank's account and species.
+    const auto novoTitulo = [this](const std::string& chave, const std::string& banco, const std::string& conta) {
+        exec("INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,"
+             " codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento,"
+             " valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao)"
+             " VALUES (" + chave + ", 41001, 41001, 41001, 41001, 41001, '" + chave + "/1', DATE '2025-10-01',"
+             " current_date + 20, 150, 2, 0.1, " + banco + ", " + conta + ", " + conta + ", 'A')");
+    };
+    novoTitulo("41007", "341", "41002");
+    const Saida reimpressao =
+        roda({"boleto-lista", "--titulos", "41007,41002", "--imprime", "--justificativa", "lote pelo host"});
+    EXPECT_EQ(reimpressao.codigo, 0) << reimpressao.err.toStdString() << reimpressao.out.toStdString();
+    EXPECT_TRUE(reimpressao.out.contains(QRegularExpression(QStringLiteral("^41007 boleto \\d+ "),
+                                                            QRegularExpression::MultilineOption)))
+        << reimpressao.out.toStdString();
+    EXPECT_TRUE(reimpressao.out.contains(QStringLiteral("\n41002 boleto reimpresso\n"))) << reimpressao.out.toStdString();
+    EXPECT_FALSE(reimpressao.out.contains(QStringLiteral("divergencias ")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002"), "1");
+
+    // The account in homologation records its key with its first boleto;
+    // approved, then a setting of the boleto changes: the next title diverges.
+    ASSERT_EQ(roda({"boleto-lista", "--titulos", "41001", "--imprime", "--justificativa", "lote pelo host"}).codigo, 0);
+    exec("UPDATE kepra_fin.homologacao_boleto SET homologado = 1 WHERE sequencial_conta_corrente = 41001");
+    exec("UPDATE kepra_fin.carteira SET dias_protesto = 7 WHERE codigo_carteira = 'D41A'");
+    novoTitulo("41008", "237", "41001");
+    const Saida divergente =
+        roda({"boleto-lista", "--titulos", "41008", "--imprime", "--justificativa", "lote pelo host"});
+    EXPECT_EQ(divergente.codigo, 1);
+    EXPECT_TRUE(divergente.out.contains(
+        QStringLiteral("41008 inconsistencia Chave inválida! Não é possível gerar o boleto porque a parametrização "
+                       "homologada foi alterada!")))
+        << divergente.out.toStdString();
+    const QRegularExpressionMatch relatorio =
+        QRegularExpression(QStringLiteral("^divergencias (.*/DivergenciaHomologacao\\.pdf)$"),
+                           QRegularExpression::MultilineOption)
+            .match(divergente.out);
+    ASSERT_TRUE(relatorio.hasMatch()) << divergente.out.toStdString();
+    EXPECT_TRUE(relatorio.captured(1).startsWith(dir_.path() + QStringLiteral("/keprafin-")));
+    QFile pdf(relatorio.captured(1));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 }
 
 } // namespace
