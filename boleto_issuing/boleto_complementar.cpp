@@ -731,15 +731,27 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit(QO
     txtDescricaoContaContabil->setText(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO")).AsString());
     if (q.IsEmpty())
         return;
-    const auto recusa = [this](const char* texto) {
-        aviso(QString::fromUtf8(texto));
+    const auto recusa = [this](const QString& texto) {
+        aviso(texto);
         edtContaContabil->setFocus();
         SilentAbort();
     };
+    // The receivable windows' account rule and check (the unified chart's
+    // account of the company); without them the budget item's own checks.
+    const std::optional<QString> texto =
+        receberBoleto() ? receberBoleto()->VerificaContaContabil(
+                              edtContaContabil->Text().trimmed(),
+                              origem_->q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(), plano_contas_unificado)
+                        : std::nullopt;
+    if (texto) {
+        if (!texto->isEmpty())
+            recusa(*texto);
+        return;
+    }
     if (q.FieldByName(QStringLiteral("ATIVO")).AsString() == QLatin1String("0"))
-        recusa("Empenho Desativado!!");
+        recusa(QStringLiteral("Empenho Desativado!!"));
     if (q.FieldByName(QStringLiteral("TIPO_EMPENHO_FINANCEIRO")).AsString() == QLatin1String("0"))
-        recusa("Empenho não ativado para Financeiro!!");
+        recusa(QStringLiteral("Empenho não ativado para Financeiro!!"));
 }
 
 // ---------------------------------------------------------------- the view

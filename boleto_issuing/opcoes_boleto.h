@@ -7,7 +7,8 @@
 // Decisions a reader might question:
 // - What the dialog needs of the receivable windows (the list's current due
 //   date, the batch's remembered choices, the title's inconsistencies, the
-//   detail's boleto list and approval flag) goes through ReceberBoleto, which
+//   detail's boleto list and approval flag, the cost-account check) goes
+//   through ReceberBoleto, which
 //   the receivable windows install at load, so this folder stays below them.
 //   Without one installed the dialog reads the due date from the title and
 //   records nothing else.
@@ -24,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kf::forms {
 class TcxDateEdit;
@@ -61,6 +63,19 @@ public:
     virtual void ReabreBoletos() = 0;
     // The batch's approval flag: once set it stays set until the list clears it.
     virtual void MarcaErroHomologacao(bool erro) = 0;
+    // The cost account typed for a new title of the source title's company:
+    // with the unified chart (planoContasUnificado 1) the detail's account
+    // rule on the detail's title first, then the receivable title's account
+    // check. The refusal text, empty when the account may be used; none (the
+    // default) when the receivable side does not check, and the window's own
+    // budget-item checks apply.
+    virtual std::optional<QString> VerificaContaContabil(const QString& conta, double empresa, int planoContasUnificado)
+    {
+        Q_UNUSED(conta);
+        Q_UNUSED(empresa);
+        Q_UNUSED(planoContasUnificado);
+        return std::nullopt;
+    }
 };
 // Installs the receivable windows' side (nullptr: none).
 void InstalaReceberBoleto(ReceberBoleto* receber);

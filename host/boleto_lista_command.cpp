@@ -96,7 +96,7 @@ bool relataTitulo(PGconn* conn, qint64 titulo, qint64 antes, bool tinhaBoleto, Q
     const std::string inconsistencias = scalar(
         conn,
         "SELECT coalesce(string_agg(sequencial_titulo_receber || ' inconsistencia ' || mensagem, E'\\n' "
-        "ORDER BY id_inconsistencia), '') FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber = $1",
+        "ORDER BY id_titulo_receb_inconsistencia), '') FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber = $1",
         {std::to_string(titulo)});
     if (!registros.empty())
         out << QString::fromStdString(registros) << Qt::endl;

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -44,6 +45,7 @@ const char* const kUso =
     "       kepra-host titulo-receber reabre --chave N [CAMPO=valor ...]\n"
     "       kepra-host titulo-receber historico --chave N\n"
     "       kepra-host titulo-receber consulta --chave N\n"
+    "       kepra-host titulo-receber boleto --chave N (--visualiza | --imprime) [--justificativa T]\n"
     "       kepra-host titulo-receber pesquisa [--empresa N] [--abertos] [--liquidados] [--vencidos]\n"
     "         [--campo \"<campo>\" --operador <op> --texto T] [--caixa maiusculas|minusculas|identico]\n"
     "         [--periodo d1 d2]\n";
@@ -283,6 +285,101 @@ int detalhePelaExportacao(const QStringList& pares, qint64 alterar, QTextStream&
     if (!leitura)
         out << chave << Qt::endl;
     return 0;
+}
+
+// The list's "&Boleto" through the loaded library, as the user presses it
+// for one title: the list shown, searched for the title's key over every
+// company and situation, every row selected, the button pressed; the
+// confirmation is answered from KF_BATCH_ANSWERS and the options dialog,
+// once it shows, takes the justification and the chosen button. Only Qt's
+// own classes are touched across the library's boundary. Prints the title's
+// "Gerado" cell of the reopened list and its inconsistencies; 0 when the
+// title shows "Sim".
+int boletoPelaExportacao(qint64 chave, bool visualiza, const QString& justificativa, QTextStream& out,
+                         QTextStream& err)
+{
+    qputenv("KF_BATCH", "1");
+    QString gerado, falha;
+    QStringList inconsistencias;
+    try {
+        Conn conn = connect("");
+        LoadedLibrary lib;
+        lib.DBSync(conn.get());
+        using Export = void (*)(void*, bool);
+        auto exporta = reinterpret_cast<Export>(lib.symbol("ex_titulo_receber"));
+        bool respondido = false;
+        QTimer timer;
+        timer.setInterval(10);
+        // Runs inside the options dialog's own event loop.
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* dialogo = QApplication::activeModalWidget();
+            if (respondido || !dialogo || dialogo->objectName() != QLatin1String("F_Titulo_Receber_Novo_Detalhe_Boleto"))
+                return;
+            respondido = true;
+            if (auto* memo = dialogo->findChild<QPlainTextEdit*>(QStringLiteral("mmJustificativa")))
+                memo->setPlainText(justificativa);
+            auto* botao = dialogo->findChild<QToolButton*>(visualiza ? QStringLiteral("B_Visualiza")
+                                                                     : QStringLiteral("B_Imprime"));
+            if (botao && botao->isEnabled())
+                botao->click();
+            else
+                falha = QStringLiteral("Botão da impressão de boleto não encontrado");
+            if (dialogo->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(dialogo))
+                    d->reject();
+        });
+        try {
+            exporta(nullptr, false);
+            QApplication::processEvents();
+            QWidget* lista = janelaMostrada(QStringLiteral("F_Titulo_Receber_Novo"));
+            auto* grade = lista ? lista->findChild<QTableView*>(QStringLiteral("view_TituloReceber")) : nullptr;
+            auto* campos = lista ? lista->findChild<QComboBox*>(QStringLiteral("ComboBox1")) : nullptr;
+            auto* texto = lista ? lista->findChild<QLineEdit*>(QStringLiteral("Word_Search")) : nullptr;
+            auto* todos = lista ? lista->findChild<QToolButton*>(QStringLiteral("b_SelecionarTodos")) : nullptr;
+            auto* boleto = lista ? lista->findChild<QToolButton*>(QStringLiteral("b_Boleto")) : nullptr;
+            if (!grade || !campos || !texto || !todos || !boleto)
+                throw Error(QStringLiteral("Janela de títulos não mostrada"));
+            campos->setCurrentIndex(campos->findText(QStringLiteral("Chave")));
+            Q_EMIT campos->activated(campos->currentIndex());
+            texto->setText(QString::number(chave));
+            mostraTodosOsTitulos(*lista);
+            if (linhaDoTitulo(*grade, chave) < 0)
+                throw Error(QStringLiteral("Título %1 não encontrado na lista").arg(chave));
+            todos->click();
+            timer.start();
+            boleto->click();
+            timer.stop();
+            QApplication::processEvents();
+            const int linha = linhaDoTitulo(*grade, chave);
+            QAbstractItemModel* modelo = grade->model();
+            for (int c = 0; linha >= 0 && c < modelo->columnCount(); ++c)
+                if (modelo->headerData(c, Qt::Horizontal).toString() == QLatin1String("Gerado"))
+                    gerado = modelo->index(linha, c).data().toString();
+            lista->close();
+        } catch (const Abort&) {
+        } catch (const Error& e) {
+            falha = e.message();
+        }
+        QApplication::processEvents();
+        const std::string mensagens = scalar(
+            conn.get(),
+            "SELECT coalesce(string_agg(mensagem, E'\\n' ORDER BY id_titulo_receb_inconsistencia), '') "
+            "FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber = $1",
+            {std::to_string(chave)});
+        if (!mensagens.empty())
+            inconsistencias = QString::fromStdString(mensagens).split(QLatin1Char('\n'));
+        lib.LibExit();
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()).trimmed() << Qt::endl;
+        return 1;
+    }
+    if (!falha.isEmpty())
+        err << falha << Qt::endl;
+    if (!gerado.isEmpty())
+        out << chave << '\t' << gerado << Qt::endl;
+    for (const QString& m : inconsistencias)
+        out << chave << '\t' << m << Qt::endl;
+    return falha.isEmpty() && gerado == QLatin1String("Sim") ? 0 : 1;
 }
 
 struct Pesquisa {
@@ -617,6 +714,29 @@ int runTituloReceberCommand(const QStringList& args, QTextStream& out, QTextStre
                 return pelaJanelaDeDetalhe(lista, [&] { receivables::ReabreTituloNoDetalhe(lista); }, pares, out, err);
             },
             err);
+    }
+    if (sub == QLatin1String("boleto")) {
+        qint64 chave = 0;
+        QStringList opcoes;
+        int botoes = 0;
+        bool visualiza = false;
+        QString justificativa;
+        bool ok = leChave(resto, chave, opcoes);
+        for (int i = 0; ok && i < opcoes.size(); ++i) {
+            if (opcoes[i] == QLatin1String("--visualiza") || opcoes[i] == QLatin1String("--imprime")) {
+                visualiza = opcoes[i] == QLatin1String("--visualiza");
+                ++botoes;
+            } else if (opcoes[i] == QLatin1String("--justificativa") && i + 1 < opcoes.size()) {
+                justificativa = opcoes[++i];
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok || botoes != 1) {
+            err << kUso;
+            return 2;
+        }
+        return boletoPelaExportacao(chave, visualiza, justificativa, out, err);
     }
     if (const std::optional<int> codigo = runAcoesTituloReceber(sub, resto, out, err))
         return *codigo;

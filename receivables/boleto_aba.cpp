@@ -9,20 +9,27 @@
 #include "boleto_issuing/webservice_registro.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
+#include "core/db/formato_exibicao.h"
 #include "core/db/query.h"
+#include "core/forms/grid.h"
 #include "core/forms/control_state.h"
 #include "core/forms/form.h"
 #include "core/routines/database_routines.h"
 #include "receivables/aviso_boleto.h"
 #include "receivables/boleto_lote.h"
+#include "receivables/conta_contabil_titulo.h"
 #include "receivables/pefin_aba.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_lista.h"
+#include "receivables/titulo_receber_regras.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace kf::receivables {
@@ -71,8 +78,26 @@ public:
             return {};
         return q->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).AsDate();
     }
-    void LembraEscolha(const boleto_issuing::EscolhaBoleto& escolha) override { escolha_ = escolha; }
-    boleto_issuing::EscolhaBoleto EscolhaLembrada() const override { return escolha_; }
+    // The choices live on the list of the one detail window, for the rest of
+    // its batch.
+    void LembraEscolha(const boleto_issuing::EscolhaBoleto& escolha) override
+    {
+        if (!F_Titulo_Receber_Novo_Detalhe)
+            return;
+        TF_Titulo_Receber_Novo& lista = F_Titulo_Receber_Novo_Detalhe->Lista();
+        lista.ImprimeVisualiza = escolha.ImprimeVisualiza;
+        lista.ImpressaoBoletoDataBase = escolha.DataBase;
+        lista.ImpressaoBoletoJustificativa = escolha.Justificativa;
+        lista.ImpressaoBoletoValorDocumento = escolha.ValorDocumento;
+    }
+    boleto_issuing::EscolhaBoleto EscolhaLembrada() const override
+    {
+        if (!F_Titulo_Receber_Novo_Detalhe)
+            return {};
+        const TF_Titulo_Receber_Novo& lista = F_Titulo_Receber_Novo_Detalhe->Lista();
+        return {lista.ImprimeVisualiza, lista.ImpressaoBoletoDataBase, lista.ImpressaoBoletoJustificativa,
+                lista.ImpressaoBoletoValorDocumento};
+    }
     void InsereInconsistencia(double titulo, const QString& mensagem) override
     {
         receivables::InsereInconsistencia(titulo, mensagem);
@@ -90,9 +115,13 @@ public:
         if (erro && F_Titulo_Receber_Novo_Detalhe)
             F_Titulo_Receber_Novo_Detalhe->vErroHomologacao = true;
     }
-
-private:
-    boleto_issuing::EscolhaBoleto escolha_;
+    std::optional<QString> VerificaContaContabil(const QString& conta, double empresa,
+                                                 int planoContasUnificado) override
+    {
+        if (planoContasUnificado == 1 && F_Titulo_Receber_Novo_Detalhe)
+            F_Titulo_Receber_Novo_Detalhe->Lista().Regras->verifica_conta_contabil(conta.trimmed().toDouble());
+        return RecusaContaContabil(conta.trimmed().toDouble(), conta.trimmed(), empresa, planoContasUnificado);
+    }
 };
 
 QToolButton* botao(QWidget* painel, const char* nome, const char* legenda)
@@ -136,14 +165,14 @@ void VerificaSituacaoNota(double titulo, bool lote)
 const char* const kValorModificado = "Operação não permitida porque o valor original do título já foi modificado. "
                                      "Por favor utilize a opção Substituir ou Complementar!";
 
-bool PossuiHistoricoRecebimento(double titulo)
+bool PossuiHistoricoRecebimento(TF_Titulo_Receber_Novo_Detalhe& detalhe, double titulo)
 {
-    db::Query q;
-    q.SetSQLText(QStringLiteral("SELECT 1 FROM KEPRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
-                                "   AND (DATA_BAIXA IS NOT NULL OR NVL(VALOR_RECEBIDO, 0) > 0)"));
-    q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
-    q.Open();
-    return !q.IsEmpty();
+    // Read again: a receipt recorded since the window was shown counts.
+    db::Query& baixas = *detalhe.Q_Baixa;
+    baixas.Close();
+    baixas.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(titulo);
+    baixas.Open();
+    return !baixas.IsEmpty();
 }
 
 bool PossuiInstrucaoValor(double titulo)
@@ -165,7 +194,7 @@ void InsereInconsistencia(double titulo, const QString& mensagem)
 {
     db::Query q;
     q.SetSQLText(QStringLiteral("INSERT INTO KEPRA_FIN.TITULO_RECEB_INCONSISTENCIA\n"
-                                "  (ID_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)\n"
+                                "  (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)\n"
                                 "VALUES (KEPRA_FIN.SQ_TITULO_RECEB_INCONSISTENCIA.NEXTVAL, :TITULO, :MENSAGEM)"));
     q.ParamByName(QStringLiteral("TITULO")).SetAsInteger(qint64(titulo));
     q.ParamByName(QStringLiteral("MENSAGEM")).SetAsString(mensagem);
@@ -208,6 +237,8 @@ AbaBoleto::AbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe) : QObject(&detalhe
         " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE\n"
         " ORDER BY DATA_CRIACAO DESC"));
     detalhe.RegistraConsultaAba(qryTituloReceberBoleto);
+    criaGradeBoletos(pagina);
+    coluna->addWidget(GradeBoletos, 1);
 
     connect(btnVisualizaBoleto, &QToolButton::clicked, this, [this] { guarded([&] { btnVisualizaBoletoClick(); }); });
     connect(btnEnvia, &QToolButton::clicked, this, [this] { guarded([&] { AvisoBoleto(detalhe_, *this); }); });
@@ -218,6 +249,63 @@ AbaBoleto::AbaBoleto(TF_Titulo_Receber_Novo_Detalhe& detalhe) : QObject(&detalhe
     detalhe.RegistraPassoPagina(pagina, [this] { HabilitaBotoes(); });
     // The restriction also runs when the window is shown.
     detalhe.EstendePasso(QStringLiteral("perfilDeAprovacao"), [this] { RestringeBoletoSupplier(); });
+}
+
+void AbaBoleto::criaGradeBoletos(QWidget* pagina)
+{
+    const struct {
+        const char* campo;
+        const char* legenda;
+    } colunas[] = {{"DESCRICAO_ORIGEM", "Origem"},
+                   {"DATA_CRIACAO", "Criação"},
+                   {"USUARIO_CRIACAO", "Usuário"},
+                   {"VALOR_BOLETO", "Valor Boleto"},
+                   {"JUSTIFICATIVA", "Justificativa"},
+                   {"ID_TITULO_RECEBER_BOLETO", ""}};
+    GradeBoletos = new forms::TDBGrid(pagina);
+    GradeBoletos->setObjectName(QStringLiteral("GradeBoletos"));
+    GradeBoletos->SetDataSet(qryTituloReceberBoleto);
+    for (const auto& c : colunas)
+        GradeBoletos->CreateColumn(QLatin1String(c.campo), QLatin1String(c.campo), QString::fromUtf8(c.legenda));
+    GradeBoletos->ColumnByFieldName(QStringLiteral("ID_TITULO_RECEBER_BOLETO"))->SetVisible(false);
+    GradeBoletos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // qryTituloReceberBoletoAfterOpen: the amount as money, at every opening.
+    qryTituloReceberBoleto->AfterOpen = [antes = qryTituloReceberBoleto->AfterOpen](db::Dataset& ds) {
+        if (antes)
+            antes(ds);
+        db::AplicaFormato(ds, QStringLiteral(",0.00"), {"VALOR_BOLETO"});
+    };
+    const int justificativa = int(GradeBoletos->Columns().indexOf(
+        GradeBoletos->ColumnByFieldName(QStringLiteral("JUSTIFICATIVA"))));
+    connect(GradeBoletos, &QAbstractItemView::activated, this, [this, justificativa](const QModelIndex& i) {
+        if (i.column() == justificativa)
+            guarded([&] { MostraJustificativa(i.row()); });
+    });
+}
+
+QPlainTextEdit* AbaBoleto::MostraJustificativa(int linha)
+{
+    if (!qryTituloReceberBoleto->Active() || linha < 0 || linha >= qryTituloReceberBoleto->RecordCount())
+        return nullptr;
+    if (!popupJustificativa_) {
+        popupJustificativa_ = new QFrame(GradeBoletos, Qt::Popup);
+        popupJustificativa_->setObjectName(QStringLiteral("PopupJustificativa"));
+        auto* caixa = new QVBoxLayout(popupJustificativa_);
+        caixa->setContentsMargins(0, 0, 0, 0);
+        memoJustificativa_ = new QPlainTextEdit(popupJustificativa_);
+        memoJustificativa_->setObjectName(QStringLiteral("mmJustificativaBoleto"));
+        memoJustificativa_->setReadOnly(true);
+        caixa->addWidget(memoJustificativa_);
+        popupJustificativa_->resize(320, 120);
+    }
+    const int campo = qryTituloReceberBoleto->FieldByName(QStringLiteral("JUSTIFICATIVA")).Index();
+    memoJustificativa_->setPlainText(qryTituloReceberBoleto->valueAt(linha, campo).toString());
+    const int coluna = int(GradeBoletos->Columns().indexOf(
+        GradeBoletos->ColumnByFieldName(QStringLiteral("JUSTIFICATIVA"))));
+    const QRect celula = GradeBoletos->visualRect(GradeBoletos->model()->index(linha, coluna));
+    popupJustificativa_->move(GradeBoletos->viewport()->mapToGlobal(celula.bottomLeft()));
+    popupJustificativa_->show();
+    return memoJustificativa_;
 }
 
 double AbaBoleto::titulo() const
@@ -277,6 +365,13 @@ void AbaBoleto::btnVisualizaBoletoClick()
 
 void AbaBoleto::btnNovoBoletoClick()
 {
+    // Step 1 of both modes: a title being typed is saved first and stays in edit.
+    db::Query& t = *detalhe_.Lista().Q_Titulo_Receber;
+    if (t.State() == db::DataSetState::Edit || t.State() == db::DataSetState::Insert) {
+        detalhe_.Grava();
+        if (t.State() != db::DataSetState::Edit && t.State() != db::DataSetState::Insert)
+            t.Edit();
+    }
     if (!btnNovoBoleto->isEnabled())
         return;
     if (detalhe_.ImpressaoBoletoPelaTelaTituloReceber) {
@@ -285,7 +380,7 @@ void AbaBoleto::btnNovoBoletoClick()
     }
     const double chave = titulo();
     VerificaSituacaoNota(chave, false);
-    if (PossuiHistoricoRecebimento(chave)) {
+    if (PossuiHistoricoRecebimento(detalhe_, chave)) {
         MessageDlg(QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. Por favor "
                                   "utilize a opção Complementar!"),
                    MsgType::Information, mbOK);
@@ -323,7 +418,7 @@ namespace {
 struct SituacaoComplemento {
     bool temBoleto = false;
     bool originadoPorBoleto = false; // destination of an ORIGEM "B" conversion item
-    bool temRecebimentos = false;
+    bool temRecebimentos = false; // the detail's write-offs (Q_Baixa)
     int retiradaBanco = 0;
     double valorAtualizado = 0;
     QString instrucaoCancelamento;
@@ -337,7 +432,6 @@ SituacaoComplemento situacaoComplemento(double titulo)
         "         WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS BOLETOS,\n"
         "       (SELECT COUNT(*) FROM KEPRA_FIN.ITEM_CONVERSAO_RECEBER I\n"
         "         WHERE I.SEQUENCIAL_TITULO_DESTINO = T.SEQUENCIAL_TITULO_RECEBER AND I.ORIGEM = 'B') AS CONVERSOES,\n"
-        "       CASE WHEN T.DATA_BAIXA IS NOT NULL OR NVL(T.VALOR_RECEBIDO, 0) > 0 THEN 1 ELSE 0 END AS RECEBIMENTOS,\n"
         "       KEPRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(T.SEQUENCIAL_TITULO_RECEBER) AS POSSUI_RETIRADA_BANCO,\n"
         "       KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE) AS VALOR_ATUALIZADO,\n"
         "       (SELECT P.CODIGO_INSTRUCAO_CANCELAMENTO FROM KEPRA_VEN.PARAMETROS P\n"
@@ -350,7 +444,6 @@ SituacaoComplemento situacaoComplemento(double titulo)
         return s;
     s.temBoleto = q.FieldByName(QStringLiteral("BOLETOS")).AsInteger() > 0;
     s.originadoPorBoleto = q.FieldByName(QStringLiteral("CONVERSOES")).AsInteger() > 0;
-    s.temRecebimentos = q.FieldByName(QStringLiteral("RECEBIMENTOS")).AsInteger() == 1;
     s.retiradaBanco = int(q.FieldByName(QStringLiteral("POSSUI_RETIRADA_BANCO")).AsInteger());
     s.valorAtualizado = q.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsFloat();
     s.instrucaoCancelamento = q.FieldByName(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO")).AsString();
@@ -375,32 +468,61 @@ ExibeComplemento& exibicaoComplemento()
     return exibe;
 }
 
+namespace {
+
+// After the complementary or substitute window: the new title changed the
+// source's open value, so the title takes it in edit and every tab of a shown
+// detail is shown again (a detail the host runs hidden has none to show).
+void atualizaAposComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe)
+{
+    db::Query& titulo = *detalhe.Lista().Q_Titulo_Receber;
+    if (titulo.State() != db::DataSetState::Edit && titulo.State() != db::DataSetState::Insert)
+        titulo.Edit();
+    titulo.FieldByName(QStringLiteral("VALOR_ABERTO"))
+        .SetValue(BuscaValor(QStringLiteral("KEPRA_FIN.TITULO_RECEBER"),
+                             QStringLiteral("KEPRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(Sequencial_Titulo_Receber)"),
+                             QStringLiteral("Sequencial_Titulo_Receber"),
+                             titulo.FieldByName(QStringLiteral("CHAVE")).Value()));
+    if (detalhe.isVisible())
+        detalhe.FormShow(&detalhe);
+}
+
+} // namespace
+
 void AbreJanelaComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe, const QString& origem)
 {
     using boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
     auto* janela = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(&detalhe);
-    struct Libera {
-        TF_Titulo_Receber_Novo_Detalhe& detalhe;
-        TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar* j;
-        ~Libera()
-        {
-            j->Free();
-            // The new title changed the source's open value: every tab shows it again.
-            if (detalhe.isVisible())
-                detalhe.FormShow(&detalhe);
-        }
-    } libera{detalhe, janela};
-    janela->v_origem_processo = origem;
-    janela->SequencialTituloOrigem = detalhe.Lista().Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).AsFloat();
-    janela->setWindowTitle(origem == QLatin1String("S") ? QStringLiteral("Título a Receber Detalhe - Boleto Substituto")
-                                                        : QStringLiteral("Título a Receber Detalhe - Boleto Complementar"));
-    exibicaoComplemento()(*janela);
+    std::exception_ptr falha;
+    try {
+        janela->v_origem_processo = origem;
+        janela->SequencialTituloOrigem =
+            detalhe.Lista().Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE")).AsFloat();
+        janela->setWindowTitle(origem == QLatin1String("S")
+                                   ? QStringLiteral("Título a Receber Detalhe - Boleto Substituto")
+                                   : QStringLiteral("Título a Receber Detalhe - Boleto Complementar"));
+        exibicaoComplemento()(*janela);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    janela->Free();
+    // Refreshed also after the window's error; that error is the one passed on.
+    if (!falha) {
+        atualizaAposComplemento(detalhe);
+        return;
+    }
+    try {
+        atualizaAposComplemento(detalhe);
+    } catch (...) {
+    }
+    std::rethrow_exception(falha);
 }
 
 void AbaBoleto::btnComplementarClick()
 {
     const double chave = titulo();
-    const SituacaoComplemento s = situacaoComplemento(chave);
+    SituacaoComplemento s = situacaoComplemento(chave);
+    s.temRecebimentos = PossuiHistoricoRecebimento(detalhe_, chave);
     if (!s.temBoleto) {
         informa(QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!"));
         return;
@@ -429,7 +551,8 @@ void AbaBoleto::btnComplementarClick()
 void AbaBoleto::btnSubstituirBoletoClick()
 {
     const double chave = titulo();
-    const SituacaoComplemento s = situacaoComplemento(chave);
+    SituacaoComplemento s = situacaoComplemento(chave);
+    s.temRecebimentos = PossuiHistoricoRecebimento(detalhe_, chave);
     if (!s.temBoleto) {
         informa(QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!"));
         return;

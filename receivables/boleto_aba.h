@@ -16,8 +16,13 @@
 #include <functional>
 #include <QString>
 
+class QPlainTextEdit;
 class QToolButton;
 class QWidget;
+
+namespace kf::forms {
+class TDBGrid;
+}
 
 namespace kf::db {
 class Query;
@@ -42,8 +47,10 @@ bool BotoesBoletoHabilitados(const EstadoBotoesBoleto& estado);
 // the invoice message, interactively shows it and stops silently.
 void VerificaSituacaoNota(double titulo, bool lote);
 
-// The title has receipt history (written off or partly received).
-bool PossuiHistoricoRecebimento(double titulo);
+// The title has receipt history: the detail's write-offs (Q_Baixa, its five
+// sources: receipts, cheque and invoice receipts, those awaiting approval,
+// the title settled directly) hold a row; Q_Baixa is reopened for the title.
+bool PossuiHistoricoRecebimento(TF_Titulo_Receber_Novo_Detalhe& detalhe, double titulo);
 // Q_InstrucaoValor: an instruction that changes the title's value
 // (CAMPO_MODIFICACAO "V", TIPO_COMPLEMENTO "N", ATUALIZA_TITULO 1) on a title
 // that already has a boleto, so its boleto no longer shows its value.
@@ -68,6 +75,12 @@ public:
     QToolButton* btnSubstituirBoleto = nullptr; // "Substituir"
     QToolButton* btnComplementar = nullptr;    // "Complementar"
     db::Query* qryTituloReceberBoleto = nullptr;
+    // The title's boletos, newest first: "Origem", "Criação", "Usuário",
+    // "Valor Boleto" and "Justificativa" (the key hidden).
+    forms::TDBGrid* GradeBoletos = nullptr;
+    // The justification of the grid's row in a read-only memo popping up
+    // over its cell (a double click or Enter on the "Justificativa" cell).
+    QPlainTextEdit* MostraJustificativa(int linha);
 
     // The page-change steps of the tab.
     void HabilitaBotoes();
@@ -86,7 +99,10 @@ public:
 private:
     double titulo() const;
     void habilitaPainel(bool habilita);
+    void criaGradeBoletos(QWidget* pagina);
     TF_Titulo_Receber_Novo_Detalhe& detalhe_;
+    QWidget* popupJustificativa_ = nullptr;
+    QPlainTextEdit* memoJustificativa_ = nullptr;
 };
 
 // The complementary or substitute boleto window over the list's current

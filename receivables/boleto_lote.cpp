@@ -5,6 +5,7 @@
 #include "boleto_issuing/emissao_divergencia.h"
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -25,16 +26,16 @@ namespace kf::receivables {
 
 namespace {
 
-void boletosDaLista(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe, db::Query& titulos);
-
 using boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto;
-
-int g_boletosNovos = 0;
 
 // Raised to stop the whole batch (receipt history, a value changed).
 struct ParaLote {
     QString texto;
 };
+
+// A title that gets no boleto because the batch's first dialog was closed
+// without a choice.
+const char* const kSemEscolha = "Boleto não gerado.";
 
 db::Database& base() { return db::Database::require(QStringLiteral("Data_Base")); }
 
@@ -57,6 +58,51 @@ void esvaziaDivergencias()
     db::Query q;
     q.SetSQLText(QStringLiteral("DELETE FROM KEPRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"));
     q.ExecSQL();
+}
+
+// The list's dataset keeps its controls still while the action walks it.
+class ControlesParados {
+public:
+    explicit ControlesParados(db::Dataset& ds) : ds_(ds) { ds_.DisableControls(); }
+    ~ControlesParados() { ds_.EnableControls(); }
+    ControlesParados(const ControlesParados&) = delete;
+    ControlesParados& operator=(const ControlesParados&) = delete;
+
+private:
+    db::Dataset& ds_;
+};
+
+// One title's work in a unit of its own. The title's old inconsistencies go
+// first. A stop of the whole batch passes on (the unit undone); a silent
+// stop keeps what the work recorded. Any other error undoes the unit and is
+// recorded as the title's one inconsistency; `aoFalhar` runs before that.
+template <class Trabalho> void porTitulo(double chave, Trabalho trabalho, const std::function<void()>& aoFalhar = {})
+{
+    QString falha;
+    {
+        db::UnitOfWork unidade(base());
+        try {
+            apagaInconsistencias(chave);
+            trabalho();
+            unidade.commit();
+            return;
+        } catch (const ParaLote&) {
+            throw;
+        } catch (const Abort&) {
+            if (aoFalhar)
+                aoFalhar();
+            unidade.commit();
+            return;
+        } catch (...) {
+            falha = exceptionText(std::current_exception());
+        }
+    }
+    if (aoFalhar)
+        aoFalhar();
+    db::UnitOfWork registro(base());
+    apagaInconsistencias(chave);
+    InsereInconsistencia(chave, falha);
+    registro.commit();
 }
 
 // The account of the title and its number, as the approval check takes them.
@@ -112,7 +158,7 @@ bool verificaTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
         InsereInconsistencia(chave, e.message());
         falhou = true;
     }
-    if (PossuiHistoricoRecebimento(chave))
+    if (PossuiHistoricoRecebimento(detalhe, chave))
         throw ParaLote{QStringLiteral("Operação não permitida porque o título já possui histórico de recebimento. "
                                       "Por favor utilize a opção Complementar!")};
     if (PossuiInstrucaoValor(chave))
@@ -135,29 +181,107 @@ bool verificaTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
     return !falhou;
 }
 
+// The first dialog of the batch was shown and closed without a choice.
+bool semEscolha(const TF_Titulo_Receber_Novo& lista, const TF_Titulo_Receber_Novo_Detalhe& detalhe)
+{
+    return detalhe.vMostrouTelaImpressaoBoleto && lista.ImprimeVisualiza.isEmpty();
+}
+
 // Step h: the first title shows the dialog, the others take its choices.
-void emiteTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, TF_Titulo_Receber_Novo_Detalhe_Boleto& dialogo,
-                     double chave)
+void emiteTituloNovo(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe,
+                     TF_Titulo_Receber_Novo_Detalhe_Boleto& dialogo, double chave)
 {
     dialogo.ImpressaoBoletoPelaTelaTituloReceber = true;
     dialogo.setSequencialTitulo(chave);
     if (!detalhe.vMostrouTelaImpressaoBoleto) {
         detalhe.vMostrouTelaImpressaoBoleto = true;
-        dialogo.HabilitaDesabilitaComponentes(g_boletosNovos > 0);
+        dialogo.HabilitaDesabilitaComponentes(lista.BoletosNovos > 0);
         exibicaoDialogoBoleto()(dialogo);
         return;
     }
-    const boleto_issuing::EscolhaBoleto escolha = boleto_issuing::receberBoleto()
-                                                      ? boleto_issuing::receberBoleto()->EscolhaLembrada()
-                                                      : boleto_issuing::EscolhaBoleto{};
-    dialogo.edtDataBase->SetDate(escolha.DataBase);
-    dialogo.mmJustificativa->SetText(escolha.Justificativa);
-    dialogo.rdgValorDocumento->SetItemIndex(escolha.ValorDocumento);
-    if (escolha.ImprimeVisualiza == QLatin1String("V"))
+    if (semEscolha(lista, detalhe)) {
+        InsereInconsistencia(chave, QString::fromUtf8(kSemEscolha));
+        return;
+    }
+    dialogo.edtDataBase->SetDate(lista.ImpressaoBoletoDataBase);
+    dialogo.mmJustificativa->SetText(lista.ImpressaoBoletoJustificativa);
+    dialogo.rdgValorDocumento->SetItemIndex(lista.ImpressaoBoletoValorDocumento);
+    if (lista.ImprimeVisualiza == QLatin1String("V"))
         dialogo.ExecutaVisualiza(dialogo.B_Visualiza);
     else
         dialogo.ExecutaImprime(dialogo.B_Imprime);
     dialogo.B_SairClick(dialogo.B_Sair);
+}
+
+// Step 6 for one title that already has a boleto: the recorded boleto once
+// the dialog was shown in this action, else the dialog for it.
+void imprimeTituloComBoleto(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
+{
+    if (semEscolha(lista, detalhe)) {
+        InsereInconsistencia(chave, QString::fromUtf8(kSemEscolha));
+        return;
+    }
+    if (detalhe.vMostrouTelaImpressaoBoleto) {
+        boleto_issuing::TF_eDocImpressaoBoleto emissao(&lista);
+        emissao.ImpressaoBoletoPelaTelaTituloReceber = true;
+        emissao.ImprimeBoletoGerado(chave, lista.ImprimeVisualiza == QLatin1String("V"));
+        return;
+    }
+    auto* dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&lista);
+    struct Libera {
+        TF_Titulo_Receber_Novo_Detalhe_Boleto* d;
+        ~Libera() { d->Free(); }
+    } libera{dialogo};
+    dialogo->ImpressaoBoletoPelaTelaTituloReceber = true;
+    dialogo->setSequencialTitulo(chave);
+    dialogo->HabilitaDesabilitaComponentes(lista.BoletosNovos > 0);
+    exibicaoDialogoBoleto()(*dialogo);
+    detalhe.vMostrouTelaImpressaoBoleto = true;
+}
+
+// Step 5: the detail's "Atualizar" handler in batch mode (its own enabled
+// check first). Of the detail's showing only the tab's step runs (the
+// supplier restriction of the current title): the whole showing would put
+// the list's current title into edit and run its field exits, so a refusal
+// there would stop the batch and "Atualizar"'s first step would save that
+// title.
+void boletosNovosPelaAba(TF_Titulo_Receber_Novo_Detalhe& detalhe)
+{
+    AbaBoleto* aba = AbaBoletoDe(detalhe);
+    if (!aba)
+        return;
+    detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
+    try {
+        aba->RestringeBoletoSupplier();
+        detalhe.vErroHomologacao = false;
+        aba->btnNovoBoletoClick();
+    } catch (...) {
+        detalhe.ImpressaoBoletoPelaTelaTituloReceber = false;
+        throw;
+    }
+    detalhe.ImpressaoBoletoPelaTelaTituloReceber = false;
+}
+
+void boletosDaLista(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe, db::Query& titulos)
+{
+    esvaziaDivergencias();
+    lista.BoletosNovos = lista.QtdeBoletosNovos();
+    detalhe.vMostrouTelaImpressaoBoleto = false;
+    detalhe.vErroHomologacao = false;
+    if (lista.BoletosNovos > 0)
+        boletosNovosPelaAba(detalhe);
+    for (titulos.First(); !titulos.Eof(); titulos.Next()) {
+        const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
+        if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() == 0)
+            continue;
+        detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
+        porTitulo(chave, [&] {
+            if (aceitaTitulo(titulos, chave))
+                imprimeTituloComBoleto(lista, detalhe, chave);
+        });
+    }
+    if (detalhe.vErroHomologacao)
+        impressaoDivergencias()();
 }
 
 } // namespace
@@ -177,12 +301,11 @@ std::function<void()>& impressaoDivergencias()
     return imprime;
 }
 
-int BoletosNovos() { return g_boletosNovos; }
-
 void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe)
 {
     TF_Titulo_Receber_Novo& lista = detalhe.Lista();
     db::Query& titulos = *lista.Q_Titulo_Receber;
+    ControlesParados parados(titulos);
     QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto> dialogo;
     const auto libera = [&dialogo] {
         if (dialogo)
@@ -194,25 +317,23 @@ void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe)
             const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
             if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() != 0)
                 continue;
-            db::UnitOfWork unidade(base());
-            apagaInconsistencias(chave);
-            if (aceitaTitulo(titulos, chave) && verificaTituloNovo(detalhe, chave)) {
-                if (!dialogo)
-                    dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&detalhe);
-                try {
-                    emiteTituloNovo(detalhe, *dialogo, chave);
-                } catch (const Error& e) {
-                    libera();
-                    InsereInconsistencia(chave, e.message());
-                } catch (const Abort&) {
-                    libera();
-                }
-            }
-            unidade.commit();
+            porTitulo(
+                chave,
+                [&] {
+                    if (!aceitaTitulo(titulos, chave) || !verificaTituloNovo(detalhe, chave))
+                        return;
+                    if (!dialogo)
+                        dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&detalhe);
+                    emiteTituloNovo(lista, detalhe, *dialogo, chave);
+                },
+                libera);
         }
     } catch (const ParaLote& p) {
         libera();
         throw Error(p.texto);
+    } catch (...) {
+        libera();
+        throw;
     }
     libera();
 }
@@ -230,6 +351,12 @@ void BoletoLista(TF_Titulo_Receber_Novo& lista)
         return;
     TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista.Detalhe;
     db::Query& titulos = *lista.Q_Titulo_Receber;
+    // The choices of an earlier action are not this one's.
+    lista.ImprimeVisualiza.clear();
+    lista.ImpressaoBoletoDataBase = QDate();
+    lista.ImpressaoBoletoJustificativa.clear();
+    lista.ImpressaoBoletoValorDocumento = 0;
+    ControlesParados parados(titulos);
     std::exception_ptr falha;
     try {
         boletosDaLista(lista, detalhe, titulos);
@@ -243,58 +370,5 @@ void BoletoLista(TF_Titulo_Receber_Novo& lista)
     if (falha)
         std::rethrow_exception(falha);
 }
-
-namespace {
-
-void boletosDaLista(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe, db::Query& titulos)
-{
-    esvaziaDivergencias();
-    g_boletosNovos = lista.QtdeBoletosNovos();
-    detalhe.vMostrouTelaImpressaoBoleto = false;
-    detalhe.vErroHomologacao = false;
-    if (g_boletosNovos > 0) {
-        detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
-        NovoBoletoLote(detalhe);
-        detalhe.ImpressaoBoletoPelaTelaTituloReceber = false;
-    }
-    for (titulos.First(); !titulos.Eof(); titulos.Next()) {
-        const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
-        if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() == 0)
-            continue;
-        detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
-        db::UnitOfWork unidade(base());
-        apagaInconsistencias(chave);
-        try {
-            if (aceitaTitulo(titulos, chave)) {
-                if (detalhe.vMostrouTelaImpressaoBoleto) {
-                    boleto_issuing::TF_eDocImpressaoBoleto emissao(&lista);
-                    emissao.ImpressaoBoletoPelaTelaTituloReceber = true;
-                    const auto escolha = boleto_issuing::receberBoleto()
-                                             ? boleto_issuing::receberBoleto()->EscolhaLembrada()
-                                             : boleto_issuing::EscolhaBoleto{};
-                    emissao.ImprimeBoletoGerado(chave, escolha.ImprimeVisualiza == QLatin1String("V"));
-                } else {
-                    auto* dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&lista);
-                    struct Libera {
-                        TF_Titulo_Receber_Novo_Detalhe_Boleto* d;
-                        ~Libera() { d->Free(); }
-                    } libera{dialogo};
-                    dialogo->ImpressaoBoletoPelaTelaTituloReceber = true;
-                    dialogo->setSequencialTitulo(chave);
-                    dialogo->HabilitaDesabilitaComponentes(g_boletosNovos > 0);
-                    exibicaoDialogoBoleto()(*dialogo);
-                    detalhe.vMostrouTelaImpressaoBoleto = true;
-                }
-            }
-        } catch (const Error& e) {
-            InsereInconsistencia(chave, e.message());
-        }
-        unidade.commit();
-    }
-    if (detalhe.vErroHomologacao)
-        impressaoDivergencias()();
-}
-
-} // namespace
 
 } // namespace kf::receivables

@@ -3,14 +3,29 @@
 // boleto with the options of one dialog.
 //
 // Decisions a reader might question:
-// - Each title's deletes, inconsistencies and boleto are one unit of work:
-//   a failing title leaves only its new inconsistency, never half a boleto.
+// - Each title's deletes, inconsistencies and boleto are one unit of work.
+//   An error its own steps do not turn into an inconsistency (a database
+//   error, a private folder that cannot be written, ...) undoes the title's
+//   unit and becomes its only inconsistency; the batch goes on with the next
+//   title. A failing title never leaves half a boleto.
 // - The approval flag of a batch only turns on: once a divergence was met
 //   the divergence report is printed after the batch.
 // - After a title fails inside the dialog, the next title gets a new dialog
 //   filled from the remembered choices; the batch goes on.
+// - The choices of the batch's first dialog live on the list
+//   (ImprimeVisualiza, ImpressaoBoleto*) and are cleared when the action
+//   starts. When the first dialog was closed without a choice, every later
+//   title gets the inconsistency "Boleto não gerado." instead of a boleto
+//   printed with choices nobody made.
 // - The divergence rows of the session are emptied when the action starts,
 //   so the report shows this batch's divergences only.
+// - The list's dataset does not update its controls while the action walks
+//   it; they show it again once the list is reopened.
+// - The new titles go through the detail's "Atualizar" handler (its enabled
+//   check first) without the detail's whole showing: only the boleto tab's
+//   step of it runs. The showing puts the current title into edit and runs
+//   its field exits, whose refusal would stop the batch and whose edit
+//   "Atualizar" would then save.
 #pragma once
 
 #include <functional>
@@ -38,8 +53,5 @@ void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe);
 
 // The list's boleto action (b_BoletoClick).
 void BoletoLista(TF_Titulo_Receber_Novo& lista);
-
-// The number of selected titles without a boleto counted by the last action.
-int BoletosNovos();
 
 } // namespace kf::receivables

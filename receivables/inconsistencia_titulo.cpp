@@ -23,10 +23,10 @@ TF_Titulo_Receber_Inconsistencias::TF_Titulo_Receber_Inconsistencias(db::Dataset
     setWindowTitle(tr("Detalhes Inconsistência"));
     Q_Inconsistencias = CreateDataset<db::Query>(QStringLiteral("Q_Inconsistencias"));
     Q_Inconsistencias->SetSQLText(QStringLiteral(
-        "SELECT ID_INCONSISTENCIA ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM\n"
+        "SELECT ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM\n"
         "  FROM KEPRA_FIN.TITULO_RECEB_INCONSISTENCIA\n"
         " WHERE SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber\n"
-        " ORDER BY ID_INCONSISTENCIA"));
+        " ORDER BY ID_TITULO_RECEB_INCONSISTENCIA"));
     Q_Inconsistencias->SetCachedUpdates(true);
     auto* layout = new QVBoxLayout(ClientArea());
     view_Inconsistencias = new forms::TcxGridDBTableView(ClientArea());

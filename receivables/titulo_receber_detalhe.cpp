@@ -7,6 +7,7 @@
 #include "core/forms/data_controls.h"
 #include "core/routines/database_routines.h"
 #include "receivables/boleto_aba.h"
+#include "receivables/conta_contabil_titulo.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/detalhe_comum.h"
 #include "receivables/devolucao_mercadoria.h"
@@ -235,7 +236,7 @@ void TF_Titulo_Receber_Novo_Detalhe::criaPaginas()
         {&PaginaObservacoes, "PaginaObservacoes", "Observações"},
         {&PaginaComentarios, "PaginaComentarios", "Comentários"},
         {&PaginaInstrucoes, "PaginaInstrucoes", "Instruções"},
-        {&PaginaBoletos, "PaginaBoletos", "Boletos"},
+        {&PaginaBoletos, "PaginaBoletos", "Boleto"},
         {&PaginaLucrosPerdas, "PaginaLucrosPerdas", "Lucros e Perdas"},
     };
     for (const auto& p : paginas) {
@@ -972,32 +973,9 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit3Exit()
         editavel(DBEdit15, !lista_.Regras->ObjetoCustoTravado, clBtnFace());
         editavel(b_objeto_custo, !lista_.Regras->ObjetoCustoTravado, clBtnFace());
     }
-    db::Query q;
-    if (plano_contas_unificado != 0) {
-        q.SetSQLText(s("SELECT MAX(KEPRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL)) FILHOS,\n"
-                       "       MAX(E.ATIVO) ATIVO, MAX(E.TIPO_EMPENHO_FINANCEIRO) FINANCEIRO\n"
-                       "  FROM KEPRA_GER.EMPENHO E\n"
-                       " INNER JOIN KEPRA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
-                       " WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO\n"
-                       "   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                       "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KEPRA_FIS.FILIAL F\n"
-                       "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))"));
-        q.ParamByName(s("CODIGO_EMPRESA")).SetAsFloat(campo(titulo(), "CODIGO_EMPRESA").AsFloat());
-    } else {
-        q.SetSQLText(s("SELECT 0 FILHOS, E.ATIVO, E.TIPO_EMPENHO_FINANCEIRO FINANCEIRO FROM KEPRA_GER.EMPENHO E\n"
-                       " WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO"));
-    }
-    q.ParamByName(s("CODIGO_EMPENHO")).SetAsFloat(codigo.toDouble());
-    q.Open();
-    const auto valor = [&](const char* c) { return q.IsEmpty() ? 0 : q.FieldByName(s(c)).AsInteger(); };
-    const bool conta = plano_contas_unificado != 0;
-    QString mensagem;
-    if (conta && valor("FILHOS") > 0)
-        mensagem = s("Não pode haver lançamentos para conta ") + DBEdit3->Text() + s(" porque ela não é do Ultimo Nível");
-    else if (valor("ATIVO") == 0)
-        mensagem = conta ? s("Conta Contábil Desativada!!") : s("Empenho Desativado!!");
-    else if (valor("FINANCEIRO") == 0)
-        mensagem = conta ? s("Conta Contábil não ativada para Financeiro!!") : s("Empenho não ativado para Financeiro!!");
+    const QString mensagem =
+        RecusaContaContabil(codigo.toDouble(), DBEdit3->Text(), campo(titulo(), "CODIGO_EMPRESA").AsFloat(),
+                            plano_contas_unificado);
     if (mensagem.isEmpty())
         return;
     MessageDlg(mensagem, MsgType::Warning, mbOK);

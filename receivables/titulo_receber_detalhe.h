@@ -159,7 +159,7 @@ public:
     QWidget* PaginaObservacoes = nullptr;      // "Observações"
     QWidget* PaginaComentarios = nullptr;      // "Comentários"
     QWidget* PaginaInstrucoes = nullptr;       // "Instruções"
-    QWidget* PaginaBoletos = nullptr;          // "Boletos"
+    QWidget* PaginaBoletos = nullptr;          // "Boleto"
     QWidget* PaginaLucrosPerdas = nullptr;     // "Lucros e Perdas"
     QWidget* PaginaHistorico = nullptr;        // "Histórico Recebimento"
 

@@ -7,6 +7,7 @@
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "core/routines/pesquisa_lista.h"
+#include "receivables/boleto_lote.h"
 #include "receivables/detalhe_abas.h"
 #include "receivables/titulo_receber_detalhe.h"
 #include "receivables/titulo_receber_regras.h"
@@ -175,6 +176,8 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* parent) : TF_EntryGrid2(
     criaControles();
     criaGrade();
     criaAcoes();
+    b_Boleto = AddSpeedButton(QStringLiteral("b_Boleto"), tr("&Boleto"), tr("Gerar os boletos dos títulos selecionados"),
+                              [this](QObject* s) { b_BoletoClick(s); });
     Regras = std::make_unique<RegrasTituloReceber>(*this);
 }
 
@@ -266,7 +269,7 @@ void TF_Titulo_Receber_Novo::GeradoClick(int linha)
     db::Query q;
     q.SetSQLText(QStringLiteral("SELECT MENSAGEM FROM KEPRA_FIN.TITULO_RECEB_INCONSISTENCIA\n"
                                 " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER\n"
-                                " ORDER BY ID_INCONSISTENCIA"));
+                                " ORDER BY ID_TITULO_RECEB_INCONSISTENCIA"));
     q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).SetAsFloat(double(chave));
     q.Open();
     QStringList mensagens;
@@ -509,6 +512,8 @@ void TF_Titulo_Receber_Novo::AtualizaTitulo()
     AtualizaValueFields(QStringLiteral("CHAVE"));
     Q_Titulo_Receber->Edit();
 }
+
+void TF_Titulo_Receber_Novo::b_BoletoClick(QObject*) { BoletoLista(*this); }
 
 bool TF_Titulo_Receber_Novo::ModoGrade() const { return !ToggleSwitchFiltros->isChecked(); }
 

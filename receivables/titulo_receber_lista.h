@@ -25,6 +25,7 @@
 #include "core/forms/linha_pesquisa_titulos.h"
 #include "receivables/pesquisa_titulos.h"
 
+#include <QDate>
 #include <QHash>
 #include <functional>
 #include <memory>
@@ -78,6 +79,15 @@ public:
     QString CALCULO_FATURAMENTO;
     double id_adiantamento_fornecedor = 0;
 
+    // The boleto action's state (boleto_lote.h): the selected titles without
+    // a boleto, and the choices of the batch's options dialog for the titles
+    // after the first ("V" preview, "I" print, empty: no choice made yet).
+    int BoletosNovos = 0;
+    QString ImprimeVisualiza;
+    QDate ImpressaoBoletoDataBase;
+    QString ImpressaoBoletoJustificativa;
+    int ImpressaoBoletoValorDocumento = 0;
+
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
 
@@ -126,6 +136,10 @@ public:
     void B_PrintClick(QObject* Sender) override;
     void b_exportarClick(QObject* Sender);
     void b_reaberturaClick(QObject* Sender);
+
+    // "&Boleto": boletos for the selected titles (BoletoLista).
+    QToolButton* b_Boleto = nullptr;
+    void b_BoletoClick(QObject* Sender);
 
 private:
     void criaControles();

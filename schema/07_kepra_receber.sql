@@ -350,7 +350,7 @@ CREATE VIEW kepra_fin.v_relacionamento_titulo_receb AS
 
 CREATE SEQUENCE kepra_fin.sq_titulo_receb_inconsistencia;
 CREATE TABLE kepra_fin.titulo_receb_inconsistencia (
-  id_inconsistencia         numeric(10) PRIMARY KEY DEFAULT nextval('kepra_fin.sq_titulo_receb_inconsistencia'),
+  id_titulo_receb_inconsistencia numeric(10) PRIMARY KEY DEFAULT nextval('kepra_fin.sq_titulo_receb_inconsistencia'),
   sequencial_titulo_receber numeric(10) NOT NULL REFERENCES kepra_fin.titulo_receber ON DELETE CASCADE,
   mensagem                  varchar(4000)
 );

@@ -176,8 +176,17 @@ void Dataset::SetDatabaseName(const QString& name)
 
 template <class F> void Dataset::notify(F f)
 {
+    if (controlesDesligados_ > 0)
+        return;
     for (DatasetObserver* o : observers_)
         f(o);
+}
+
+void Dataset::EnableControls()
+{
+    if (controlesDesligados_ == 0 || --controlesDesligados_ > 0)
+        return;
+    notify([](DatasetObserver* o) { o->datasetReset(); });
 }
 
 void Dataset::addObserver(DatasetObserver* observer) { observers_.push_back(observer); }

@@ -215,6 +215,12 @@ public:
 
     void addObserver(DatasetObserver* observer);
     void removeObserver(DatasetObserver* observer);
+    // While controls are disabled (calls counted) no view or bound control is
+    // told of moves or changes, so a walk over the rows does not drag them
+    // along; the last EnableControls has them show the dataset again.
+    void DisableControls() { ++controlesDesligados_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return controlesDesligados_ > 0; }
 
     // Row access for views, without moving the cursor.
     QVariant valueAt(int row, int column) const;
@@ -298,6 +304,7 @@ private:
     bool cachedUpdates_ = false;
     UpdateSQL* updateObject_ = nullptr;
     std::vector<DatasetObserver*> observers_;
+    int controlesDesligados_ = 0;
     bool uniDirectional_ = false;
     bool forwardOnly_ = false; // opened forward-only
     std::unique_ptr<RowStream> stream_;

@@ -105,6 +105,12 @@ DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 420
 DELETE FROM kepra_fin.historico_homologacao WHERE sequencial_conta_corrente BETWEEN 42000 AND 42999;
 DELETE FROM kepra_fin.homologacao_boleto WHERE sequencial_conta_corrente BETWEEN 42000 AND 42999;
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 42000 AND 42999;
+-- The boleto list demo (74_boleto_lista.sql) has titles on the issuing demo's account.
+DELETE FROM kepra_ger.recebimento_fatura_wf WHERE id_recebimento_fatura_wf BETWEEN 7400 AND 7499;
+DELETE FROM kepra_fin.item_conversao_receber WHERE sequencial_item_conversao BETWEEN 7400 AND 7499;
+DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber BETWEEN 7400 AND 7499;
+DELETE FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber BETWEEN 7400 AND 7499;
+DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 7400 AND 7499;
 -- The boleto issuing demo (41_emissao_boleto.sql) points to banks 237 and 341 too.
 DELETE FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 41000 AND 41999;
 DELETE FROM kepra_fin.conta_corrente WHERE sequencial_conta_corrente BETWEEN 41000 AND 41999;

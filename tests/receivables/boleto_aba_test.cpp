@@ -2,13 +2,18 @@
 // as a table of titles (collection species, billing origin, neither), a
 // supplier code that leaves only "Visualiza" and "Envia", the invoice-state
 // check in batch and interactive mode, and the inconsistency row the boleto
-// windows record through the installed receivable side.
+// windows record through the installed receivable side; the tab's boleto
+// grid, receipt history read from the detail's write-offs, "Atualizar"
+// saving a title being typed, and the open value after the complementary
+// window.
+#include "boleto_issuing/boleto_complementar.h"
 #include "boleto_issuing/opcoes_boleto.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
+#include "core/forms/grid.h"
 #include "db_fixture.h"
 #include "core/notify/notify_dialog.h"
 #include "receivables/aviso_boleto.h"
@@ -18,6 +23,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -47,6 +54,11 @@ TEST(BotoesBoleto, EnabledWhenAnyCaseHolds)
             << c.estado.calculoFaturamento.toStdString() << "/" << c.estado.tipoEspecie.toStdString() << "/"
             << c.estado.origem.toStdString();
 }
+
+// An invoice receipt of title 1 still awaiting approval: receipt history.
+const char* const kRecebimentoEmAprovacao =
+    "INSERT INTO kepra_ger.recebimento_fatura_wf (id_recebimento_fatura_wf, sequencial_titulo_receber, situacao, "
+    "valor_bruto, valor_liquido, data) VALUES (1, 1, 'P', 10, 10, now())";
 
 class AbaBoletoTest : public kf::test::DatabaseTest {
 protected:
@@ -192,8 +204,9 @@ TEST_F(AbaBoletoTest, AtualizarRefusesReceiptHistoryAndAValueChangedAfterTheBole
     };
     for (const Caso& c : casos) {
         exec("DELETE FROM kepra_fin.titulo_receber_boleto; DELETE FROM kepra_fin.instrucao_titulo; "
-             "UPDATE kepra_fin.titulo_receber SET valor_recebido = " + std::string(c.recebido ? "10" : "0") +
-             " WHERE sequencial_titulo_receber = 1");
+             "DELETE FROM kepra_ger.recebimento_fatura_wf");
+        if (c.recebido)
+            exec(kRecebimentoEmAprovacao);
         if (c.instrucao)
             exec("INSERT INTO kepra_fin.instrucao_titulo (id_instrucao_titulo, sequencial_titulo_receber, "
                  "id_instrucao_cobranca) VALUES (1, 1, " + std::to_string(c.instrucao) + ")");
@@ -226,7 +239,7 @@ TEST_F(AbaBoletoTest, ComplementaryAndSubstituteRefusalsByTitleState)
     AbaBoleto::abreComplemento() = [&](TF_Titulo_Receber_Novo_Detalhe&, const QString& origem) { abertos << origem; };
     const std::string boleto = "INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, "
                                "data_criacao, origem) VALUES (1, 'b.pdf', now(), 'M')";
-    const std::string recebido = "UPDATE kepra_fin.titulo_receber SET valor_recebido = 10 WHERE sequencial_titulo_receber = 1";
+    const std::string recebido = kRecebimentoEmAprovacao;
     const std::string retirada = "INSERT INTO kepra_fin.instrucao_titulo (id_instrucao_titulo, sequencial_titulo_receber, "
                                  "id_instrucao_cobranca) VALUES (1, 1, 9)";
     const std::string convertido = "INSERT INTO kepra_fin.item_conversao_receber (sequencial_item_conversao, "
@@ -264,8 +277,7 @@ TEST_F(AbaBoletoTest, ComplementaryAndSubstituteRefusalsByTitleState)
     int n = 0;
     for (const Caso& c : casos) {
         exec("DELETE FROM kepra_fin.titulo_receber_boleto; DELETE FROM kepra_fin.item_conversao_receber; "
-             "DELETE FROM kepra_fin.instrucao_titulo; "
-             "UPDATE kepra_fin.titulo_receber SET valor_recebido = 0 WHERE sequencial_titulo_receber = 1");
+             "DELETE FROM kepra_fin.instrucao_titulo; DELETE FROM kepra_ger.recebimento_fatura_wf");
         for (const std::string& sql : c.estado)
             exec(sql);
         ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
@@ -334,6 +346,194 @@ TEST_F(AbaBoletoTest, TheNoticeAttachesTheNewestBoletoAndTakesOnlyAProcessOneTem
     }
     exibicaoAvisoBoleto() = [](TF_Notify& d) { d.exec(); };
     qunsetenv("TMPDIR");
+}
+
+// Receipt history is what the detail's write-off grid shows: its sources
+// count, an amount received without any receipt row does not.
+TEST_F(AbaBoletoTest, ReceiptHistoryIsTheDetailsWriteOffs)
+{
+    exec("INSERT INTO kepra_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo) VALUES (1, 'Fatura', 'F')");
+    struct Caso {
+        const char* nome;
+        std::string estado;
+        bool historico;
+    };
+    const Caso casos[] = {
+        {"nenhum", "", false},
+        {"valor recebido sem recebimento", "UPDATE kepra_fin.titulo_receber SET valor_recebido = 10 "
+                                           "WHERE sequencial_titulo_receber = 1", false},
+        {"fatura", "INSERT INTO kepra_fin.recebimento_fatura (sequencial_titulo_receber, codigo_tipo_baixa, "
+                   "valor_bruto, valor_liquido, data) VALUES (1, 1, 10, 10, now())", true},
+        {"fatura aguardando aprovação", kRecebimentoEmAprovacao, true},
+        {"fatura já aprovada no fluxo", "INSERT INTO kepra_ger.recebimento_fatura_wf (id_recebimento_fatura_wf, "
+                                        "sequencial_titulo_receber, situacao, valor_liquido) VALUES (2, 1, 'A', 10)",
+         false},
+        {"baixa direta", "UPDATE kepra_fin.titulo_receber SET data_baixa = current_date "
+                         "WHERE sequencial_titulo_receber = 1", true},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM kepra_fin.recebimento_fatura; DELETE FROM kepra_ger.recebimento_fatura_wf; "
+             "UPDATE kepra_fin.titulo_receber SET valor_recebido = 0, data_baixa = NULL");
+        if (!c.estado.empty())
+            exec(c.estado);
+        EXPECT_EQ(PossuiHistoricoRecebimento(*lista_->Detalhe, 1), c.historico) << c.nome;
+    }
+}
+
+// The tab "Boleto" lists the title's boletos newest first with their origin,
+// creation, user, amount as money and justification, the key hidden; the
+// justification opens in a read-only memo.
+TEST_F(AbaBoletoTest, TheTabListsTheTitlesBoletos)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, data_criacao, origem,
+        usuario_criacao, valor_boleto, justificativa)
+      VALUES (1, 'a.pdf', now() - interval '1 day', 'A', 'FATURA', 1234.5, NULL),
+             (1, 'm.pdf', now(), 'M', 'DEMO', 99, 'Segunda via pedida pelo cliente'),
+             (2, 'x.pdf', now(), 'M', 'DEMO', 7, 'outro título');
+    )");
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista_->Detalhe;
+    EXPECT_EQ(detalhe.PageControl1->tabText(detalhe.PageControl1->indexOf(detalhe.PaginaBoletos)), QStringLiteral("Boleto"));
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+    detalhe.FormShow(&detalhe);
+    forms::TDBGrid& grade = *aba().GradeBoletos;
+    QStringList legendas;
+    for (forms::GridColumn* c : grade.Columns())
+        if (c->Visible())
+            legendas << c->Caption();
+    EXPECT_EQ(legendas, (QStringList{"Origem", "Criação", "Usuário", "Valor Boleto", "Justificativa"}));
+    EXPECT_FALSE(grade.ColumnByFieldName(QStringLiteral("ID_TITULO_RECEBER_BOLETO"))->Visible());
+    const auto texto = [&](int linha, const char* campo) {
+        const int coluna = int(grade.Columns().indexOf(grade.ColumnByFieldName(QLatin1String(campo))));
+        return grade.model()->index(linha, coluna).data().toString();
+    };
+    ASSERT_EQ(grade.model()->rowCount(), 2);
+    EXPECT_EQ(texto(0, "DESCRICAO_ORIGEM"), QStringLiteral("Manual"));
+    EXPECT_EQ(texto(0, "VALOR_BOLETO"), QStringLiteral("99,00"));
+    EXPECT_EQ(texto(1, "DESCRICAO_ORIGEM"), QStringLiteral("Faturamento"));
+    EXPECT_EQ(texto(1, "VALOR_BOLETO"), QStringLiteral("1.234,50"));
+    EXPECT_EQ(texto(1, "USUARIO_CRIACAO"), QStringLiteral("FATURA"));
+    QPlainTextEdit* memo = aba().MostraJustificativa(0);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Segunda via pedida pelo cliente"));
+    memo->window()->close();
+}
+
+// "Atualizar" first saves a title being typed, in both modes, and leaves it in
+// edit for the user (the batch then walks the list, which ends any edit; it
+// finds nothing selected here).
+TEST_F(AbaBoletoTest, AtualizarSavesTheTitleBeingTypedFirst)
+{
+    for (const bool lote : {false, true}) {
+        const QString numero = lote ? QStringLiteral("T1-LOTE") : QStringLiteral("T1-TELA");
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+        lista_->Detalhe->FormShow(lista_->Detalhe);
+        aba().HabilitaBotoes();
+        lista_->Q_Titulo_Receber->Edit();
+        lista_->Q_Titulo_Receber->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(numero);
+        lista_->Detalhe->ImpressaoBoletoPelaTelaTituloReceber = lote;
+        try {
+            aba().btnNovoBoletoClick();
+        } catch (const Abort&) {
+        }
+        lista_->Detalhe->ImpressaoBoletoPelaTelaTituloReceber = false;
+        EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_receber WHERE sequencial_titulo_receber = 1"),
+                  numero.toStdString());
+        if (!lote)
+            EXPECT_EQ(lista_->Q_Titulo_Receber->State(), db::DataSetState::Edit);
+        lista_->Q_Titulo_Receber->Cancel();
+    }
+}
+
+// After the complementary window the title shows its open value as the
+// database gives it now, in edit, also when the window ended in an error,
+// whose message passes on.
+TEST_F(AbaBoletoTest, TheOpenValueIsReadAgainAfterTheComplementaryWindow)
+{
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista_->Detalhe;
+    const auto aberto = [&] { return lista_->Q_Titulo_Receber->FieldByName(QStringLiteral("VALOR_ABERTO")).AsCents(); };
+    exibicaoComplemento() = [this](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar&) {
+        exec("UPDATE kepra_fin.titulo_receber SET valor_recebido = 40 WHERE sequencial_titulo_receber = 1");
+    };
+    AbreJanelaComplemento(detalhe, QStringLiteral("C"));
+    EXPECT_EQ(aberto(), 6000);
+    EXPECT_EQ(lista_->Q_Titulo_Receber->State(), db::DataSetState::Edit);
+
+    exibicaoComplemento() = [this](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar&) {
+        exec("UPDATE kepra_fin.titulo_receber SET valor_recebido = 75 WHERE sequencial_titulo_receber = 1");
+        throw Error(QStringLiteral("falha na janela"));
+    };
+    try {
+        AbreJanelaComplemento(detalhe, QStringLiteral("S"));
+        ADD_FAILURE() << "the window's error was not passed on";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("falha na janela"));
+    }
+    EXPECT_EQ(aberto(), 2500);
+    exibicaoComplemento() = [](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& j) { j.exec(); };
+    lista_->Q_Titulo_Receber->Cancel();
+}
+
+// The complementary window's cost-account exit through the installed
+// receivable side: with the unified chart the detail's account rule runs on
+// the title (its one cost object taken) and the account's checks refuse as
+// the detail's field does; without it the budget item's checks.
+TEST_F(AbaBoletoTest, TheComplementaryWindowsCostAccountExitChecksAsTheDetail)
+{
+    exec(R"(
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho, ativo, tipo_empenho_financeiro)
+        VALUES (20, 'Inativa', 1, 0, 1), (21, 'Fora do financeiro', 1, 1, 0), (22, 'Sintética', 1, 1, 1),
+               (23, 'Analítica', 1, 1, 1);
+      INSERT INTO kepra_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (5, 'Loja');
+      INSERT INTO kepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, codigo_conta_pai,
+        possui_centro_custo)
+        VALUES (200, 1, 20, NULL, 0), (210, 1, 21, NULL, 0), (220, 1, 22, NULL, 0), (221, 1, 99, 220, 0),
+               (230, 1, 23, NULL, 1);
+      INSERT INTO kepra_fis.conta_contabil_objeto_custo VALUES (230, 5);
+    )");
+    InstalaBoletoReceber();
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+    struct Caso {
+        int plano;
+        const char* conta;
+        const char* recusa; // empty: accepted
+    };
+    const Caso casos[] = {
+        {1, "20", "Conta Contábil Desativada!!"},
+        {1, "21", "Conta Contábil não ativada para Financeiro!!"},
+        {1, "22", "Não pode haver lançamentos para conta 22 porque ela não é do Ultimo Nível"},
+        {1, "23", ""},
+        {0, "20", "Empenho Desativado!!"},
+        {0, "21", "Empenho não ativado para Financeiro!!"},
+    };
+    for (const Caso& c : casos) {
+        exec("UPDATE kepra.config_kepra SET plano_contas_unificado = " + std::to_string(c.plano));
+        using boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
+        auto* janela = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(lista_->Detalhe);
+        janela->v_origem_processo = QStringLiteral("C");
+        janela->SequencialTituloOrigem = 1;
+        janela->FormShow(janela);
+        janela->edtContaContabil->SetText(QString::fromLatin1(c.conta));
+        messages_.shown.clear();
+        bool recusado = false;
+        try {
+            janela->edtContaContabilExit(janela->edtContaContabil);
+        } catch (const Abort&) {
+            recusado = true;
+        }
+        janela->Free();
+        EXPECT_EQ(recusado, *c.recusa != 0) << c.plano << "/" << c.conta;
+        if (*c.recusa) {
+            ASSERT_EQ(messages_.shown.size(), 1u) << c.conta;
+            EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(c.recusa)) << c.plano << "/" << c.conta;
+        }
+    }
+    // The accepted account's one cost object went to the title, in edit.
+    EXPECT_EQ(lista_->Q_Titulo_Receber->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsString(), QStringLiteral("5"));
+    lista_->Q_Titulo_Receber->Cancel();
 }
 
 } // namespace

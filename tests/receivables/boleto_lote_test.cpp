@@ -1,8 +1,10 @@
 // The list's boleto action over the issuing run's demo titles, offscreen:
 // the plural confirmation, a batch of three new titles issued with the
 // options of one dialog, the non-collection title's inconsistency, the list
-// reopened with the outcome, and a title whose boleto fails inside the
-// dialog followed by a good one that gets a new dialog.
+// reopened with the outcome, a title whose boleto is refused inside the
+// dialog and one whose boleto fails in the database, each followed by a good
+// one, and two actions in a row, the second's dialog closed without a
+// choice.
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
@@ -74,6 +76,8 @@ protected:
         InstalaBoletoReceber();
         exibicaoDialogoBoleto() = [this](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
             ++dialogos_;
+            if (!clica_)
+                return;
             d.Emissao()->lancador = [](const QString&, const QString&) { return true; };
             d.edtDataBase->SetDate(QDate::currentDate());
             d.mmJustificativa->SetText(QStringLiteral("lote de boletos"));
@@ -107,7 +111,7 @@ protected:
     }
     std::string inconsistencias(int titulo)
     {
-        return scalar("SELECT coalesce(string_agg(mensagem, '|' ORDER BY id_inconsistencia), '') "
+        return scalar("SELECT coalesce(string_agg(mensagem, '|' ORDER BY id_titulo_receb_inconsistencia), '') "
                       "FROM kepra_fin.titulo_receb_inconsistencia WHERE sequencial_titulo_receber = " +
                       std::to_string(titulo));
     }
@@ -118,6 +122,7 @@ protected:
     TF_Titulo_Receber_Novo* lista_ = nullptr;
     int dialogos_ = 0;
     int relatorios_ = 0;
+    bool clica_ = true; // false: the dialog is closed without a click
 };
 
 TEST_F(BoletoLoteTest, ThreeNewTitlesWithOneDialogAndTheNonCollectionInconsistency)
@@ -126,7 +131,7 @@ TEST_F(BoletoLoteTest, ThreeNewTitlesWithOneDialogAndTheNonCollectionInconsisten
     BoletoLista(*lista_);
     ASSERT_FALSE(mensagens_.shown.empty());
     EXPECT_EQ(mensagens_.shown.front().text, QStringLiteral("Confirma a geração dos boletos dos Títulos selecionados?"));
-    EXPECT_EQ(BoletosNovos(), 4);
+    EXPECT_EQ(lista_->BoletosNovos, 4);
     EXPECT_EQ(dialogos_, 1);
     for (int t : {41002, 41004, 41005}) {
         EXPECT_EQ(registros(t), 1) << t;
@@ -155,15 +160,63 @@ TEST_F(BoletoLoteTest, OneTitleConfirmsInTheSingularAndNothingSelectedWarns)
 
 TEST_F(BoletoLoteTest, AFailingTitleThenAGoodOneWithANewDialog)
 {
-    // 41004's account has no approval row: its boleto is refused inside the dialog.
-    exec("UPDATE kepra_fin.titulo_receber SET id_especie_cobranca = 41001 WHERE sequencial_titulo_receber = 41004");
+    // 41004 awaits approval: the issuing run refuses its boleto inside the dialog.
+    exec("UPDATE kepra_fin.titulo_receber SET situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 41004");
     seleciona({41002, 41004, 41005});
     BoletoLista(*lista_);
     EXPECT_EQ(registros(41002), 1);
     EXPECT_EQ(registros(41004), 0);
-    EXPECT_NE(inconsistencias(41004), "");
+    EXPECT_EQ(inconsistencias(41004),
+              "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!");
     EXPECT_EQ(registros(41005), 1);
+    EXPECT_EQ(inconsistencias(41005), "");
     EXPECT_EQ(dialogos_, 1);
+}
+
+// A database error while one title's boleto is recorded undoes that title's
+// work, is its one inconsistency (an older one is gone), and the next title
+// is issued.
+TEST_F(BoletoLoteTest, ADatabaseErrorOfOneTitleIsItsInconsistencyAndTheBatchGoesOn)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.titulo_receb_inconsistencia (id_titulo_receb_inconsistencia, sequencial_titulo_receber, mensagem)
+        VALUES (nextval('kepra_fin.sq_titulo_receb_inconsistencia'), 41004, 'antiga');
+      CREATE FUNCTION pg_temp.recusa_boleto() RETURNS trigger LANGUAGE plpgsql AS $$
+      BEGIN RAISE EXCEPTION 'falha ao gravar o boleto do título %', NEW.sequencial_titulo_receber; END $$;
+      CREATE TRIGGER recusa_boleto BEFORE INSERT ON kepra_fin.titulo_receber_boleto
+        FOR EACH ROW WHEN (NEW.sequencial_titulo_receber = 41004) EXECUTE FUNCTION pg_temp.recusa_boleto();
+    )");
+    seleciona({41002, 41004, 41005});
+    BoletoLista(*lista_);
+    EXPECT_EQ(registros(41002), 1);
+    EXPECT_EQ(registros(41004), 0);
+    EXPECT_EQ(inconsistencias(41004), "falha ao gravar o boleto do título 41004");
+    EXPECT_EQ(registros(41005), 1);
+    EXPECT_EQ(inconsistencias(41005), "");
+    EXPECT_EQ(dialogos_, 1);
+}
+
+// The choices belong to one action: the second action's dialog, closed
+// without a click, issues nothing, and its other titles get no boleto made
+// with the first action's choices.
+TEST_F(BoletoLoteTest, TwoActionsInARowEachWithItsOwnChoices)
+{
+    seleciona({41002});
+    BoletoLista(*lista_);
+    ASSERT_EQ(registros(41002), 1);
+    EXPECT_EQ(lista_->ImprimeVisualiza, QStringLiteral("I"));
+    EXPECT_EQ(lista_->ImpressaoBoletoJustificativa, QStringLiteral("lote de boletos"));
+
+    lista_->SetSelecionado(41002, false);
+    seleciona({41004, 41005});
+    clica_ = false;
+    BoletoLista(*lista_);
+    EXPECT_EQ(dialogos_, 2);
+    EXPECT_EQ(lista_->ImprimeVisualiza, QString());
+    EXPECT_EQ(registros(41004), 0);
+    EXPECT_EQ(inconsistencias(41004), "");
+    EXPECT_EQ(registros(41005), 0);
+    EXPECT_EQ(inconsistencias(41005), "Boleto não gerado.");
 }
 
 TEST_F(BoletoLoteTest, ADivergentTitleIsRefusedAsItsInconsistencyAndTheReportFollowsTheBatch)

@@ -2,11 +2,14 @@
 // process (rows printed, refusals on standard error with exit 1, bad usage
 // exit 2) and the export road through the real libkeprafin.so, modeless and
 // modal, closed once shown in batch mode (the grid's rows counted). The demo data loads twice (the
-// remittance's file and this one replace their own rows).
+// remittance's file and this one replace their own rows). The list's
+// "&Boleto" pressed through the library for one title, the confirmation
+// answered from KF_BATCH_ANSWERS.
 #include "db_fixture.h"
 
 #include <QDate>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,41 @@ TEST_F(TituloReceberHostTest, TypedChargeSpeciesAndValueSetBankAndRates)
     EXPECT_EQ(scalar("SELECT valor || ' ' || mora_diaria || ' ' || multa || ' ' || codigo_banco "
                      "FROM kepra_fin.titulo_receber WHERE numero_titulo = 'CO1'"),
               "250.00 5.0000 10.00 237");
+}
+
+// The list's "&Boleto" through the loaded library for one demo title: No to
+// the confirmation issues nothing; Yes issues its boleto through the options
+// dialog with the justification typed, and the reopened list shows it
+// generated.
+TEST_F(TituloReceberHostTest, TheListsBoletoButtonIssuesTheSelectedTitleThroughTheLibrary)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QMap<QString, QString> ambiente = {
+        {"TMPDIR", tmp.path()}, {"KF_CHAVE_CRIPTOGRAFIA", "kepra-chave-de-teste-do-embaralhador-0123456789"}};
+    const QStringList args = {"titulo-receber", "boleto", "--chave", "41002", "--imprime", "--justificativa",
+                              "boleto pela lista"};
+    const auto boletos = [this] {
+        return scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002");
+    };
+
+    QMap<QString, QString> nao = ambiente;
+    nao.insert("KF_BATCH_ANSWERS", "no");
+    const Saida recusado = roda(args, nao);
+    EXPECT_EQ(recusado.codigo, 1) << recusado.err.toStdString();
+    EXPECT_EQ(boletos(), "0");
+
+    QMap<QString, QString> sim = ambiente;
+    sim.insert("KF_BATCH_ANSWERS", "yes");
+    const Saida feito = roda(args, sim);
+    ASSERT_EQ(feito.codigo, 0) << feito.err.toStdString() << feito.out.toStdString();
+    EXPECT_EQ(feito.out, QStringLiteral("41002\tSim\n"));
+    EXPECT_EQ(boletos(), "1");
+    EXPECT_EQ(scalar("SELECT justificativa FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002"),
+              "boleto pela lista");
+
+    EXPECT_EQ(roda({"titulo-receber", "boleto", "--chave", "41002"}).codigo, 2);
 }
 
 } // namespace
