@@ -48,11 +48,25 @@ void ExcluiDivergenciasHomologacao(double conta, double especie)
     q.ExecSQL();
 }
 
+// The server's time and the database user, read in one statement: the key
+// row and its history row carry the same pair.
+struct MomentoUsuario {
+    QDateTime agora;
+    QString usuario;
+};
+
+MomentoUsuario MomentoEUsuarioDoServidor()
+{
+    db::Query q;
+    q.SetSQLText(QStringLiteral("SELECT SYSDATE \"Data\", USER \"USER\" FROM DUAL"));
+    q.Open();
+    return {q.FieldByName(QStringLiteral("Data")).AsDateTime(), q.FieldByName(QStringLiteral("USER")).AsString()};
+}
+
 void GravaChaveHomologacao(const THomologacaoBoleto& h, const QString& chaveCifrada)
 {
     db::UnitOfWork unidade(baseDados(), db::UnitOfWork::Mode::ReadWrite, QStringLiteral("kf_chave_homologacao"));
-    const QDateTime agora = DataHoraServidor();
-    const QString usuario = UsuarioBanco();
+    const auto [agora, usuario] = MomentoEUsuarioDoServidor();
     bool ok = false;
     const int versao = h.Versao_chave_boleto.toInt(&ok);
     db::Query q;

@@ -38,9 +38,9 @@ QString NomeSeguro(QString nome)
 QString PreferenciaUsuario()
 {
     db::Query q;
+    // The database user is read by the statement itself (one round trip a run).
     q.SetSQLText(QStringLiteral("SELECT MODO_EMISSAO_DOCUMENTO_EDOC FROM KEPRA_RH.FUNCIONARIO"
-                                " WHERE TRIM(USERNAME) = TRIM(:USUARIO)"));
-    q.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
+                                " WHERE TRIM(USERNAME) = TRIM(USER)"));
     q.Open();
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("MODO_EMISSAO_DOCUMENTO_EDOC")).AsString();
 }

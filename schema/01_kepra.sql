@@ -29,12 +29,33 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
   SELECT p_pid::text || '@' || extract(epoch FROM p_start)::text
 $$;
 
--- The current session's key. Security definer: the session's start time is
--- hidden from a role other than the login's (after SET ROLE).
-CREATE FUNCTION kepra.session_key() RETURNS text
+-- The current session's key, read from the activity list and kept in the
+-- setting kepra.session_key for the rest of the session. Security definer:
+-- the session's start time is hidden from a role other than the login's
+-- (after SET ROLE). Stable, though it writes the setting: it answers the same
+-- key every time in a session, and kepra.session_key() must stay inlinable.
+CREATE FUNCTION kepra.session_key_lookup() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
-  SELECT kepra.session_key_of(pg_backend_pid(), backend_start)
+  SELECT set_config('kepra.session_key', kepra.session_key_of(pg_backend_pid(), backend_start), false)
     FROM pg_stat_get_activity(pg_backend_pid())
+$$;
+
+-- The current session's key. Every view over session rows asks for it, many
+-- times a statement, and the activity list costs a copy of every backend's
+-- entry: the key kept in the setting answers, when it names this backend's
+-- pid. A session can write the setting itself, but a key of another pid is
+-- passed over, so no session reaches a live session's rows; the key of an
+-- ended session that had this pid has no rows left after the purge a host
+-- session runs at its start. A rolled-back first transaction takes the
+-- setting with it, and the next call reads the list again.
+-- Plain SQL of one expression so the planner inlines it; it is then parsed
+-- with the caller's search_path, hence every name is qualified.
+CREATE FUNCTION kepra.session_key() RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN pg_catalog.starts_with(pg_catalog.current_setting('kepra.session_key', true),
+                                          pg_catalog.concat(pg_catalog.pg_backend_pid(), '@'))
+              THEN pg_catalog.current_setting('kepra.session_key', true)
+              ELSE kepra.session_key_lookup() END
 $$;
 
 -- The keys of the sessions alive now; for the purges, which run as security

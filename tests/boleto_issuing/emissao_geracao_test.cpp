@@ -169,6 +169,13 @@ TEST_F(EmissaoTest, HomologationRecordsTheKeyThenAChangeIsADivergenceAndARefusal
     EXPECT_EQ(scalar("SELECT count(*) || ':' || min(tipo) FROM kepra_fin.historico_homologacao "
                      "WHERE sequencial_conta_corrente = 41001"),
               "1:B");
+    // The key row and its history carry the same server time and database user.
+    EXPECT_EQ(scalar("SELECT (hb.usuario_chave_boleto = upper(session_user) AND h.usuario = hb.usuario_chave_boleto "
+                     "AND h.data = hb.data_chave_boleto AND hb.data_chave_boleto IS NOT NULL)::text "
+                     "FROM kepra_fin.homologacao_boleto hb JOIN kepra_fin.historico_homologacao h "
+                     "ON h.sequencial_conta_corrente = hb.sequencial_conta_corrente "
+                     "WHERE hb.sequencial_conta_corrente = 41001"),
+              "true");
     ASSERT_FALSE(mensagens_.shown.empty());
     EXPECT_EQ(mensagens_.shown[0].text.toStdString(), "ATENÇÃO! Conta Corrente em Homologação!");
     EXPECT_EQ(mensagens_.shown[0].caption.toStdString(), ".:: Advertência ::.");

@@ -135,6 +135,36 @@ TEST_F(SessionPrivacyTest, AnotherUsersLimpaClausulaInLeavesTheFirstUsersList)
     library.attachHandle(nullptr);
 }
 
+// The session's key is kept in a setting once read. Two sessions at once get
+// keys of their own, each the one the activity list gives its backend, before
+// and after a rolled-back first read; a key a session writes into the setting
+// for another backend's pid is passed over, and the other's rows stay unseen.
+TEST_F(SessionPrivacyTest, EachSessionKeepsItsOwnKeyWhateverItsSettingSays)
+{
+    const std::string chave = "select kepra.session_key()";
+    const std::string daLista = "select kepra.session_key_of(pid, backend_start) from pg_stat_activity where pid = ";
+    const std::string pidA = a->scalar("select pg_backend_pid()"), pidB = b->scalar("select pg_backend_pid()");
+    kf::host::exec(a->conn(), "begin; select kepra.session_key(); rollback");
+    const struct {
+        Login* login;
+        std::string pid;
+    } sessoes[] = {{a.get(), pidA}, {b.get(), pidB}};
+    for (const auto& s : sessoes) {
+        EXPECT_EQ(s.login->scalar(chave), scalar(daLista + s.pid)) << s.pid;
+        EXPECT_EQ(s.login->scalar(chave), s.login->scalar("select current_setting('kepra.session_key')")) << s.pid;
+    }
+    EXPECT_NE(a->scalar(chave), b->scalar(chave));
+
+    a->scalar(kViews[0].insert);
+    const std::string chaveA = a->scalar(chave), chaveB = b->scalar(chave);
+    for (const std::string& escrita : {chaveA, pidA + "@1", std::string(), std::string("lixo")}) {
+        kf::host::exec(b->conn(), "select set_config('kepra.session_key', '" + escrita + "', false)");
+        EXPECT_EQ(b->scalar(chave), chaveB) << escrita;
+        EXPECT_EQ(b->scalar("select count(*) from kepra.kepra_session"), "0") << escrita;
+    }
+    EXPECT_EQ(a->scalar("select count(*) from kepra.kepra_session"), "1");
+}
+
 // A purge called by one login keeps another login's live rows and removes a
 // session's rows once it has ended.
 TEST_F(SessionPrivacyTest, PurgesKeepLiveRowsOfOtherLoginsAndRemoveDeadSessionsRows)
