@@ -155,7 +155,8 @@ const char* const kPedidoAgrupado =
 
 // Q_ValidaPedido in two pieces: the orders with an open receivable title, and
 // the conditions on the client, the representative and the order. The
-// abatement lookup takes the first piece with conditions of its own.
+// abatement lookup takes the first piece with conditions of its own. The
+// returned order itself never takes its own abatement.
 const char* const kValidaPedidoBase =
     "SELECT /* PRG #5123 */ p.sequencial_pedido \"Pedido\", p.codigo_empresa \"Empresa\",\n"
     "       p.sequencial_romaneio \"Romaneio\", p.data_emissao \"Emissão\"\n"
@@ -166,14 +167,21 @@ const char* const kValidaPedidoBase =
 const char* const kValidaPedidoCondicoes =
     "   AND p.codigo_cliente = :codigo_cliente\n"
     "   AND p.codigo_representante = :codigo_representante\n"
-    "   AND p.sequencial_pedido = :sequencial_pedido";
+    "   AND p.sequencial_pedido = :sequencial_pedido\n"
+    "   AND p.sequencial_pedido <> :pedido_devolvido";
 
 // The lookup's client and representative conditions: key lists, so that the
 // values are bound and never written into the text the dialog runs.
-constexpr int kListaCliente = 51231, kListaRepresentante = 51232;
+constexpr int kListaCliente = 51231, kListaRepresentante = 51232, kListaPedidoDevolvido = 51233;
 const char* const kPesquisaPedidoCondicoes =
     "   AND p.codigo_cliente = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %1))\n"
-    "   and p.codigo_representante = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %2))";
+    "   and p.codigo_representante = ANY (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %2))\n"
+    "   AND p.sequencial_pedido <> ALL (ARRAY(SELECT NUMERO FROM KEPRA.CLAUSULA_IN WHERE CHAVE = %3))";
+
+// The reason typed or chosen: only an active one of the register is taken.
+const char* const kMotivo =
+    "SELECT /* PRG #5123 */ DESCRICAO, ATIVO FROM KEPRA_VEN.MOTIVO_DEVOLUCAO_VENDA\n"
+    " WHERE CODIGO_MOTIVO_DEVOLUCAO_VENDA = :CODIGO";
 
 const char* const kVerificaCategoria =
     "SELECT /* PRG #5123 */ PEDIDO.SEQUENCIAL_PEDIDO, CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA,\n"
@@ -551,20 +559,23 @@ bool TF_DevolucaoMercadoriaAssistente::SaiMotivo()
         CurrencyEdit1->setFocus();
         return false;
     }
-    const QVariant descricao = BuscaValor(QStringLiteral("KEPRA_VEN.MOTIVO_DEVOLUCAO_VENDA"), QStringLiteral("DESCRICAO"),
-                                          QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), QVariant(qlonglong(codigo)));
-    const bool existe = !BuscaValor(QStringLiteral("KEPRA_VEN.MOTIVO_DEVOLUCAO_VENDA"),
-                                    QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"),
-                                    QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), QVariant(qlonglong(codigo)))
-                            .isNull();
-    if (!existe) {
+    db::Query q;
+    q.SetSQLText(QString::fromUtf8(kMotivo));
+    q.ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
+    q.Open();
+    const QString recusa = q.IsEmpty() ? QStringLiteral("Motivo de devolução não cadastrado!")
+                           : q.FieldByName(QStringLiteral("ATIVO")).AsInteger() != 1
+                               ? QStringLiteral("Motivo de devolução inativo!")
+                               : QString();
+    if (!recusa.isEmpty()) {
         Label16->clear();
-        MessageDlg(QStringLiteral("Motivo de devolução não cadastrado!"), MsgType::Information, mbOK);
+        MessageDlg(recusa, MsgType::Information, mbOK);
         habilita(QStringLiteral("SpeedButton14"), false);
         CurrencyEdit1->setFocus();
         return false;
     }
-    Label16->setText(descricao.toString());
+    const QString descricao = q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+    Label16->setText(descricao);
     habilita(QStringLiteral("SpeedButton14"), true);
     return true;
 }
@@ -588,6 +599,7 @@ void TF_DevolucaoMercadoriaAssistente::SaiPedidoAbatimento()
     q.ParamByName(QStringLiteral("codigo_cliente")).SetAsInteger(Tela().codigo_cliente);
     q.ParamByName(QStringLiteral("codigo_representante")).SetAsInteger(representanteDoPedido());
     q.ParamByName(QStringLiteral("sequencial_pedido")).SetAsInteger(valor);
+    q.ParamByName(QStringLiteral("pedido_devolvido")).SetAsInteger(Tela().SEQUENCIAL_PEDIDO);
     q.Open();
     if (!q.IsEmpty()) {
         sequencial_pedido_abatimento = valor;
@@ -930,27 +942,45 @@ void TF_DevolucaoMercadoriaAssistente::tituloPagarPagina9()
     tituloPagar(9);
 }
 
-// The payable title of the return: the key the detail saved (0 when none),
-// its link row once, and the buttons by where the step started.
+// The payable title of the return: the key the detail saved (0 when none)
+// and its link row are one unit of work, so a link the database refuses
+// takes its title with it; the buttons follow the outcome in every case.
 void TF_DevolucaoMercadoriaAssistente::tituloPagar(int origem)
 {
     if (!novoTituloPagar)
         throw Error(QStringLiteral("A lista de títulos a pagar não está disponível"));
-    gerou_titulo = novoTituloPagar();
-    const bool gerou = gerou_titulo != 0;
-    if (gerou) {
+    struct Botoes {
+        TF_DevolucaoMercadoriaAssistente* w;
+        int origem;
+        ~Botoes() { w->botoesTituloPagar(origem); }
+    } botoes{this, origem};
+    gerou_titulo = 0;
+    db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
+                           QStringLiteral("kf_titulo_pagar_devolucao"));
+    const qint64 chave = novoTituloPagar();
+    if (chave != 0) {
         db::Query q;
         q.SetSQLText(QString::fromUtf8(kLigaTituloPagar));
         q.ParamByName(QStringLiteral("ID_DEVOLUCAO_PEDIDO")).SetAsFloat(double(Tela().ID_DEVOLUCAO_PEDIDO));
-        q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsFloat(double(gerou_titulo));
+        q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsFloat(double(chave));
         q.ExecSQL();
     }
+    unidade.commit();
+    gerou_titulo = chave;
+}
+
+// The buttons after the payable step, by where it started. The update button
+// comes back only while no update stands: pressing it again would store a
+// second return and count every item twice.
+void TF_DevolucaoMercadoriaAssistente::botoesTituloPagar(int origem)
+{
+    const bool gerou = gerou_titulo != 0;
     if (origem == 0) {
         legenda(QStringLiteral("SpeedButton2"), gerou ? QStringLiteral("&Concluir") : QStringLiteral("&Avançar"));
         habilita(QStringLiteral("SpeedButton2"), true);
         habilita(QStringLiteral("SpeedButton1"), !gerou);
         habilita(QStringLiteral("SpeedButton25"), !gerou);
-        habilita(QStringLiteral("B_GerarPedido"), !gerou);
+        habilita(QStringLiteral("B_GerarPedido"), !gerou && !atualiza_item);
     } else if (origem == 11) {
         legenda(QStringLiteral("SpeedButton42"), gerou ? QStringLiteral("&Concluir") : QStringLiteral("&Avançar"));
         habilita(QStringLiteral("SpeedButton42"), true);
@@ -962,7 +992,7 @@ void TF_DevolucaoMercadoriaAssistente::tituloPagar(int origem)
         if (gerou)
             habilita(QStringLiteral("SpeedButton37"), false);
         else
-            habilita(QStringLiteral("B_GerarPedido"), true);
+            habilita(QStringLiteral("B_GerarPedido"), !atualiza_item);
     }
 }
 
@@ -974,7 +1004,7 @@ void TF_DevolucaoMercadoriaAssistente::PesquisaMotivo()
         throw Error(QStringLiteral("A pesquisa global não está disponível"));
     const QVariant escolhido = F_PesquisaGlobal2->Open(
         QStringLiteral("select /* PRG #5123 */ codigo_motivo_devolucao_venda \"Código\", descricao \"Descrição\" "
-                       "from kepra_ven.motivo_devolucao_venda"),
+                       "from kepra_ven.motivo_devolucao_venda where ativo = 1"),
         1, 2, 1, pgWordSearch);
     if (escolhido.isNull())
         return;
@@ -994,8 +1024,12 @@ void TF_DevolucaoMercadoriaAssistente::PesquisaPedidoAbatimento()
     InsereClausulaIn(kListaCliente, QVariant(qlonglong(Tela().codigo_cliente)));
     LimpaClausulaIn(kListaRepresentante);
     InsereClausulaIn(kListaRepresentante, QVariant(qlonglong(representanteDoPedido())));
-    const QString sql = QString::fromUtf8(kValidaPedidoBase) +
-                        QString::fromUtf8(kPesquisaPedidoCondicoes).arg(kListaCliente).arg(kListaRepresentante);
+    LimpaClausulaIn(kListaPedidoDevolvido);
+    InsereClausulaIn(kListaPedidoDevolvido, QVariant(qlonglong(Tela().SEQUENCIAL_PEDIDO)));
+    const QString sql = QString::fromUtf8(kValidaPedidoBase) + QString::fromUtf8(kPesquisaPedidoCondicoes)
+                                                                   .arg(kListaCliente)
+                                                                   .arg(kListaRepresentante)
+                                                                   .arg(kListaPedidoDevolvido);
     const QVariant escolhido = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (escolhido.isNull())
         return;
@@ -1018,6 +1052,11 @@ void TF_DevolucaoMercadoriaAssistente::geraPedido()
     pedidoDados_->Abre(Tela().SEQUENCIAL_PEDIDO);
     LimpaClausulaIn(0);
     auto janela = std::make_unique<TF_DevolucaoDigitacaoPedido>(*this);
+    // Held in the global while shown; cleared before the window goes.
+    F_DevolucaoDigitacaoPedido = janela.get();
+    struct Solta {
+        ~Solta() { F_DevolucaoDigitacaoPedido = nullptr; }
+    } solta;
     // A new order left unsaved takes its occurrence row with it, also when
     // the window fails.
     try {

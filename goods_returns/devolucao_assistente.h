@@ -172,6 +172,7 @@ private:
     void tituloReceber();     // SpeedButton20
     void tituloPagarPagina9(); // SpeedButton37
     void tituloPagar(int origem);
+    void botoesTituloPagar(int origem);
     void geraPedido();        // b_Pedido
     void exportaCaixas();     // SpeedButton22
     void exportaManual();     // b_ExpManual

@@ -1,5 +1,6 @@
 // kepra-host caixas (caixas_command.h).
 #include "host/caixas_command.h"
+#include "host/janelas_globais_host.h"
 
 #include "core/app/errors.h"
 #include "core/app/messages.h"
@@ -139,7 +140,12 @@ int runCaixasCommand(const QStringList& args, QTextStream& out, QTextStream& err
     struct Restaura {
         ~Restaura() { setMessageService(nullptr); }
     } restaura;
-    return NaSessaoDoHost([&] { return move(o, out); }, err);
+    return NaSessaoDoHost(
+        [&] {
+            JanelasGlobaisDaExecucao janelas;
+            return move(o, out);
+        },
+        err);
 }
 
 goods_returns::ResultadoCaixas MovePelaJanelaDeCaixas(goods_returns::TF_ExportacaoProdutosExpedidos& j,

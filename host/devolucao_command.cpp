@@ -19,6 +19,7 @@
 #include "host/caixas_command.h"
 #include "host/host_connection.h"
 #include "host/host_windows.h"
+#include "host/janelas_globais_host.h"
 #include "host/texto_opcoes.h"
 #include "receivables/instrucao_titulo.h"
 
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -43,7 +45,7 @@ namespace {
 const char* const kUso =
     "uso: kepra-host devolucao --empresa N --pedido P --tipo 0..8 [--integral] [--quebra-peso]\n"
     "       [--item <produto>:<quantidade>[:<desconto>]]... [--passos p1,...]\n"
-    "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao,\n"
+    "     passos: motivo=<código>, abatimento=<pedido>, atualiza, instrucao[=proposta],\n"
     "             pedido=<categoria>:<tabela>:<condição>:<espécie>, preco=<produto>:<valor>, grava, caixas,\n"
     "             titulo-pagar=<número>[:<vencimento dd/mm/aaaa>], titulo-receber=<valor>:<vencimento>,\n"
     "             manual=<produto>:<quantidade>:<peso>,\n"
@@ -61,6 +63,20 @@ struct Pedido {
     std::vector<Item> itens;
     QStringList passos;
 };
+
+// A returned quantity: a positive decimal of at most 12 digits and 3
+// decimals, written plainly ("2", "0.5", "12.125"); no sign, exponent or
+// thousands separator, so that the text bound is the quantity meant.
+bool quantidadeValida(const QString& texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,3})?$"));
+    if (!forma.match(texto).hasMatch())
+        return false;
+    for (const QChar c : texto)
+        if (c != QLatin1Char('0') && c != QLatin1Char('.'))
+            return true;
+    return false;
+}
 
 bool lePedido(const QStringList& args, Pedido& p)
 {
@@ -84,9 +100,12 @@ bool lePedido(const QStringList& args, Pedido& p)
             const QStringList partes = args[++i].split(QLatin1Char(':'));
             if (partes.size() < 2 || partes.size() > 3)
                 return false;
-            bool ok1 = false, ok2 = false, ok3 = true;
+            bool ok1 = false, ok3 = true;
             Pedido::Item item{partes[0].toLongLong(&ok1), partes[1], 0};
-            partes[1].toDouble(&ok2); // only checks that the quantity is a number
+            const bool ok2 = quantidadeValida(partes[1]);
+            for (const Pedido::Item& outro : p.itens)
+                if (outro.produto == item.produto)
+                    ok1 = false; // a product is returned once
             if (partes.size() == 3) {
                 try {
                     item.descontoCentavos = CentavosDaOpcao(partes[2]);
@@ -138,6 +157,8 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
 struct Passos {
     QStringList lista;
     int proximo = 0;
+    // What the steps print (the instruction's proposed complements).
+    QStringList saidas;
     bool fim() const { return proximo >= lista.size(); }
     QString toma() { return lista[proximo++]; }
     QString olha() const { return lista[proximo]; }
@@ -295,22 +316,12 @@ void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& 
 
 // The abatement order is read-only: the user picks it in its lookup. The
 // order's row is chosen there, or the lookup cancelled when it is not listed
-// (another client's or representative's, or without an open title).
+// (another client's or representative's, or without an open title). The
+// lookup is the run's global dialog, as F3 would open it.
 void escolhePedidoAbatimento(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& pedido)
 {
-    std::unique_ptr<TF_PesquisaGlobal2> propria;
-    if (!F_PesquisaGlobal2) {
-        propria = std::make_unique<TF_PesquisaGlobal2>();
-        F_PesquisaGlobal2 = propria.get();
-    }
-    struct Restaura {
-        const std::unique_ptr<TF_PesquisaGlobal2>& propria;
-        ~Restaura()
-        {
-            if (propria)
-                F_PesquisaGlobal2 = nullptr;
-        }
-    } restaura{propria};
+    if (!F_PesquisaGlobal2)
+        throw Error(QStringLiteral("A pesquisa global não está disponível"));
     bool listado = false;
     TF_PesquisaGlobal2* dialogo = F_PesquisaGlobal2;
     QTimer::singleShot(0, dialogo, [dialogo, &pedido, &listado] {
@@ -370,6 +381,24 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
                 j.GravaLinha();
             }
             j.close();
+        };
+    }
+    if (nome == QLatin1String("instrucao")) {
+        if (!valor.isEmpty() && valor != QLatin1String("proposta"))
+            throw Error(QStringLiteral("Passo instrucao espera nada ou =proposta"));
+        const bool proposta = !valor.isEmpty();
+        // "=proposta": "&Adiciona" on the current title, the complement the
+        // detail dialog proposes printed, the dialog cancelled.
+        w.mostraInstrucao = [&passos, proposta](receivables::TF_Instrucao_Titulo& j) {
+            j.show();
+            if (proposta) {
+                j.mostraDetalhe = [&passos](receivables::TF_Instrucao_Titulo_Detalhe& d) {
+                    passos.saidas << QStringLiteral("complemento ") + d.Complemento->Text();
+                    return false;
+                };
+                j.B_Adiciona->click();
+            }
+            j.hide();
         };
     }
     if (nome == QLatin1String("pedido"))
@@ -465,10 +494,6 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
                 receber = w.gerou_titulo_receber;
             }
         } guarda{pedidoGerado, w, tituloPagar, tituloReceber};
-        w.mostraInstrucao = [](receivables::TF_Instrucao_Titulo& j) {
-            j.show();
-            j.hide();
-        };
         // The box window as the user meets it: both orders prefilled (shown,
         // they are looked up and locked), all products on both sides, ">>".
         w.mostraCaixas = [](goods_returns::TF_ExportacaoProdutosExpedidos& j) {
@@ -479,8 +504,17 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
             MovePelaJanelaDeCaixas(j);
         };
         w.FormShow();
+        Passos passos{p.passos};
+        struct Imprime {
+            Passos& passos;
+            QTextStream& out;
+            ~Imprime()
+            {
+                for (const QString& s : passos.saidas)
+                    out << s << Qt::endl;
+            }
+        } imprime{passos, out};
         try {
-            Passos passos{p.passos};
             while (!passos.fim()) {
                 if (w.Fechado())
                     throw Error(QStringLiteral("O assistente já foi fechado: %1").arg(passos.olha()));
@@ -494,8 +528,13 @@ int executa(const Pedido& p, QTextStream& out, QTextStream& err)
         }
     };
     tela.Assistente();
-    out << "id_devolucao_pedido " << tela.ID_DEVOLUCAO_PEDIDO << Qt::endl;
+    // The keys made are printed only when the return was committed: after a
+    // rollback none of them exists.
+    if (tela.concluido)
+        out << "id_devolucao_pedido " << tela.ID_DEVOLUCAO_PEDIDO << Qt::endl;
     out << "concluido " << (tela.concluido ? "true" : "false") << Qt::endl;
+    if (!tela.concluido)
+        pedidoGerado = tituloPagar = tituloReceber = 0;
     if (pedidoGerado != 0)
         out << "pedido " << pedidoGerado << Qt::endl;
     if (tituloPagar != 0)
@@ -530,6 +569,7 @@ int runDevolucaoCommand(const QStringList& args, QTextStream& out, QTextStream& 
         Conn conn = connect("");
         db::Database database(QStringLiteral("Data_Base"));
         database.attachHandle(conn.get());
+        JanelasGlobaisDaExecucao janelas;
         int codigo = 1;
         try {
             codigo = executa(p, out, err);

@@ -9,6 +9,7 @@
 #include "core/db/transaction.h"
 #include "core/forms/grid.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "receivables/instrucao_regras.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,7 +30,8 @@ const char* const kTitulosAbertosPedido =
     "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
 // The returned items: the wizard's columns, what the re-invoicing order takes
-// of them, and the totals the receipt window reads.
+// of them, each item's value and over-price, and the return's totals the
+// instruction window reads on the current row (the same on every row).
 const char* const kItensDevolvidos =
     "SELECT CAST(I.SEQUENCIAL_PRODUTO AS NUMERIC(10)) SEQUENCIAL_PRODUTO, CAST(0 AS NUMERIC(15,2)) DESCONTO,\n"
     "       CAST(0 AS NUMERIC(15,3)) QUANTIDADE, CAST(I.VALOR_UNITARIO AS NUMERIC(15,2)) VALOR_UNITARIO,\n"
@@ -38,10 +40,45 @@ const char* const kItensDevolvidos =
     "       CAST(I.VALOR_UNITARIO_FATURAMENTO AS NUMERIC(15,4)) VALOR_UNITARIO_FATURAMENTO,\n"
     "       CAST(I.QUANTIDADE_FATURAMENTO AS NUMERIC(15,3)) QUANTIDADE_FATURAMENTO,\n"
     "       CAST(I.VALOR_UNITARIO_TABELA AS NUMERIC(15,4)) VALOR_UNITARIO_TABELA,\n"
+    "       CAST(0 AS NUMERIC(15,2)) VALOR_ITEM, CAST(0 AS NUMERIC(15,4)) SOBREPRECO_ITEM,\n"
     "       CAST(0 AS NUMERIC(15,2)) TOTAL_DESCONTO, CAST(0 AS NUMERIC(15,2)) TOTAL_DESCONTO_2,\n"
     "       CAST(0 AS NUMERIC(15,2)) TOTAL_VALOR_ICMS_ST, CAST(0 AS NUMERIC(15,2)) TOTAL_GERAL,\n"
     "       CAST(0 AS NUMERIC(15,4)) DESCONTO_SOBREPRECO\n"
     "  FROM KEPRA_VEN.ITEM_PEDIDO I WHERE 1 = 0";
+
+// One returned item read from the order's item, worked out by the database in
+// decimals: its value by the order's own rule (an item sold by unit weighs
+// the product's net weight a unit), the part of it above the table price,
+// and the boxes of the quantity returned (a unit is a box; by weight, the
+// item's boxes in proportion).
+const char* const kItemDoPedido =
+    "SELECT I.VALOR_UNITARIO, I.TIPO_UNIDADE_MEDIDA, I.UNIDADE_MEDIDA_FATURAMENTO,\n"
+    "       I.VALOR_UNITARIO_FATURAMENTO, I.VALOR_UNITARIO_TABELA,\n"
+    "       ROUND(Q.QUANTIDADE * CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(P.PESO_LIQUIDO, 0) ELSE 1 END\n"
+    "             * I.VALOR_UNITARIO, 2) VALOR_ITEM,\n"
+    "       ROUND(Q.QUANTIDADE * CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(P.PESO_LIQUIDO, 0) ELSE 1 END\n"
+    "             * GREATEST(I.VALOR_UNITARIO - NVL(I.VALOR_UNITARIO_TABELA, I.VALOR_UNITARIO), 0), 4) SOBREPRECO_ITEM,\n"
+    "       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN ROUND(Q.QUANTIDADE)\n"
+    "            WHEN NVL(I.QUANTIDADE, 0) = 0 THEN 0\n"
+    "            ELSE ROUND(NVL(I.QUANTIDADE_CAIXAS, 0) * Q.QUANTIDADE / I.QUANTIDADE) END QUANTIDADE_CAIXAS\n"
+    "  FROM KEPRA_VEN.ITEM_PEDIDO I\n"
+    "  LEFT JOIN KEPRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+    "  CROSS JOIN (SELECT CAST(:QUANTIDADE AS NUMERIC(15,3)) QUANTIDADE FROM DUAL) Q\n"
+    " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND I.SEQUENCIAL_PRODUTO = :PRODUTO";
+
+QString textoDeCentavos(qint64 centavos)
+{
+    const QString sinal = centavos < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    return sinal + QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString textoDeDecimosMilesimos(qint64 v)
+{
+    const QString sinal = v < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = v < 0 ? -v : v;
+    return sinal + QStringLiteral("%1.%2").arg(a / 10000).arg(a % 10000, 4, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -90,13 +127,8 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
 
 void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, const QString& quantidade, qint64 descontoCentavos)
 {
-    // The item's value in cents is worked out by the database in decimals.
     kf::db::Query item;
-    item.SetSQLText(QStringLiteral("SELECT VALOR_UNITARIO, QUANTIDADE_CAIXAS, TIPO_UNIDADE_MEDIDA, UNIDADE_MEDIDA_FATURAMENTO,\n"
-                                   "       VALOR_UNITARIO_FATURAMENTO, VALOR_UNITARIO_TABELA,\n"
-                                   "       ROUND(CAST(:QUANTIDADE AS NUMERIC(15,3)) * VALOR_UNITARIO * 100) CENTAVOS\n"
-                                   "  FROM KEPRA_VEN.ITEM_PEDIDO\n"
-                                   " WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND SEQUENCIAL_PRODUTO = :PRODUTO"));
+    item.SetSQLText(QString::fromUtf8(kItemDoPedido));
     item.ParamByName(QStringLiteral("QUANTIDADE")).SetAsString(quantidade);
     item.ParamByName(QStringLiteral("PEDIDO")).SetAsInteger(SEQUENCIAL_PEDIDO);
     item.ParamByName(QStringLiteral("PRODUTO")).SetAsInteger(produto);
@@ -107,15 +139,45 @@ void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, const QString& quantid
     workItemPedido_.Append();
     workItemPedido_.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto);
     workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE")).SetValue(quantidade);
-    workItemPedido_.FieldByName(QStringLiteral("DESCONTO"))
-        .SetValue(QStringLiteral("%1.%2").arg(descontoCentavos / 100).arg(descontoCentavos % 100, 2, 10, QLatin1Char('0')));
+    workItemPedido_.FieldByName(QStringLiteral("DESCONTO")).SetValue(textoDeCentavos(descontoCentavos));
     workItemPedido_.FieldByName(QStringLiteral("VALOR_UNITARIO")).SetValue(preco);
     for (const char* campo : {"QUANTIDADE_CAIXAS", "TIPO_UNIDADE_MEDIDA", "UNIDADE_MEDIDA_FATURAMENTO",
-                              "VALOR_UNITARIO_FATURAMENTO", "VALOR_UNITARIO_TABELA"})
+                              "VALOR_UNITARIO_FATURAMENTO", "VALOR_UNITARIO_TABELA", "VALOR_ITEM", "SOBREPRECO_ITEM"})
         workItemPedido_.FieldByName(QLatin1String(campo)).SetValue(item.FieldByName(QLatin1String(campo)).Value());
     workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE_FATURAMENTO")).SetValue(quantidade);
     workItemPedido_.Post();
-    valor_devolucao += item.FieldByName(QStringLiteral("CENTAVOS")).AsLargeInt() - descontoCentavos;
+    AtualizaTotais();
+}
+
+// The return's totals, summed exactly from the item rows and written on
+// every row. The return's value is each item's value less its discount;
+// the items carry no ICMS ST, so its total is 0 and the total discount (the
+// return's full value, against which the instructions are checked) is the
+// value itself.
+void TF_DevolucaoMercadoria::AtualizaTotais()
+{
+    kf::db::Dataset& itens = workItemPedido_;
+    qint64 valor = 0;
+    qint64 sobrepreco = 0;
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        valor += itens.FieldByName(QStringLiteral("VALOR_ITEM")).AsCents() -
+                 itens.FieldByName(QStringLiteral("DESCONTO")).AsCents();
+        sobrepreco += kf::receivables::DecimosMilesimos(itens.FieldByName(QStringLiteral("SOBREPRECO_ITEM")).AsString())
+                          .value_or(0);
+    }
+    const qint64 icmsSt = 0;
+    const QString total = textoDeCentavos(valor);
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        itens.Edit();
+        itens.FieldByName(QStringLiteral("TOTAL_GERAL")).SetValue(total);
+        itens.FieldByName(QStringLiteral("TOTAL_DESCONTO_2")).SetValue(total);
+        itens.FieldByName(QStringLiteral("TOTAL_VALOR_ICMS_ST")).SetValue(textoDeCentavos(icmsSt));
+        itens.FieldByName(QStringLiteral("TOTAL_DESCONTO")).SetValue(textoDeCentavos(valor + icmsSt));
+        itens.FieldByName(QStringLiteral("DESCONTO_SOBREPRECO")).SetValue(textoDeDecimosMilesimos(sobrepreco));
+        itens.Post();
+    }
+    itens.First();
+    valor_devolucao = valor;
 }
 
 QDialog* TF_DevolucaoMercadoria::CriaJanela()
@@ -146,7 +208,12 @@ QDialog* TF_DevolucaoMercadoria::CriaJanela()
     layout->addLayout(barra);
     B_RemoveItem = remove;
     B_Assistente = assistente;
-    QObject::connect(remove, &QPushButton::clicked, janela_, [this] { kf::guarded([this] { RemoveItem(); }); });
+    QObject::connect(remove, &QPushButton::clicked, janela_, [this] {
+        kf::guarded([this] {
+            RemoveItem();
+            AtualizaTotais();
+        });
+    });
     QObject::connect(assistente, &QPushButton::clicked, janela_, [this] { kf::guarded([this] { Assistente(); }); });
     return janela_;
 }

@@ -238,6 +238,8 @@ public:
     // The quantity is decimal text and the discount cents, so that the
     // return's value is summed exactly.
     void AdicionaItem(qint64 produto, const QString& quantidade, qint64 descontoCentavos);
+    // The return's value and item totals from the item rows (every row).
+    void AtualizaTotais();
     // The window: kind, extent, "Quebra de Peso", company, order, items,
     // remove-item, "Assistente".
     QDialog* CriaJanela();

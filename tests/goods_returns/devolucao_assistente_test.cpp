@@ -3,12 +3,15 @@
 // reason check, the update step (its type letters, one return row and one
 // item call per item, a failing item that keeps nothing), the cancel, and the
 // global that always holds a live wizard.
+#include "core/app/application.h"
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/db/transaction.h"
 #include "db_fixture.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "goods_returns/digitacao_pedido.h"
 #include "receivables/instrucao_titulo.h"
 
 #include "core/forms/global_dialogs.h"
@@ -111,14 +114,20 @@ protected:
         assistente_->CurrencyEdit1->setText(QString::fromLatin1(codigo));
         assistente_->SaiMotivo();
     }
-    // A kind-6 return past reason, update and order question, on page 9.
-    TF_DevolucaoMercadoriaAssistente& naPagina9()
+    // A return of the kind past its reason and the confirmed update, on page 0.
+    TF_DevolucaoMercadoriaAssistente& atualizado(int tipo)
     {
-        auto& w = abre(6);
+        auto& w = abre(tipo);
         motivo("1");
         w.Pressiona(QStringLiteral("SpeedButton14"));
         mensagens_.answers = {mrYes};
         w.Pressiona(QStringLiteral("B_GerarPedido"));
+        return w;
+    }
+    // A kind-6 return past reason, update and order question, on page 9.
+    TF_DevolucaoMercadoriaAssistente& naPagina9()
+    {
+        auto& w = atualizado(6);
         w.Pressiona(QStringLiteral("SpeedButton2"));
         return w;
     }
@@ -205,6 +214,79 @@ TEST_F(AssistenteTest, ReasonRefusals)
     motivo("1");
     EXPECT_EQ(w.Label16->text(), QStringLiteral("Avaria"));
     EXPECT_TRUE(ligado("SpeedButton14"));
+    // An inactive reason of the register is refused like a missing one.
+    exec("INSERT INTO kepra_ven.motivo_devolucao_venda (codigo_motivo_devolucao_venda, descricao, ativo) "
+         "VALUES (2, 'Antigo', 0)");
+    motivo("2");
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Motivo de devolução inativo!"));
+    EXPECT_FALSE(ligado("SpeedButton14"));
+    EXPECT_EQ(w.Label16->text(), QString());
+}
+
+// A wizard shown a second time starts clean: every public field is reset.
+TEST_F(AssistenteTest, ShownAgainEveryPublicFieldStartsClean)
+{
+    auto& w = abre(6);
+    w.pedido = 11;
+    w.gerou_titulo = 12;
+    w.gerou_titulo_receber = 13;
+    w.sequencial_pedido_abatimento = 14;
+    w.v_controla_numeracao_pedido = 1;
+    w.tipo_devolucao = QStringLiteral("D");
+    w.titulo_devolucao = true;
+    w.atualiza_item = true;
+    w.FormShow();
+    EXPECT_EQ(w.pedido, 0);
+    EXPECT_EQ(w.gerou_titulo, 0);
+    EXPECT_EQ(w.gerou_titulo_receber, 0);
+    EXPECT_EQ(w.sequencial_pedido_abatimento, 0);
+    EXPECT_EQ(w.v_controla_numeracao_pedido, 0);
+    EXPECT_TRUE(w.tipo_devolucao.isEmpty());
+    EXPECT_FALSE(w.titulo_devolucao);
+    EXPECT_FALSE(w.atualiza_item);
+    EXPECT_EQ(w.Pagina(), 6);
+    EXPECT_FALSE(ligado("SpeedButton14"));
+}
+
+// The instruction proposed by kind, extent and "Quebra de Peso", each from
+// its own column of the company's parameters.
+TEST_F(AssistenteTest, TheInstructionPreFillFollowsTheKind)
+{
+    exec("UPDATE kepra_fin.parametros SET codigo_instrucao_parcial = 2, codigo_instrucao_integral = 3, "
+         "classificacao_sem_envio = 4, codigo_bonificacao = 5, devolucao_outra_venda_s_envio = 6");
+    tela_.parametros.Close();
+    tela_.parametros.Open();
+    struct Caso {
+        int tipo;
+        bool integral;
+        bool quebra;
+        const char* codigo;
+    };
+    for (const Caso& c : {Caso{0, false, false, "2"}, Caso{0, true, false, "3"}, Caso{0, false, true, "4"},
+                          Caso{1, false, false, "2"}, Caso{1, true, false, "3"}, Caso{1, false, true, "2"},
+                          Caso{3, false, false, "5"}, Caso{4, true, false, "5"}, Caso{6, false, false, "4"},
+                          Caso{8, false, false, "6"}, Caso{7, false, false, ""}}) {
+        SCOPED_TRACE(std::to_string(c.tipo) + (c.integral ? " integral" : " parcial") + (c.quebra ? " quebra" : ""));
+        auto& w = abre(c.tipo, c.quebra);
+        tela_.extensao.SetItemIndex(c.integral ? 1 : 0);
+        instrucaoProposta_ = QStringLiteral("?");
+        w.Pressiona(QStringLiteral("B_Instrucao"));
+        EXPECT_EQ(instrucaoProposta_, QString::fromLatin1(c.codigo));
+    }
+}
+
+// The order entry of the order step is held in its global while shown, and
+// the global is cleared once the step ends.
+TEST_F(AssistenteTest, TheOrderStepHoldsItsWindowInTheGlobal)
+{
+    auto& w = atualizado(1);
+    w.Pressiona(QStringLiteral("SpeedButton2"));
+    ASSERT_EQ(w.Pagina(), 4);
+    bool visto = false;
+    w.mostraPedido = [&](TF_DevolucaoDigitacaoPedido& j) { visto = F_DevolucaoDigitacaoPedido == &j; };
+    w.Pressiona(QStringLiteral("b_Pedido"));
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(F_DevolucaoDigitacaoPedido, nullptr);
 }
 
 TEST_F(AssistenteTest, RoadsOfTheKinds)
@@ -313,7 +395,7 @@ TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
     w.Pressiona(QStringLiteral("SpeedButton37"));
     EXPECT_EQ(w.gerou_titulo, 0);
     EXPECT_EQ(conta("kepra_ven.devolucao_pedido_pagar"), "0");
-    EXPECT_TRUE(ligado("B_GerarPedido"));
+    EXPECT_FALSE(ligado("B_GerarPedido")) << "the update stands";
     EXPECT_TRUE(ligado("SpeedButton37"));
 
     proximo = 4321;
@@ -327,6 +409,67 @@ TEST_F(AssistenteTest, PayableTitleOfPage9LinksOnce)
     EXPECT_TRUE(ligado("SpeedButton34"));
     w.Pressiona(QStringLiteral("SpeedButton34"));
     EXPECT_TRUE(tela_.concluido);
+}
+
+// A payable detail closed unsaved, from page 0 (kind 7) or page 9 (kind 6),
+// after the update: the update cannot run a second time, so the return row
+// and the items' returned quantities are stored once.
+TEST_F(AssistenteTest, UnsavedPayableTitleNeverReopensTheUpdate)
+{
+    struct Caso {
+        int tipo;
+        const char* botao;
+    };
+    for (const Caso& c : {Caso{7, "SpeedButton2"}, Caso{6, "SpeedButton37"}}) {
+        SCOPED_TRACE(c.tipo);
+        exec("DELETE FROM kepra_ven.item_devolucao_pedido; DELETE FROM kepra_ven.devolucao_pedido; "
+             "UPDATE kepra_ven.item_pedido SET quantidade_devolvida = 0; UPDATE kepra_ven.pedido SET situacao = 'F'");
+        auto& w = atualizado(c.tipo);
+        w.novoTituloPagar = [] { return qint64(0); };
+        if (c.tipo == 6)
+            w.Pressiona(QStringLiteral("SpeedButton2"));
+        w.Pressiona(QString::fromLatin1(c.botao));
+        EXPECT_EQ(w.gerou_titulo, 0);
+        EXPECT_FALSE(ligado("B_GerarPedido"));
+        mensagens_.answers = {mrYes};
+        EXPECT_THROW(w.Pressiona(QStringLiteral("B_GerarPedido")), Error);
+        EXPECT_EQ(conta("kepra_ven.devolucao_pedido"), "1");
+        EXPECT_EQ(scalar("SELECT quantidade_devolvida::int FROM kepra_ven.item_pedido WHERE sequencial_produto = 101"), "2");
+    }
+}
+
+// The link row refused after the detail saved its title: the title goes with
+// it (one unit of work), the error is shown and the buttons read "no title",
+// so a new press makes one title, not a second.
+TEST_F(AssistenteTest, RefusedLinkRowTakesItsTitleAndSetsTheButtons)
+{
+    auto& w = naPagina9();
+    ASSERT_EQ(w.Pagina(), 9);
+    exec("ALTER TABLE kepra_ven.devolucao_pedido_pagar ADD CONSTRAINT recusa_teste CHECK (sequencial_titulo_pagar <> 4321)");
+    qint64 chave = 4321;
+    w.novoTituloPagar = [&] {
+        exec("INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo) "
+             "VALUES (" + std::to_string(chave) + ", 1, 1, 'DEV')");
+        return chave;
+    };
+    QString erro;
+    Application::instance().setExceptionHandler([&](std::exception_ptr e) { erro = exceptionText(e); });
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    Application::instance().setExceptionHandler(nullptr);
+    EXPECT_TRUE(erro.contains(QStringLiteral("recusa_teste"))) << erro.toStdString();
+    EXPECT_EQ(w.gerou_titulo, 0);
+    EXPECT_EQ(conta("kepra_fin.titulo_pagar"), "0");
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido_pagar"), "0");
+    EXPECT_TRUE(ligado("SpeedButton35"));
+    EXPECT_TRUE(ligado("SpeedButton34"));
+    EXPECT_FALSE(ligado("B_GerarPedido"));
+
+    chave = 4322;
+    w.Pressiona(QStringLiteral("SpeedButton37"));
+    EXPECT_EQ(w.gerou_titulo, 4322);
+    EXPECT_EQ(conta("kepra_fin.titulo_pagar"), "1");
+    EXPECT_EQ(conta("kepra_ven.devolucao_pedido_pagar"), "1");
+    EXPECT_FALSE(ligado("SpeedButton37"));
 }
 
 // The real payable detail closed unsaved while the list holds another
@@ -374,8 +517,12 @@ TEST_F(AssistenteTest, F3LooksUpTheReasonAndTheAbatementOrder)
       INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_empenho,
           sequencial_especie_titulo, codigo_cliente, numero_titulo, valor, data_emissao, data_vencimento, data_baixa)
         VALUES (1, 1, 1, 1, 1, 1, 'T1', 10, DATE '2026-01-01', DATE '2026-02-01', NULL),
-               (2, 1, 1, 1, 1, 1, 'T2', 10, DATE '2026-01-01', DATE '2026-02-01', DATE '2026-01-20');
-      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (1, 502), (2, 501);
+               (2, 1, 1, 1, 1, 1, 'T2', 10, DATE '2026-01-01', DATE '2026-02-01', DATE '2026-01-20'),
+               (3, 1, 1, 1, 1, 1, 'T3', 10, DATE '2026-01-01', DATE '2026-02-01', NULL);
+      INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (500);
+      INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido)
+        VALUES (1, 502), (2, 501), (3, 500);
+      INSERT INTO kepra_ven.motivo_devolucao_venda (codigo_motivo_devolucao_venda, descricao, ativo) VALUES (2, 'Antigo', 0);
     )");
     if (!F_PesquisaGlobal2)
         F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
@@ -400,7 +547,7 @@ TEST_F(AssistenteTest, F3LooksUpTheReasonAndTheAbatementOrder)
         F_PesquisaGlobal2->B_OK->click();
     });
     QTest::keyClick(w.CurrencyEdit2, Qt::Key_F3);
-    EXPECT_EQ(listados, QStringLiteral("502 ")) << "501's title is settled";
+    EXPECT_EQ(listados, QStringLiteral("502 ")) << "501's title is settled; 500 is the returned order";
     EXPECT_EQ(w.CurrencyEdit2->text(), QStringLiteral("502"));
     EXPECT_EQ(w.sequencial_pedido_abatimento, 502);
     EXPECT_TRUE(ligado("SpeedButton39"));
@@ -664,6 +811,14 @@ TEST_F(AssistenteTest, TheCategoryAndAbatementQueriesReadTheirColumns)
     tela_.codigo_cliente = 2;
     a.SaiPedidoAbatimento();
     EXPECT_EQ(valida.RecordCount(), 0);
+    // Nor the returned order itself, though it has an open title.
+    exec("INSERT INTO kepra_ven.container (sequencial_pedido) VALUES (500); "
+         "INSERT INTO kepra_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido) VALUES (1, 500)");
+    tela_.codigo_cliente = 1;
+    a.CurrencyEdit2->setText(QStringLiteral("500"));
+    a.SaiPedidoAbatimento();
+    EXPECT_EQ(valida.RecordCount(), 0);
+    EXPECT_FALSE(ligado("SpeedButton39"));
 }
 
 // The return's value reaches the payable title exactly: the real payable

@@ -49,9 +49,66 @@ TEST_F(DevolucaoHostTest, ReturnConcludedCancelledAndRefused)
 
     EXPECT_EQ(roda({"devolucao", "--pedido", "6001"}).codigo, 2);
     EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "9"}).codigo, 2);
-    // A discount is an amount of at most two decimals.
-    for (const char* item : {"102:1:0.505", "102:1:abc", "102:x"})
+    // A discount is an amount of at most two decimals; a quantity a plain
+    // positive decimal of at most three.
+    for (const char* item : {"102:1:0.505", "102:1:abc", "102:x", "102:nan", "102:inf", "102:-1", "102:1e2", "102:0",
+                             "102:0.000", "102:1.2345", "102:1,5", "102:+1", "102: 1", "102:"})
         EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "0", "--item", item}).codigo, 2) << item;
+    for (const char* item : {"102:1", "102:0.5", "102:1.125", "102:003"})
+        EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "0", "--item", item}).codigo, 0) << item;
+    // The same product twice is refused.
+    EXPECT_EQ(roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "0", "--item", "102:1", "--item", "102:2"})
+                  .codigo,
+              2);
+}
+
+// The abatement the instruction window proposes for the current title comes
+// from the return's item totals: partial, the return's value (items less
+// their discounts); integral, the same value (no ICMS ST on the items). An
+// item sold by unit is worth quantity × the product's net weight × price.
+TEST_F(DevolucaoHostTest, TheInstructionProposesTheReturnsValue)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    struct Caso {
+        bool integral;
+        bool unidade;
+        const char* complemento;
+    };
+    // 2 × 2,12 + 1 × 2,38 − 0,50; by unit: 1 × 2,5 kg × 2,38 = 5,95.
+    for (const Caso& c : {Caso{false, false, "6,12"}, Caso{true, false, "6,12"}, Caso{false, true, "9,69"},
+                          Caso{true, true, "9,69"}}) {
+        SCOPED_TRACE(std::string(c.integral ? "integral" : "parcial") + (c.unidade ? " U" : " P"));
+        exec(std::string("UPDATE kepra_ven.item_pedido SET tipo_unidade_medida = '") + (c.unidade ? "U" : "P") +
+             "' WHERE sequencial_item_pedido = 60012; UPDATE kepra_ven.produto SET peso_liquido = 2.5 "
+             "WHERE sequencial_produto = 102");
+        QStringList args = {"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "0", "--item", "101:2",
+                            "--item", "102:1:0.50", "--passos", "motivo=1,avanca,atualiza,avanca,instrucao=proposta,conclui"};
+        if (c.integral)
+            args << "--integral";
+        const Saida s = roda(args);
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        EXPECT_TRUE(s.out.contains(QStringLiteral("complemento ") + QLatin1String(c.complemento))) << s.out.toStdString();
+        exec("DELETE FROM kepra_ven.item_devolucao_pedido; DELETE FROM kepra_ven.devolucao_pedido; "
+             "UPDATE kepra_ven.item_pedido SET quantidade_devolvida = 0 WHERE sequencial_pedido = 6001; "
+             "UPDATE kepra_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = 6001");
+    }
+}
+
+// A partial re-invoicing of an item sold by unit: the new order takes the
+// boxes of the quantity returned (a unit a box), not all the boxes of the
+// original item.
+TEST_F(DevolucaoHostTest, AUnitItemReinvoicesTheReturnedBoxes)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    exec("UPDATE kepra_ven.item_pedido SET tipo_unidade_medida = 'U', quantidade_caixas = 5 WHERE sequencial_item_pedido = 60012");
+    const Saida s = roda({"devolucao", "--empresa", "1", "--pedido", "6001", "--tipo", "1", "--item", "102:2", "--passos",
+                          "motivo=1,avanca,atualiza,avanca,pedido=6001:60:60:3001,preco=102:3.00,grava,avanca,avanca,"
+                          "avanca,instrucao,conclui"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    const std::string pedido = scalar("SELECT max(sequencial_pedido) FROM kepra_ven.pedido WHERE sequencial_pedido >= 2000000");
+    EXPECT_EQ(scalar("SELECT quantidade::int || ':' || tipo_unidade_medida FROM kepra_ven.item_pedido"
+                     " WHERE sequencial_produto = 102 AND sequencial_pedido = " + pedido),
+              "2:U");
 }
 
 } // namespace
@@ -165,9 +222,11 @@ TEST_F(DevolucaoHostTest, CancelAfterThePayableTitleLeavesNothingAndItsValueIsEx
                     "titulo-pagar=DEV-CANC:10/02/2027,cancela"});
     EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("concluido false"))) << s.out.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("titulo_pagar "))) << "the title was saved before the cancel: "
-                                                                   << s.out.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("pedido "))) << s.out.toStdString();
+    // The title and the order were saved before the cancel, then rolled
+    // back: no key of them is printed, nor the return's.
+    EXPECT_FALSE(s.out.contains(QStringLiteral("titulo_pagar "))) << s.out.toStdString();
+    EXPECT_FALSE(s.out.contains(QStringLiteral("pedido "))) << s.out.toStdString();
+    EXPECT_FALSE(s.out.contains(QStringLiteral("id_devolucao_pedido "))) << s.out.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido"), pedidos);
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar"), titulos);
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.titulo_pagar WHERE numero_titulo = 'DEV-CANC'"), "0");
