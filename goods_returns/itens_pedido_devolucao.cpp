@@ -195,9 +195,10 @@ void TF_DevolucaoDigitacaoPedido::InsereDevolvidos()
     }
 }
 
-// Runs one step of the item buttons as one unit of work: a failure undoes
-// the header, the link row and every item the step wrote, and the items
-// are read again from the database before the error goes on.
+// Runs one step of the item buttons or the closing as one unit of work: a
+// failure undoes the header, the link row, every item and row the step
+// wrote, and the items are read again from the database before the error
+// goes on.
 void TF_DevolucaoDigitacaoPedido::NaUnidadeDosItens(const std::function<void()>& passo)
 {
     db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,

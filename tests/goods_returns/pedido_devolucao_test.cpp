@@ -5,6 +5,7 @@
 // entry window driven through its controls: adding the returned items twice,
 // the price rule on an item's post, "Refaturamento", the item limit, and the
 // three closings (no items, a zero price, "&Grava" with its load list).
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -1396,6 +1397,95 @@ TEST_F(PedidoDevolucaoTest, TheOrderReadsItsRepresentativesLimitPercentage)
         if (!campo.IsNull())
             EXPECT_EQ(campo.AsString(), QString::fromLatin1(lido)) << percentual;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The order entry's saving and closing when something fails: a refused
+// "&Grava" makes no load list; a failing closing step keeps the window open
+// with everything as it was; a new order the database refused keeps what the
+// user typed.
+class DigitacaoFalhasTest : public PedidoDevolucaoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoDevolucaoTest::SetUp();
+        Application::instance().setExceptionHandler([this](std::exception_ptr e) { erros_ << exceptionText(e); });
+        // Statements refused while kf.recusa names their table.
+        exec("CREATE FUNCTION public.recusa_tabela() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+             "  IF current_setting('kf.recusa', true) = TG_TABLE_NAME THEN"
+             "    RAISE EXCEPTION '% recusado', TG_TABLE_NAME; END IF; RETURN NEW; END $$;"
+             "CREATE TRIGGER recusa BEFORE INSERT ON kepra_ven.romaneio"
+             "  FOR EACH ROW EXECUTE FUNCTION public.recusa_tabela();"
+             "CREATE TRIGGER recusa BEFORE INSERT ON kepra_ven.pedido"
+             "  FOR EACH ROW EXECUTE FUNCTION public.recusa_tabela()");
+    }
+    void TearDown() override
+    {
+        Application::instance().setExceptionHandler(nullptr);
+        PedidoDevolucaoTest::TearDown();
+    }
+    void recusa(const char* tabela) { exec(std::string("SET kf.recusa = '") + tabela + "'"); }
+    std::string contagens()
+    {
+        const std::string chave = pedidoNovo();
+        return scalar("SELECT (SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave + ") || ':' ||"
+                      " (SELECT count(*) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave + ") || ':' ||"
+                      " (SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + chave +
+                      ") || ':' || (SELECT count(*) FROM kepra_ven.romaneio)");
+    }
+    QStringList erros_;
+};
+
+TEST_F(DigitacaoFalhasTest, ARefusedSaveMakesNoLoadListOnClosing)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    exec("INSERT INTO kepra.clausula_in (chave, numero) VALUES (0, 500);"
+         "INSERT INTO kepra_fin.historico_bloqueio_cliente VALUES (1, now(), 'B')");
+    mensagens_.shown.clear();
+    j.B_Grava->click();
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!"));
+    EXPECT_FALSE(j.efetivado);
+    EXPECT_TRUE(j.isVisible());
+    mensagens_.answers = {mrNo};
+    j.close();
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(contagens(), "1:2:1:0") << "the order stays as added, and no load list";
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_romaneio IS NOT NULL"), "0");
+}
+
+// A zero price answered Yes deletes the order, then the load list fails: the
+// deletion is undone, the error shown and the window stays; once the load
+// list can be written the same closing goes through.
+TEST_F(DigitacaoFalhasTest, AFailingClosingStepKeepsTheWindowAndUndoesTheOthers)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = " + pedidoNovo() + ";"
+         "INSERT INTO kepra.clausula_in (chave, numero) VALUES (0, 500)");
+    recusa("romaneio");
+    mensagens_.answers = {mrYes};
+    j.B_Grava->click();
+    EXPECT_TRUE(j.efetivado);
+    EXPECT_TRUE(j.isVisible()) << "the closing failed";
+    ASSERT_EQ(erros_.size(), 1);
+    EXPECT_TRUE(erros_.front().contains(QStringLiteral("romaneio recusado"))) << erros_.front().toStdString();
+    EXPECT_EQ(contagens(), "1:2:1:0") << "the order, its items and its link are back";
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 2);
+    EXPECT_FALSE(pedido().Q_Pedido.IsEmpty());
+
+    recusa("");
+    mensagens_.answers = {mrYes};
+    j.close();
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(contagens(), "0:0:0:1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = 500 AND sequencial_romaneio ="
+                     " (SELECT sequencial_romaneio FROM kepra_ven.romaneio)"),
+              "1");
 }
 
 } // namespace
