@@ -1488,4 +1488,35 @@ TEST_F(DigitacaoFalhasTest, AFailingClosingStepKeepsTheWindowAndUndoesTheOthers)
               "1");
 }
 
+// "&Adiciona Itens" on a new order the database refuses: the error goes
+// on, the order is back in insert with every typed value and its key, and
+// pressing again once the database takes it saves that same order.
+TEST_F(DigitacaoFalhasTest, ARefusedNewOrderKeepsItsTypedHeader)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    const qint64 chave = assistente_->pedido;
+    recusa("pedido");
+    EXPECT_ANY_THROW(j.b_adicionaClick());
+    db::Query& q = pedido().Q_Pedido;
+    EXPECT_EQ(q.State(), db::DataSetState::Insert);
+    const std::pair<const char*, const char*> digitados[] = {
+        {"SEQUENCIAL_REGIAO_VENDA", "1"}, {"CODIGO_ENTIDADE_REPRESENTANTE", "1"},
+        {"CODIGO_REPRESENTANTE", "1"},    {"CODIGO_ENTIDADE_CLIENTE", "1"}, {"CODIGO_CLIENTE", "1"},
+        {"SEQUENCIAL_CATEGORIA_PEDIDO", "1"}, {"NUMERO_TABELA", "10"},      {"CODIGO_CONDICAO_PAGAMENTO", "20"},
+        {"ID_ESPECIE_COBRANCA", "30"},    {"SITUACAO", "A"},                {"MERCADO", "I"},
+        {"DESCRICAO_TABELA_PRECO", "Tabela"}};
+    for (const auto& [campo, valor] : digitados)
+        EXPECT_EQ(q.FieldByName(QString::fromLatin1(campo)).AsString(), QString::fromLatin1(valor)) << campo;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).AsLargeInt(), chave) << "its key kept";
+    EXPECT_EQ(j.DBEdit4->text(), QStringLiteral("1")) << "the controls show it";
+    EXPECT_EQ(j.DBEdit5->text(), QStringLiteral("10"));
+    EXPECT_EQ(contagens(), "0:0:0:0");
+
+    recusa("");
+    j.b_adicionaClick();
+    EXPECT_EQ(assistente_->pedido, chave) << "no further key drawn";
+    EXPECT_EQ(contagens(), "1:2:1:0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido >= 2000000"), "1");
+}
+
 } // namespace
