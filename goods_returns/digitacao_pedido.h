@@ -21,6 +21,8 @@
 // - The closing's steps (the order deleted, the load list) run as one unit of
 //   work: a failing step undoes the others, keeps the window open and goes to
 //   the application's error dialog.
+// - The total shown on leaving an item's quantity or price multiplies the
+//   fields' decimal texts exactly before R2, never binary doubles.
 // - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
 // - Leaving a new order unsaved takes away the occurrence row written for it.
 // - Keys of the header: Esc in the client edit moves to the agent edit (the

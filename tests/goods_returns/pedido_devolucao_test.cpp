@@ -1519,4 +1519,39 @@ TEST_F(DigitacaoFalhasTest, ARefusedNewOrderKeepsItsTypedHeader)
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido >= 2000000"), "1");
 }
 
+// The total shown on leaving "Quantidade" or "Unitário" is R2 of the exact
+// product: 10000000.005 × 1.00 is a half that goes to the even 10000000.00,
+// where binary doubles carry it over the half to 10000000.01.
+TEST_F(PedidoDevolucaoTest, TheShownTotalIsTheExactProductRounded)
+{
+    exec("UPDATE kepra_ven.produto SET peso_bruto = 1.005 WHERE sequencial_produto = 101");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    struct Caso {
+        const char* quantidade;
+        const char* unitario;
+        const char* unidade;
+        qint64 centavos;
+    };
+    const Caso casos[] = {
+        {"10000000.005", "1.00", "P", 1000000000}, // half, even: down
+        {"0.125", "1.00", "P", 12},
+        {"0.135", "1.00", "P", 14},
+        {"4", "2.50", "P", 1000},
+        {"2", "2.50", "U", 502}, // 2 × 1.005 × 2.50 = 5.025, by the product's weight
+        {"3", "0", "P", 0},
+    };
+    for (const Caso& c : casos) {
+        j.Q_Item_Pedido.Edit();
+        j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).SetAsString(QString::fromLatin1(c.unidade));
+        j.Digita(j.EditQuantidade, QString::fromLatin1(c.quantidade));
+        j.Digita(j.EditUnitario, QString::fromLatin1(c.unitario));
+        EXPECT_EQ(j.Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL")).AsCents(), c.centavos)
+            << c.quantidade << " x " << c.unitario << " " << c.unidade;
+        j.Q_Item_Pedido.Cancel();
+    }
+}
+
 } // namespace
