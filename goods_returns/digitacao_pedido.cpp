@@ -747,7 +747,12 @@ bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
         }
     }
     if (alvo == DBGrid1 && evento->type() == QEvent::KeyPress) {
-        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::ControlModifier) {
+            guarded([this] { ExcluiItemDaGrade(); });
+            return true;
+        }
+        const QString texto = tecla->text();
         bool tomada = false;
         if (!texto.isEmpty())
             guarded([&] { tomada = TeclaUnidade(texto.at(0)); });

@@ -21,6 +21,8 @@
 // - The closing's steps (the order deleted, the load list) run as one unit of
 //   work: a failing step undoes the others, keeps the window open and goes to
 //   the application's error dialog.
+// - The grid's own delete is Ctrl+Delete (the grid's key) and asks "Deseja
+//   excluir registro?" first; "Exclui Item" deletes without asking.
 // - The total shown on leaving an item's quantity or price multiplies the
 //   fields' decimal texts exactly before R2, never binary doubles.
 // - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
@@ -257,6 +259,9 @@ public:
     void b_adicionaClick();
     void b_ComposicaoClick();
     void ExcluiItem();
+    // Ctrl+Delete on the grid: "Deseja excluir registro?", Yes deletes as
+    // "Exclui Item" does.
+    void ExcluiItemDaGrade();
     void AbreItens();
     void InsereDevolvidos();
     // One step of the item buttons or of the closing, as one unit of work.

@@ -358,6 +358,16 @@ void TF_DevolucaoDigitacaoPedido::ExcluiItem()
     b_adiciona->setEnabled(true);
 }
 
+// The grid's own delete asks first; the deletion is then the button's.
+void TF_DevolucaoDigitacaoPedido::ExcluiItemDaGrade()
+{
+    if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    ExcluiItem();
+}
+
 bool TF_DevolucaoDigitacaoPedido::TeclaUnidade(QChar tecla)
 {
     const forms::GridColumn* coluna = DBGrid1->ColumnAt(DBGrid1->currentIndex().column());

@@ -1554,4 +1554,34 @@ TEST_F(PedidoDevolucaoTest, TheShownTotalIsTheExactProductRounded)
     }
 }
 
+// The grid's own delete: Ctrl+Delete asks first; No keeps the item, Yes
+// deletes it at once and "&Adiciona Itens" is enabled again. A plain Delete
+// asks nothing.
+TEST_F(PedidoDevolucaoTest, TheGridsOwnDeleteAsksFirst)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {102}));
+    const auto itens = [&] {
+        return scalar("SELECT string_agg(sequencial_produto::text, ',' ORDER BY sequencial_produto) FROM kepra_ven.item_pedido"
+                      " WHERE sequencial_pedido = " + pedidoNovo());
+    };
+    mensagens_.shown.clear();
+    QTest::keyClick(j.DBGrid1, Qt::Key_Delete);
+    EXPECT_TRUE(mensagens_.shown.empty());
+    mensagens_.answers = {mrNo};
+    QTest::keyClick(j.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_EQ(itens(), "101,102");
+    EXPECT_FALSE(j.b_adiciona->isEnabled());
+    mensagens_.answers = {mrYes};
+    QTest::keyClick(j.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(mensagens_.shown.size(), 2u);
+    EXPECT_EQ(itens(), "101");
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 1);
+    EXPECT_TRUE(j.b_adiciona->isEnabled());
+}
+
 } // namespace
