@@ -747,7 +747,12 @@ bool TF_DevolucaoDigitacaoPedido::eventFilter(QObject* alvo, QEvent* evento)
         }
     }
     if (alvo == DBGrid1 && evento->type() == QEvent::KeyPress) {
-        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::ControlModifier) {
+            guarded([this] { ExcluiItemDaGrade(); });
+            return true;
+        }
+        const QString texto = tecla->text();
         bool tomada = false;
         if (!texto.isEmpty())
             guarded([&] { tomada = TeclaUnidade(texto.at(0)); });
@@ -1260,15 +1265,17 @@ void TF_DevolucaoDigitacaoPedido::B_NovoClick(QObject* Sender)
 void TF_DevolucaoDigitacaoPedido::B_GravaClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
-    efetivado = true;
     TerminaEdicao(false);
     Pedido().Edita();
     Pedido().Grava();
+    // Only a save that went through makes the load list on closing.
+    efetivado = true;
     Close();
 }
 
 // Deletes the order (its items first when asked) and its link to the return,
-// with the occurrence row written for it, in one block.
+// with the occurrence row written for it, in one block. The window's datasets
+// let the order go only once the closing has gone through (esqueceOrdem).
 void TF_DevolucaoDigitacaoPedido::excluiPedido(bool itens)
 {
     db::Query q;
@@ -1282,6 +1289,11 @@ void TF_DevolucaoDigitacaoPedido::excluiPedido(bool itens)
     q.ParamByName(QStringLiteral("PEDIDO")).SetAsFloat(double(assistente_.pedido));
     q.ParamByName(QStringLiteral("DEVOLUCAO")).SetAsFloat(double(tela().ID_DEVOLUCAO_PEDIDO));
     q.ExecSQL();
+}
+
+void TF_DevolucaoDigitacaoPedido::esqueceOrdem()
+{
+    Q_Item_Pedido.Close();
     if (OrdemPedido().State() == db::DataSetState::Edit || OrdemPedido().State() == db::DataSetState::Insert)
         OrdemPedido().Cancel();
     OrdemPedido().CancelUpdates();
@@ -1326,33 +1338,52 @@ void TF_DevolucaoDigitacaoPedido::criaRomaneio()
     q.ExecSQL();
 }
 
+// The closing's steps run as one unit: a failure of any of them undoes the
+// others, keeps the window open (the error goes to the application's error
+// dialog) and leaves the order and its items as they were.
 void TF_DevolucaoDigitacaoPedido::FormClose(QObject* Sender, forms::TCloseAction& Action)
 {
     TF_DetailGrid2::FormClose(Sender, Action);
     if (Action == forms::caNone)
         return;
-    guarded([&] {
-        AbreItens();
-        if (Q_Item_Pedido.IsEmpty())
-            excluiPedido(false);
-        else
-            for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) {
-                if (Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsCents() > 0)
-                    continue;
-                if (MessageDlg(QStringLiteral("Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido "
-                                              "será excluído. Deseja continuar?"),
-                               MsgType::Confirmation, mbYes | mbNo) != mrYes) {
-                    Action = forms::caNone;
-                    return;
-                }
-                // The order goes once, with all its items; the walk ends.
-                excluiPedido(true);
-                Q_Item_Pedido.Close();
-                break;
+    bool excluido = false;
+    try {
+        NaUnidadeDosItens([&] { excluido = acertaAoFechar(Action); });
+    } catch (...) {
+        Action = forms::caNone;
+        throw;
+    }
+    if (excluido)
+        esqueceOrdem();
+}
+
+// Without items the order goes; a zero price asks, and Yes takes the order
+// with its items once and ends the walk (No keeps the window open); a saved
+// order makes its load list. True when the order was deleted.
+bool TF_DevolucaoDigitacaoPedido::acertaAoFechar(forms::TCloseAction& Action)
+{
+    bool excluido = false;
+    AbreItens();
+    if (Q_Item_Pedido.IsEmpty()) {
+        excluiPedido(false);
+        excluido = true;
+    } else
+        for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) {
+            if (Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsCents() > 0)
+                continue;
+            if (MessageDlg(QStringLiteral("Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido "
+                                          "será excluído. Deseja continuar?"),
+                           MsgType::Confirmation, mbYes | mbNo) != mrYes) {
+                Action = forms::caNone;
+                return false;
             }
-        if (efetivado)
-            criaRomaneio();
-    });
+            excluiPedido(true);
+            excluido = true;
+            break;
+        }
+    if (efetivado)
+        criaRomaneio();
+    return excluido;
 }
 
 } // namespace kf::goods_returns

@@ -16,6 +16,15 @@
 // - Closing with a zero-priced item and the answer Yes deletes the items, the
 //   link and the order once and ends the walk; no load list is made then, nor
 //   when no order of key list 0 remains.
+// - "&Grava" marks the order `efetivado` only once its save went through, so
+//   a refused save makes no load list on closing.
+// - The closing's steps (the order deleted, the load list) run as one unit of
+//   work: a failing step undoes the others, keeps the window open and goes to
+//   the application's error dialog.
+// - The grid's own delete is Ctrl+Delete (the grid's key) and asks "Deseja
+//   excluir registro?" first; "Exclui Item" deletes without asking.
+// - The total shown on leaving an item's quantity or price multiplies the
+//   fields' decimal texts exactly before R2, never binary doubles.
 // - The item limit refuses only a count above LIMITE_ITENS_PEDIDO.
 // - Leaving a new order unsaved takes away the occurrence row written for it.
 // - Keys of the header: Esc in the client edit moves to the agent edit (the
@@ -250,8 +259,12 @@ public:
     void b_adicionaClick();
     void b_ComposicaoClick();
     void ExcluiItem();
+    // Ctrl+Delete on the grid: "Deseja excluir registro?", Yes deletes as
+    // "Exclui Item" does.
+    void ExcluiItemDaGrade();
     void AbreItens();
     void InsereDevolvidos();
+    // One step of the item buttons or of the closing, as one unit of work.
     void NaUnidadeDosItens(const std::function<void()>& passo);
     // A key on the grid's "Und" column while the item is edited: G, K or P
     // make it "KG", N or U "UN", any other changes nothing; true when taken.
@@ -285,7 +298,9 @@ private:
     void montaObservacoes(QTabWidget* paginas);
     void montaColunasItens();
     void excluiPedido(bool itens);
+    void esqueceOrdem();
     void criaRomaneio();
+    bool acertaAoFechar(forms::TCloseAction& Action);
     QHash<QObject*, void (TF_DevolucaoDigitacaoPedido::*)()> saidas_;
     QHash<QObject*, QToolButton*> botoesPesquisa_;
     bool eventFilter(QObject* alvo, QEvent* evento) override;

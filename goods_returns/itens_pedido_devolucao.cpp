@@ -13,10 +13,13 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
+#include "core/util/conversion_error.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "receivables/titulo_receber_regras.h"
 
 #include <QToolButton>
+
+#include <initializer_list>
 
 namespace kf::goods_returns {
 
@@ -72,15 +75,54 @@ QString sqlNovoItem(bool comPrecoTabela)
              comPrecoTabela ? QStringLiteral(", :VALOR_UNITARIO_TABELA") : QString());
 }
 
-QString valorNaMensagem(qint64 centavos)
+// Cents as decimal text with the given decimal separator.
+QString textoCentavos(qint64 centavos, QChar separador)
 {
     const qint64 a = centavos < 0 ? -centavos : centavos;
-    return QStringLiteral("%1%2,%3").arg(centavos < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2%3%4")
+        .arg(centavos < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(separador)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString mensagemMinimo(qint64 centavos)
 {
-    return QStringLiteral("Valor unitário não pode ser menor que %1 !").arg(valorNaMensagem(centavos));
+    return QStringLiteral("Valor unitário não pode ser menor que %1 !").arg(textoCentavos(centavos, QLatin1Char(',')));
+}
+
+// The exact product of decimal texts (an empty one counts as 0), as decimal
+// text: the digits multiplied as integers, their decimals added up, so no
+// binary rounding reaches the total.
+QString produtoExato(std::initializer_list<QString> fatores)
+{
+    __int128 digitos = 1;
+    int casas = 0;
+    for (const QString& fator : fatores) {
+        QString t = fator.trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (t.isEmpty())
+            return QStringLiteral("0");
+        const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+        bool ok = false;
+        const qint64 n = (ponto < 0 ? t : t.left(ponto) + t.mid(ponto + 1)).toLongLong(&ok);
+        if (!ok)
+            throw ConversionError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(fator));
+        digitos *= n;
+        casas += ponto < 0 ? 0 : int(t.size() - ponto - 1);
+    }
+    const bool negativo = digitos < 0;
+    unsigned __int128 resto = negativo ? -static_cast<unsigned __int128>(digitos) : static_cast<unsigned __int128>(digitos);
+    QString texto;
+    do {
+        texto.prepend(QChar(u'0' + char16_t(resto % 10)));
+        resto /= 10;
+    } while (resto != 0);
+    while (texto.size() <= casas)
+        texto.prepend(QLatin1Char('0'));
+    if (casas > 0)
+        texto.insert(texto.size() - casas, QLatin1Char('.'));
+    return negativo ? QStringLiteral("-") + texto : texto;
 }
 
 [[noreturn]] void recusa(const QString& texto, MsgType tipo)
@@ -195,9 +237,10 @@ void TF_DevolucaoDigitacaoPedido::InsereDevolvidos()
     }
 }
 
-// Runs one step of the item buttons as one unit of work: a failure undoes
-// the header, the link row and every item the step wrote, and the items
-// are read again from the database before the error goes on.
+// Runs one step of the item buttons or the closing as one unit of work: a
+// failure undoes the header, the link row, every item and row the step
+// wrote, and the items are read again from the database before the error
+// goes on.
 void TF_DevolucaoDigitacaoPedido::NaUnidadeDosItens(const std::function<void()>& passo)
 {
     db::UnitOfWork unidade(db::Database::require(QStringLiteral("Data_Base")), db::UnitOfWork::Mode::ReadWrite,
@@ -315,6 +358,16 @@ void TF_DevolucaoDigitacaoPedido::ExcluiItem()
     b_adiciona->setEnabled(true);
 }
 
+// The grid's own delete asks first; the deletion is then the button's.
+void TF_DevolucaoDigitacaoPedido::ExcluiItemDaGrade()
+{
+    if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    ExcluiItem();
+}
+
 bool TF_DevolucaoDigitacaoPedido::TeclaUnidade(QChar tecla)
 {
     const forms::GridColumn* coluna = DBGrid1->ColumnAt(DBGrid1->currentIndex().column());
@@ -336,13 +389,12 @@ void TF_DevolucaoDigitacaoPedido::SaiItem()
         return;
     if (Q_Item_Pedido.State() == db::DataSetState::Browse)
         Q_Item_Pedido.Edit();
-    const double quantidade = Q_Item_Pedido.FieldByName(QStringLiteral("QUANTIDADE")).AsFloat();
-    const double unitario = Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat();
-    const double peso = Q_Item_Pedido.FieldByName(QStringLiteral("PESO_BRUTO")).AsFloat();
-    const bool porUnidade = Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).AsString() == QLatin1String("U");
+    const auto texto = [this](const char* nome) { return Q_Item_Pedido.FieldByName(QString::fromLatin1(nome)).AsString(); };
+    const bool porUnidade = texto("TIPO_UNIDADE_MEDIDA") == QLatin1String("U");
+    const QString total = porUnidade ? produtoExato({texto("QUANTIDADE"), texto("PESO_BRUTO"), texto("VALOR_UNITARIO")})
+                                     : produtoExato({texto("QUANTIDADE"), texto("VALOR_UNITARIO")});
     // Shown only until the post, when the query's own total replaces it.
-    Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL"))
-        .SetValue(double(CentavosR2(QVariant(porUnidade ? quantidade * peso * unitario : quantidade * unitario))) / 100.0);
+    Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(textoCentavos(CentavosR2(total), QLatin1Char('.')));
 }
 
 // Posts the current item, applies it, reopens the list on it, back in edit.

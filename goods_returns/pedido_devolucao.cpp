@@ -10,6 +10,9 @@
 #include "core/routines/database_routines.h"
 
 #include <QDate>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace kf::goods_returns {
 
@@ -183,7 +186,10 @@ void PedidoDevolucao::Edita()
 }
 
 // Post and apply as one unit: a failed write leaves nothing and the record
-// back in its state (the post's checks abort before anything is written).
+// back in its state (the post's checks abort before anything is written). A
+// new order the database refused goes back into insert with every value the
+// user typed, its key and defaults kept: the new-record defaults do not run
+// again, so no further key or occurrence row is drawn.
 void PedidoDevolucao::Grava(const std::function<void()>& junto)
 {
     const bool novo = Q_Pedido.State() == db::DataSetState::Insert;
@@ -197,8 +203,22 @@ void PedidoDevolucao::Grava(const std::function<void()>& junto)
         unidade.commit();
     } catch (...) {
         unidade.rollback();
-        if (novo)
+        if (novo) {
+            // Numbers as their decimal text, so that nothing passes through a double.
+            QVariantList digitados;
+            for (int i = 0; i < Q_Pedido.FieldCount(); ++i) {
+                const db::Field& f = Q_Pedido.Fields(i);
+                const bool numero = f.DataType() == db::FieldType::Float || f.DataType() == db::FieldType::Currency;
+                digitados << (f.IsNull() ? QVariant() : numero ? QVariant(f.AsString()) : f.Value());
+            }
             Q_Pedido.CancelUpdates();
+            const auto padroes = std::exchange(Q_Pedido.OnNewRecord, nullptr);
+            const auto religa = qScopeGuard([&] { Q_Pedido.OnNewRecord = padroes; });
+            Q_Pedido.Insert();
+            for (int i = 0; i < Q_Pedido.FieldCount(); ++i)
+                if (!digitados.at(i).isNull())
+                    Q_Pedido.Fields(i).SetValue(digitados.at(i));
+        }
         throw;
     }
     Q_Pedido.CommitUpdates();

@@ -5,6 +5,7 @@
 // entry window driven through its controls: adding the returned items twice,
 // the price rule on an item's post, "Refaturamento", the item limit, and the
 // three closings (no items, a zero price, "&Grava" with its load list).
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -1396,6 +1397,191 @@ TEST_F(PedidoDevolucaoTest, TheOrderReadsItsRepresentativesLimitPercentage)
         if (!campo.IsNull())
             EXPECT_EQ(campo.AsString(), QString::fromLatin1(lido)) << percentual;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The order entry's saving and closing when something fails: a refused
+// "&Grava" makes no load list; a failing closing step keeps the window open
+// with everything as it was; a new order the database refused keeps what the
+// user typed.
+class DigitacaoFalhasTest : public PedidoDevolucaoTest {
+protected:
+    void SetUp() override
+    {
+        PedidoDevolucaoTest::SetUp();
+        Application::instance().setExceptionHandler([this](std::exception_ptr e) { erros_ << exceptionText(e); });
+        // Statements refused while kf.recusa names their table.
+        exec("CREATE FUNCTION public.recusa_tabela() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+             "  IF current_setting('kf.recusa', true) = TG_TABLE_NAME THEN"
+             "    RAISE EXCEPTION '% recusado', TG_TABLE_NAME; END IF; RETURN NEW; END $$;"
+             "CREATE TRIGGER recusa BEFORE INSERT ON kepra_ven.romaneio"
+             "  FOR EACH ROW EXECUTE FUNCTION public.recusa_tabela();"
+             "CREATE TRIGGER recusa BEFORE INSERT ON kepra_ven.pedido"
+             "  FOR EACH ROW EXECUTE FUNCTION public.recusa_tabela()");
+    }
+    void TearDown() override
+    {
+        Application::instance().setExceptionHandler(nullptr);
+        PedidoDevolucaoTest::TearDown();
+    }
+    void recusa(const char* tabela) { exec(std::string("SET kf.recusa = '") + tabela + "'"); }
+    std::string contagens()
+    {
+        const std::string chave = pedidoNovo();
+        return scalar("SELECT (SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave + ") || ':' ||"
+                      " (SELECT count(*) FROM kepra_ven.item_pedido WHERE sequencial_pedido = " + chave + ") || ':' ||"
+                      " (SELECT count(*) FROM kepra_ven.devolucao_pedido_refaturado WHERE sequencial_pedido = " + chave +
+                      ") || ':' || (SELECT count(*) FROM kepra_ven.romaneio)");
+    }
+    QStringList erros_;
+};
+
+TEST_F(DigitacaoFalhasTest, ARefusedSaveMakesNoLoadListOnClosing)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    exec("INSERT INTO kepra.clausula_in (chave, numero) VALUES (0, 500);"
+         "INSERT INTO kepra_fin.historico_bloqueio_cliente VALUES (1, now(), 'B')");
+    mensagens_.shown.clear();
+    j.B_Grava->click();
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!"));
+    EXPECT_FALSE(j.efetivado);
+    EXPECT_TRUE(j.isVisible());
+    mensagens_.answers = {mrNo};
+    j.close();
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(contagens(), "1:2:1:0") << "the order stays as added, and no load list";
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_romaneio IS NOT NULL"), "0");
+}
+
+// A zero price answered Yes deletes the order, then the load list fails: the
+// deletion is undone, the error shown and the window stays; once the load
+// list can be written the same closing goes through.
+TEST_F(DigitacaoFalhasTest, AFailingClosingStepKeepsTheWindowAndUndoesTheOthers)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = " + pedidoNovo() + ";"
+         "INSERT INTO kepra.clausula_in (chave, numero) VALUES (0, 500)");
+    recusa("romaneio");
+    mensagens_.answers = {mrYes};
+    j.B_Grava->click();
+    EXPECT_TRUE(j.efetivado);
+    EXPECT_TRUE(j.isVisible()) << "the closing failed";
+    ASSERT_EQ(erros_.size(), 1);
+    EXPECT_TRUE(erros_.front().contains(QStringLiteral("romaneio recusado"))) << erros_.front().toStdString();
+    EXPECT_EQ(contagens(), "1:2:1:0") << "the order, its items and its link are back";
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 2);
+    EXPECT_FALSE(pedido().Q_Pedido.IsEmpty());
+
+    recusa("");
+    mensagens_.answers = {mrYes};
+    j.close();
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(contagens(), "0:0:0:1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido = 500 AND sequencial_romaneio ="
+                     " (SELECT sequencial_romaneio FROM kepra_ven.romaneio)"),
+              "1");
+}
+
+// "&Adiciona Itens" on a new order the database refuses: the error goes
+// on, the order is back in insert with every typed value and its key, and
+// pressing again once the database takes it saves that same order.
+TEST_F(DigitacaoFalhasTest, ARefusedNewOrderKeepsItsTypedHeader)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    const qint64 chave = assistente_->pedido;
+    recusa("pedido");
+    EXPECT_ANY_THROW(j.b_adicionaClick());
+    db::Query& q = pedido().Q_Pedido;
+    EXPECT_EQ(q.State(), db::DataSetState::Insert);
+    const std::pair<const char*, const char*> digitados[] = {
+        {"SEQUENCIAL_REGIAO_VENDA", "1"}, {"CODIGO_ENTIDADE_REPRESENTANTE", "1"},
+        {"CODIGO_REPRESENTANTE", "1"},    {"CODIGO_ENTIDADE_CLIENTE", "1"}, {"CODIGO_CLIENTE", "1"},
+        {"SEQUENCIAL_CATEGORIA_PEDIDO", "1"}, {"NUMERO_TABELA", "10"},      {"CODIGO_CONDICAO_PAGAMENTO", "20"},
+        {"ID_ESPECIE_COBRANCA", "30"},    {"SITUACAO", "A"},                {"MERCADO", "I"},
+        {"DESCRICAO_TABELA_PRECO", "Tabela"}};
+    for (const auto& [campo, valor] : digitados)
+        EXPECT_EQ(q.FieldByName(QString::fromLatin1(campo)).AsString(), QString::fromLatin1(valor)) << campo;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).AsLargeInt(), chave) << "its key kept";
+    EXPECT_EQ(j.DBEdit4->text(), QStringLiteral("1")) << "the controls show it";
+    EXPECT_EQ(j.DBEdit5->text(), QStringLiteral("10"));
+    EXPECT_EQ(contagens(), "0:0:0:0");
+
+    recusa("");
+    j.b_adicionaClick();
+    EXPECT_EQ(assistente_->pedido, chave) << "no further key drawn";
+    EXPECT_EQ(contagens(), "1:2:1:0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.pedido WHERE sequencial_pedido >= 2000000"), "1");
+}
+
+// The total shown on leaving "Quantidade" or "Unitário" is R2 of the exact
+// product: 10000000.005 × 1.00 is a half that goes to the even 10000000.00,
+// where binary doubles carry it over the half to 10000000.01.
+TEST_F(PedidoDevolucaoTest, TheShownTotalIsTheExactProductRounded)
+{
+    exec("UPDATE kepra_ven.produto SET peso_bruto = 1.005 WHERE sequencial_produto = 101");
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {101}));
+    struct Caso {
+        const char* quantidade;
+        const char* unitario;
+        const char* unidade;
+        qint64 centavos;
+    };
+    const Caso casos[] = {
+        {"10000000.005", "1.00", "P", 1000000000}, // half, even: down
+        {"0.125", "1.00", "P", 12},
+        {"0.135", "1.00", "P", 14},
+        {"4", "2.50", "P", 1000},
+        {"2", "2.50", "U", 502}, // 2 × 1.005 × 2.50 = 5.025, by the product's weight
+        {"3", "0", "P", 0},
+    };
+    for (const Caso& c : casos) {
+        j.Q_Item_Pedido.Edit();
+        j.Q_Item_Pedido.FieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).SetAsString(QString::fromLatin1(c.unidade));
+        j.Digita(j.EditQuantidade, QString::fromLatin1(c.quantidade));
+        j.Digita(j.EditUnitario, QString::fromLatin1(c.unitario));
+        EXPECT_EQ(j.Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL")).AsCents(), c.centavos)
+            << c.quantidade << " x " << c.unitario << " " << c.unidade;
+        j.Q_Item_Pedido.Cancel();
+    }
+}
+
+// The grid's own delete: Ctrl+Delete asks first; No keeps the item, Yes
+// deletes it at once and "&Adiciona Itens" is enabled again. A plain Delete
+// asks nothing.
+TEST_F(PedidoDevolucaoTest, TheGridsOwnDeleteAsksFirst)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    j.b_adicionaClick();
+    j.Q_Item_Pedido.Cancel();
+    ASSERT_TRUE(j.Q_Item_Pedido.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), {102}));
+    const auto itens = [&] {
+        return scalar("SELECT string_agg(sequencial_produto::text, ',' ORDER BY sequencial_produto) FROM kepra_ven.item_pedido"
+                      " WHERE sequencial_pedido = " + pedidoNovo());
+    };
+    mensagens_.shown.clear();
+    QTest::keyClick(j.DBGrid1, Qt::Key_Delete);
+    EXPECT_TRUE(mensagens_.shown.empty());
+    mensagens_.answers = {mrNo};
+    QTest::keyClick(j.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(mensagens_.shown.size(), 1u);
+    EXPECT_EQ(mensagens_.shown.back().text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_EQ(itens(), "101,102");
+    EXPECT_FALSE(j.b_adiciona->isEnabled());
+    mensagens_.answers = {mrYes};
+    QTest::keyClick(j.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(mensagens_.shown.size(), 2u);
+    EXPECT_EQ(itens(), "101");
+    EXPECT_EQ(j.Q_Item_Pedido.RecordCount(), 1);
+    EXPECT_TRUE(j.b_adiciona->isEnabled());
 }
 
 } // namespace
