@@ -79,14 +79,8 @@ DROP TRIGGER IF EXISTS instrucao_titulo_chaves ON kepra_fin.instrucao_titulo;
 CREATE TRIGGER instrucao_titulo_chaves BEFORE INSERT OR UPDATE ON kepra_fin.instrucao_titulo
   FOR EACH ROW EXECUTE FUNCTION kepra_fin.instrucao_titulo_chaves();
 
--- Seen ("V") and approved ("A") marks of an instruction.
-CREATE TABLE IF NOT EXISTS kepra_fin.titulo_pagar_aprovacao (
-  id_titulo_pagar_aprovacao    numeric(15) PRIMARY KEY,
-  sequencial_instrucao_receber numeric(15),
-  tipo                         varchar(1),
-  usuario                      varchar(30),
-  data                         timestamp(0)
-);
+-- Seen ("V") and approved ("A") marks of an instruction, in schema 14's
+-- approval table.
 ALTER TABLE kepra_fin.titulo_pagar_aprovacao
   ADD COLUMN IF NOT EXISTS sequencial_instrucao_receber numeric(15),
   ADD COLUMN IF NOT EXISTS tipo    varchar(1),

@@ -6,17 +6,6 @@
 -- its own temporary WORK_CHEQUE when it first needs it (see
 -- payables/cheques/trabalho_cheque.cpp), so two windows of one database user
 -- never share or rebuild each other's rows.
-CREATE TABLE IF NOT EXISTS kepra_fin.movimento_bancario (
-  sequencial_movimento_bancario numeric(12) PRIMARY KEY,
-  sequencial_conta_corrente     numeric(10) NOT NULL REFERENCES kepra_fin.conta_corrente,
-  codigo_empresa                numeric(5),
-  codigo_especie_movimento      varchar(3) NOT NULL,
-  documento                     varchar(10) DEFAULT '-' NOT NULL,
-  nominal                       varchar(40),
-  valor                         numeric(12,2) NOT NULL,
-  data                          date,
-  imprime_recibo                numeric(1) DEFAULT 0
-);
 -- The receipt's movements (schema 16) come first: the cheque's columns are
 -- added to them.
 ALTER TABLE kepra_fin.movimento_bancario

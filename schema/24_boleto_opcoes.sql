@@ -85,10 +85,8 @@ BEGIN
 END $$;
 
 -- Conversion items: a title made by a substitute or complementary boleto is
--- the destination of an item of ORIGEM "B".
-CREATE TABLE IF NOT EXISTS kepra_fin.item_conversao_receber (
-  sequencial_item_conversao numeric(15) PRIMARY KEY
-);
+-- the destination of an item of ORIGEM "B". The table is schema 16's, its
+-- item key schema 23's.
 ALTER TABLE kepra_fin.item_conversao_receber
   ADD COLUMN IF NOT EXISTS sequencial_conversao      numeric(15),
   ADD COLUMN IF NOT EXISTS sequencial_titulo_origem  numeric(10),

@@ -29,11 +29,7 @@ GRANT USAGE ON SEQUENCE kepra_ven.sq_motivo_devolucao_venda TO kepra_user;
 ALTER TABLE kepra_ven.produto
   ADD COLUMN IF NOT EXISTS codigo_material     numeric(10),
   ADD COLUMN IF NOT EXISTS romaneio_composicao numeric(1) DEFAULT 0;
-CREATE TABLE IF NOT EXISTS kepra_ven.composicao (
-  sequencial_produto       numeric(10) NOT NULL,
-  sequencial_produto_filho numeric(10) NOT NULL,
-  PRIMARY KEY (sequencial_produto, sequencial_produto_filho)
-);
+-- The compositions are schema 26's table.
 CREATE TABLE IF NOT EXISTS kepra_ven.grupo_produto (
   sequencial_produto  numeric(10) NOT NULL,
   produto_substituido numeric(10)
