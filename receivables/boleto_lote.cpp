@@ -272,7 +272,7 @@ void boletosDaLista(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalh
         boletosNovosPelaAba(detalhe);
     for (titulos.First(); !titulos.Eof(); titulos.Next()) {
         const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
-        if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() == 0)
+        if (!lista.Selecionado() || campo(titulos, "QTDE_BOLETOS").toInt() == 0)
             continue;
         detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
         porTitulo(chave, [&] {
@@ -315,7 +315,7 @@ void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe)
     try {
         for (titulos.First(); !titulos.Eof(); titulos.Next()) {
             const double chave = titulos.FieldByName(QStringLiteral("CHAVE")).AsFloat();
-            if (!lista.Selecionado(qint64(chave)) || campo(titulos, "QTDE_BOLETOS").toInt() != 0)
+            if (!lista.Selecionado() || campo(titulos, "QTDE_BOLETOS").toInt() != 0)
                 continue;
             porTitulo(
                 chave,

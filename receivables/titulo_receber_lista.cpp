@@ -83,6 +83,11 @@ void formatosDaLista(db::Dataset& ds)
 
 const QString kOrdenacao = QStringLiteral("/*ORDENACAO*/");
 
+// The selection column and its two values.
+const QString kCampoSelecao = QStringLiteral("check");
+const QString kMarcado = QStringLiteral("1");
+const QString kDesmarcado = QStringLiteral("0");
+
 // Paints a row by the title's situation (coresDaLinha), the due date read
 // from the row, as the grid shows it, against the client's date.
 class CoresDaGrade : public QStyledItemDelegate {
@@ -238,6 +243,14 @@ void TF_Titulo_Receber_Novo::criaGrade()
         view_TituloReceber->CreateColumn(QString::fromLatin1(c), QString::fromLatin1(c))->SetVisible(false);
     for (const char* c : kColunasDinheiro)
         view_TituloReceber->ColumnByFieldName(QString::fromLatin1(c))->SetDisplayFormat(kFormatoColunaDinheiro);
+    // Read-only but for "Gerar", whose edit is a selection: no rule runs for its post.
+    view_TituloReceber->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    forms::GridColumn* gerar = view_TituloReceber->ColumnByFieldName(kCampoSelecao);
+    gerar->SetCheckBox(kMarcado, kDesmarcado);
+    Q_Titulo_Receber->SetLocalFields({kCampoSelecao});
+    const auto selecao = [this] { vSelecao = true; };
+    QObject::connect(gerar, &forms::GridColumn::Change, this, selecao);
+    QObject::connect(gerar, &forms::GridColumn::EditValueChanged, this, selecao);
     view_TituloReceber->SetDataSet(Q_Titulo_Receber);
     view_TituloReceber->setItemDelegate(new CoresDaGrade(Q_Titulo_Receber, view_TituloReceber));
     const int gerado = int(view_TituloReceber->Columns().indexOf(view_TituloReceber->ColumnByFieldName(QStringLiteral("GERADO"))));
@@ -519,14 +532,36 @@ bool TF_Titulo_Receber_Novo::ModoGrade() const { return !ToggleSwitchFiltros->is
 
 // ---------------------------------------------------------------- selection
 
+void TF_Titulo_Receber_Novo::marcaLinha(const QString& valor)
+{
+    db::Query* q = Q_Titulo_Receber;
+    q->Edit();
+    vSelecao = true;
+    try {
+        q->FieldByName(kCampoSelecao).SetValue(valor);
+        q->Post();
+    } catch (...) {
+        q->Cancel();
+        vSelecao = false;
+        throw;
+    }
+}
+
+bool TF_Titulo_Receber_Novo::Selecionado() const
+{
+    db::Query* q = Q_Titulo_Receber;
+    return q->Active() && !q->IsEmpty() && q->FieldByName(kCampoSelecao).AsString() == kMarcado;
+}
+
+bool TF_Titulo_Receber_Novo::selecionadoNaLinha(int linha) const
+{
+    return Q_Titulo_Receber->valueAt(linha, Q_Titulo_Receber->FieldByName(kCampoSelecao).Index()).toString() == kMarcado;
+}
+
 void TF_Titulo_Receber_Novo::SetSelecionado(qint64 chave, bool sim)
 {
-    vSelecao = true;
-    if (sim)
-        selecionados_.insert(chave);
-    else
-        selecionados_.remove(chave);
-    vSelecao = false;
+    if (Q_Titulo_Receber->Active() && Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {chave}))
+        marcaLinha(sim ? kMarcado : kDesmarcado);
 }
 
 void TF_Titulo_Receber_Novo::MarcaTodos(int valor)
@@ -535,7 +570,7 @@ void TF_Titulo_Receber_Novo::MarcaTodos(int valor)
     if (!q->Active())
         return;
     for (q->First(); !q->Eof(); q->Next())
-        SetSelecionado(q->FieldByName(QStringLiteral("CHAVE")).AsLargeInt(), valor == 1);
+        marcaLinha(valor == 1 ? kMarcado : kDesmarcado);
     q->First();
 }
 
@@ -544,27 +579,32 @@ void TF_Titulo_Receber_Novo::InverteSelecao()
     db::Query* q = Q_Titulo_Receber;
     if (!q->Active())
         return;
-    for (q->First(); !q->Eof(); q->Next()) {
-        const qint64 chave = q->FieldByName(QStringLiteral("CHAVE")).AsLargeInt();
-        SetSelecionado(chave, !Selecionado(chave));
-    }
+    for (q->First(); !q->Eof(); q->Next())
+        marcaLinha(q->FieldByName(kCampoSelecao).AsString() == kDesmarcado ? kMarcado : kDesmarcado);
     q->First();
 }
 
-int TF_Titulo_Receber_Novo::QtdeSelecionados() const { return int(selecionados_.size()); }
+int TF_Titulo_Receber_Novo::QtdeSelecionados() const
+{
+    db::Query* q = Q_Titulo_Receber;
+    if (!q->Active())
+        return 0;
+    int n = 0;
+    for (int linha = 0; linha < q->RecordCount(); ++linha)
+        n += selecionadoNaLinha(linha) ? 1 : 0;
+    return n;
+}
 
 int TF_Titulo_Receber_Novo::QtdeBoletosNovos() const
 {
     db::Query* q = Q_Titulo_Receber;
     if (!q->Active())
         return 0;
+    const int boletos = q->FieldByName(QStringLiteral("QTDE_BOLETOS")).Index();
     int n = 0;
-    for (int row = 0; row < q->RecordCount(); ++row) {
-        const int chave = q->FieldByName(QStringLiteral("CHAVE")).Index();
-        const int boletos = q->FieldByName(QStringLiteral("QTDE_BOLETOS")).Index();
-        if (selecionados_.contains(q->valueAt(row, chave).toLongLong()) && q->valueAt(row, boletos).toLongLong() == 0)
+    for (int linha = 0; linha < q->RecordCount(); ++linha)
+        if (selecionadoNaLinha(linha) && q->valueAt(linha, boletos).toLongLong() == 0)
             ++n;
-    }
     return n;
 }
 

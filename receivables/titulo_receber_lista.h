@@ -12,9 +12,11 @@
 //   sorting) keeps the last search's operator.
 // - Removing every sorting clears the ordering (the list is then in the
 //   database's order again), rather than keeping the last one in force.
-// - A change of the selection column is never a pending update: the
-//   selection is window state kept beside the rows, so a later save of the
-//   detail window cannot write it, and no rule runs for it.
+// - The selection is the rows' `check` field, ticked in the grid's "Gerar"
+//   check box or by the select-all buttons, and posted with `vSelecao` set so
+//   that no record rule runs for it. The field is local to the dataset: its
+//   post is never a pending update, so a later save of the detail window
+//   cannot write the ticked rows. A new opening clears it (the query's 0).
 // - The company choice is a plain combo box filled from Q_Empresa.
 // - The "Gerado" cell's button opens the inconsistency window installed in
 //   AbreInconsistencias; without one, the title's messages in a message box.
@@ -29,7 +31,6 @@
 #include <QHash>
 #include <functional>
 #include <memory>
-#include <QSet>
 
 class QAction;
 class QComboBox;
@@ -108,7 +109,10 @@ public:
     // Selection column "Gerar": over the rows the view shows.
     void MarcaTodos(int valor);
     void InverteSelecao();
-    bool Selecionado(qint64 chave) const { return selecionados_.contains(chave); }
+    // Whether the current row is selected ("1").
+    bool Selecionado() const;
+    // Selects or clears the title of that key, which becomes the current row;
+    // nothing when the list does not hold it.
     void SetSelecionado(qint64 chave, bool sim);
     int QtdeSelecionados() const;
     int QtdeBoletosNovos() const;
@@ -157,7 +161,9 @@ private:
     // VISUALIZAR_TITULO_RECEBER of the user's employee row is 0 (or no row).
     bool SomenteTitulosDoUsuario() const;
 
-    QSet<qint64> selecionados_;
+    // The current row takes the selection value, posted as a selection.
+    void marcaLinha(const QString& valor);
+    bool selecionadoNaLinha(int linha) const;
     // The operator put in place of each block's "==" since the designed text
     // was restored.
     QHash<QString, QString> operadoresAplicados_;

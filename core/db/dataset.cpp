@@ -656,11 +656,11 @@ Dataset::Cell Dataset::cell(int column) const
     return cellOf(rows_[size_t(current_)], column, false);
 }
 
-Dataset::RowBuf Dataset::materialize(const Row& row) const
+Dataset::RowBuf Dataset::materialize(const Row& row, bool old) const
 {
     RowBuf buf(fieldDefs_.size());
     for (size_t c = 0; c < buf.size(); ++c) {
-        Cell cl = cellOf(row, int(c), false);
+        Cell cl = cellOf(row, int(c), old);
         if (cl.text)
             buf[c] = QByteArray(cl.text, cl.length);
     }
@@ -747,6 +747,10 @@ void Dataset::Post()
         state_ = DataSetState::Browse;
         bof_ = eof_ = false;
         notify([this](DatasetObserver* o) { o->rowInserted(current_); });
+    } else if (onlyLocalChanges()) {
+        postLocal(rows_[size_t(current_)], values);
+        state_ = DataSetState::Browse;
+        notify([this](DatasetObserver* o) { o->rowChanged(current_); });
     } else {
         Row& row = rows_[size_t(current_)];
         Row updated = row;
@@ -767,6 +771,34 @@ void Dataset::Post()
     notify([](DatasetObserver* o) { o->recordChanged(-1); });
     if (AfterPost)
         AfterPost(*this);
+}
+
+bool Dataset::onlyLocalChanges() const
+{
+    if (localFields_.isEmpty())
+        return false;
+    bool changed = false;
+    for (size_t c = 0; c < editModified_.size(); ++c) {
+        if (!editModified_[c])
+            continue;
+        if (!localFields_.contains(fieldDefs_[c].name, Qt::CaseInsensitive))
+            return false;
+        changed = true;
+    }
+    return changed;
+}
+
+void Dataset::postLocal(Row& row, std::shared_ptr<const RowBuf> values)
+{
+    // The loaded values take the local ones too, so that cancelling the
+    // row's pending change (or a later edit's old values) keeps them.
+    RowBuf base = materialize(row, true);
+    for (size_t c = 0; c < editModified_.size(); ++c)
+        if (editModified_[c])
+            base[c] = editBuf_[c];
+    row.base = std::make_shared<const RowBuf>(std::move(base));
+    if (row.cur)
+        row.cur = std::move(values);
 }
 
 void Dataset::Cancel()

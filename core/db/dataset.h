@@ -190,6 +190,12 @@ public:
     void SetCachedUpdates(bool on) { cachedUpdates_ = on; }
     UpdateSQL* UpdateObject() const { return updateObject_; }
     void SetUpdateObject(UpdateSQL* object) { updateObject_ = object; }
+    // Fields whose values are the window's own and never stored (a grid's
+    // selection column), by name, kept over closing and opening. A post that
+    // changes only such fields makes no pending update and writes nothing:
+    // the values join the row as loaded (and its pending change, if any).
+    void SetLocalFields(const QStringList& names) { localFields_ = names; }
+    const QStringList& LocalFields() const { return localFields_; }
     void Edit();
     void Insert();
     void Append();
@@ -268,7 +274,11 @@ private:
     void checkBidirectional() const;
     // Runs the statement: result, field definitions and rows (no cursor, no hooks).
     void readResult();
-    RowBuf materialize(const Row& row) const;
+    RowBuf materialize(const Row& row, bool old = false) const;
+    // The edit changed fields, all of them local ones.
+    bool onlyLocalChanges() const;
+    // Post of such an edit: the row keeps its update status.
+    void postLocal(Row& row, std::shared_ptr<const RowBuf> values);
     void setCell(int column, WireValue value);
     void applyRow(UpdateKind kind, const Row& row);
     void scrolled();
@@ -303,6 +313,7 @@ private:
     int insertAt_ = 0;
     bool cachedUpdates_ = false;
     UpdateSQL* updateObject_ = nullptr;
+    QStringList localFields_;
     std::vector<DatasetObserver*> observers_;
     int controlesDesligados_ = 0;
     bool uniDirectional_ = false;

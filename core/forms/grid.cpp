@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -190,6 +191,14 @@ public:
         const int record = RecordOf(index.row());
         if (record < 0)
             return groupData(index.row(), role);
+        const GridColumn* column = grid_->columns_[index.column()];
+        if (column->IsCheckBox() && (role == Qt::DisplayRole || role == Qt::CheckStateRole)) {
+            if (role == Qt::DisplayRole || field < 0)
+                return {};
+            const bool ticked = source_->data(source_->index(record, field), Qt::EditRole).toString()
+                == column->ValueChecked();
+            return int(ticked ? Qt::Checked : Qt::Unchecked);
+        }
         switch (role) {
         case Qt::DisplayRole:
             if (field >= 0 && !grid_->columns_[index.column()]->DisplayFormat().isEmpty() && grid_->dataset_)
@@ -244,6 +253,9 @@ public:
         // A group row is no record: it takes neither the current row nor a click.
         if (record < 0)
             return Qt::NoItemFlags;
+        // A check box toggles through the grid, never through an editor.
+        if (grid_->columns_[index.column()]->IsCheckBox())
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         return field < 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : source_->flags(source_->index(record, field));
     }
 
@@ -408,6 +420,14 @@ void GridColumn::SetDisplayFormat(const QString& format)
     grid_->viewport()->update();
 }
 
+void GridColumn::SetCheckBox(const QString& valueChecked, const QString& valueUnchecked)
+{
+    checkBox_ = true;
+    valueChecked_ = valueChecked;
+    valueUnchecked_ = valueUnchecked;
+    grid_->viewport()->update();
+}
+
 // ---------------------------------------------------------------- grids
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
@@ -446,6 +466,49 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
     const QPoint pos = viewport()->mapTo(this, event->position().toPoint());
     guarded([&] { Q_EMIT MouseUp(event->button(), event->modifiers(), pos); });
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const GridColumn* column = index.isValid() ? ColumnAt(index.column()) : nullptr;
+    if (!column || !column->IsCheckBox() || !event)
+        return QTableView::edit(index, trigger, event);
+    bool toggles = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        toggles = e->button() == Qt::LeftButton && visualRect(index).contains(e->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        toggles = key == Qt::Key_Space || key == Qt::Key_Select;
+    }
+    if (!toggles)
+        return QTableView::edit(index, trigger, event);
+    toggleCheck(index);
+    return true;
+}
+
+void DataGrid::toggleCheck(const QModelIndex& index)
+{
+    GridColumn* column = ColumnAt(index.column());
+    const int record = model_ ? model_->RecordOf(index.row()) : -1;
+    db::Field* field = column ? column->Field() : nullptr;
+    // A pending edit of the record (a detail window's) is not the grid's to post.
+    if (!field || record < 0 || dataset_->State() != db::DataSetState::Browse)
+        return;
+    guarded([&] {
+        dataset_->SetRecNo(record + 1);
+        dataset_->Edit();
+        try {
+            Q_EMIT column->Change(column);
+            field->SetValue(field->AsString() == column->ValueChecked() ? column->ValueUnchecked()
+                                                                        : column->ValueChecked());
+            Q_EMIT column->EditValueChanged(column);
+            dataset_->Post();
+        } catch (...) {
+            dataset_->Cancel();
+            throw;
+        }
+    });
 }
 
 DataGrid::~DataGrid()

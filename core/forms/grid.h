@@ -132,6 +132,24 @@ public:
     const QString& DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(const QString& format);
 
+    // Makes the column an editable check box, editable even in a read-only
+    // grid: ticked while the field's text is `valueChecked`. A click on the
+    // cell or Space toggles it (to `valueUnchecked` when ticked, else to
+    // `valueChecked`) on a browsing dataset: the record is put in edit,
+    // Change is reported, the field takes the value, EditValueChanged is
+    // reported and the record is posted. A failure cancels the edit.
+    void SetCheckBox(const QString& valueChecked = QStringLiteral("1"),
+                     const QString& valueUnchecked = QStringLiteral("0"));
+    bool IsCheckBox() const { return checkBox_; }
+    const QString& ValueChecked() const { return valueChecked_; }
+    const QString& ValueUnchecked() const { return valueUnchecked_; }
+
+Q_SIGNALS:
+    // A check box's value is about to change, and has changed; the record is
+    // still in edit for both.
+    void Change(kf::forms::GridColumn* column);
+    void EditValueChanged(kf::forms::GridColumn* column);
+
 private:
     DataGrid* grid_;
     QString fieldName_;
@@ -141,6 +159,8 @@ private:
     std::optional<Qt::Alignment> alignment_;
     int bandIndex_ = -1;
     QString displayFormat_;
+    bool checkBox_ = false;
+    QString valueChecked_, valueUnchecked_;
 };
 
 // Common ground of the grids: the dataset, the columns, the styles.
@@ -198,6 +218,9 @@ protected:
     TcxGridBand* addBand(const QString& name, const QString& caption);
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A check box's cell toggles on a left click or Space; no cell of a
+    // check column opens a text editor.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The column titles' releases reach MouseUp (called again when a view
     // replaces its header).
@@ -207,6 +230,7 @@ private:
     friend class GridModel;
     void rebuildDefaultColumns();
     void modelWasReset();
+    void toggleCheck(const QModelIndex& index);
 
     db::Dataset* dataset_ = nullptr;
     db::DatasetModel* source_ = nullptr;

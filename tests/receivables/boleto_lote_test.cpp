@@ -3,8 +3,8 @@
 // options of one dialog, the non-collection title's inconsistency, the list
 // reopened with the outcome, a title whose boleto is refused inside the
 // dialog and one whose boleto fails in the database, each followed by a good
-// one, and two actions in a row, the second's dialog closed without a
-// choice.
+// one, two actions in a row, the second's dialog closed without a choice,
+// and a title ticked in the grid's "Gerar" column.
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
@@ -16,6 +16,7 @@
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "db_fixture.h"
+#include "grid_click.h"
 #include "receivables/boleto_aba.h"
 #include "receivables/boleto_lote.h"
 #include "receivables/pefin_aba.h"
@@ -217,6 +218,26 @@ TEST_F(BoletoLoteTest, TwoActionsInARowEachWithItsOwnChoices)
     EXPECT_EQ(inconsistencias(41004), "");
     EXPECT_EQ(registros(41005), 0);
     EXPECT_EQ(inconsistencias(41005), "Boleto não gerado.");
+}
+
+// The user ticks one title in the grid: the action confirms in the singular
+// and issues that title's boleto alone.
+TEST_F(BoletoLoteTest, TheTitleTickedInTheGridIsTheOnlyOneIssued)
+{
+    lista_->resize(1600, 600);
+    lista_->show();
+    forms::TcxGridDBBandedTableView* grade = lista_->view_TituloReceber;
+    db::Query* q = lista_->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Locate(QStringLiteral("CHAVE"), {41004}));
+    kf::test::ClicaCelula(*grade, grade->RowOfRecord(q->RecNo() - 1),
+                          int(grade->Columns().indexOf(grade->ColumnByFieldName(QStringLiteral("check")))));
+    ASSERT_EQ(lista_->QtdeSelecionados(), 1);
+    BoletoLista(*lista_);
+    ASSERT_FALSE(mensagens_.shown.empty());
+    EXPECT_EQ(mensagens_.shown.front().text, QStringLiteral("Confirma a geração do boleto do Título selecionado?"));
+    EXPECT_EQ(registros(41004), 1);
+    for (int t : {41001, 41002, 41005, 41006})
+        EXPECT_EQ(registros(t), 0) << t;
 }
 
 TEST_F(BoletoLoteTest, ADivergentTitleIsRefusedAsItsInconsistencyAndTheReportFollowsTheBatch)

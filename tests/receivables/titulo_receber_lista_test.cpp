@@ -4,12 +4,14 @@
 // through the window (case, apostrophes, "NAO", Borderô, the period), the
 // operator kept over a company change, the ordering rules, CliqueCheck, the
 // values by currency and the show-form road of the export.
+#include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
 #include "db_fixture.h"
+#include "grid_click.h"
 #include "pesquisa_lista_fixture.h"
 #include "receivables/titulo_receber_export.h"
 #include "receivables/titulo_receber_lista.h"
@@ -18,10 +20,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using namespace kf;
 using namespace kf::receivables;
@@ -310,6 +314,94 @@ TEST_F(ListaTitulosTest, RefreshShowsTheStoredValuesAndWritesNothing)
               antes);
     q->Cancel();
     EXPECT_FALSE(q->UpdatesPending());
+}
+
+// "Gerar" is the grid's only editable column. A click on its cell ticks that
+// title alone and posts it as a selection (vSelecao set in both events), so a
+// title that the record checks refuse still ticks, no effect after the post
+// runs, vSelecao ends false and no update is pending; a second click
+// unticks it. The counts follow the ticked rows.
+TEST_F(ListaTitulosTest, TheGerarCellTicksItsTitleAloneAndRunsNoRule)
+{
+    exec(R"(
+      INSERT INTO kepra_ger.grupo_empenho VALUES (2, 'Despesas', 'D');
+      INSERT INTO kepra_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (11, 'Fretes', 2);
+      UPDATE kepra_fin.titulo_receber SET codigo_empenho = 11 WHERE sequencial_titulo_receber = 3;
+    )");
+    lista_->resize(1600, 600);
+    lista_->show();
+    pesquisa(true, true, true);
+    db::Query* q = lista_->Q_Titulo_Receber;
+    // An ordinary post of title 3 is refused.
+    ASSERT_TRUE(q->Locate(QStringLiteral("CHAVE"), {3}));
+    q->Edit();
+    q->FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("NF3-A"));
+    EXPECT_THROW(q->Post(), Abort);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text,
+              QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !"));
+    q->Cancel();
+    messages_.shown.clear();
+
+    forms::TcxGridDBBandedTableView* grade = lista_->view_TituloReceber;
+    forms::GridColumn* gerar = grade->ColumnByFieldName(QStringLiteral("check"));
+    ASSERT_NE(gerar, nullptr);
+    EXPECT_EQ(gerar->Caption(), QStringLiteral("Gerar"));
+    const int coluna = int(grade->Columns().indexOf(gerar));
+    std::vector<bool> selecaoNosEventos;
+    const auto anota = [&] { selecaoNosEventos.push_back(lista_->vSelecao); };
+    QObject::connect(gerar, &forms::GridColumn::Change, grade, anota);
+    QObject::connect(gerar, &forms::GridColumn::EditValueChanged, grade, anota);
+    const auto linha = [&](int chave) {
+        EXPECT_TRUE(q->Locate(QStringLiteral("CHAVE"), {chave}));
+        return grade->RowOfRecord(q->RecNo() - 1);
+    };
+    const auto marcado = [&](int chave) {
+        return grade->model()->index(linha(chave), coluna).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    };
+
+    lista_->id_adiantamento_fornecedor = 7; // the effects after a post reset it
+    kf::test::ClicaCelula(*grade, linha(3), coluna);
+    EXPECT_EQ(selecaoNosEventos, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_FALSE(lista_->vSelecao);
+    EXPECT_EQ(lista_->id_adiantamento_fornecedor, 7);
+    EXPECT_EQ(q->State(), db::DataSetState::Browse);
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CHAVE")).AsInteger(), 3);
+    EXPECT_TRUE(lista_->Selecionado());
+    EXPECT_EQ(lista_->QtdeSelecionados(), 1);
+    EXPECT_EQ(lista_->QtdeBoletosNovos(), 1);
+    for (int chave : {1, 2, 4, 5})
+        EXPECT_FALSE(marcado(chave)) << chave;
+    EXPECT_TRUE(marcado(3));
+
+    // Title 1 already has a boleto; Space on its cell ticks it too.
+    grade->setCurrentIndex(grade->model()->index(linha(1), coluna));
+    QTest::keyClick(grade, Qt::Key_Space);
+    EXPECT_EQ(lista_->QtdeSelecionados(), 2);
+    EXPECT_EQ(lista_->QtdeBoletosNovos(), 1);
+
+    kf::test::ClicaCelula(*grade, linha(3), coluna);
+    EXPECT_FALSE(marcado(3));
+    EXPECT_EQ(lista_->QtdeSelecionados(), 1);
+    EXPECT_EQ(lista_->QtdeBoletosNovos(), 0);
+    EXPECT_FALSE(lista_->vSelecao);
+    EXPECT_TRUE(messages_.shown.empty());
+
+    // Every other column stays read-only.
+    const int valor = int(grade->Columns().indexOf(grade->ColumnByFieldName(QStringLiteral("VALOR"))));
+    kf::test::ClicaCelula(*grade, linha(2), valor);
+    QTest::keyClick(grade, Qt::Key_F2);
+    QTest::keyClicks(grade, QStringLiteral("9"));
+    EXPECT_TRUE(grade->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) << "no editor open";
+    EXPECT_EQ(q->State(), db::DataSetState::Browse);
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(lista_->QtdeSelecionados(), 1);
+
+    // A new search starts with nothing ticked.
+    pesquisa(true, true, true);
+    EXPECT_EQ(lista_->QtdeSelecionados(), 0);
 }
 
 TEST_F(ListaTitulosTest, TheExportRefusesAModalWindowWhenTheClocksDisagree)

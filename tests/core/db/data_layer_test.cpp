@@ -416,6 +416,69 @@ TEST_F(CachedUpdatesTest, TheItemModelShowsAndEditsTheDataset)
     EXPECT_EQ(q.RecordUpdateStatus(), UpdateStatus::Modified);
 }
 
+// A selection column local to the dataset: ticking it is no pending update,
+// so a later apply never writes the ticked row (here changed meanwhile by
+// someone else), and the tick outlives the row's own change being cancelled.
+TEST_F(CachedUpdatesTest, ALocalFieldsPostIsNoPendingUpdate)
+{
+    q.Close();
+    q.SetSQLText("select id, nome, valor, 0 \"check\" from kepra.t order by id");
+    q.SetLocalFields({"check"});
+    q.Open();
+    const auto marca = [&](const char* valor) {
+        q.Edit();
+        q.FieldByName("check").SetAsString(valor);
+        q.Post();
+    };
+    marca("1");
+    EXPECT_EQ(q.State(), DataSetState::Browse);
+    EXPECT_EQ(q.FieldByName("check").AsString(), "1");
+    EXPECT_EQ(q.FieldByName("check").OldValue().toString(), "1");
+    EXPECT_EQ(q.RecordUpdateStatus(), UpdateStatus::Unmodified);
+    EXPECT_FALSE(q.UpdatesPending());
+
+    run("update kepra.t set nome = 'de outro' where id = 1");
+    q.Next();
+    q.Edit();
+    q.FieldByName("nome").SetAsString("DOIS");
+    q.Post();
+    marca("1");
+    EXPECT_EQ(q.RecordUpdateStatus(), UpdateStatus::Modified) << "the row's own change stays pending";
+    {
+        Transaction tr(*database_);
+        q.ApplyUpdates();
+        tr.commit();
+    }
+    q.CommitUpdates();
+    EXPECT_EQ(scalar("select string_agg(nome, ',' order by id) from kepra.t"), "de outro,DOIS");
+
+    EXPECT_EQ(q.FieldByName("check").AsString(), "1") << "applying keeps the tick";
+    q.Edit();
+    q.FieldByName("nome").SetAsString("mudado");
+    q.Post();
+    marca("0");
+    q.CancelUpdates();
+    q.Locate("id", {2});
+    EXPECT_EQ(q.FieldByName("nome").AsString(), "DOIS");
+    EXPECT_EQ(q.FieldByName("check").AsString(), "0") << "cancelling the change keeps the untick";
+
+    // A post that changes a stored field too is an update as any other.
+    q.Edit();
+    q.FieldByName("check").SetAsString("0");
+    q.FieldByName("valor").SetAsInteger(25);
+    q.Post();
+    EXPECT_EQ(q.RecordUpdateStatus(), UpdateStatus::Modified);
+    q.CancelUpdates();
+
+    // The setting outlives a new opening; the ticks do not.
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.LocalFields(), QStringList{"check"});
+    EXPECT_EQ(q.FieldByName("check").AsString(), "0");
+    marca("1");
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
 TEST_F(DataLayerTest, PurgingKeepsTheLiveRowsOfOtherLogins)
 {
     // An ordinary login sees no start time of another login's sessions.

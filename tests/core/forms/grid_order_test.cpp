@@ -8,6 +8,7 @@
 #include "core/forms/base_forms.h"
 #include "core/forms/grid.h"
 #include "db_fixture.h"
+#include "grid_click.h"
 #include "qt_print.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace kf;
 using namespace kf::forms;
@@ -157,6 +161,77 @@ TEST_F(GridDbTest, EnterWalksThePlainGridColumnsAndTheCursorFollowsTheRow)
     EXPECT_EQ(info[0].fieldName, "numero");
     EXPECT_EQ(info[0].alignment, Qt::AlignRight);
     EXPECT_EQ(info[1].alignment, Qt::AlignLeft);
+}
+
+// A check column of a read-only grid: a click on its cell or Space toggles
+// the field between the column's two values, reporting Change and then
+// EditValueChanged while the record is in edit, and posts it; the other
+// columns open no editor, and a record already in edit is left alone.
+TEST_F(GridDbTest, ACheckColumnTogglesItsFieldAndPostsTheRecord)
+{
+    TF_Single_Form f;
+    db::Query* q = f.CreateDataset<db::Query>(QStringLiteral("Q_Ordem"));
+    q->SetSQLText(QStringLiteral("select numero, nome, 'N' marca from t_ordem order by numero"));
+    q->SetCachedUpdates(true);
+    std::vector<std::string> events;
+    q->BeforePost = [&](db::Dataset& ds) { events.push_back("post " + ds.FieldByName("marca").AsString().toStdString()); };
+    q->Open();
+    auto* grid = new TcxGridDBTableView(f.ClientArea());
+    (new QVBoxLayout(f.ClientArea()))->addWidget(grid);
+    grid->CreateColumn(QStringLiteral("NUMERO"), QStringLiteral("NUMERO"), QStringLiteral("Número"), 60);
+    GridColumn* marca = grid->CreateColumn(QStringLiteral("MARCA"), QStringLiteral("MARCA"), QStringLiteral("Marca"), 60);
+    marca->SetCheckBox(QStringLiteral("S"), QStringLiteral("N"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->SetDataSet(q);
+    const auto conta = [&](const char* nome) {
+        return [&events, q, nome](GridColumn*) {
+            events.push_back(std::string(nome) + (q->State() == db::DataSetState::Edit ? " in edit " : " browsing ") +
+                             q->FieldByName("marca").AsString().toStdString());
+        };
+    };
+    QObject::connect(marca, &GridColumn::Change, grid, conta("change"));
+    QObject::connect(marca, &GridColumn::EditValueChanged, grid, conta("changed"));
+    f.resize(400, 300);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    const auto marcas = [&] {
+        std::string out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out += grid->model()->index(r, 1).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 'S' : 'N';
+        return out;
+    };
+    kf::test::ClicaCelula(*grid, 1, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"change in edit N", "changed in edit S", "post S"}));
+    EXPECT_EQ(q->State(), db::DataSetState::Browse);
+    EXPECT_EQ(q->FieldByName("numero").AsInteger(), 2) << "the clicked row is the current one";
+    EXPECT_EQ(marcas(), "NSN");
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QString()) << "a check box shows no text";
+
+    events.clear();
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(marcas(), "NNN");
+
+    // Another column: no toggle, no editor.
+    events.clear();
+    kf::test::ClicaCelula(*grid, 2, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
+    EXPECT_TRUE(grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) << "no editor open";
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(2, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(marcas(), "NNN");
+
+    // A record in edit (a detail window's) is not posted by the grid.
+    q->Edit();
+    q->FieldByName("nome").SetValue(QStringLiteral("digitado"));
+    kf::test::ClicaCelula(*grid, 2, 1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(q->State(), db::DataSetState::Edit);
+    EXPECT_EQ(q->FieldByName("marca").AsString(), QStringLiteral("N"));
+    q->Cancel();
 }
 
 TEST_F(GridDbTest, ThirdFamilyFieldFlags)
