@@ -146,6 +146,22 @@ TEST_F(BoletoComplementarTest, TheProposalSkipsATakenNumberAndTheWindowShowsTheS
     EXPECT_FALSE(j.b_detalhe->isEnabled());
 }
 
+// The source's amounts are shown from their exact cents, half a cent up:
+// 1234.505 is "1.234,51" and 0.295 "0,30", where a binary float would show
+// "1.234,50" and "0,29".
+TEST_F(BoletoComplementarTest, TheValueIsShownFromItsExactCents)
+{
+    exec("CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_atualizado(p_chave numeric, p_data timestamp) "
+         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 1234.505 $$;"
+         "CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_aberto(p_chave numeric) "
+         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 0.295 $$");
+    auto& j = abre();
+    EXPECT_EQ(j.txtValor->text(), QStringLiteral("1.234,51"));
+    j.cxRadioGroupValor->SetItemIndex(0);
+    j.cxRadioGroupValorClick(nullptr);
+    EXPECT_EQ(j.txtValor->text(), QStringLiteral("0,30"));
+}
+
 TEST_F(BoletoComplementarTest, GravarMakesTheTitleAndDesfazerIsRefusedOnceItsBoletoWasPrinted)
 {
     auto& j = abre("S");
