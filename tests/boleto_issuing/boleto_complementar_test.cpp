@@ -147,19 +147,19 @@ TEST_F(BoletoComplementarTest, TheProposalSkipsATakenNumberAndTheWindowShowsTheS
 }
 
 // The source's amounts are shown from their exact cents, half a cent up:
-// 1234.505 is "1.234,51" and 0.295 "0,30", where a binary float would show
-// "1.234,50" and "0,29".
+// 1024.215 is "1.024,22" and 1.005 "1,01", where a binary float rounds
+// them down.
 TEST_F(BoletoComplementarTest, TheValueIsShownFromItsExactCents)
 {
     exec("CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_atualizado(p_chave numeric, p_data timestamp) "
-         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 1234.505 $$;"
+         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 1024.215 $$;"
          "CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_aberto(p_chave numeric) "
-         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 0.295 $$");
+         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 1.005 $$");
     auto& j = abre();
-    EXPECT_EQ(j.txtValor->text(), QStringLiteral("1.234,51"));
+    EXPECT_EQ(j.txtValor->text(), QStringLiteral("1.024,22"));
     j.cxRadioGroupValor->SetItemIndex(0);
     j.cxRadioGroupValorClick(nullptr);
-    EXPECT_EQ(j.txtValor->text(), QStringLiteral("0,30"));
+    EXPECT_EQ(j.txtValor->text(), QStringLiteral("1,01"));
 }
 
 TEST_F(BoletoComplementarTest, GravarMakesTheTitleAndDesfazerIsRefusedOnceItsBoletoWasPrinted)

@@ -80,7 +80,7 @@ TEST_F(BoletoListaHostTest, IssuesRefusesAndChecksItsUsage)
 TEST_F(BoletoListaHostTest, TheBaseDateIsTheServersUnlessGiven)
 {
     ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
-    const std::map<QString, QString> relogios = {{"TZ", "Etc/GMT+12"}, {"PGTZ", "Etc/GMT-14"}};
+    const std::map<QString, QString> relogios = {{"TZ", "Etc/GMT+12"}, {"KF_TIMEZONE", "Etc/GMT-14"}};
     struct Caso {
         QStringList data;
         int codigo;
