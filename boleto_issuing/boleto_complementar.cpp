@@ -18,6 +18,7 @@
 #include "core/forms/tecla_consulta.h"
 #include "core/routines/consulta_empenho.h"
 #include "core/routines/database_routines.h"
+#include "core/util/extenso.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -142,9 +143,10 @@ const ConsultaEdit kConsultas[] = {
 // The number proposal gives up after this many taken numbers.
 constexpr int kMaxPropostas = 1000;
 
-QString moeda(double valor)
+// An amount column in the pattern "###,###,##0.00", from its exact cents.
+QString moeda(const db::Field& valor)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qRound64(valor * 100) / 100.0, 'f', 2);
+    return kf::FormataCentavos(valor.AsCents());
 }
 
 void aviso(const QString& texto) { MessageDlg(texto, MsgType::Warning, mbOK); }
@@ -325,7 +327,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow(QObject* Sende
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::mostraValor()
 {
     const char* coluna = cxRadioGroupValor->ItemIndex() == 0 ? "VALOR_ABERTO" : "VALOR_ATUALIZADO";
-    txtValor->setText(origem_->q.Active() ? moeda(origem_->q.FieldByName(QLatin1String(coluna)).AsFloat()) : QString());
+    txtValor->setText(origem_->q.Active() ? moeda(origem_->q.FieldByName(QLatin1String(coluna))) : QString());
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::cxRadioGroupValorClick(QObject*) { mostraValor(); }
@@ -806,7 +808,7 @@ QString textoCampo(db::Field* f)
         return br.toString(f->AsFloat(), 'f', 4);
     for (const char* c : {"VALOR", "ABATIMENTO", "DESCONTO", "MULTA", "VALOR_ATUALIZADO"})
         if (nome == QLatin1String(c))
-            return moeda(f->AsFloat());
+            return moeda(*f);
     return f->AsString();
 }
 

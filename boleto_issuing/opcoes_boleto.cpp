@@ -4,6 +4,7 @@
 #include "boleto_issuing/opcoes_boleto.h"
 
 #include "boleto_issuing/emissao_janela.h"
+#include "boleto_issuing/webservice_plugboleto.h"
 #include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
@@ -234,6 +235,14 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::emite(bool visualiza)
     } catch (const RecusaInformativa& r) {
         falha = r.texto;
         informativa = true;
+    } catch (const FalhaServicoBoleto& f) {
+        // Interactively the service's warning and its reason; in a batch the
+        // one text that names both.
+        if (!ImpressaoBoletoPelaTelaTituloReceber) {
+            MostraFalhaServico(f);
+            SilentAbort();
+        }
+        falha = f.message();
     } catch (const Error& e) {
         falha = e.message();
     } catch (const Abort&) {

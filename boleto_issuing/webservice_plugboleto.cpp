@@ -452,6 +452,42 @@ void AguardaImpressao(int ms)
     espera.exec();
 }
 
+namespace {
+
+// The service's reason as far as a title's inconsistency row holds it.
+constexpr qsizetype kLimiteMotivo = 1000;
+
+QString juntaFalha(const QString& aviso, const QString& motivo)
+{
+    if (motivo.isEmpty())
+        return aviso;
+    return (aviso.endsWith(QLatin1Char(' ')) ? aviso : aviso + QLatin1Char(' ')) + motivo;
+}
+
+} // namespace
+
+FalhaServicoBoleto::FalhaServicoBoleto(const QString& aviso, const QString& motivo)
+    : Error(juntaFalha(aviso, motivo.left(kLimiteMotivo))), aviso_(aviso), motivo_(motivo.left(kLimiteMotivo))
+{
+}
+
+void MostraFalhaServico(const FalhaServicoBoleto& falha)
+{
+    MessageDlg(falha.aviso(), MsgType::Warning, mbOK);
+    if (!falha.motivo().isEmpty())
+        MessageDlg(falha.motivo(), MsgType::Error, mbOK);
+}
+
+FalhaServicoBoleto FalhaSolicitacaoImpressao(int status, const QByteArray& resposta)
+{
+    RespostaHttp r;
+    r.corpo = resposta;
+    const QString texto = QString::fromUtf8(r.json()).trimmed();
+    return FalhaServicoBoleto(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "),
+                              texto.isEmpty() ? QStringLiteral("(HTTP %1)").arg(status)
+                                              : QStringLiteral("(HTTP %1) %2").arg(status).arg(texto));
+}
+
 bool SituacaoImprimivel(const QString& situacao)
 {
     const QString s = situacao.trimmed().toUpper();
@@ -481,10 +517,9 @@ QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificad
     if (impressao.contains("FALHA")) {
         const QJsonArray falha =
             dadosDaConsulta(jsonComSucesso(cliente.Get(consulta(QStringLiteral("idIntegracao"), identificador))));
-        MessageDlg(QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."),
-                   MsgType::Warning, mbOK);
-        MessageDlg(falha.at(0).toObject().value(QStringLiteral("motivo")).toString(), MsgType::Error, mbOK);
-        throw Abort();
+        throw FalhaServicoBoleto(
+            QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."),
+            falha.at(0).toObject().value(QStringLiteral("motivo")).toString());
     }
     const QString protocolo = Protocolo(impressao);
     AguardaImpressao(cliente.Configuracao().esperaBoletoMs);

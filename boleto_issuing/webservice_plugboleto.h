@@ -22,8 +22,13 @@
 // - An answer code the service is not known to give (a success other than
 //   200, an HTTP error other than 400/403) is that boleto's failure, named by
 //   its nosso número, rather than passed over in silence.
+// - A failure the service reports (a print in "FALHA", an HTTP 400, 401, 403
+//   or 404 on a print request) is raised as FalhaServicoBoleto, carrying the
+//   warning the user is shown and the service's reason: shown as the two
+//   messages interactively, one text a batch records for the title.
 #pragma once
 
+#include "core/app/errors.h"
 #include "core/util/dados_json.h"
 
 #include <QByteArray>
@@ -172,6 +177,25 @@ ResultadoInclusao IncluiBoletos(ClientePlugBoleto& cliente, const std::vector<Bo
 // The fixed wait that lets the service render a print (0: none).
 void AguardaImpressao(int ms);
 
+// A failure the service reported: the warning shown first and the service's
+// reason (the boleto's "motivo", an HTTP answer); the message holds both.
+class FalhaServicoBoleto : public Error {
+public:
+    FalhaServicoBoleto(const QString& aviso, const QString& motivo);
+    const QString& aviso() const { return aviso_; }
+    const QString& motivo() const { return motivo_; }
+
+private:
+    QString aviso_;
+    QString motivo_;
+};
+// The interactive form: the warning, then the reason as an error.
+void MostraFalhaServico(const FalhaServicoBoleto& falha);
+
+// The print request's failure answer (HTTP 400, 401, 403 or 404), with the
+// status and the service's text as the reason.
+FalhaServicoBoleto FalhaSolicitacaoImpressao(int status, const QByteArray& resposta);
+
 // "FALHA" and "REJEITADO" boletos are held back from the print requests.
 bool SituacaoImprimivel(const QString& situacao);
 // "O boleto <id> está na situação <SITUAÇÃO> e não foi impresso."
@@ -180,8 +204,8 @@ QString TextoBoletoRetido(const QString& identificador, const QString& situacao)
 // The PDF of one registered boleto: queried, its print requested, the print
 // downloaded after the configured wait. Empty when the service knows no such
 // boleto; a boleto held back is an error naming it. A print answered with
-// "FALHA" shows the warning and the reason and aborts the operation; an
-// answer that is not a PDF is an error.
+// "FALHA" raises FalhaServicoBoleto with the boleto's reason; an answer that
+// is not a PDF is an error.
 QByteArray SolicitaBoleto(ClientePlugBoleto& cliente, const QString& identificador);
 
 } // namespace kf::boleto_issuing

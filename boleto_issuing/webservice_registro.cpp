@@ -117,6 +117,16 @@ QString observacaoBanco(db::Query& linha)
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("OBSERVACAO_BOLETO")).AsString();
 }
 
+// Cents as the decimal text a numeric column takes ("1234.50", "-0.05").
+QString textoDecimal(qint64 centavos)
+{
+    const quint64 v = centavos < 0 ? 0 - quint64(centavos) : quint64(centavos);
+    return QStringLiteral("%1%2.%3")
+        .arg(centavos < 0 ? QStringLiteral("-") : QString())
+        .arg(v / 100)
+        .arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString texto(db::Query& q, const char* coluna)
 {
     db::Field* f = q.FindField(QLatin1String(coluna));
@@ -202,7 +212,7 @@ void registraTitulo(ClientePlugBoleto& cliente, db::Query& parametros)
 
 struct Solicitacao {
     double titulo = 0;
-    double valor = 0;
+    qint64 centavos = 0; // VALOR
     QString identificador;
 };
 
@@ -217,7 +227,7 @@ Solicitacao solicitacao(double titulo)
     if (q.IsEmpty())
         return s;
     s.titulo = titulo;
-    s.valor = q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+    s.centavos = q.FieldByName(QStringLiteral("VALOR")).AsCents();
     s.identificador = q.FieldByName(QStringLiteral("ID_INTEGRACAO_PLUGBOLETO")).AsString().trimmed();
     return s;
 }
@@ -231,7 +241,7 @@ void gravaImpressao(ClientePlugBoleto& cliente, const Solicitacao& s, const QStr
         throw Error(QStringLiteral("O boleto %1 não foi encontrado no serviço de registro de boletos.").arg(s.identificador));
     TDadosBoleto dados;
     dados.sequencialTitulo = s.titulo;
-    dados.valorBoleto = s.valor;
+    dados.valorBoleto = s.centavos;
     dados.nomeArquivo = NomeArquivoBoleto(DataHoraServidor().date(), s.identificador);
     dados.origem = QStringLiteral("M");
     dados.justificativa = justificativa;
@@ -244,11 +254,8 @@ QByteArray corpoDoLote(const RespostaHttp& r)
 {
     if (r.status == 0)
         throw Error(QStringLiteral("Falha na comunicação com o serviço de registro de boletos: ") + r.erroRede);
-    if (r.status == 400 || r.status == 401 || r.status == 403 || r.status == 404) {
-        MessageDlg(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "), MsgType::Warning,
-                   mbOK);
-        SilentAbort();
-    }
+    if (r.status == 400 || r.status == 401 || r.status == 403 || r.status == 404)
+        throw FalhaSolicitacaoImpressao(r.status, r.corpo);
     if (r.status < 200 || r.status > 299)
         throw Error(QStringLiteral("O serviço de registro de boletos respondeu com o erro HTTP %1.").arg(r.status));
     return r.corpo;
@@ -284,12 +291,13 @@ QString imprimeLote(ClientePlugBoleto& cliente, const QStringList& imprimiveis, 
     if (!pdf.startsWith("%PDF-"))
         throw Error(QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF."));
     salva(destino, pdf);
+    // A print that did not reach the user is a failed print: its caller keeps
+    // no record of it.
     const QString acao = visualiza ? QStringLiteral("open") : QStringLiteral("print");
     if (lancador && !lancador(acao, destino))
-        MessageDlg((visualiza ? QStringLiteral("Não foi possível abrir o arquivo %1.")
-                              : QStringLiteral("Não foi possível imprimir o arquivo %1."))
-                       .arg(destino),
-                   MsgType::Error, mbOK);
+        throw Error((visualiza ? QStringLiteral("Não foi possível abrir o arquivo %1.")
+                               : QStringLiteral("Não foi possível imprimir o arquivo %1."))
+                        .arg(destino));
     return destino;
 }
 
@@ -331,9 +339,8 @@ void GravaBoletoPlugBoleto(const TDadosBoleto& dados, const QString& modulo, con
         q.ParamByName(QStringLiteral("BOLETO_IMPRESSO")).SetAsBlob(dados.arquivoBoleto);
         q.ParamByName(QStringLiteral("ORIGEM")).SetValue(financeiro ? QVariant(QStringLiteral("M")) : QVariant());
         q.ParamByName(QStringLiteral("JUSTIFICATIVA")).SetValue(financeiro ? QVariant(justificativa) : QVariant());
-        // Whole cents as text: the amount reaches the column exactly.
-        q.ParamByName(QStringLiteral("VALOR_BOLETO"))
-            .SetAsString(QString::number(qRound64(dados.valorBoleto * 100) / 100.0, 'f', 2));
+        // Whole cents as decimal text: the amount reaches the column exactly.
+        q.ParamByName(QStringLiteral("VALOR_BOLETO")).SetAsString(textoDecimal(dados.valorBoleto));
         q.ExecSQL();
         unidade.commit();
     } catch (const db::DatabaseError& e) {
@@ -412,19 +419,15 @@ void emite(double titulo, const QDate& dataBase, int opcaoValor, const QString& 
     if (s.identificador.isEmpty())
         throw Error(QStringLiteral("O boleto do título %1 não foi registrado pelo serviço de registro de boletos.")
                         .arg(qint64(titulo)));
+    // The "pb_" record stays only with its batch print: a print that fails
+    // leaves the title without a boleto record, so the next attempt prints.
+    db::UnitOfWork impressao(base());
     gravaImpressao(cliente, s, justificativa);
     SolicitaLotePlugBoleto(cliente, {s.identificador}, visualiza, lancador);
+    impressao.commit();
 }
 
-} // namespace
-
-void EmiteBoletoPeloServico(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa,
-                            bool visualiza, const LancadorArquivo& lancador)
-{
-    comoErro([&] { emite(titulo, dataBase, opcaoValor, justificativa, visualiza, lancador); });
-}
-
-void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const LancadorArquivo& lancador)
+void imprimeRegistrado(double titulo, const QDate& hoje, const LancadorArquivo& lancador)
 {
     comoErro([&] {
         const ConfiguracaoPlugBoleto configuracao = ConfiguracaoDasDefinicoes();
@@ -441,6 +444,24 @@ void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const Lancad
         if (!s.identificador.isEmpty())
             SolicitaLotePlugBoleto(cliente, {s.identificador}, false, lancador);
     });
+}
+
+} // namespace
+
+void EmiteBoletoPeloServico(double titulo, const QDate& dataBase, int opcaoValor, const QString& justificativa,
+                            bool visualiza, const LancadorArquivo& lancador)
+{
+    comoErro([&] { emite(titulo, dataBase, opcaoValor, justificativa, visualiza, lancador); });
+}
+
+void ImprimeRegistradoPeloServico(double titulo, const QDate& hoje, const LancadorArquivo& lancador)
+{
+    try {
+        imprimeRegistrado(titulo, hoje, lancador);
+    } catch (const FalhaServicoBoleto& f) {
+        MostraFalhaServico(f);
+        SilentAbort();
+    }
 }
 
 void InstalaServicoBoleto() { servicoBoleto() = &EmiteBoletoPeloServico; }

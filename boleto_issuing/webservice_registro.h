@@ -12,9 +12,13 @@
 //   the road refuses the title, as it does when nothing is installed.
 // - Printed files go into the per-user private folder; the batch file is
 //   replaced each time.
-// - A title's identifier, its remittance kind and its boleto record are one
-//   unit of work; the nosso número is another, committed first, so a failed
-//   registration does not hand the same number out twice.
+// - A title's identifier and its remittance kind are one unit of work; its
+//   boleto record and the batch print are another, so a record stays only
+//   with a print that reached the user and a failed print leaves the title
+//   without a boleto for the next attempt. The nosso número is a third,
+//   committed first, so a failed registration does not hand the same number
+//   out twice.
+// - Amounts are whole cents (qint64), bound as decimal text.
 // - The road succeeds only with the boleto registered and its print stored:
 //   a refused registration, a boleto the service holds back or does not
 //   find, or a record the database refuses is an error, so the dialog never
@@ -36,7 +40,7 @@ class ClientePlugBoleto;
 // One boleto record made from a service print.
 struct TDadosBoleto {
     double sequencialTitulo = 0;
-    double valorBoleto = 0;
+    qint64 valorBoleto = 0; // whole cents
     QString nomeArquivo;
     QString origem;
     QString justificativa;

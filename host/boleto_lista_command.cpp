@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QMap>
 
+#include <optional>
+
 namespace kf::host {
 
 namespace {
@@ -35,7 +37,9 @@ struct Opcoes {
     QList<qint64> titulos;
     bool visualiza = false;
     int opcao = 0;
-    QDate data = QDate::currentDate();
+    // Only when given: otherwise the dialog keeps its own base date, the
+    // server's date.
+    std::optional<QDate> data;
     QString justificativa;
 };
 
@@ -67,7 +71,7 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
     if (v.contains(QStringLiteral("data")))
         o.data = QDate::fromString(v.value(QStringLiteral("data")), QStringLiteral("dd/MM/yyyy"));
     o.justificativa = v.value(QStringLiteral("justificativa"));
-    return !o.titulos.isEmpty() && botoes == 1 && ok && o.opcao >= 0 && o.opcao <= 2 && o.data.isValid();
+    return !o.titulos.isEmpty() && botoes == 1 && ok && o.opcao >= 0 && o.opcao <= 2 && (!o.data || o.data->isValid());
 }
 
 // The boleto records of each title before the run.
@@ -126,6 +130,34 @@ struct RelatoriosEmPdf {
     RelatoriosEmPdf& operator=(const RelatoriosEmPdf&) = delete;
 };
 
+// The batch's first dialog answered with the command's values and button
+// for the user's while the command runs; the list's own way of showing it
+// comes back afterwards.
+struct DialogoPelaLinha {
+    receivables::ExibeDialogoBoleto antes = receivables::exibicaoDialogoBoleto();
+    DialogoPelaLinha(const Opcoes& o, QStringList& entregues)
+    {
+        receivables::exibicaoDialogoBoleto() = [&o, &entregues](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+            d.Emissao()->lancador = [&entregues](const QString& acao, const QString& caminho) {
+                entregues << caminho;
+                return acao == QLatin1String("open") ? AbreArquivo(caminho) : ImprimeArquivo(caminho);
+            };
+            if (o.data && !d.edtDataBase->ReadOnly())
+                d.edtDataBase->SetDate(*o.data);
+            d.mmJustificativa->SetText(o.justificativa);
+            if (d.rdgValorDocumento->isEnabled())
+                d.rdgValorDocumento->SetItemIndex(o.opcao);
+            if (o.visualiza)
+                d.ExecutaVisualiza(d.B_Visualiza);
+            else
+                d.ExecutaImprime(d.B_Imprime);
+        };
+    }
+    ~DialogoPelaLinha() { receivables::exibicaoDialogoBoleto() = antes; }
+    DialogoPelaLinha(const DialogoPelaLinha&) = delete;
+    DialogoPelaLinha& operator=(const DialogoPelaLinha&) = delete;
+};
+
 // The receivable list as the wizard creates it, hidden, over every title.
 struct ListaOculta {
     receivables::TF_Titulo_Receber_Novo* lista = forms::CreateForm<receivables::TF_Titulo_Receber_Novo>();
@@ -164,21 +196,7 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
     const QMap<qint64, qint64> registrosAntes = boletosAntes(conn.get(), o.titulos);
     QStringList entregues; // the files handed to the user, printed at the end
     RelatoriosEmPdf relatorios;
-    receivables::exibicaoDialogoBoleto() = [&o, &entregues](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
-        d.Emissao()->lancador = [&entregues](const QString& acao, const QString& caminho) {
-            entregues << caminho;
-            return acao == QLatin1String("open") ? AbreArquivo(caminho) : ImprimeArquivo(caminho);
-        };
-        if (!d.edtDataBase->ReadOnly())
-            d.edtDataBase->SetDate(o.data);
-        d.mmJustificativa->SetText(o.justificativa);
-        if (d.rdgValorDocumento->isEnabled())
-            d.rdgValorDocumento->SetItemIndex(o.opcao);
-        if (o.visualiza)
-            d.ExecutaVisualiza(d.B_Visualiza);
-        else
-            d.ExecutaImprime(d.B_Imprime);
-    };
+    DialogoPelaLinha dialogo(o, entregues);
     int rc = 0;
     try {
         ListaOculta oculta;

@@ -3,7 +3,8 @@
 //   boleto-lista --titulos K1,K2,... (--visualiza | --imprime) [--data dd/mm/aaaa]
 //                [--justificativa TEXTO] [--opcao 0|1|2]
 // The confirmation is answered yes; the options dialog takes the command's
-// values and button in place of the user's. Prints per title its new boleto
+// values and button in place of the user's (the base date only with --data;
+// without it the dialog's own, the server's date). Prints per title its new boleto
 // records ("<title> boleto <record> <file>"), a boleto it held already and
 // had reprinted ("<title> boleto reimpresso"), its inconsistencies ("<title>
 // inconsistencia <text>"), the files handed to the user ("arquivo <path>")

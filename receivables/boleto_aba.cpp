@@ -7,6 +7,7 @@
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
 #include "boleto_issuing/webservice_registro.h"
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/formato_exibicao.h"
@@ -123,6 +124,12 @@ public:
         return RecusaContaContabil(conta.trimmed().toDouble(), conta.trimmed(), empresa, planoContasUnificado);
     }
 };
+
+// A title "Atualizar" is disabled for, as a batch records it.
+const char* const kRecusaSupplier = "Não é permitido gerar boleto de título com código de autorização Supplier! "
+                                    "Somente é permitido visualizar e enviar o boleto.";
+const char* const kRecusaRegraBoleto = "Não é permitido gerar boleto para este título: a geração de boletos não está "
+                                       "habilitada para a sua Espécie Cobrança e origem!";
 
 QToolButton* botao(QWidget* painel, const char* nome, const char* legenda)
 {
@@ -343,6 +350,16 @@ void AbaBoleto::RestringeBoletoSupplier()
     btnEnvia->setEnabled(true);
 }
 
+QString AbaBoleto::RecusaNovoBoleto() const
+{
+    if (btnNovoBoleto->isEnabled())
+        return {};
+    auto q = estadoTitulo(titulo());
+    if (!texto(*q, "SUPPLIER_CODIGO_AUTORIZACAO").isEmpty())
+        return QString::fromUtf8(kRecusaSupplier);
+    return QString::fromUtf8(kRecusaRegraBoleto);
+}
+
 void AbaBoleto::btnVisualizaBoletoClick()
 {
     if (!btnVisualizaBoleto->isEnabled())
@@ -372,12 +389,13 @@ void AbaBoleto::btnNovoBoletoClick()
         if (t.State() != db::DataSetState::Edit && t.State() != db::DataSetState::Insert)
             t.Edit();
     }
-    if (!btnNovoBoleto->isEnabled())
-        return;
+    // In a batch each title's own enabling decides, title by title.
     if (detalhe_.ImpressaoBoletoPelaTelaTituloReceber) {
         NovoBoletoLote(detalhe_);
         return;
     }
+    if (!btnNovoBoleto->isEnabled())
+        return;
     const double chave = titulo();
     VerificaSituacaoNota(chave, false);
     if (PossuiHistoricoRecebimento(detalhe_, chave)) {
@@ -420,7 +438,7 @@ struct SituacaoComplemento {
     bool originadoPorBoleto = false; // destination of an ORIGEM "B" conversion item
     bool temRecebimentos = false; // the detail's write-offs (Q_Baixa)
     int retiradaBanco = 0;
-    double valorAtualizado = 0;
+    qint64 centavosAtualizado = 0; // VALOR_ATUALIZADO in whole cents
     QString instrucaoCancelamento;
 };
 
@@ -445,7 +463,7 @@ SituacaoComplemento situacaoComplemento(double titulo)
     s.temBoleto = q.FieldByName(QStringLiteral("BOLETOS")).AsInteger() > 0;
     s.originadoPorBoleto = q.FieldByName(QStringLiteral("CONVERSOES")).AsInteger() > 0;
     s.retiradaBanco = int(q.FieldByName(QStringLiteral("POSSUI_RETIRADA_BANCO")).AsInteger());
-    s.valorAtualizado = q.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsFloat();
+    s.centavosAtualizado = q.FieldByName(QStringLiteral("VALOR_ATUALIZADO")).AsCents();
     s.instrucaoCancelamento = q.FieldByName(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO")).AsString();
     return s;
 }
@@ -487,6 +505,18 @@ void atualizaAposComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe)
         detalhe.FormShow(&detalhe);
 }
 
+// A stop that already showed its own message.
+bool silenciosa(const std::exception_ptr& e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const Abort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 void AbreJanelaComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe, const QString& origem)
@@ -506,7 +536,9 @@ void AbreJanelaComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe, const QStrin
         falha = std::current_exception();
     }
     janela->Free();
-    // Refreshed also after the window's error; that error is the one passed on.
+    // Refreshed also after the window's error, which is the one passed on; a
+    // refresh that fails too is shown first, or passed on itself when the
+    // window had stopped silently after its own message.
     if (!falha) {
         atualizaAposComplemento(detalhe);
         return;
@@ -514,6 +546,11 @@ void AbreJanelaComplemento(TF_Titulo_Receber_Novo_Detalhe& detalhe, const QStrin
     try {
         atualizaAposComplemento(detalhe);
     } catch (...) {
+        const std::exception_ptr atualizacao = std::current_exception();
+        if (silenciosa(falha))
+            std::rethrow_exception(atualizacao);
+        if (!silenciosa(atualizacao))
+            MessageDlg(exceptionText(atualizacao), MsgType::Error, mbOK);
     }
     std::rethrow_exception(falha);
 }
@@ -539,7 +576,7 @@ void AbaBoleto::btnComplementarClick()
                                "utilize a opção Substituir!"));
         return;
     }
-    if (s.retiradaBanco == 1 && s.valorAtualizado > 0) {
+    if (s.retiradaBanco == 1 && s.centavosAtualizado > 0) {
         if (abreComplemento())
             abreComplemento()(detalhe_, QStringLiteral("C"));
         return;
@@ -569,12 +606,12 @@ void AbaBoleto::btnSubstituirBoletoClick()
                                "utilize a opção Complementar!"));
         return;
     }
-    if (s.retiradaBanco == 1 && s.valorAtualizado > 0) {
+    if (s.retiradaBanco == 1 && s.centavosAtualizado > 0) {
         if (abreComplemento())
             abreComplemento()(detalhe_, QStringLiteral("S"));
         return;
     }
-    if (s.retiradaBanco != 0 && s.valorAtualizado == 0) {
+    if (s.retiradaBanco != 0 && s.centavosAtualizado == 0) {
         informa(QStringLiteral("Operação não permitida porque o título já foi baixado. Por favor verifique!"));
         return;
     }

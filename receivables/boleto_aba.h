@@ -85,6 +85,10 @@ public:
     // The page-change steps of the tab.
     void HabilitaBotoes();
     void RestringeBoletoSupplier();
+    // Why "Atualizar" stays disabled for the list's current title once
+    // HabilitaBotoes ran for it (the supplier restriction or the enabling
+    // rule), in the words a batch records; empty when it is enabled.
+    QString RecusaNovoBoleto() const;
 
     void btnVisualizaBoletoClick();
     void btnNovoBoletoClick();

@@ -181,6 +181,22 @@ bool verificaTituloNovo(TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
     return !falhou;
 }
 
+// "Atualizar" for this title (the list's current row): the tab's enabling
+// rule and supplier restriction run for it; false when they refuse, the
+// refusal recorded as its inconsistency.
+bool novoBoletoHabilitado(TF_Titulo_Receber_Novo_Detalhe& detalhe, double chave)
+{
+    AbaBoleto* aba = AbaBoletoDe(detalhe);
+    if (!aba)
+        return true;
+    aba->HabilitaBotoes();
+    const QString recusa = aba->RecusaNovoBoleto();
+    if (recusa.isEmpty())
+        return true;
+    InsereInconsistencia(chave, recusa);
+    return false;
+}
+
 // The first dialog of the batch was shown and closed without a choice.
 bool semEscolha(const TF_Titulo_Receber_Novo& lista, const TF_Titulo_Receber_Novo_Detalhe& detalhe)
 {
@@ -188,7 +204,8 @@ bool semEscolha(const TF_Titulo_Receber_Novo& lista, const TF_Titulo_Receber_Nov
 }
 
 // Step h: the first title shows the dialog, the others take its choices.
-void emiteTituloNovo(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe,
+// True when the dialog made the title's boleto.
+bool emiteTituloNovo(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detalhe& detalhe,
                      TF_Titulo_Receber_Novo_Detalhe_Boleto& dialogo, double chave)
 {
     dialogo.ImpressaoBoletoPelaTelaTituloReceber = true;
@@ -197,11 +214,11 @@ void emiteTituloNovo(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detal
         detalhe.vMostrouTelaImpressaoBoleto = true;
         dialogo.HabilitaDesabilitaComponentes(lista.BoletosNovos > 0);
         exibicaoDialogoBoleto()(dialogo);
-        return;
+        return dialogo.getNovoBoletoGerado();
     }
     if (semEscolha(lista, detalhe)) {
         InsereInconsistencia(chave, QString::fromUtf8(kSemEscolha));
-        return;
+        return false;
     }
     dialogo.edtDataBase->SetDate(lista.ImpressaoBoletoDataBase);
     dialogo.mmJustificativa->SetText(lista.ImpressaoBoletoJustificativa);
@@ -211,6 +228,7 @@ void emiteTituloNovo(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Novo_Detal
     else
         dialogo.ExecutaImprime(dialogo.B_Imprime);
     dialogo.B_SairClick(dialogo.B_Sair);
+    return dialogo.getNovoBoletoGerado();
 }
 
 // Step 6 for one title that already has a boleto: the recorded boleto once
@@ -239,10 +257,9 @@ void imprimeTituloComBoleto(TF_Titulo_Receber_Novo& lista, TF_Titulo_Receber_Nov
     detalhe.vMostrouTelaImpressaoBoleto = true;
 }
 
-// Step 5: the detail's "Atualizar" handler in batch mode (its own enabled
-// check first). Of the detail's showing only the tab's step runs (the
-// supplier restriction of the current title): the whole showing would put
-// the list's current title into edit and run its field exits, so a refusal
+// Step 5: the detail's "Atualizar" handler in batch mode, which checks each
+// title's own enabling. The detail's showing does not run: it would put the
+// list's current title into edit and run its field exits, so a refusal
 // there would stop the batch and "Atualizar"'s first step would save that
 // title.
 void boletosNovosPelaAba(TF_Titulo_Receber_Novo_Detalhe& detalhe)
@@ -252,7 +269,6 @@ void boletosNovosPelaAba(TF_Titulo_Receber_Novo_Detalhe& detalhe)
         return;
     detalhe.ImpressaoBoletoPelaTelaTituloReceber = true;
     try {
-        aba->RestringeBoletoSupplier();
         detalhe.vErroHomologacao = false;
         aba->btnNovoBoletoClick();
     } catch (...) {
@@ -307,10 +323,20 @@ void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe)
     db::Query& titulos = *lista.Q_Titulo_Receber;
     ControlesParados parados(titulos);
     QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto> dialogo;
-    const auto libera = [&dialogo] {
-        if (dialogo)
+    // How the batch's files reach the user, as the first dialog's caller set
+    // it: a dialog made after a failed title hands them over the same way.
+    boleto_issuing::LancadorArquivo lancador;
+    const auto libera = [&dialogo, &lancador] {
+        if (dialogo) {
+            lancador = dialogo->Emissao()->lancador;
             dialogo->Free();
+        }
         dialogo = nullptr;
+    };
+    const auto novoDialogo = [&] {
+        dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&detalhe);
+        if (lancador)
+            dialogo->Emissao()->lancador = lancador;
     };
     try {
         for (titulos.First(); !titulos.Eof(); titulos.Next()) {
@@ -320,11 +346,15 @@ void NovoBoletoLote(TF_Titulo_Receber_Novo_Detalhe& detalhe)
             porTitulo(
                 chave,
                 [&] {
-                    if (!aceitaTitulo(titulos, chave) || !verificaTituloNovo(detalhe, chave))
+                    if (!aceitaTitulo(titulos, chave) || !novoBoletoHabilitado(detalhe, chave) ||
+                        !verificaTituloNovo(detalhe, chave))
                         return;
                     if (!dialogo)
-                        dialogo = forms::CreateForm<TF_Titulo_Receber_Novo_Detalhe_Boleto>(&detalhe);
-                    emiteTituloNovo(lista, detalhe, *dialogo, chave);
+                        novoDialogo();
+                    // A title that failed in the dialog leaves it: the next
+                    // title gets a new one, filled from the remembered choices.
+                    if (!emiteTituloNovo(lista, detalhe, *dialogo, chave))
+                        libera();
                 },
                 libera);
         }

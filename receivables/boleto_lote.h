@@ -21,11 +21,17 @@
 //   so the report shows this batch's divergences only.
 // - The list's dataset does not update its controls while the action walks
 //   it; they show it again once the list is reopened.
-// - The new titles go through the detail's "Atualizar" handler (its enabled
-//   check first) without the detail's whole showing: only the boleto tab's
-//   step of it runs. The showing puts the current title into edit and runs
-//   its field exits, whose refusal would stop the batch and whose edit
-//   "Atualizar" would then save.
+// - The new titles go through the detail's "Atualizar" handler without the
+//   detail's whole showing. The showing puts the current title into edit
+//   and runs its field exits, whose refusal would stop the batch and whose
+//   edit "Atualizar" would then save.
+// - "Atualizar"'s enabling is each title's own: the tab's rule and the
+//   supplier restriction run for every title the batch issues, and a title
+//   they refuse gets the refusal as its inconsistency (no boleto, not done)
+//   instead of the batch following the button of whichever title was
+//   current.
+// - A failed title's dialog is freed; the launcher its caller set (how the
+//   files reach the user) goes on to the next dialog.
 #pragma once
 
 #include <functional>

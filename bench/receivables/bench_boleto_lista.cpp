@@ -1,8 +1,10 @@
 // The receivable list's boleto action against the database named by
 // PGDATABASE: N seeded titles of the demo's approved account, none with a
 // boleto, all selected, the options given once in the first dialog. Prints
-// titles per second, the server's transactions per title (constant when the
-// batch scales) and the peak memory, at 100 and 1,000 titles in one process.
+// titles per second, the statements per title (executions of the session's
+// prepared statements, which every statement of the data layer is) and the
+// server's transactions per title, both constant when the batch scales, and
+// the peak memory, at 100 and 1,000 titles in one process.
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
@@ -32,6 +34,11 @@ namespace {
 qint64 transacoes(PGconn* c)
 {
     return std::stoll(host::scalar(c, "SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"));
+}
+
+long execucoes(PGconn* c)
+{
+    return std::stol(host::scalar(c, "SELECT coalesce(sum(generic_plans + custom_plans), 0) FROM pg_prepared_statements"));
 }
 
 } // namespace
@@ -81,11 +88,13 @@ int main(int argc, char** argv)
         lista->MarcaTodos(1);
         mensagens.answers = {mrYes};
         const qint64 antes = transacoes(conn.get());
+        const long comandosAntes = execucoes(conn.get());
         QElapsedTimer t;
         t.start();
         receivables::BoletoLista(*lista);
         const double s = t.nsecsElapsed() / 1e9;
         const qint64 depois = transacoes(conn.get());
+        const long comandos = execucoes(conn.get()) - comandosAntes;
         const int feitos = std::stoi(host::scalar(
             conn.get(), "SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber >= " +
                             std::to_string(base)));
@@ -94,6 +103,7 @@ int main(int argc, char** argv)
         getrusage(RUSAGE_SELF, &ru);
         std::printf("boleto_lista_%d_boletos %d\n", n, feitos);
         std::printf("boleto_lista_%d_titles_per_s %.1f\n", n, n / s);
+        std::printf("boleto_lista_%d_statements_per_title %.2f\n", n, double(comandos) / n);
         std::printf("boleto_lista_%d_server_transactions_per_title %.2f\n", n, double(depois - antes) / n);
         std::printf("boleto_lista_%d_peak_rss_kib %ld\n", n, ru.ru_maxrss);
         base += n;

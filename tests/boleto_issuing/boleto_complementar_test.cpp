@@ -146,6 +146,22 @@ TEST_F(BoletoComplementarTest, TheProposalSkipsATakenNumberAndTheWindowShowsTheS
     EXPECT_FALSE(j.b_detalhe->isEnabled());
 }
 
+// The source's amounts are shown from their exact cents, half a cent up:
+// 1024.215 is "1.024,22" and 1.005 "1,01", where a binary float rounds
+// them down.
+TEST_F(BoletoComplementarTest, TheValueIsShownFromItsExactCents)
+{
+    exec("CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_atualizado(p_chave numeric, p_data timestamp) "
+         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 1024.215 $$;"
+         "CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_aberto(p_chave numeric) "
+         "RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT 1.005 $$");
+    auto& j = abre();
+    EXPECT_EQ(j.txtValor->text(), QStringLiteral("1.024,22"));
+    j.cxRadioGroupValor->SetItemIndex(0);
+    j.cxRadioGroupValorClick(nullptr);
+    EXPECT_EQ(j.txtValor->text(), QStringLiteral("1,01"));
+}
+
 TEST_F(BoletoComplementarTest, GravarMakesTheTitleAndDesfazerIsRefusedOnceItsBoletoWasPrinted)
 {
     auto& j = abre("S");

@@ -6,8 +6,9 @@
 // a reprint failing in a batch raised; the service road of a "PA" title on a
 // loopback server: the body's date and money texts, an escaped accent in the
 // answer, and each refusal, held-back situation, non-PDF download and refused
-// record leaving the title without boleto, print or file; the batch print
-// holding back "REJEITADO".
+// record leaving the title without boleto, print or file; the service's
+// failure reasons reaching the batch; a failed batch print keeping no
+// record; the batch print holding back "REJEITADO".
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
@@ -381,6 +382,23 @@ protected:
                 {"KF_PLUGBOLETO_ESPERA_BOLETO_MS", "0"},
                 {"KF_PLUGBOLETO_ESPERA_LOTE_MS", "0"}};
     }
+    // Imprime on title 41002's dialog, in a batch or not; the launcher given
+    // replaces the recording one.
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& imprime(bool lote, kf::boleto_issuing::LancadorArquivo lancador = {})
+    {
+        auto& d = dialogo();
+        if (lancador)
+            d.Emissao()->lancador = std::move(lancador);
+        d.ImpressaoBoletoPelaTelaTituloReceber = lote;
+        d.mmJustificativa->SetText(QStringLiteral("registro pelo serviço"));
+        d.B_Imprime->click();
+        return d;
+    }
+    void fechaDialogo()
+    {
+        dialogo_->Free();
+        dialogo_ = nullptr;
+    }
     // The files of the private folder.
     QStringList arquivos() const { return QDir(kf::privateFolder()).entryList(QDir::Files); }
 
@@ -388,6 +406,9 @@ protected:
 };
 
 const QByteArray kPdf = "%PDF-1.4\n%%EOF\n";
+const QByteArray kSalvo = R"({"_dados":[{"situacao":"SALVO","idintegracao":"PB-1"}]})";
+const QByteArray kProtocolo = R"({"_dados":{"protocolo":"P1"}})";
+const kf::test::RespostaHttpTeste kPdfServico{200, kPdf, "application/pdf"};
 const QByteArray kIncluido =
     R"({"_dados":{"_sucesso":[{"idintegracao":"PB-1","mensagem":"Inclus\u00e3o conclu\u00edda"}],"_falha":[]}})";
 
@@ -476,6 +497,128 @@ TEST_F(ServicoBoletoTest, OnlyARegisteredPrintedBoletoIsStoredAndPrinted)
         }
         dialogo_->Free();
         dialogo_ = nullptr;
+    }
+}
+
+// The service's own failures on the print road: a print answered "FALHA"
+// (its reason queried) and an HTTP 400, 403 or 404 of the batch print. In a
+// batch the title's inconsistency names the service's warning and reason;
+// interactively the warning, then the reason. The title keeps no record.
+TEST_F(ServicoBoletoTest, TheServicesFailureReasonReachesTheBatch)
+{
+    const QString falha = QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título.");
+    const QString aviso = QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. ");
+    struct Caso {
+        const char* nome;
+        std::vector<kf::test::RespostaHttpTeste> respostas;
+        QString aviso, motivo;
+    };
+    const std::vector<Caso> casos{
+        {"falha",
+         {{200, kIncluido}, {200, kSalvo}, {200, R"({"_dados":{"situacao":"FALHA"}})"},
+          {200, R"({"_dados":[{"situacao":"FALHA","idintegracao":"PB-1","motivo":"CEP do sacado inv\u00e1lido"}]})"}},
+         falha, QStringLiteral("CEP do sacado inválido")},
+        {"400 no pedido do lote",
+         {{200, kIncluido}, {200, kSalvo}, {200, kProtocolo}, kPdfServico, {200, kSalvo},
+          {400, R"({"_mensagem":"Boletos inválidos"})"}},
+         aviso, QStringLiteral("(HTTP 400) {\"_mensagem\":\"Boletos inválidos\"}")},
+        {"403 na consulta do lote", {{200, kIncluido}, {200, kSalvo}, {200, kProtocolo}, kPdfServico, {403, "Acesso negado"}},
+         aviso, QStringLiteral("(HTTP 403) Acesso negado")},
+        {"404 no download do lote",
+         {{200, kIncluido}, {200, kSalvo}, {200, kProtocolo}, kPdfServico, {200, kSalvo}, {200, kProtocolo}, {404, ""}},
+         aviso, QStringLiteral("(HTTP 404)")},
+    };
+    for (const Caso& c : casos)
+        for (bool lote : {true, false}) {
+            const std::string nome = std::string(c.nome) + (lote ? " no lote" : " fora do lote");
+            exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002");
+            servidor_.limpaPedidos();
+            servidor_.defineRespostas(c.respostas);
+            mensagens_.shown.clear();
+            receber_.inconsistencias.clear();
+            lancamentos_.clear();
+
+            auto& d = imprime(lote);
+
+            EXPECT_EQ(servidor_.pedidos().size(), c.respostas.size()) << nome;
+            EXPECT_FALSE(d.getNovoBoletoGerado()) << nome;
+            EXPECT_EQ(registros(), 0) << nome;
+            EXPECT_TRUE(lancamentos_.isEmpty()) << nome;
+            if (lote) {
+                const QString juntos = (c.aviso.endsWith(' ') ? c.aviso : c.aviso + ' ') + c.motivo;
+                EXPECT_EQ(receber_.inconsistencias, QStringList{"41002:" + juntos}) << nome;
+            } else {
+                EXPECT_TRUE(receber_.inconsistencias.isEmpty()) << nome;
+                ASSERT_EQ(mensagens_.shown.size(), 2u) << nome;
+                EXPECT_EQ(mensagens_.shown[0].type, kf::MsgType::Warning) << nome;
+                EXPECT_EQ(mensagens_.shown[0].text, c.aviso) << nome;
+                EXPECT_EQ(mensagens_.shown[1].type, kf::MsgType::Error) << nome;
+                EXPECT_EQ(mensagens_.shown[1].text, c.motivo) << nome;
+            }
+            fechaDialogo();
+        }
+}
+
+// The "pb_" record goes with its batch print: a batch print that fails
+// after the record (a download that is not a PDF, a file the launcher could
+// not print) leaves the title without a record, and the next attempt prints
+// and records it.
+TEST_F(ServicoBoletoTest, AFailedBatchPrintLeavesNoRecordAndTheNextAttemptPrints)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray download; // the batch print's answer
+        bool entrega;        // the launcher hands the file over
+        QString falha;       // "" when printed
+    };
+    const Caso casos[] = {
+        {"download não é PDF", R"({"_dados":"erro"})", true,
+         QStringLiteral("A resposta do serviço de registro de boletos não é um documento PDF.")},
+        {"não impresso", kPdf, false, QStringLiteral("Não foi possível imprimir o arquivo ")},
+        {"nova tentativa", kPdf, true, QString()},
+    };
+    for (const Caso& c : casos) {
+        servidor_.limpaPedidos();
+        servidor_.defineRespostas({{200, kIncluido}, {200, kSalvo}, {200, kProtocolo}, kPdfServico, {200, kSalvo}, {200, kProtocolo},
+                                   {200, c.download, c.download == kPdf ? "application/pdf" : "application/json"}});
+        receber_.inconsistencias.clear();
+        auto& d = imprime(true, [&](const QString&, const QString&) { return c.entrega; });
+        EXPECT_EQ(servidor_.pedidos().size(), 7u) << c.nome;
+        EXPECT_EQ(registros(), c.falha.isEmpty() ? 1 : 0) << c.nome;
+        EXPECT_EQ(d.getNovoBoletoGerado(), c.falha.isEmpty()) << c.nome;
+        if (c.falha.isEmpty()) {
+            EXPECT_TRUE(receber_.inconsistencias.isEmpty()) << c.nome;
+            EXPECT_EQ(scalar("SELECT nome_arquivo LIKE 'pb_%' FROM kepra_fin.titulo_receber_boleto "
+                             "WHERE sequencial_titulo_receber = 41002"),
+                      "t");
+        } else {
+            ASSERT_EQ(receber_.inconsistencias.size(), 1) << c.nome;
+            EXPECT_TRUE(receber_.inconsistencias[0].startsWith("41002:" + c.falha))
+                << receber_.inconsistencias[0].toStdString();
+        }
+        fechaDialogo();
+    }
+}
+
+// A service print's record takes the amount in whole cents, exactly.
+TEST_F(ServicoBoletoTest, TheRecordTakesTheAmountInWholeCents)
+{
+    const struct {
+        qint64 centavos;
+        const char* gravado;
+    } casos[] = {{123450, "1234.50"}, {30, "0.30"}, {5, "0.05"}, {0, "0.00"}};
+    for (const auto& c : casos) {
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002");
+        kf::boleto_issuing::TDadosBoleto dados;
+        dados.sequencialTitulo = 41002;
+        dados.valorBoleto = c.centavos;
+        dados.nomeArquivo = QStringLiteral("pb_19-12-2026_PB-1.pdf");
+        dados.arquivoBoleto = kPdf;
+        kf::boleto_issuing::GravaBoletoPlugBoleto(dados, QStringLiteral("FINANCEIRO"), QStringLiteral("justificativa"));
+        EXPECT_EQ(scalar("SELECT valor_boleto::text FROM kepra_fin.titulo_receber_boleto "
+                         "WHERE sequencial_titulo_receber = 41002"),
+                  c.gravado)
+            << c.centavos;
     }
 }
 

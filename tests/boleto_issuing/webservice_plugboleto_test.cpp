@@ -330,7 +330,7 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
         const char* nome;
         std::vector<kf::test::RespostaHttpTeste> respostas;
         Fim fim;
-        QStringList avisos;
+        QStringList avisos; // the service's warning and reason the error carries for its caller to show
     };
     const std::vector<Caso> casos{
         {"desconhecido", {{200, R"({"_dados":[]})"}}, Fim::Vazio, {}},
@@ -341,7 +341,7 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
         {"salvo", {{200, salvo}, {200, protocolo}, {200, pdf}}, Fim::Pdf, {}},
         {"impressão em falha",
          {{200, salvo}, {200, R"({"_dados":"FALHA"})"}, {200, R"({"_dados":[{"motivo":"CEP inválido"}]})"}},
-         Fim::Aborta,
+         Fim::Erro,
          {QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."),
           QStringLiteral("CEP inválido")}},
         {"download não é PDF", {{200, salvo}, {200, protocolo}, {200, R"({"erro":"x"})"}}, Fim::Erro, {}},
@@ -355,11 +355,16 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
         Fim fim = Fim::Vazio;
         QByteArray recebido;
         QString erro;
+        QStringList avisos;
         try {
             recebido = SolicitaBoleto(cliente, QStringLiteral("id 1"));
             fim = recebido.isEmpty() ? Fim::Vazio : Fim::Pdf;
         } catch (const kf::Abort&) {
             fim = Fim::Aborta;
+        } catch (const kf::boleto_issuing::FalhaServicoBoleto& f) {
+            fim = Fim::Erro;
+            avisos << f.aviso() << f.motivo();
+            EXPECT_EQ(f.message(), f.aviso() + QLatin1Char(' ') + f.motivo()) << c.nome;
         } catch (const kf::Error& e) {
             fim = Fim::Erro;
             erro = e.message();
@@ -370,9 +375,8 @@ TEST_F(PlugBoletoTest, PrintOfOneBoleto)
         }
         EXPECT_EQ(fim, c.fim) << c.nome;
         EXPECT_EQ(servidor_.pedidos().size(), c.respostas.size()) << c.nome;
-        QStringList avisos;
-        for (const kf::Message& m : mensagens_.shown)
-            avisos << m.text;
+        // Shown by the caller, never by the client itself.
+        EXPECT_TRUE(mensagens_.shown.empty()) << c.nome;
         EXPECT_EQ(avisos, c.avisos) << c.nome;
         EXPECT_EQ(servidor_.pedidos().at(0).caminho, "/api/v1/boletos?IdIntegracao=id%201") << c.nome;
         if (c.fim == Fim::Pdf) {

@@ -4,10 +4,12 @@
 // check in batch and interactive mode, and the inconsistency row the boleto
 // windows record through the installed receivable side; the tab's boleto
 // grid, receipt history read from the detail's write-offs, "Atualizar"
-// saving a title being typed, and the open value after the complementary
-// window.
+// saving a title being typed, the open value after the complementary
+// window and a failure of that refresh shown; "Substituir" reading the
+// updated value in whole cents.
 #include "boleto_issuing/boleto_complementar.h"
 #include "boleto_issuing/opcoes_boleto.h"
+#include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
@@ -450,6 +452,90 @@ TEST_F(AbaBoletoTest, AtualizarSavesTheTitleBeingTypedFirst)
 // After the complementary window the title shows its open value as the
 // database gives it now, in edit, also when the window ended in an error,
 // whose message passes on.
+// "Substituir" reads the updated value as whole cents: a residue under half
+// a cent is a settled title, half a cent is one cent still open.
+TEST_F(AbaBoletoTest, SubstituteReadsTheUpdatedValueInWholeCents)
+{
+    exec(R"(
+      INSERT INTO kepra_ven.parametros (codigo_empresa, codigo_instrucao_cancelamento) VALUES (1, 9);
+      INSERT INTO kepra_fin.instrucao_cobranca (id_instrucao_cobranca) VALUES (9);
+      INSERT INTO kepra_fin.instrucao_titulo (id_instrucao_titulo, sequencial_titulo_receber, id_instrucao_cobranca)
+        VALUES (1, 1, 9);
+      INSERT INTO kepra_fin.titulo_receber_boleto (sequencial_titulo_receber, nome_arquivo, data_criacao, origem)
+        VALUES (1, 'b.pdf', now(), 'M');
+    )");
+    QStringList abertos;
+    AbaBoleto::abreComplemento() = [&](TF_Titulo_Receber_Novo_Detalhe&, const QString& origem) { abertos << origem; };
+    struct Caso {
+        const char* valor; // what the package answers for the updated value
+        bool abre;
+    };
+    const Caso casos[] = {{"0.004", false}, {"0.005", true}, {"0.1 + 0.2 - 0.3", false}, {"1234.50", true}};
+    for (const Caso& c : casos) {
+        exec(std::string("CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_atualizado(p_chave numeric, "
+                         "p_data timestamp) RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT ") +
+             c.valor + "::numeric $$");
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+        messages_.shown.clear();
+        abertos.clear();
+        aba().btnSubstituirBoleto->click();
+        EXPECT_EQ(abertos, c.abre ? QStringList{"S"} : QStringList{}) << c.valor;
+        if (!c.abre) {
+            ASSERT_EQ(messages_.shown.size(), 1u) << c.valor;
+            EXPECT_EQ(messages_.shown[0].text,
+                      QStringLiteral("Operação não permitida porque o título já foi baixado. Por favor verifique!"))
+                << c.valor;
+        }
+    }
+    AbaBoleto::abreComplemento() = nullptr;
+}
+
+// A refresh that fails after the window's own error reaches the user: its
+// message is shown and the window's error passed on; after a window that
+// stopped silently the refresh's error is the one passed on.
+TEST_F(AbaBoletoTest, ARefreshFailureAfterTheComplementaryWindowReachesTheUser)
+{
+    ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));
+    TF_Titulo_Receber_Novo_Detalhe& detalhe = *lista_->Detalhe;
+    exec(R"(
+      CREATE OR REPLACE FUNCTION kepra_fin.pkg_titulo_receber__valor_aberto(p_chave numeric) RETURNS numeric
+      LANGUAGE plpgsql STABLE AS $$ BEGIN RAISE EXCEPTION 'valor em aberto indisponível'; END $$;
+    )");
+    struct Caso {
+        bool silenciosa; // the window stops silently after its own message
+        QString passada; // the error passed on ("" a silent stop)
+        QStringList mostradas;
+    };
+    const Caso casos[] = {
+        {false, QStringLiteral("falha na janela"), {QStringLiteral("valor em aberto indisponível")}},
+        {true, QStringLiteral("valor em aberto indisponível"), {}},
+    };
+    for (const Caso& c : casos) {
+        messages_.shown.clear();
+        exibicaoComplemento() = [&](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar&) {
+            if (c.silenciosa)
+                SilentAbort();
+            throw Error(QStringLiteral("falha na janela"));
+        };
+        QString passada;
+        try {
+            AbreJanelaComplemento(detalhe, QStringLiteral("C"));
+            ADD_FAILURE() << "no error was passed on";
+        } catch (const Abort&) {
+        } catch (...) {
+            passada = exceptionText(std::current_exception());
+        }
+        EXPECT_EQ(passada, c.passada) << c.silenciosa;
+        QStringList mostradas;
+        for (const auto& m : messages_.shown)
+            mostradas << m.text;
+        EXPECT_EQ(mostradas, c.mostradas) << c.silenciosa;
+        if (lista_->Q_Titulo_Receber->State() != db::DataSetState::Browse)
+            lista_->Q_Titulo_Receber->Cancel();
+    }
+    exibicaoComplemento() = [](boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& j) { j.exec(); };
+}
+
 TEST_F(AbaBoletoTest, TheOpenValueIsReadAgainAfterTheComplementaryWindow)
 {
     ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {1}));

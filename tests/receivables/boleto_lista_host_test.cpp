@@ -1,7 +1,8 @@
 // kepra-host boleto-lista on the demo data, in the host's process: a title
 // issued through the options dialog with the command's values (its record
 // printed, exit 0), a non-collection title refused as its inconsistency
-// (exit 1) and bad usage (exit 2); a "PA" title registered through the
+// (exit 1) and bad usage (exit 2); the base date the server's unless given;
+// a title its boleto button refuses not done; a "PA" title registered through the
 // boleto service on a loopback server, and refused while no service is set;
 // kepra-host boleto-complemento making a complementary title through the
 // detail's boleto tab and its window, and a substitute one refused; a title
@@ -71,6 +72,55 @@ TEST_F(BoletoListaHostTest, IssuesRefusesAndChecksItsUsage)
     const Saida uso = roda({"boleto-lista", "--titulos", "41002"});
     EXPECT_EQ(uso.codigo, 2);
     EXPECT_TRUE(uso.err.startsWith("uso: kepra-host boleto-lista")) << uso.err.toStdString();
+}
+
+// The base date reaches the dialog only with --data; without it the dialog
+// keeps its own, the server's date, here a day or two after the host's own
+// clock. Under option 2 a title past due takes no base date before the
+// server's today.
+TEST_F(BoletoListaHostTest, TheBaseDateIsTheServersUnlessGiven)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    const std::map<QString, QString> relogios = {{"TZ", "Etc/GMT+12"}, {"KF_TIMEZONE", "Etc/GMT-14"}};
+    struct Caso {
+        QStringList data;
+        int codigo;
+        QString saida; // the start of its output
+    };
+    const Caso casos[] = {
+        {{"--data", "01/01/2020"}, 1,
+         QStringLiteral("41002 inconsistencia A Data Base não pode ser menor que a data corrente!")},
+        {{}, 0, QStringLiteral("41002 boleto ")},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002");
+        const Saida s = roda(QStringList{"boleto-lista", "--titulos", "41002", "--imprime", "--opcao", "2",
+                                         "--justificativa", "lote pelo host"} +
+                                 c.data,
+                             relogios);
+        EXPECT_EQ(s.codigo, c.codigo) << c.data.join(' ').toStdString() << s.err.toStdString();
+        EXPECT_TRUE(s.out.startsWith(c.saida)) << s.out.toStdString();
+    }
+}
+
+// A title whose "Atualizar" its own enabling refuses (a supplier code) is
+// not done: its refusal is printed and the run exits 1, the other title
+// issued.
+TEST_F(BoletoListaHostTest, ATitleTheBoletoButtonRefusesIsNotDone)
+{
+    ASSERT_EQ(roda({"db", "demo"}).codigo, 0);
+    exec("UPDATE kepra_fin.titulo_receber SET supplier_codigo_autorizacao = 'AUT-9' WHERE sequencial_titulo_receber = 41002;"
+         "INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+         "codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento, valor, "
+         "codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao) VALUES (41007, 41001, 41001, "
+         "41001, 41001, 41001, '7007/1', DATE '2025-10-01', current_date + 20, 150, 341, 41002, 41002, 'A')");
+    const Saida s = roda({"boleto-lista", "--titulos", "41002,41007", "--imprime", "--justificativa", "lote pelo host"});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains("41002 inconsistencia Não é permitido gerar boleto de título com código de autorização "
+                               "Supplier! Somente é permitido visualizar e enviar o boleto."))
+        << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QRegularExpression(QStringLiteral("^41007 boleto "), QRegularExpression::MultilineOption)))
+        << s.out.toStdString();
 }
 
 TEST_F(BoletoListaHostTest, TheComplementaryWindowMakesTheNewTitleAndTheSubstituteIsRefused)

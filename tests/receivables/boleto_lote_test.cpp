@@ -3,8 +3,9 @@
 // options of one dialog, the non-collection title's inconsistency, the list
 // reopened with the outcome, a title whose boleto is refused inside the
 // dialog and one whose boleto fails in the database, each followed by a good
-// one, two actions in a row, the second's dialog closed without a choice,
-// and a title ticked in the grid's "Gerar" column.
+// one (a new dialog with the remembered choices after the refusal), a title
+// whose boleto button is disabled, two actions in a row, the second's dialog
+// closed without a choice, and a title ticked in the grid's "Gerar" column.
 #include "boleto_engine/output/blSaidaBoleto.h"
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
@@ -25,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -172,6 +174,77 @@ TEST_F(BoletoLoteTest, AFailingTitleThenAGoodOneWithANewDialog)
     EXPECT_EQ(registros(41005), 1);
     EXPECT_EQ(inconsistencias(41005), "");
     EXPECT_EQ(dialogos_, 1);
+}
+
+// "Atualizar" is each title's own: a title whose button the supplier
+// restriction disables gets no boleto and the refusal as its inconsistency,
+// whichever title is current when the batch starts; the other is issued.
+TEST_F(BoletoLoteTest, ATitleWhoseBoletoButtonIsDisabledIsRefusedAndTheOtherIssued)
+{
+    exec("UPDATE kepra_fin.titulo_receber SET supplier_codigo_autorizacao = 'AUT-9' WHERE sequencial_titulo_receber = 41004");
+    const std::string recusa = "Não é permitido gerar boleto de título com código de autorização Supplier! "
+                               "Somente é permitido visualizar e enviar o boleto.";
+    for (int atual : {41004, 41002}) {
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber IN (41002, 41004);"
+             "DELETE FROM kepra_fin.titulo_receb_inconsistencia");
+        lista_->B_PesquisaClick(nullptr);
+        seleciona({41002, 41004});
+        ASSERT_TRUE(lista_->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {atual}));
+        BoletoLista(*lista_);
+        EXPECT_EQ(registros(41002), 1) << atual;
+        EXPECT_EQ(inconsistencias(41002), "") << atual;
+        EXPECT_EQ(registros(41004), 0) << atual;
+        EXPECT_EQ(inconsistencias(41004), recusa) << atual;
+    }
+}
+
+// After a title fails inside the dialog its dialog is gone: the next title
+// is printed by a new dialog filled from the first one's choices, through
+// the launcher the first dialog's caller set.
+TEST_F(BoletoLoteTest, AfterAFailedTitleTheNextGetsANewDialogWithTheRememberedChoices)
+{
+    using boleto_issuing::TF_Titulo_Receber_Novo_Detalhe_Boleto;
+    exec("UPDATE kepra_fin.titulo_receber SET situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 41004");
+    struct Impressao {
+        bool primeiroVivo; // the batch's first dialog still exists
+        bool peloPrimeiro; // ... and printed this title
+        QDate data;
+        QString justificativa;
+        int opcao;
+    };
+    std::vector<Impressao> impressoes;
+    QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto> primeiro;
+    const QDate base = QDate::currentDate();
+    exibicaoDialogoBoleto() = [&](TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+        ++dialogos_;
+        primeiro = &d;
+        d.Emissao()->lancador = [&](const QString&, const QString&) {
+            auto* atual = lista_->Detalhe->findChild<TF_Titulo_Receber_Novo_Detalhe_Boleto*>();
+            EXPECT_NE(atual, nullptr);
+            if (atual)
+                impressoes.push_back({!primeiro.isNull(), atual == primeiro.data(), atual->edtDataBase->Date(),
+                                      atual->mmJustificativa->Text(), atual->rdgValorDocumento->ItemIndex()});
+            return true;
+        };
+        d.edtDataBase->SetDate(base);
+        d.mmJustificativa->SetText(QStringLiteral("lote de boletos"));
+        d.rdgValorDocumento->SetItemIndex(1);
+        d.ExecutaImprime(d.B_Imprime);
+    };
+    seleciona({41002, 41004, 41005});
+    BoletoLista(*lista_);
+    EXPECT_EQ(dialogos_, 1);
+    EXPECT_EQ(registros(41004), 0);
+    ASSERT_EQ(impressoes.size(), 2u);
+    EXPECT_TRUE(impressoes[0].peloPrimeiro);
+    EXPECT_FALSE(impressoes[1].primeiroVivo);
+    EXPECT_FALSE(impressoes[1].peloPrimeiro);
+    for (const Impressao& i : impressoes) {
+        EXPECT_EQ(i.data, base);
+        EXPECT_EQ(i.justificativa, QStringLiteral("lote de boletos"));
+        EXPECT_EQ(i.opcao, 1);
+    }
+    EXPECT_EQ(registros(41005), 1);
 }
 
 // A database error while one title's boleto is recorded undoes that title's
