@@ -596,25 +596,27 @@ void RegrasTituloPagar::AposAplicar(std::function<void()> passo) { aposAplicar_.
 
 void RegrasTituloPagar::grava(bool editaDeNovo)
 {
-    db::Query* q = lista_.Q_TituloPagar;
-    if (!editaDeNovo) {
+    try {
         aplica();
-        return;
+    } catch (...) {
+        retomaEdicao();
+        throw;
     }
+    if (editaDeNovo)
+        lista_.Q_TituloPagar->Edit();
+}
+
+void RegrasTituloPagar::retomaEdicao()
+{
     // A save that fails leaves the title in edit with the user's values, its
     // updates (and a pending invoice unlink) still pending, and the error goes
     // on to the caller. That edit resumes the one the save ended: the
     // after-edit rules, which read the stored title again, do not run.
-    try {
-        aplica();
-    } catch (...) {
-        if (q->Active() && q->State() == db::DataSetState::Browse) {
-            retomandoEdicao_ = true;
-            auto fim = qScopeGuard([this] { retomandoEdicao_ = false; });
-            q->Edit();
-        }
-        throw;
-    }
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active() || q->State() != db::DataSetState::Browse)
+        return;
+    retomandoEdicao_ = true;
+    auto fim = qScopeGuard([this] { retomandoEdicao_ = false; });
     q->Edit();
 }
 

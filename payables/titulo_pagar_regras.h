@@ -71,7 +71,8 @@ public:
     // Checks the delete rules and deletes the current row in a unit of work.
     void Exclui();
     // Posts a pending edit and writes the cached updates in a unit of work,
-    // with the audit row of an edit and the pending invoice unlink.
+    // with the audit row of an edit and the pending invoice unlink. A save
+    // that fails leaves the title in edit as Gravar does.
     void Grava();
     // The record form's Gravar: post, apply (no transaction of its own in the
     // caller's), clear the cache and put the title in edit again.
@@ -139,7 +140,10 @@ private:
 
     void verificaExclusao(db::Dataset& ds);
     void desvinculaNotas(const QVariant& chave);
+    // Either save; one that fails resumes the edit (retomaEdicao) and passes
+    // the error on.
     void grava(bool editaDeNovo);
+    void retomaEdicao();
     // Post, apply in a unit of work, clear the update cache.
     void aplica();
     void depoisDeEditar(db::Dataset& ds);

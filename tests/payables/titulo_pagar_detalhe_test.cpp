@@ -4,6 +4,7 @@
 // a named one), the page-change steps and desabilita_origem_avulso; the
 // origin group bound to ORIGEM and its click, the consult mode without
 // "&Grava", the focus after refused saves, the quotation at emission.
+#include "core/app/application.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/form.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +385,90 @@ TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
     ASSERT_EQ(focos.size(), 2u);
     for (const auto& [esperado, visto] : focos)
         EXPECT_EQ(visto, esperado);
+}
+
+// A save the database refuses, by "&Grava" or by Yes to the close question:
+// the error reaches the user, the window stays open, and the title is back
+// in edit with the values as typed (the after-edit rules do not read the
+// stored due date over the typed one) and its invoice unlink still pending;
+// nothing is stored. Corrected, the same save stores it all.
+TEST_F(DetalheTest, GravacaoRecusadaPeloBancoVoltaAEdicao)
+{
+    exec("ALTER TABLE kepra_fin.titulo_pagar ADD CONSTRAINT despesas_de_teste CHECK (despesas < 1000)");
+    QStringList relatados;
+    Application::instance().setExceptionHandler([&](std::exception_ptr e) { relatados << exceptionText(e); });
+    auto fim = qScopeGuard([] { Application::instance().setExceptionHandler(nullptr); });
+    const QDate vencimento = QDate::currentDate().addDays(40);
+    const auto gravado = [this] {
+        return scalar("SELECT despesas || '|' || (data_vencimento = current_date + 5) || '|' || origem || '|' ||"
+                      " coalesce(sequencial_nota_entrada, 0) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    };
+    const struct {
+        const char* caso;
+        bool pelaPergunta;
+    } casos[] = {{"&Grava", false}, {"Sim ao fechar", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("UPDATE kepra_fin.titulo_pagar SET origem = 'M', sequencial_nota_entrada = 5, despesas = 0,"
+             " data_vencimento = current_date + 5");
+        TF_Titulo_Pagar_Detalhe& d = cria();
+        lista_->show();
+        db::Query& q = titulo(1);
+        relatados.clear();
+        struct {
+            db::DataSetState estado = db::DataSetState::Inactive;
+            QString despesas;
+            QDate vencimento;
+            bool aberta = false, desvincula = false;
+            std::string gravado;
+        } visto, corrigido;
+        QTimer::singleShot(0, &d, [&] {
+            messages_.answers = {mrYes};
+            EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
+            digita(d, QStringLiteral("DESPESAS"), QStringLiteral("5000"));
+            q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(vencimento);
+            const auto grava = [&] {
+                if (c.pelaPergunta) {
+                    messages_.answers = {mrYes};
+                    d.close();
+                } else {
+                    d.B_Grava->click();
+                }
+            };
+            const auto olha = [&](auto& v) {
+                v.estado = q.State();
+                v.despesas = q.FieldByName(QStringLiteral("DESPESAS")).AsString();
+                v.vencimento = q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDate();
+                v.aberta = d.isVisible();
+                v.desvincula = lista_->Regras->DesvinculaNotasAoGravar();
+                v.gravado = gravado();
+            };
+            grava();
+            olha(visto);
+            digita(d, QStringLiteral("DESPESAS"), QStringLiteral("3"));
+            grava();
+            olha(corrigido);
+            if (d.isVisible()) {
+                d.Cancela();
+                d.reject();
+            }
+        });
+        lista_->B_AlteraClick(lista_->B_Altera);
+        ASSERT_EQ(relatados.size(), 1);
+        EXPECT_TRUE(relatados[0].contains(QStringLiteral("despesas_de_teste"))) << relatados[0].toStdString();
+        EXPECT_EQ(visto.estado, db::DataSetState::Edit);
+        EXPECT_EQ(visto.despesas.toDouble(), 5000.0);
+        EXPECT_EQ(visto.vencimento, vencimento);
+        EXPECT_TRUE(visto.aberta);
+        EXPECT_TRUE(visto.desvincula);
+        EXPECT_EQ(visto.gravado, "0.00|true|M|5");
+        // Corrected: stored, unlinked, and the window closed.
+        EXPECT_EQ(corrigido.gravado, "3.00|false|D|0");
+        EXPECT_FALSE(corrigido.aberta);
+        EXPECT_FALSE(corrigido.desvincula);
+        lista_->Free();
+        lista_ = nullptr;
+    }
 }
 
 // A new title's exchange value and quotation are those of its emission
