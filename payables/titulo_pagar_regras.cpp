@@ -628,6 +628,12 @@ void RegrasTituloPagar::aplica()
     // the cache (a failed save tried again); a new post asks afresh.
     if (q->State() != db::DataSetState::Browse || !q->UpdatesPending())
         aposAplicar_.clear();
+    // A save that unlinks the invoices stores the title without one, and the
+    // row says so from its post on (the update does not write the column):
+    // neither this save's after-post work nor a later save takes the
+    // invoice for still linked. A failed save keeps it with the edit.
+    if (desvincularNotas_ && editando(*q))
+        campo(*q, "SEQUENCIAL_NOTA_ENTRADA").Clear();
     q->CheckBrowseMode();
     const QVariant chave = campo(*q, "SEQUENCIAL_TITULO_PAGAR").Value();
     {

@@ -11,7 +11,9 @@
 //   enrolment, are refused with the species and the enrolment messages
 //   instead of failing with a conversion error.
 // - Unlinking the entry invoices on an origin change is done with the save,
-//   in its unit of work: closing the title unsaved keeps the links.
+//   in its unit of work: closing the title unsaved keeps the links. The row
+//   that save posts holds no invoice, so nothing after it (the invoice's
+//   cost lines of this save or of a later one) takes it for still linked.
 // - A refused favoured party clears its bank-data (_CCE) columns too, so a
 //   later modality row cannot copy the former party's account.
 // - The audit row (CONFIG_KEPRA.ATIVA_LOG_AUDITORIA 1) is written inside the

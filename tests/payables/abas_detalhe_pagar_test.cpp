@@ -30,7 +30,9 @@
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
+#include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "payables/titulo_pagar_regras.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -1374,6 +1376,53 @@ TEST_F(GeracaoAposPostarTest, EntradaRecebeADistribuicaoDaNotaEAComumGuardaAsSua
         EXPECT_EQ(chavesNovas(antes), c.novas);
         // The tab shows the lines stored.
         EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), std::count(c.linhas, c.linhas + strlen(c.linhas), ':') / 3);
+    }
+}
+
+// A save that unlinks the invoice (an origin above "A", Yes to the
+// question) generates no line from it: the row it leaves holds no invoice
+// and nothing pending, and a later save of the title does not bring the
+// invoice's lines back. On the window's save and on Gravar, which keeps
+// the title in edit.
+TEST_F(GeracaoAposPostarTest, DesvinculoDaNotaNaoGeraAsLinhasDela)
+{
+    tituloDaNota();
+    const auto linhasDoTitulo = [this] { return scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"); };
+    const struct {
+        const char* caso;
+        bool gravar;
+    } casos[] = {{"gravação da janela", false}, {"Gravar", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M', despesas = 0;"
+             "DELETE FROM kepra_fin.custo_titulo_pagar");
+        abreTitulo();
+        db::Query* q = lista_->Q_TituloPagar;
+        messages_.answers = {mrYes};
+        EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
+        EXPECT_EQ(ultimaMensagem(), QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"));
+        const auto grava = [&] {
+            if (c.gravar)
+                lista_->Regras->Gravar();
+            else
+                detalhe_->Grava();
+        };
+        grava();
+        EXPECT_EQ(scalar("SELECT origem || ':' || coalesce(sequencial_nota_entrada, 0) FROM kepra_fin.titulo_pagar"), "D:0");
+        EXPECT_EQ(linhasDoTitulo(), "0");
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).IsNull());
+        EXPECT_EQ(q->State(), c.gravar ? db::DataSetState::Edit : db::DataSetState::Browse);
+        EXPECT_FALSE(q->UpdatesPending());
+        EXPECT_FALSE(RegistroAlterado(q));
+        // The next save of the title.
+        if (!c.gravar)
+            q->Edit();
+        q->FieldByName(QStringLiteral("DESPESAS")).SetAsString(QStringLiteral("2"));
+        grava();
+        EXPECT_EQ(scalar("SELECT despesas FROM kepra_fin.titulo_pagar"), "2.00");
+        EXPECT_EQ(linhasDoTitulo(), "0");
+        if (q->State() == db::DataSetState::Edit)
+            q->Cancel();
     }
 }
 
