@@ -293,7 +293,8 @@ void RegrasTituloPagar::buscaEspecie(db::Dataset& ds)
                                       QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_ESPECIE"),
                                       texto(ds, "CODIGO_ESPECIE"));
     if (chave.isNull())
-        recusa(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"), MsgType::Error);
+        recusa(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"), MsgType::Error,
+               focoNoDetalhe("DBEdit15"));
     campo(ds, "SEQUENCIAL_ESPECIE_TITULO").SetValue(chave);
 }
 

@@ -14,6 +14,8 @@
 //   in its unit of work: closing the title unsaved keeps the links. The row
 //   that save posts holds no invoice, so nothing after it (the invoice's
 //   cost lines of this save or of a later one) takes it for still linked.
+// - A species code that no species has is refused on the species editor
+//   (DBEdit15), as a species the user may not use is.
 // - A refused favoured party clears its bank-data (_CCE) columns too, so a
 //   later modality row cannot copy the former party's account.
 // - The audit row (CONFIG_KEPRA.ATIVA_LOG_AUDITORIA 1) is written inside the

@@ -346,7 +346,8 @@ TEST_F(DetalheTest, CliqueNaOrigemComNotasPergunta)
 }
 
 // A refused save puts the focus on the control to correct: the discount
-// date for a discount without one, the species for one the user may not use.
+// date for a discount without one, the species for one the user may not use
+// or that does not exist.
 TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
 {
     exec("INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DUP', 'Duplicata')");
@@ -368,6 +369,8 @@ TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
                  q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QStringLiteral("DUP"));
              },
              "DBEdit15"},
+            // A species code no species has.
+            {[q] { q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QStringLiteral("ZZZ")); }, "DBEdit15"},
         };
         for (const auto& [ajusta, controle] : casos) {
             d.findChild<QWidget*>(QStringLiteral("DBEdit1"))->setFocus();
@@ -382,7 +385,7 @@ TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
         d.reject();
     });
     lista_->B_NovoClick(lista_->B_Novo);
-    ASSERT_EQ(focos.size(), 2u);
+    ASSERT_EQ(focos.size(), 3u);
     for (const auto& [esperado, visto] : focos)
         EXPECT_EQ(visto, esperado);
 }
