@@ -1204,6 +1204,56 @@ TEST_F(AbasDetalheTest, FormatosDosValoresAoAbrir)
     EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("1.234,50"));
 }
 
+// "Histórico Cancelamento PagFor": the cancelled electronic payments of the
+// title's modality rows, newest cancellation first, with the remittance's
+// number and file and the return as text; a cancellation whose remittance
+// row is gone is listed too, and another title's are not.
+TEST_F(AbasDetalheTest, HistoricoCancelamentoPagForDoTitulo)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco');
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco) VALUES (1, 1, 237);
+      INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+          numero_pagamento, data_pagamento, nome_arquivo) VALUES (7, 1, 1, 31, DATE '2026-01-20', 'PG0120.REM');
+      INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+          codigo_fornecedor, numero_titulo, valor, origem, sequencial_especie_titulo)
+        VALUES (2, 1, 1, 10, 'NF2', 10, 'D', 2);
+      INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar) VALUES (1), (2);
+      INSERT INTO kepra_fin.historico_cancelamento_pagfor (id_historico_cancelamento_pagfor, id_titulo_pagar_modalidade,
+          sequencial_pagamento, data_cancelamento, usuario, retorno)
+        SELECT h.id, m.id_titulo_pagar_modalidade, h.pagamento, h.quando, h.usuario, h.retorno
+          FROM (VALUES (1, 1, 7, TIMESTAMP '2026-01-21 10:00', 'ANA', 'R'),
+                       (2, 1, NULL, TIMESTAMP '2026-01-22 09:00', 'RUI', 'F'),
+                       (3, 1, 7, TIMESTAMP '2026-01-20 08:00', 'EVA', 'E'),
+                       (4, 2, 7, TIMESTAMP '2026-01-23 08:00', 'LIA', 'O')) h (id, titulo, pagamento, quando, usuario, retorno)
+          JOIN kepra_fin.titulo_pagar_modalidade m ON m.sequencial_titulo_pagar = h.titulo;
+    )");
+    abreTitulo();
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    db::Query& q = *historico->Q_HistoricoCancelamentoPagFor;
+    QStringList linhas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList linha;
+        for (const char* c : {"USUARIO", "NUMERO_PAGAMENTO", "NOME_ARQUIVO", "RETORNO"})
+            linha << q.FieldByName(QString::fromLatin1(c)).AsString();
+        linhas << linha.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("RUI|||Finalizado"), QStringLiteral("ANA|31|PG0120.REM|Rejeitado"),
+                                   QStringLiteral("EVA|31|PG0120.REM|Enviado")}));
+    QWidget* aba = detalhe_->Aba(QStringLiteral("TabSheet7"));
+    EXPECT_TRUE(detalhe_->PageControl1->isTabVisible(detalhe_->PageControl1->indexOf(aba)));
+    auto* grade = aba->findChild<forms::TDBGrid*>(QStringLiteral("DBGridCancelamentoPagFor"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->DataSet(), &q);
+    QStringList colunas;
+    for (const forms::GridColumn* c : grade->Columns())
+        colunas << c->FieldName();
+    EXPECT_EQ(colunas, (QStringList{QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("USUARIO"),
+                                    QStringLiteral("NUMERO_PAGAMENTO"), QStringLiteral("DATA_PAGAMENTO"),
+                                    QStringLiteral("NOME_ARQUIVO"), QStringLiteral("RETORNO")}));
+}
+
 // The invoice-attachments window: a title that pays a livestock settlement
 // of the invoice is listed through the settlement, once, and not as a title
 // that came from the invoice.
