@@ -130,6 +130,19 @@ const char* const kSqlCancelamento =
     "SELECT DATA_CRIACAO, USUARIO, DATA, VALOR FROM KEPRA_FIN.HISTORICO_CANCELAMENTO_LIQUIDA\n"
     " WHERE TIPO = 'P' AND ID_DOCUMENTO = :sequencial_titulo ORDER BY DATA_CRIACAO DESC";
 
+// The cancelled electronic payments of the title's modality rows, newest
+// cancellation first; a row whose remittance is gone still shows.
+const char* const kSqlCancelamentoPagFor =
+    "SELECT H.ID_HISTORICO_CANCELAMENTO_PAGFOR, H.DATA_CANCELAMENTO, H.USUARIO, H.SEQUENCIAL_PAGAMENTO,\n"
+    "       P.NUMERO_PAGAMENTO, P.DATA_PAGAMENTO, P.NOME_ARQUIVO, M.ID_TITULO_PAGAR_MODALIDADE,\n"
+    "       CASE H.RETORNO WHEN 'E' THEN 'Enviado' WHEN 'O' THEN 'OK' WHEN 'R' THEN 'Rejeitado'\n"
+    "                      WHEN 'F' THEN 'Finalizado' END RETORNO\n"
+    "  FROM KEPRA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H\n"
+    " INNER JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = H.ID_TITULO_PAGAR_MODALIDADE\n"
+    "  LEFT JOIN KEPRA_FIN.PAGAMENTO_ELETRONICO P ON P.SEQUENCIAL_PAGAMENTO = H.SEQUENCIAL_PAGAMENTO\n"
+    " WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave\n"
+    " ORDER BY H.DATA_CANCELAMENTO DESC, H.ID_HISTORICO_CANCELAMENTO_PAGFOR DESC";
+
 const char* const kSqlAprovacao =
     "SELECT 1 ORDEM, 'Criação' TIPO, T.USUARIO_CRIACAO USUARIO, T.DATA_CRIACAO DATA\n"
     "  FROM KEPRA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :chave\n"
@@ -606,6 +619,7 @@ AbaHistorico::AbaHistorico(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pagar& li
     Q_Resumo = consulta(kSqlResumo);
     Q_Total = consulta(kSqlTotal);
     Q_HistoricoCancelamento = consulta(kSqlCancelamento);
+    Q_HistoricoCancelamentoPagFor = consulta(kSqlCancelamentoPagFor);
     Q_HistoricoAprovacao = consulta(kSqlAprovacao);
     Q_NotaEntrada = consulta(kSqlNotaEntrada);
     Q_TipoBaixa = consulta(kSqlTipoBaixa);
@@ -729,6 +743,11 @@ void AbaHistorico::criaControles()
                Q_HistoricoCancelamento.get(),
                {{"DATA_CRIACAO", "Cancelamento", 120}, {"USUARIO", "Usuário", 90}, {"DATA", "Baixa", 80},
                 {"VALOR", "Valor", 90}});
+    gradeDaAba(detalhe_.Aba(QStringLiteral("TabSheet7")), QStringLiteral("DBGridCancelamentoPagFor"),
+               Q_HistoricoCancelamentoPagFor.get(),
+               {{"DATA_CANCELAMENTO", "Cancelamento", 120}, {"USUARIO", "Usuário", 90},
+                {"NUMERO_PAGAMENTO", "Pagamento", 80}, {"DATA_PAGAMENTO", "Data", 80}, {"NOME_ARQUIVO", "Arquivo", 160},
+                {"RETORNO", "Retorno", 80}});
     gradeDaAba(detalhe_.Aba(QStringLiteral("tbsHistoricoAprovacao")), QStringLiteral("DBGridAprovacao"),
                Q_HistoricoAprovacao.get(), {{"TIPO", "Tipo", 100}, {"USUARIO", "Usuário", 100}, {"DATA", "Data", 120}});
 }
@@ -837,6 +856,12 @@ void AbaHistorico::AbreHistorico()
     Q_HistoricoCancelamento->Close();
     Q_HistoricoCancelamento->ParamByName(QStringLiteral("sequencial_titulo")).SetAsInteger(chave);
     Q_HistoricoCancelamento->Open();
+    Q_HistoricoCancelamentoPagFor->Close();
+    Q_HistoricoCancelamentoPagFor->ParamByName(QStringLiteral("chave")).SetAsInteger(chave);
+    Q_HistoricoCancelamentoPagFor->Open();
+    // Its tab only while the title has such rows.
+    detalhe_.PageControl1->setTabVisible(detalhe_.PageControl1->indexOf(detalhe_.Aba(QStringLiteral("TabSheet7"))),
+                                         !Q_HistoricoCancelamentoPagFor->IsEmpty());
     Q_NotaEntrada->Close();
     Q_NotaEntrada->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetAsInteger(chave);
     Q_NotaEntrada->Open();

@@ -2,7 +2,7 @@
 // history ("Histórico Pagamento": Q_Baixa with reversals in red, the
 // settled sums per currency of Q_Resumo, the report "Histórico Pagamento"),
 // an advance's totals (p_Total of Q_Total on "Nota Entrada"/"Compensação"),
-// cancelled payments and the approval trail.
+// cancelled payments, cancelled electronic payments and the approval trail.
 //
 // Decisions a reader might question:
 // - The report's foreign "Liquidado" line prints VALOR_LIQUIDADO1_E, the
@@ -23,6 +23,9 @@
 //   settlement's invoices instead of its own.
 // - The conversion tab's queries take the conversion key the title's items
 //   name; the grids draw the current title's row in navy bold.
+// - The cancelled electronic payments ("Histórico Cancelamento PagFor") list
+//   a cancellation whose remittance row is gone too (outer join), with its
+//   remittance columns empty; the grid's captions are this window's own.
 #pragma once
 
 #include "core/db/query.h"
@@ -150,6 +153,9 @@ public:
     ~AbaHistorico() override;
 
     std::unique_ptr<db::Query> Q_Baixa, Q_Resumo, Q_Total, Q_HistoricoCancelamento, Q_HistoricoAprovacao, Q_NotaEntrada;
+    // The cancelled electronic payments of the title ("Histórico
+    // Cancelamento PagFor", TabSheet7, shown only when it has rows).
+    std::unique_ptr<db::Query> Q_HistoricoCancelamentoPagFor;
     // The payments made with this advance; the advances that paid this
     // title; the source and destination titles of its conversion.
     std::unique_ptr<db::Query> Q_TipoBaixa, Q_TitulosAdiantamento, Q_ConversaoOrigem, Q_ConversaoDestino;

@@ -552,12 +552,6 @@ void TF_Titulo_Pagar_Detalhe::abaDeAprovacao()
     parametros.Open();
     const bool varias = !parametros.IsEmpty() && parametros.Fields(0).AsInteger() > 1;
     PageControl1->setTabVisible(PageControl1->indexOf(Aba(QStringLiteral("tbsHistoricoAprovacao"))), varias);
-    // The remittances of the title's modalities that were cancelled.
-    abaComLinhas("TabSheet7",
-                 QStringLiteral("SELECT 1 FROM KEPRA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H\n"
-                                " INNER JOIN KEPRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
-                                "    ON M.ID_TITULO_PAGAR_MODALIDADE = H.ID_TITULO_PAGAR_MODALIDADE\n"
-                                " WHERE M.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
 }
 
 void TF_Titulo_Pagar_Detalhe::valoresDaDevolucao()

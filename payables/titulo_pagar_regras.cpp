@@ -293,7 +293,8 @@ void RegrasTituloPagar::buscaEspecie(db::Dataset& ds)
                                       QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_ESPECIE"),
                                       texto(ds, "CODIGO_ESPECIE"));
     if (chave.isNull())
-        recusa(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"), MsgType::Error);
+        recusa(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"), MsgType::Error,
+               focoNoDetalhe("DBEdit15"));
     campo(ds, "SEQUENCIAL_ESPECIE_TITULO").SetValue(chave);
 }
 
@@ -596,25 +597,27 @@ void RegrasTituloPagar::AposAplicar(std::function<void()> passo) { aposAplicar_.
 
 void RegrasTituloPagar::grava(bool editaDeNovo)
 {
-    db::Query* q = lista_.Q_TituloPagar;
-    if (!editaDeNovo) {
+    try {
         aplica();
-        return;
+    } catch (...) {
+        retomaEdicao();
+        throw;
     }
+    if (editaDeNovo)
+        lista_.Q_TituloPagar->Edit();
+}
+
+void RegrasTituloPagar::retomaEdicao()
+{
     // A save that fails leaves the title in edit with the user's values, its
     // updates (and a pending invoice unlink) still pending, and the error goes
     // on to the caller. That edit resumes the one the save ended: the
     // after-edit rules, which read the stored title again, do not run.
-    try {
-        aplica();
-    } catch (...) {
-        if (q->Active() && q->State() == db::DataSetState::Browse) {
-            retomandoEdicao_ = true;
-            auto fim = qScopeGuard([this] { retomandoEdicao_ = false; });
-            q->Edit();
-        }
-        throw;
-    }
+    db::Query* q = lista_.Q_TituloPagar;
+    if (!q->Active() || q->State() != db::DataSetState::Browse)
+        return;
+    retomandoEdicao_ = true;
+    auto fim = qScopeGuard([this] { retomandoEdicao_ = false; });
     q->Edit();
 }
 
@@ -626,6 +629,12 @@ void RegrasTituloPagar::aplica()
     // the cache (a failed save tried again); a new post asks afresh.
     if (q->State() != db::DataSetState::Browse || !q->UpdatesPending())
         aposAplicar_.clear();
+    // A save that unlinks the invoices stores the title without one, and the
+    // row says so from its post on (the update does not write the column):
+    // neither this save's after-post work nor a later save takes the
+    // invoice for still linked. A failed save keeps it with the edit.
+    if (desvincularNotas_ && editando(*q))
+        campo(*q, "SEQUENCIAL_NOTA_ENTRADA").Clear();
     q->CheckBrowseMode();
     const QVariant chave = campo(*q, "SEQUENCIAL_TITULO_PAGAR").Value();
     {

@@ -11,7 +11,11 @@
 //   enrolment, are refused with the species and the enrolment messages
 //   instead of failing with a conversion error.
 // - Unlinking the entry invoices on an origin change is done with the save,
-//   in its unit of work: closing the title unsaved keeps the links.
+//   in its unit of work: closing the title unsaved keeps the links. The row
+//   that save posts holds no invoice, so nothing after it (the invoice's
+//   cost lines of this save or of a later one) takes it for still linked.
+// - A species code that no species has is refused on the species editor
+//   (DBEdit15), as a species the user may not use is.
 // - A refused favoured party clears its bank-data (_CCE) columns too, so a
 //   later modality row cannot copy the former party's account.
 // - The audit row (CONFIG_KEPRA.ATIVA_LOG_AUDITORIA 1) is written inside the
@@ -71,7 +75,8 @@ public:
     // Checks the delete rules and deletes the current row in a unit of work.
     void Exclui();
     // Posts a pending edit and writes the cached updates in a unit of work,
-    // with the audit row of an edit and the pending invoice unlink.
+    // with the audit row of an edit and the pending invoice unlink. A save
+    // that fails leaves the title in edit as Gravar does.
     void Grava();
     // The record form's Gravar: post, apply (no transaction of its own in the
     // caller's), clear the cache and put the title in edit again.
@@ -139,7 +144,10 @@ private:
 
     void verificaExclusao(db::Dataset& ds);
     void desvinculaNotas(const QVariant& chave);
+    // Either save; one that fails resumes the edit (retomaEdicao) and passes
+    // the error on.
     void grava(bool editaDeNovo);
+    void retomaEdicao();
     // Post, apply in a unit of work, clear the update cache.
     void aplica();
     void depoisDeEditar(db::Dataset& ds);

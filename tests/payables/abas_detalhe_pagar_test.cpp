@@ -30,7 +30,9 @@
 #include "payables/rateio_aba.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
+#include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "payables/titulo_pagar_regras.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -1202,6 +1204,56 @@ TEST_F(AbasDetalheTest, FormatosDosValoresAoAbrir)
     EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("1.234,50"));
 }
 
+// "Histórico Cancelamento PagFor": the cancelled electronic payments of the
+// title's modality rows, newest cancellation first, with the remittance's
+// number and file and the return as text; a cancellation whose remittance
+// row is gone is listed too, and another title's are not.
+TEST_F(AbasDetalheTest, HistoricoCancelamentoPagForDoTitulo)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco');
+      INSERT INTO kepra_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, codigo_banco) VALUES (1, 1, 237);
+      INSERT INTO kepra_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,
+          numero_pagamento, data_pagamento, nome_arquivo) VALUES (7, 1, 1, 31, DATE '2026-01-20', 'PG0120.REM');
+      INSERT INTO kepra_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local,
+          codigo_fornecedor, numero_titulo, valor, origem, sequencial_especie_titulo)
+        VALUES (2, 1, 1, 10, 'NF2', 10, 'D', 2);
+      INSERT INTO kepra_fin.titulo_pagar_modalidade (sequencial_titulo_pagar) VALUES (1), (2);
+      INSERT INTO kepra_fin.historico_cancelamento_pagfor (id_historico_cancelamento_pagfor, id_titulo_pagar_modalidade,
+          sequencial_pagamento, data_cancelamento, usuario, retorno)
+        SELECT h.id, m.id_titulo_pagar_modalidade, h.pagamento, h.quando, h.usuario, h.retorno
+          FROM (VALUES (1, 1, 7, TIMESTAMP '2026-01-21 10:00', 'ANA', 'R'),
+                       (2, 1, NULL, TIMESTAMP '2026-01-22 09:00', 'RUI', 'F'),
+                       (3, 1, 7, TIMESTAMP '2026-01-20 08:00', 'EVA', 'E'),
+                       (4, 2, 7, TIMESTAMP '2026-01-23 08:00', 'LIA', 'O')) h (id, titulo, pagamento, quando, usuario, retorno)
+          JOIN kepra_fin.titulo_pagar_modalidade m ON m.sequencial_titulo_pagar = h.titulo;
+    )");
+    abreTitulo();
+    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    ASSERT_NE(historico, nullptr);
+    db::Query& q = *historico->Q_HistoricoCancelamentoPagFor;
+    QStringList linhas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList linha;
+        for (const char* c : {"USUARIO", "NUMERO_PAGAMENTO", "NOME_ARQUIVO", "RETORNO"})
+            linha << q.FieldByName(QString::fromLatin1(c)).AsString();
+        linhas << linha.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("RUI|||Finalizado"), QStringLiteral("ANA|31|PG0120.REM|Rejeitado"),
+                                   QStringLiteral("EVA|31|PG0120.REM|Enviado")}));
+    QWidget* aba = detalhe_->Aba(QStringLiteral("TabSheet7"));
+    EXPECT_TRUE(detalhe_->PageControl1->isTabVisible(detalhe_->PageControl1->indexOf(aba)));
+    auto* grade = aba->findChild<forms::TDBGrid*>(QStringLiteral("DBGridCancelamentoPagFor"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->DataSet(), &q);
+    QStringList colunas;
+    for (const forms::GridColumn* c : grade->Columns())
+        colunas << c->FieldName();
+    EXPECT_EQ(colunas, (QStringList{QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("USUARIO"),
+                                    QStringLiteral("NUMERO_PAGAMENTO"), QStringLiteral("DATA_PAGAMENTO"),
+                                    QStringLiteral("NOME_ARQUIVO"), QStringLiteral("RETORNO")}));
+}
+
 // The invoice-attachments window: a title that pays a livestock settlement
 // of the invoice is listed through the settlement, once, and not as a title
 // that came from the invoice.
@@ -1374,6 +1426,53 @@ TEST_F(GeracaoAposPostarTest, EntradaRecebeADistribuicaoDaNotaEAComumGuardaAsSua
         EXPECT_EQ(chavesNovas(antes), c.novas);
         // The tab shows the lines stored.
         EXPECT_EQ(custo_->Q_Custo_Titulo_Pagar->RecordCount(), std::count(c.linhas, c.linhas + strlen(c.linhas), ':') / 3);
+    }
+}
+
+// A save that unlinks the invoice (an origin above "A", Yes to the
+// question) generates no line from it: the row it leaves holds no invoice
+// and nothing pending, and a later save of the title does not bring the
+// invoice's lines back. On the window's save and on Gravar, which keeps
+// the title in edit.
+TEST_F(GeracaoAposPostarTest, DesvinculoDaNotaNaoGeraAsLinhasDela)
+{
+    tituloDaNota();
+    const auto linhasDoTitulo = [this] { return scalar("SELECT count(*) FROM kepra_fin.custo_titulo_pagar"); };
+    const struct {
+        const char* caso;
+        bool gravar;
+    } casos[] = {{"gravação da janela", false}, {"Gravar", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M', despesas = 0;"
+             "DELETE FROM kepra_fin.custo_titulo_pagar");
+        abreTitulo();
+        db::Query* q = lista_->Q_TituloPagar;
+        messages_.answers = {mrYes};
+        EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
+        EXPECT_EQ(ultimaMensagem(), QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"));
+        const auto grava = [&] {
+            if (c.gravar)
+                lista_->Regras->Gravar();
+            else
+                detalhe_->Grava();
+        };
+        grava();
+        EXPECT_EQ(scalar("SELECT origem || ':' || coalesce(sequencial_nota_entrada, 0) FROM kepra_fin.titulo_pagar"), "D:0");
+        EXPECT_EQ(linhasDoTitulo(), "0");
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).IsNull());
+        EXPECT_EQ(q->State(), c.gravar ? db::DataSetState::Edit : db::DataSetState::Browse);
+        EXPECT_FALSE(q->UpdatesPending());
+        EXPECT_FALSE(RegistroAlterado(q));
+        // The next save of the title.
+        if (!c.gravar)
+            q->Edit();
+        q->FieldByName(QStringLiteral("DESPESAS")).SetAsString(QStringLiteral("2"));
+        grava();
+        EXPECT_EQ(scalar("SELECT despesas FROM kepra_fin.titulo_pagar"), "2.00");
+        EXPECT_EQ(linhasDoTitulo(), "0");
+        if (q->State() == db::DataSetState::Edit)
+            q->Cancel();
     }
 }
 

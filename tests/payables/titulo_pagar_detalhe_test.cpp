@@ -4,6 +4,7 @@
 // a named one), the page-change steps and desabilita_origem_avulso; the
 // origin group bound to ORIGEM and its click, the consult mode without
 // "&Grava", the focus after refused saves, the quotation at emission.
+#include "core/app/application.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
 #include "core/forms/form.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -344,7 +346,8 @@ TEST_F(DetalheTest, CliqueNaOrigemComNotasPergunta)
 }
 
 // A refused save puts the focus on the control to correct: the discount
-// date for a discount without one, the species for one the user may not use.
+// date for a discount without one, the species for one the user may not use
+// or that does not exist.
 TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
 {
     exec("INSERT INTO kepra_fin.especie_titulo VALUES (1, 'DUP', 'Duplicata')");
@@ -366,6 +369,8 @@ TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
                  q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QStringLiteral("DUP"));
              },
              "DBEdit15"},
+            // A species code no species has.
+            {[q] { q->FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QStringLiteral("ZZZ")); }, "DBEdit15"},
         };
         for (const auto& [ajusta, controle] : casos) {
             d.findChild<QWidget*>(QStringLiteral("DBEdit1"))->setFocus();
@@ -380,9 +385,93 @@ TEST_F(DetalheTest, FocoDepoisDasRecusasAntesDeGravar)
         d.reject();
     });
     lista_->B_NovoClick(lista_->B_Novo);
-    ASSERT_EQ(focos.size(), 2u);
+    ASSERT_EQ(focos.size(), 3u);
     for (const auto& [esperado, visto] : focos)
         EXPECT_EQ(visto, esperado);
+}
+
+// A save the database refuses, by "&Grava" or by Yes to the close question:
+// the error reaches the user, the window stays open, and the title is back
+// in edit with the values as typed (the after-edit rules do not read the
+// stored due date over the typed one) and its invoice unlink still pending;
+// nothing is stored. Corrected, the same save stores it all.
+TEST_F(DetalheTest, GravacaoRecusadaPeloBancoVoltaAEdicao)
+{
+    exec("ALTER TABLE kepra_fin.titulo_pagar ADD CONSTRAINT despesas_de_teste CHECK (despesas < 1000)");
+    QStringList relatados;
+    Application::instance().setExceptionHandler([&](std::exception_ptr e) { relatados << exceptionText(e); });
+    auto fim = qScopeGuard([] { Application::instance().setExceptionHandler(nullptr); });
+    const QDate vencimento = QDate::currentDate().addDays(40);
+    const auto gravado = [this] {
+        return scalar("SELECT despesas || '|' || (data_vencimento = current_date + 5) || '|' || origem || '|' ||"
+                      " coalesce(sequencial_nota_entrada, 0) FROM kepra_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    };
+    const struct {
+        const char* caso;
+        bool pelaPergunta;
+    } casos[] = {{"&Grava", false}, {"Sim ao fechar", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("UPDATE kepra_fin.titulo_pagar SET origem = 'M', sequencial_nota_entrada = 5, despesas = 0,"
+             " data_vencimento = current_date + 5");
+        TF_Titulo_Pagar_Detalhe& d = cria();
+        lista_->show();
+        db::Query& q = titulo(1);
+        relatados.clear();
+        struct {
+            db::DataSetState estado = db::DataSetState::Inactive;
+            QString despesas;
+            QDate vencimento;
+            bool aberta = false, desvincula = false;
+            std::string gravado;
+        } visto, corrigido;
+        QTimer::singleShot(0, &d, [&] {
+            messages_.answers = {mrYes};
+            EXPECT_TRUE(lista_->Regras->MudaOrigem(QStringLiteral("D"), QStringLiteral("M")));
+            digita(d, QStringLiteral("DESPESAS"), QStringLiteral("5000"));
+            q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(vencimento);
+            const auto grava = [&] {
+                if (c.pelaPergunta) {
+                    messages_.answers = {mrYes};
+                    d.close();
+                } else {
+                    d.B_Grava->click();
+                }
+            };
+            const auto olha = [&](auto& v) {
+                v.estado = q.State();
+                v.despesas = q.FieldByName(QStringLiteral("DESPESAS")).AsString();
+                v.vencimento = q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDate();
+                v.aberta = d.isVisible();
+                v.desvincula = lista_->Regras->DesvinculaNotasAoGravar();
+                v.gravado = gravado();
+            };
+            grava();
+            olha(visto);
+            digita(d, QStringLiteral("DESPESAS"), QStringLiteral("3"));
+            grava();
+            olha(corrigido);
+            if (d.isVisible()) {
+                d.Cancela();
+                d.reject();
+            }
+        });
+        lista_->B_AlteraClick(lista_->B_Altera);
+        ASSERT_EQ(relatados.size(), 1);
+        EXPECT_TRUE(relatados[0].contains(QStringLiteral("despesas_de_teste"))) << relatados[0].toStdString();
+        EXPECT_EQ(visto.estado, db::DataSetState::Edit);
+        EXPECT_EQ(visto.despesas.toDouble(), 5000.0);
+        EXPECT_EQ(visto.vencimento, vencimento);
+        EXPECT_TRUE(visto.aberta);
+        EXPECT_TRUE(visto.desvincula);
+        EXPECT_EQ(visto.gravado, "0.00|true|M|5");
+        // Corrected: stored, unlinked, and the window closed.
+        EXPECT_EQ(corrigido.gravado, "3.00|false|D|0");
+        EXPECT_FALSE(corrigido.aberta);
+        EXPECT_FALSE(corrigido.desvincula);
+        lista_->Free();
+        lista_ = nullptr;
+    }
 }
 
 // A new title's exchange value and quotation are those of its emission
