@@ -4,7 +4,8 @@
 // message), the price rule (a table of prices, exact to the cent), and the
 // entry window driven through its controls: adding the returned items twice,
 // the price rule on an item's post, "Refaturamento", the item limit, and the
-// three closings (no items, a zero price, "&Grava" with its load list).
+// three closings (no items, a zero price, "&Grava" with its load list), those
+// that delete a numbered order with its occurrence row, and the order's notes.
 #include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
