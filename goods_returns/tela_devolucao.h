@@ -10,6 +10,8 @@
 #include "core/forms/data_controls.h"
 #include "receivables/devolucao_mercadoria.h"
 
+#include <functional>
+
 namespace kf::goods_returns {
 
 class TelaDevolucao : public receivables::TelaDevolucaoMercadoria {
@@ -26,12 +28,17 @@ public:
     int assistente_ativo = 0;
 
     // Takes the current row out of the returned items. The items are a cached
-    // dataset: the row leaves the list and nothing is written.
+    // dataset: the row leaves the list and nothing is written. Then
+    // aposRemoverItem runs (a screen sums its totals again there).
     virtual void RemoveItem()
     {
-        if (Q_WorkItemPedido && Q_WorkItemPedido->Active() && !Q_WorkItemPedido->IsEmpty())
+        if (Q_WorkItemPedido && Q_WorkItemPedido->Active() && !Q_WorkItemPedido->IsEmpty()) {
             Q_WorkItemPedido->Delete();
+            if (aposRemoverItem)
+                aposRemoverItem();
+        }
     }
+    std::function<void()> aposRemoverItem;
 };
 
 // A screen that owns its controls and datasets, for a caller that fills the

@@ -122,6 +122,9 @@ void TF_DevolucaoMercadoria::CarregaPedido(qint64 empresa, qint64 pedido)
     workItemPedido_.SetSQLText(QString::fromUtf8(kItensDevolvidos));
     workItemPedido_.SetCachedUpdates(true);
     workItemPedido_.Open();
+    // Every road of the remove-item action (the button, the wizard's cancel)
+    // leaves the rows with the new sums.
+    aposRemoverItem = [this] { AtualizaTotais(); };
     valor_devolucao = 0;
 }
 
@@ -208,12 +211,7 @@ QDialog* TF_DevolucaoMercadoria::CriaJanela()
     layout->addLayout(barra);
     B_RemoveItem = remove;
     B_Assistente = assistente;
-    QObject::connect(remove, &QPushButton::clicked, janela_, [this] {
-        kf::guarded([this] {
-            RemoveItem();
-            AtualizaTotais();
-        });
-    });
+    QObject::connect(remove, &QPushButton::clicked, janela_, [this] { kf::guarded([this] { RemoveItem(); }); });
     QObject::connect(assistente, &QPushButton::clicked, janela_, [this] { kf::guarded([this] { Assistente(); }); });
     return janela_;
 }

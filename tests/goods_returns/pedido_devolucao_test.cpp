@@ -4,7 +4,8 @@
 // message), the price rule (a table of prices, exact to the cent), and the
 // entry window driven through its controls: adding the returned items twice,
 // the price rule on an item's post, "Refaturamento", the item limit, and the
-// three closings (no items, a zero price, "&Grava" with its load list).
+// three closings (no items, a zero price, "&Grava" with its load list), those
+// that delete a numbered order with its occurrence row, and the order's notes.
 #include "core/app/application.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
@@ -16,10 +17,13 @@
 #include "core/forms/pesquisa_global.h"
 #include "db_fixture.h"
 #include "goods_returns/devolucao_assistente.h"
+#include "goods_returns/detalhes_devolucao.h"
 #include "goods_returns/digitacao_pedido.h"
+#include "host/quando_modal.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -557,6 +561,96 @@ TEST_F(PedidoDevolucaoTest, ClosingSettlesTheOrder)
                          " FROM kepra_ven.pedido WHERE sequencial_pedido IN (500, " + pedidoNovo() + ")"),
                   "500:" + romaneio + ":0," + pedidoNovo() + ":" + romaneio + ":0");
     }
+}
+
+// With numbered orders a saved order has its occurrence row; an order deleted
+// on closing (no items; a zero price answered Yes) takes it along, with its
+// items and its link to the return.
+TEST_F(PedidoDevolucaoTest, ANumberedOrderDeletedOnClosingLeavesNoOccurrence)
+{
+    exec("UPDATE kepra.config_kepra SET controla_numeracao_pedido = 1");
+    struct Caso {
+        const char* nome;
+        bool comItem; // one returned item, its price then zeroed
+        const char* antes; // order, occurrence, items, link
+    };
+    for (const Caso& c : {Caso{"no items", false, "1:1:0:1"}, Caso{"a zero price answered Yes", true, "1:1:1:1"}}) {
+        SCOPED_TRACE(c.nome);
+        tela_.itens.Close();
+        tela_.itens.Open();
+        if (c.comItem)
+            devolvido(101, "4", "2.50", "1.90");
+        TF_DevolucaoDigitacaoPedido& j = janela();
+        j.b_adicionaClick();
+        const std::string chave = pedidoNovo();
+        const auto linhas = [&] {
+            std::string contagens;
+            for (const char* tabela : {"pedido", "ocorrencia_pedido", "item_pedido", "devolucao_pedido_refaturado"})
+                contagens += (contagens.empty() ? "" : ":") +
+                             scalar(std::string("SELECT count(*) FROM kepra_ven.") + tabela + " WHERE sequencial_pedido = " + chave);
+            return contagens;
+        };
+        EXPECT_EQ(linhas(), c.antes);
+        if (c.comItem)
+            exec("UPDATE kepra_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = " + chave);
+        mensagens_.answers = {mrYes, mrYes};
+        j.close();
+        EXPECT_FALSE(j.isVisible());
+        EXPECT_EQ(linhas(), "0:0:0:0");
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_ven.ocorrencia_pedido"), "0") << "none left behind";
+}
+
+// What is typed into " Obs. Faturamento " and " Obs. Expedição " is saved with
+// the order, on its insert ("&Adiciona Itens") and on its update ("&Grava",
+// the memo still focused), and shown again when the order is reopened.
+TEST_F(PedidoDevolucaoTest, TheOrdersNotesAreSavedAndShownAgain)
+{
+    TF_DevolucaoDigitacaoPedido& j = janela();
+    // The tab that holds the control, brought to the front as the user clicks it.
+    const auto aba = [&j](QWidget* controle) {
+        for (int i = 0; i < j.PageControl1->count(); ++i)
+            if (j.PageControl1->widget(i)->isAncestorOf(controle))
+                j.PageControl1->setCurrentIndex(i);
+    };
+    const auto digita = [&j, &aba](forms::TDBMemo* memo, const QString& texto) {
+        aba(memo);
+        memo->setFocus();
+        memo->selectAll();
+        // Key by key, accents too (a key event with its text).
+        for (const QChar c : texto) {
+            QKeyEvent tecla(QEvent::KeyPress, c == QLatin1Char('\n') ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier,
+                            c == QLatin1Char('\n') ? QStringLiteral("\r") : QString(c));
+            QApplication::sendEvent(memo, &tecla);
+        }
+    };
+    const QString faturamento = QStringLiteral("Faturar com a nota de devolução\nCFOP 5.102");
+    digita(j.DBMemoObsFaturamento, faturamento);
+    digita(j.DBMemoObsExpedicao, QStringLiteral("Entregar pela manhã"));
+    aba(j.b_adiciona);
+    j.b_adicionaClick();
+    const std::string chave = pedidoNovo();
+    EXPECT_EQ(scalar("SELECT observacao_nota || '|' || observacao FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave),
+              faturamento.toStdString() + "|Entregar pela manhã")
+        << "written by the insert";
+    j.Q_Item_Pedido.Cancel();
+    const QString expedicao = QStringLiteral("Entregar à tarde, doca 2");
+    digita(j.DBMemoObsExpedicao, expedicao);
+    j.B_GravaClick(&j);
+    ASSERT_FALSE(j.isVisible());
+    EXPECT_EQ(scalar("SELECT observacao_nota || '|' || observacao FROM kepra_ven.pedido WHERE sequencial_pedido = " + chave),
+              faturamento.toStdString() + "|" + expedicao.toStdString())
+        << "written by the update";
+
+    QString lidoFaturamento, lidoExpedicao;
+    host::QuandoModal<TF_DevolucaoDigitacaoPedido>([&](TF_DevolucaoDigitacaoPedido& r) {
+        lidoFaturamento = r.DBMemoObsFaturamento->toPlainText();
+        lidoExpedicao = r.DBMemoObsExpedicao->toPlainText();
+        r.B_Sair->click();
+    });
+    MostraPedidoSomenteLeitura(nullptr, assistente_->pedido, {});
+    EXPECT_EQ(lidoFaturamento, faturamento);
+    EXPECT_EQ(lidoExpedicao, expedicao);
 }
 
 } // namespace
