@@ -6,7 +6,8 @@
 // invoice's lines generated on entering the tab; occurrences with a date
 // complement stored as digits and applied to the title, RecarregaTitulo
 // writing nothing, the delete rules (two title-updating rows of one second
-// leaving by their key); attachments stored with their row and
+// leaving by their key), the goods-return delete applied in the wizard's
+// transaction; attachments stored with their row and
 // opened from the private folder; the payment history's reversal colours,
 // report lines and an advance's balance; the entry invoice's due dates and
 // attachments; the lookups (the apportionment tables' on the SQL lookup
@@ -350,6 +351,51 @@ TEST_F(AbasDetalheTest, OcorrenciasDoMesmoSegundoSaemPelaOrdemDaChave)
     exclui(4);
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "0");
     EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1");
+}
+
+// The goods-return path: "Exclui" asks nothing and applies the delete at once
+// inside the wizard's open transaction, which it neither commits nor ends;
+// the newer title-updating row takes its number back from the title, re-read
+// into the list's row, and the older one is still refused until then. The
+// wizard's rollback brings the row and the number back.
+TEST_F(AbasDetalheTest, ExclusaoDeOcorrenciaNaDevolucaoNaTransacaoDoAssistente)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES
+        (1, 3, 1, DATE '2026-01-11', 'U', 'NF1-X', TIMESTAMP '2026-01-11 10:00:00'),
+        (2, 3, 1, DATE '2026-01-12', 'U', 'NF1-Y', TIMESTAMP '2026-01-12 10:00:00');
+    )");
+    // The wizard's title: its supplier, company and value (cents) go in on showing.
+    lista_->utiliza_devolucao = 1;
+    lista_->v_ClienteDevolucao = 10;
+    lista_->v_EmpresaDevolucao = 1;
+    lista_->v_ValorDevolucao = 15000;
+    abreTitulo();
+    exec("BEGIN");
+    const std::string transacao = scalar("SELECT txid_current()");
+    db::Query& h = *ocorrencias_->Q_HistoricoOcorrencia;
+    const auto exclui = [&](int id) {
+        messages_.shown.clear();
+        ocorrencias_->AbreHistorico();
+        ASSERT_TRUE(h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}));
+        ocorrencias_->b_del_ocorrencia->click();
+    };
+    exclui(1);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Exclusão Não Permitida! As instruções")));
+    exclui(2);
+    EXPECT_TRUE(messages_.shown.empty()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(scalar("SELECT string_agg(id_historico_ocorrencia::text, ' ') FROM kepra_fin.historico_ocorrencia"), "1");
+    EXPECT_EQ(scalar("SELECT numero_titulo || ':' || valor FROM kepra_fin.titulo_pagar"), "NF1-X:150.00");
+    db::Query& t = *lista_->Q_TituloPagar;
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF1-X"));
+    EXPECT_EQ(t.State(), db::DataSetState::Edit);
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_FALSE(h.UpdatesPending());
+    EXPECT_EQ(scalar("SELECT txid_current()"), transacao);
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "2");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-Y");
 }
 
 } // namespace
@@ -1429,7 +1475,7 @@ TEST_F(GeracaoAposPostarTest, FalhaDoGeradorFalhaOSalvamentoSemDeixarNadaPelaMet
     lista_->utiliza_devolucao = 1;
     lista_->v_ClienteDevolucao = 10;
     lista_->v_EmpresaDevolucao = 1;
-    lista_->v_ValorDevolucao = 150;
+    lista_->v_ValorDevolucao = 15000; // cents: the title's 150,00
     exec("BEGIN");
     EXPECT_TRUE(falha(QStringLiteral("200")).contains(QStringLiteral("Distribuição da nota recusada")));
     EXPECT_EQ(scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = pg_backend_pid() AND xact_start IS NOT NULL"), "1");
