@@ -9,7 +9,8 @@
 // leaving by their key), the goods-return delete applied in the wizard's
 // transaction; attachments stored with their row and
 // opened from the private folder; the payment history's reversal colours,
-// report lines and an advance's balance; the entry invoice's due dates and
+// report lines (the foreign one printed with its sum's currency) and an
+// advance's balance; the entry invoice's due dates and
 // attachments; the lookups (the apportionment tables' on the SQL lookup
 // dialog itself); the dialogs' saves inside an open
 // transaction committing nothing; the allocation check on the detail's close
@@ -23,6 +24,7 @@
 #include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
 #include "core/forms/pesquisa_global.h"
+#include "core/report/renderer.h"
 #include "db_fixture.h"
 #include "payables/anexos_aba.h"
 #include "payables/historico_abas.h"
@@ -32,6 +34,7 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "core/util/extenso.h"
+#include "pdf_tools.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +56,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <vector>
 
 using namespace kf;
 using namespace kf::payables;
@@ -154,6 +159,16 @@ protected:
           INSERT INTO kepra_mat.nota_entrada_custo VALUES (1, 40, 100, 7, 60), (2, 40, 100, 8, 40);
           UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M';
         )");
+    }
+    // The dollar (2) as the configured first foreign currency, the euro (3)
+    // beside it; answers the history tab.
+    AbaHistorico* historicoComDolarEEuro()
+    {
+        exec(R"(
+          UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (3, 'Euro', 'EUR');
+        )");
+        return detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
     }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
 
@@ -765,6 +780,62 @@ TEST_F(AbasDetalheTest, LogotipoNoRelatorioDoHistorico)
     }
 }
 
+// The report's foreign "Liquidado" line prints the summary's first foreign
+// sum with the currency that sum was taken in: alone it takes the national
+// line's place and the window's caption; beside national payments both print
+// under the report's own captions; a title paid only in the national
+// currency prints no foreign line. The dollar is the configured foreign
+// currency; the euro, paid alone, is summed as the currency paid.
+TEST_F(AbasDetalheTest, LinhaEstrangeiraDoRelatorioDoHistorico)
+{
+    AbaHistorico* historico = historicoComDolarEEuro();
+    ASSERT_NE(historico, nullptr);
+    QTemporaryDir pasta;
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("historico.pdf"));
+    const struct {
+        const char* caso;
+        std::vector<std::pair<int, const char*>> pagamentos; // currency, net value
+        const char* linhas;                                  // the "Liquidado" lines as printed
+        std::optional<double> topoEstrangeira;               // inches; none: not printed
+    } casos[] = {
+        {"só em dólar", {{2, "12345.67"}}, "Liquidado US$ 12.345,67", 0.6979},
+        {"real e dólar", {{1, "20"}, {2, "10"}}, "Liquidado 20,00 | Liquidado 10,00", 0.8646},
+        {"só em euro", {{3, "40"}}, "Liquidado EUR 40,00", 0.6979},
+        {"só em real", {{1, "20"}}, "Liquidado R$ 20,00", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("DELETE FROM kepra_fin.pagamento_titulo");
+        int id = 0;
+        for (const auto& [moeda, valor] : c.pagamentos)
+            exec(QStringLiteral("INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, "
+                                "data_pagamento, valor_bruto, valor_liquido, codigo_indice, estorno) "
+                                "VALUES (%1, 1, DATE '2026-01-20', %2, %2, %3, 0)")
+                     .arg(++id)
+                     .arg(QLatin1String(valor))
+                     .arg(moeda)
+                     .toStdString());
+        abreTitulo();
+        QStringList linhas;
+        bool mostrado = false;
+        historico->MostraRelatorio = [&](report::Report& r) {
+            mostrado = true;
+            const report::Element* estrangeira = r.element(QStringLiteral("QRValorLiquidadoE"));
+            ASSERT_NE(estrangeira, nullptr);
+            EXPECT_EQ(estrangeira->visible, c.topoEstrangeira.has_value());
+            if (c.topoEstrangeira)
+                EXPECT_DOUBLE_EQ(estrangeira->top, *c.topoEstrangeira * 96);
+            ASSERT_EQ(report::renderToPdf(r, pdf), 1);
+            for (const QString& linha : kf::test::pdfText(pdf).split(QLatin1Char('\n')))
+                if (linha.contains(QStringLiteral("Liquidado")))
+                    linhas << linha.simplified();
+        };
+        historico->b_imprimir->click();
+        EXPECT_TRUE(mostrado);
+        EXPECT_EQ(linhas.join(QStringLiteral(" | ")).toStdString(), c.linhas);
+    }
+}
+
 // F3 in the apportionment table's edit opens the SQL lookup dialog itself
 // over every table, ordered by description; a word searched there is bound,
 // never written into the dialog's SQL; the one row found is taken, written
@@ -1286,11 +1357,7 @@ TEST_F(AbasDetalheTest, AnexosDaNotaPeloAcertoDePecuaria)
 // currencies the title was paid in, first paid first.
 TEST_F(AbasDetalheTest, SomasEstrangeirasDoResumo)
 {
-    exec(R"(
-      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
-      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (3, 'Euro', 'EUR');
-    )");
-    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    AbaHistorico* historico = historicoComDolarEEuro();
     ASSERT_NE(historico, nullptr);
     const struct {
         int conta;
