@@ -53,16 +53,22 @@ const char* const kSqlBaixa =
 // A foreign sum: the configuration's currency when it does not count the
 // currencies paid (CONTA_MOEDA_INTERNACIONAL 0) and its sum is not zero,
 // else the currency the title was paid in, bound by the caller.
+#define USA_CONFIGURADA(CONFIGURADA)                                                                       \
+    "NVL(K.CONTA_MOEDA_INTERNACIONAL, 0) = 0 AND " SOMA_NA_MOEDA(CONFIGURADA) " <> 0\n"
 #define SOMA_ESTRANGEIRA(CONFIGURADA, PAGA)                                                                \
-    "CASE WHEN NVL(K.CONTA_MOEDA_INTERNACIONAL, 0) = 0 AND " SOMA_NA_MOEDA(CONFIGURADA) " <> 0\n"          \
-    "     THEN " SOMA_NA_MOEDA(CONFIGURADA) " ELSE " SOMA_NA_MOEDA(PAGA) " END"
+    "CASE WHEN " USA_CONFIGURADA(CONFIGURADA) "     THEN " SOMA_NA_MOEDA(CONFIGURADA) " ELSE " SOMA_NA_MOEDA(PAGA) " END"
+// The symbol of the currency that sum is taken in, for its caption.
+#define CIFRA_ESTRANGEIRA(CONFIGURADA, PAGA)                                                               \
+    "(SELECT I.CIFRA FROM KEPRA_FIN.INDICE I WHERE I.CODIGO_INDICE =\n"                                     \
+    "   CASE WHEN " USA_CONFIGURADA(CONFIGURADA) " THEN " CONFIGURADA " ELSE " PAGA " END)"
 
 const char* const kSqlResumo =
     "SELECT " PAGAMENTOS("NVL(P.CODIGO_INDICE, K.MOEDA_NACIONAL) = K.MOEDA_NACIONAL")
     FATURAS("(T.CODIGO_INDICE IS NULL OR K.MOEDA_ESTRANGEIRA1 IS NULL OR T.CODIGO_INDICE <> K.MOEDA_ESTRANGEIRA1)")
     "         VALOR_LIQUIDADO_N,\n"
     "       " SOMA_ESTRANGEIRA("K.MOEDA_ESTRANGEIRA1", ":moeda_internacional1") " VALOR_LIQUIDADO1_E,\n"
-    "       " SOMA_ESTRANGEIRA("K.MOEDA_ESTRANGEIRA2", ":moeda_internacional2") " VALOR_LIQUIDADO2_E\n"
+    "       " SOMA_ESTRANGEIRA("K.MOEDA_ESTRANGEIRA2", ":moeda_internacional2") " VALOR_LIQUIDADO2_E,\n"
+    "       " CIFRA_ESTRANGEIRA("K.MOEDA_ESTRANGEIRA1", ":moeda_internacional1") " CIFRA_LIQUIDADO1_E\n"
     "  FROM KEPRA.CONFIG_KEPRA K";
 
 // What every selection of an advance but the payments one asks of the title.
@@ -899,7 +905,12 @@ void AbaHistorico::mostraResumo()
     const qint64 estrangeira = centavos(*Q_Resumo, "VALOR_LIQUIDADO1_E");
     LLiquidadoNLegenda->setText(tr("Liquidado %1").arg(cifraNacional_));
     LLiquidadoN->setText(FormataCentavos(nacional));
-    LLiquidado1ELegenda->setText(tr("Liquidado %1").arg(cifraEstrangeira_));
+    // The first foreign line is captioned with the currency its sum was taken
+    // in: the configured one, or the one the title was paid in.
+    const QString cifra = Q_Resumo->Active() && !Q_Resumo->IsEmpty()
+                              ? Q_Resumo->FieldByName(QStringLiteral("CIFRA_LIQUIDADO1_E")).AsString()
+                              : QString();
+    LLiquidado1ELegenda->setText(tr("Liquidado %1").arg(cifra.isEmpty() ? cifraEstrangeira_ : cifra));
     LLiquidado1E->setText(FormataCentavos(estrangeira));
     const bool estrangeiraVisivel = estrangeira != 0;
     const bool nacionalVisivel = nacional != 0 || !estrangeiraVisivel;

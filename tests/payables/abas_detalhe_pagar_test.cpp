@@ -6,9 +6,11 @@
 // invoice's lines generated on entering the tab; occurrences with a date
 // complement stored as digits and applied to the title, RecarregaTitulo
 // writing nothing, the delete rules (two title-updating rows of one second
-// leaving by their key); attachments stored with their row and
+// leaving by their key), the goods-return delete applied in the wizard's
+// transaction; attachments stored with their row and
 // opened from the private folder; the payment history's reversal colours,
-// report lines and an advance's balance; the entry invoice's due dates and
+// report lines (the foreign one printed with its sum's currency) and an
+// advance's balance; the entry invoice's due dates and
 // attachments; the lookups (the apportionment tables' on the SQL lookup
 // dialog itself); the dialogs' saves inside an open
 // transaction committing nothing; the allocation check on the detail's close
@@ -22,6 +24,7 @@
 #include "core/forms/global_dialogs.h"
 #include "core/forms/grid.h"
 #include "core/forms/pesquisa_global.h"
+#include "core/report/renderer.h"
 #include "db_fixture.h"
 #include "payables/anexos_aba.h"
 #include "payables/historico_abas.h"
@@ -33,6 +36,7 @@
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
 #include "payables/titulo_pagar_regras.h"
+#include "pdf_tools.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +58,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <vector>
 
 using namespace kf;
 using namespace kf::payables;
@@ -155,6 +161,16 @@ protected:
           INSERT INTO kepra_mat.nota_entrada_custo VALUES (1, 40, 100, 7, 60), (2, 40, 100, 8, 40);
           UPDATE kepra_fin.titulo_pagar SET sequencial_nota_entrada = 40, origem = 'M';
         )");
+    }
+    // The dollar (2) as the configured first foreign currency, the euro (3)
+    // beside it; answers the history tab.
+    AbaHistorico* historicoComDolarEEuro()
+    {
+        exec(R"(
+          UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
+          INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (3, 'Euro', 'EUR');
+        )");
+        return detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
     }
     QString ultimaMensagem() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
 
@@ -352,6 +368,51 @@ TEST_F(AbasDetalheTest, OcorrenciasDoMesmoSegundoSaemPelaOrdemDaChave)
     exclui(4);
     EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "0");
     EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1");
+}
+
+// The goods-return path: "Exclui" asks nothing and applies the delete at once
+// inside the wizard's open transaction, which it neither commits nor ends;
+// the newer title-updating row takes its number back from the title, re-read
+// into the list's row, and the older one is still refused until then. The
+// wizard's rollback brings the row and the number back.
+TEST_F(AbasDetalheTest, ExclusaoDeOcorrenciaNaDevolucaoNaTransacaoDoAssistente)
+{
+    exec(R"(
+      INSERT INTO kepra_fin.historico_ocorrencia (id_historico_ocorrencia, codigo_ocorrencia, sequencial_titulo_pagar,
+          data, usuario, complemento, data_criacao) VALUES
+        (1, 3, 1, DATE '2026-01-11', 'U', 'NF1-X', TIMESTAMP '2026-01-11 10:00:00'),
+        (2, 3, 1, DATE '2026-01-12', 'U', 'NF1-Y', TIMESTAMP '2026-01-12 10:00:00');
+    )");
+    // The wizard's title: its supplier, company and value (cents) go in on showing.
+    lista_->utiliza_devolucao = 1;
+    lista_->v_ClienteDevolucao = 10;
+    lista_->v_EmpresaDevolucao = 1;
+    lista_->v_ValorDevolucao = 15000;
+    abreTitulo();
+    exec("BEGIN");
+    const std::string transacao = scalar("SELECT txid_current()");
+    db::Query& h = *ocorrencias_->Q_HistoricoOcorrencia;
+    const auto exclui = [&](int id) {
+        messages_.shown.clear();
+        ocorrencias_->AbreHistorico();
+        ASSERT_TRUE(h.Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), {id}));
+        ocorrencias_->b_del_ocorrencia->click();
+    };
+    exclui(1);
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("Exclusão Não Permitida! As instruções")));
+    exclui(2);
+    EXPECT_TRUE(messages_.shown.empty()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(scalar("SELECT string_agg(id_historico_ocorrencia::text, ' ') FROM kepra_fin.historico_ocorrencia"), "1");
+    EXPECT_EQ(scalar("SELECT numero_titulo || ':' || valor FROM kepra_fin.titulo_pagar"), "NF1-X:150.00");
+    db::Query& t = *lista_->Q_TituloPagar;
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("NF1-X"));
+    EXPECT_EQ(t.State(), db::DataSetState::Edit);
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_FALSE(h.UpdatesPending());
+    EXPECT_EQ(scalar("SELECT txid_current()"), transacao);
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.historico_ocorrencia"), "2");
+    EXPECT_EQ(scalar("SELECT numero_titulo FROM kepra_fin.titulo_pagar"), "NF1-Y");
 }
 
 } // namespace
@@ -718,6 +779,62 @@ TEST_F(AbasDetalheTest, LogotipoNoRelatorioDoHistorico)
         };
         historico->b_imprimir->click();
         EXPECT_TRUE(mostrado);
+    }
+}
+
+// The report's foreign "Liquidado" line prints the summary's first foreign
+// sum with the currency that sum was taken in: alone it takes the national
+// line's place and the window's caption; beside national payments both print
+// under the report's own captions; a title paid only in the national
+// currency prints no foreign line. The dollar is the configured foreign
+// currency; the euro, paid alone, is summed as the currency paid.
+TEST_F(AbasDetalheTest, LinhaEstrangeiraDoRelatorioDoHistorico)
+{
+    AbaHistorico* historico = historicoComDolarEEuro();
+    ASSERT_NE(historico, nullptr);
+    QTemporaryDir pasta;
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("historico.pdf"));
+    const struct {
+        const char* caso;
+        std::vector<std::pair<int, const char*>> pagamentos; // currency, net value
+        const char* linhas;                                  // the "Liquidado" lines as printed
+        std::optional<double> topoEstrangeira;               // inches; none: not printed
+    } casos[] = {
+        {"só em dólar", {{2, "12345.67"}}, "Liquidado US$ 12.345,67", 0.6979},
+        {"real e dólar", {{1, "20"}, {2, "10"}}, "Liquidado 20,00 | Liquidado 10,00", 0.8646},
+        {"só em euro", {{3, "40"}}, "Liquidado EUR 40,00", 0.6979},
+        {"só em real", {{1, "20"}}, "Liquidado R$ 20,00", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("DELETE FROM kepra_fin.pagamento_titulo");
+        int id = 0;
+        for (const auto& [moeda, valor] : c.pagamentos)
+            exec(QStringLiteral("INSERT INTO kepra_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, "
+                                "data_pagamento, valor_bruto, valor_liquido, codigo_indice, estorno) "
+                                "VALUES (%1, 1, DATE '2026-01-20', %2, %2, %3, 0)")
+                     .arg(++id)
+                     .arg(QLatin1String(valor))
+                     .arg(moeda)
+                     .toStdString());
+        abreTitulo();
+        QStringList linhas;
+        bool mostrado = false;
+        historico->MostraRelatorio = [&](report::Report& r) {
+            mostrado = true;
+            const report::Element* estrangeira = r.element(QStringLiteral("QRValorLiquidadoE"));
+            ASSERT_NE(estrangeira, nullptr);
+            EXPECT_EQ(estrangeira->visible, c.topoEstrangeira.has_value());
+            if (c.topoEstrangeira)
+                EXPECT_DOUBLE_EQ(estrangeira->top, *c.topoEstrangeira * 96);
+            ASSERT_EQ(report::renderToPdf(r, pdf), 1);
+            for (const QString& linha : kf::test::pdfText(pdf).split(QLatin1Char('\n')))
+                if (linha.contains(QStringLiteral("Liquidado")))
+                    linhas << linha.simplified();
+        };
+        historico->b_imprimir->click();
+        EXPECT_TRUE(mostrado);
+        EXPECT_EQ(linhas.join(QStringLiteral(" | ")).toStdString(), c.linhas);
     }
 }
 
@@ -1292,11 +1409,7 @@ TEST_F(AbasDetalheTest, AnexosDaNotaPeloAcertoDePecuaria)
 // currencies the title was paid in, first paid first.
 TEST_F(AbasDetalheTest, SomasEstrangeirasDoResumo)
 {
-    exec(R"(
-      UPDATE kepra.config_kepra SET moeda_estrangeira1 = 2;
-      INSERT INTO kepra_fin.indice (codigo_indice, descricao, cifra) VALUES (2, 'Dólar', 'US$'), (3, 'Euro', 'EUR');
-    )");
-    auto* historico = detalhe_->findChild<AbaHistorico*>(QStringLiteral("AbaHistorico"));
+    AbaHistorico* historico = historicoComDolarEEuro();
     ASSERT_NE(historico, nullptr);
     const struct {
         int conta;
@@ -1528,7 +1641,7 @@ TEST_F(GeracaoAposPostarTest, FalhaDoGeradorFalhaOSalvamentoSemDeixarNadaPelaMet
     lista_->utiliza_devolucao = 1;
     lista_->v_ClienteDevolucao = 10;
     lista_->v_EmpresaDevolucao = 1;
-    lista_->v_ValorDevolucao = 150;
+    lista_->v_ValorDevolucao = 15000; // cents: the title's 150,00
     exec("BEGIN");
     EXPECT_TRUE(falha(QStringLiteral("200")).contains(QStringLiteral("Distribuição da nota recusada")));
     EXPECT_EQ(scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = pg_backend_pid() AND xact_start IS NOT NULL"), "1");
