@@ -20,6 +20,8 @@ ALTER TABLE kepra_fin.item_conversao_pagar
   ADD COLUMN IF NOT EXISTS sequencial_conversao numeric(12) REFERENCES kepra_fin.conversao_titulo_pagar,
   ADD COLUMN IF NOT EXISTS valor_convertido     numeric(15,2);
 CREATE INDEX IF NOT EXISTS item_conversao_pagar_conversao ON kepra_fin.item_conversao_pagar (sequencial_conversao);
+CREATE INDEX IF NOT EXISTS item_conversao_pagar_origem ON kepra_fin.item_conversao_pagar (sequencial_titulo_origem);
+CREATE INDEX IF NOT EXISTS item_conversao_pagar_destino ON kepra_fin.item_conversao_pagar (sequencial_titulo_destino);
 
 CREATE TABLE IF NOT EXISTS kepra_pec.acerto (
   id_acerto              numeric(12) PRIMARY KEY,

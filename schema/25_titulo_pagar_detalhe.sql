@@ -22,14 +22,6 @@ CREATE TABLE IF NOT EXISTS kepra_fin.parametros_empenho (
 );
 CREATE INDEX IF NOT EXISTS parametros_empenho_empenho ON kepra_fin.parametros_empenho (codigo_empenho);
 
-CREATE TABLE IF NOT EXISTS kepra_fin.item_conversao_pagar (
-  id_item_conversao_pagar   numeric(10) PRIMARY KEY,
-  sequencial_titulo_origem  numeric(10) REFERENCES kepra_fin.titulo_pagar,
-  sequencial_titulo_destino numeric(10) REFERENCES kepra_fin.titulo_pagar
-);
-CREATE INDEX IF NOT EXISTS item_conversao_pagar_origem ON kepra_fin.item_conversao_pagar (sequencial_titulo_origem);
-CREATE INDEX IF NOT EXISTS item_conversao_pagar_destino ON kepra_fin.item_conversao_pagar (sequencial_titulo_destino);
-
 GRANT SELECT ON kepra_fin.parametro_local_cobranca, kepra_fin.parametros_empenho,
   kepra_fin.item_conversao_pagar TO kepra_user;
 
