@@ -255,6 +255,13 @@ void TF_Titulo_Receber_Novo::criaGrade()
     view_TituloReceber->setItemDelegate(new CoresDaGrade(Q_Titulo_Receber, view_TituloReceber));
     const int gerado = int(view_TituloReceber->Columns().indexOf(view_TituloReceber->ColumnByFieldName(QStringLiteral("GERADO"))));
     view_TituloReceber->setItemDelegateForColumn(gerado, new BotaoGerado(this, view_TituloReceber));
+    // A double click on a cell opens the title as "Altera" does; on "Gerar"
+    // its two clicks are ticks.
+    QObject::connect(view_TituloReceber, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& celula) {
+        const forms::GridColumn* coluna = view_TituloReceber->ColumnAt(celula.column());
+        if (coluna && !coluna->IsCheckBox())
+            guarded([this] { B_AlteraClick(B_Altera); });
+    });
 }
 
 bool TF_Titulo_Receber_Novo::TemBotaoGerado(int linha) const

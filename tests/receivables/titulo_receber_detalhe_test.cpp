@@ -11,6 +11,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/global_dialogs.h"
+#include "core/forms/grid.h"
 #include "detalhe_fixture.h"
 #include "receivables/devolucao_mercadoria.h"
 #include "receivables/inconsistencia_titulo.h"
@@ -318,6 +319,39 @@ TEST_F(DetalheTest, PayablesApprovalRoadKeepsTheControlsOff)
     });
     lista_->B_AlteraClick(lista_->B_Altera);
     EXPECT_EQ(editaveis.join(QLatin1Char(',')).toStdString(), "") << "showing changes no control the caller switched off";
+}
+
+TEST_F(DetalheTest, ADoubleClickOnACellOpensItsTitleButNotOnGerar)
+{
+    lista_->resize(1600, 600);
+    lista_->show();
+    forms::TcxGridDBBandedTableView* grade = lista_->view_TituloReceber;
+    const auto coluna = [&](const char* campo) {
+        return int(grade->Columns().indexOf(grade->ColumnByFieldName(QString::fromLatin1(campo))));
+    };
+    const auto duploClique = [&](int chave, int col) {
+        EXPECT_TRUE(q().Locate(QStringLiteral("CHAVE"), {chave}));
+        const QModelIndex celula = grade->model()->index(grade->RowOfRecord(q().RecNo() - 1), col);
+        grade->scrollTo(celula);
+        q().First();
+        int aberto = 0;
+        quandoAberto([&] {
+            if (d().isVisible())
+                aberto = q().FieldByName(QStringLiteral("CHAVE")).AsInteger();
+        });
+        // As the user makes it: a click, then the second press.
+        const QPoint ponto = grade->visualRect(celula).center();
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+        // A double click that opened nothing leaves the steps' timer pending.
+        QTest::qWait(0);
+        return aberto;
+    };
+    EXPECT_EQ(duploClique(3, coluna("NUMERO_TITULO")), 3) << "the clicked title, not the current one";
+    EXPECT_FALSE(d().b_parcela->isEnabled());
+    EXPECT_EQ(duploClique(4, coluna("check")), 0) << "the selection column only ticks";
+    EXPECT_EQ(q().State(), db::DataSetState::Browse);
+    EXPECT_FALSE(q().UpdatesPending());
 }
 
 TEST_F(DetalheTest, BankExitProposesItsAccountAndTheCorrespondentPanelShows)
