@@ -99,7 +99,6 @@ ALTER TABLE kepra_fin.item_conversao_receber ALTER COLUMN sequencial_conversao D
 ALTER TABLE kepra_fin.item_conversao_receber ADD PRIMARY KEY (sequencial_item_conversao);
 CREATE UNIQUE INDEX IF NOT EXISTS item_conversao_receber_conversao_titulo
   ON kepra_fin.item_conversao_receber (sequencial_conversao, sequencial_titulo_receber);
-CREATE INDEX IF NOT EXISTS item_conversao_receber_destino ON kepra_fin.item_conversao_receber (sequencial_titulo_destino);
 CREATE INDEX IF NOT EXISTS item_conversao_receber_conversao ON kepra_fin.item_conversao_receber (sequencial_conversao);
 GRANT SELECT ON kepra_fin.item_conversao_receber TO kepra_user;
 
