@@ -1,7 +1,8 @@
 // The boleto options dialog on the issuing run's demo titles: the
 // justification's length, option 2's base-date rules, the second click that
 // reprints, the e-mail button (hidden without the company's setting, one
-// notification when it generates) and, in batch mode, a refusal recorded as
+// notification when it generates, the failure text when that notification
+// cannot be recorded) and, in batch mode, a refusal recorded as
 // the title's inconsistency with the dialog closed (a database error too);
 // a reprint failing in a batch raised; the service road of a "PA" title on a
 // loopback server: the body's date and money texts, an escaped accent in the
@@ -240,6 +241,69 @@ TEST_F(OpcoesBoletoTest, EnviaNeedsTheCompanysSettingAndRecordsOneNotification)
     EXPECT_EQ(registros(), 1);
     EXPECT_EQ(notificacoes(), 1);
     EXPECT_EQ(textos().last(), QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!"));
+}
+
+// Envia generates the boleto, then its notification cannot be recorded: the
+// failure is said, the boleto stays and no notification nor attachment row
+// is left. A second Envia only tries the notification again.
+TEST_F(OpcoesBoletoTest, EnviaWhoseNotificationFailsSaysSoAndLeavesNoNotification)
+{
+    struct Caso {
+        const char* nome;
+        const char* falha;
+        const char* desfaz;
+        const char* aviso; // shown before the failure text ("" none)
+    };
+    const Caso casos[] = {
+        {"no sender", "UPDATE kepra.processo_notificacao SET remetente_default = NULL WHERE id_processo_notificacao = 41001",
+         "UPDATE kepra.processo_notificacao SET remetente_default = 'cobranca@demo.invalid' "
+         "WHERE id_processo_notificacao = 41001",
+         ""},
+        {"no \"FI\" address", "UPDATE kepra_ven.entidade_email SET tipo_mail = 'CP' WHERE id_entidade = 41001",
+         "UPDATE kepra_ven.entidade_email SET tipo_mail = 'FI' WHERE id_entidade = 41001", ""},
+        {"attachment refused",
+         "CREATE FUNCTION pg_temp.recusa_anexo() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN RAISE EXCEPTION 'anexo recusado'; END $$;"
+         "CREATE TRIGGER recusa_anexo BEFORE INSERT ON kepra.notificacao_anexo "
+         "FOR EACH ROW EXECUTE FUNCTION pg_temp.recusa_anexo()",
+         "DROP TRIGGER recusa_anexo ON kepra.notificacao_anexo", "Erro ao gerar Anexo Notificação. Erro: "},
+    };
+    const QString falhou = QStringLiteral("Falha ao gerar Notificação de Envio de E-mail.");
+    const QString naoGerada = QStringLiteral("Não foi possível gerar a notificação. Verifique se o email do "
+                                             "destinatário para o tipo Financeiro está preenchido!");
+    for (const Caso& c : casos) {
+        exec("DELETE FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41002");
+        exec(c.falha);
+        mensagens_.shown.clear();
+        auto& d = dialogo();
+        ASSERT_TRUE(d.B_Envia->isVisible()) << c.nome;
+        d.mmJustificativa->SetText(QStringLiteral("pedido do cliente"));
+        d.B_Envia->click();
+        EXPECT_EQ(registros(), 1) << c.nome;
+        EXPECT_TRUE(d.getNovoBoletoGerado()) << c.nome;
+        EXPECT_EQ(notificacoes(), 0) << c.nome;
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra.notificacao_anexo"), "0") << c.nome;
+        ASSERT_FALSE(mensagens_.shown.empty()) << c.nome;
+        EXPECT_EQ(mensagens_.shown.back().text, falhou) << c.nome;
+        EXPECT_EQ(mensagens_.shown.back().type, kf::MsgType::Error) << c.nome;
+        const QStringList t = textos();
+        EXPECT_EQ(t.count(falhou), 1) << c.nome;
+        if (*c.aviso) {
+            ASSERT_GE(t.size(), 2) << c.nome;
+            EXPECT_TRUE(t[t.size() - 2].startsWith(QString::fromUtf8(c.aviso))) << t[t.size() - 2].toStdString();
+            EXPECT_TRUE(t[t.size() - 2].contains(QStringLiteral("anexo recusado"))) << t[t.size() - 2].toStdString();
+        } else {
+            EXPECT_TRUE(t.filter(QStringLiteral("Erro ao gerar")).isEmpty()) << t.join(" / ").toStdString();
+        }
+
+        d.B_Envia->click();
+        EXPECT_EQ(registros(), 1) << c.nome;
+        EXPECT_EQ(notificacoes(), 0) << c.nome;
+        EXPECT_EQ(textos().last(), naoGerada) << c.nome;
+        dialogo_->Free();
+        dialogo_ = nullptr;
+        exec(c.desfaz);
+    }
 }
 
 TEST_F(OpcoesBoletoTest, AValueOptionLockedByTheDetailNeedsNoDateNorJustification)

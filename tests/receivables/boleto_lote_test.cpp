@@ -5,14 +5,17 @@
 // dialog and one whose boleto fails in the database, each followed by a good
 // one (a new dialog with the remembered choices after the refusal), a title
 // whose boleto button is disabled, two actions in a row, the second's dialog
-// closed without a choice, and a title ticked in the grid's "Gerar" column.
+// closed without a choice, a title ticked in the grid's "Gerar" column, and
+// an earlier action's divergence rows gone from the next one's report.
 #include "boleto_engine/output/blSaidaBoleto.h"
+#include "boleto_issuing/emissao_divergencia.h"
 #include "boleto_issuing/emissao_faixa.h"
 #include "boleto_issuing/emissao_janela.h"
 #include "boleto_issuing/opcoes_boleto.h"
 #include "core/app/errors.h"
 #include "core/app/messages.h"
 #include "core/db/database.h"
+#include "core/db/query.h"
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
@@ -32,6 +35,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kf;
 using namespace kf::receivables;
@@ -111,6 +116,24 @@ protected:
     {
         return std::stoi(scalar("SELECT count(*) FROM kepra_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = " +
                                 std::to_string(titulo)));
+    }
+    // The account in homologation records its key with a first action's
+    // boleto (41001); then it is approved and a setting of the boleto
+    // changes, so title 41008 of the same account diverges.
+    void tituloDivergente()
+    {
+        seleciona({41001});
+        BoletoLista(*lista_);
+        ASSERT_EQ(registros(41001), 1);
+        exec(R"(
+          UPDATE kepra_fin.homologacao_boleto SET homologado = 1 WHERE sequencial_conta_corrente = 41001;
+          UPDATE kepra_fin.carteira SET dias_protesto = 7 WHERE codigo_carteira = 'D41A';
+          INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,
+            codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento,
+            valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao)
+          VALUES (41008, 41001, 41001, 41001, 41001, 41001, '7008/1', DATE '2025-10-01', current_date + 25, 310, 2, 0.1,
+                  237, 41001, 41001, 'A');
+        )");
     }
     std::string inconsistencias(int titulo)
     {
@@ -315,22 +338,8 @@ TEST_F(BoletoLoteTest, TheTitleTickedInTheGridIsTheOnlyOneIssued)
 
 TEST_F(BoletoLoteTest, ADivergentTitleIsRefusedAsItsInconsistencyAndTheReportFollowsTheBatch)
 {
-    // The account in homologation records its key with the first boleto.
-    seleciona({41001});
-    BoletoLista(*lista_);
-    ASSERT_EQ(registros(41001), 1);
+    ASSERT_NO_FATAL_FAILURE(tituloDivergente());
     EXPECT_EQ(relatorios_, 0);
-
-    // Approved, then a setting of the boleto changes: the next title diverges.
-    exec(R"(
-      UPDATE kepra_fin.homologacao_boleto SET homologado = 1 WHERE sequencial_conta_corrente = 41001;
-      UPDATE kepra_fin.carteira SET dias_protesto = 7 WHERE codigo_carteira = 'D41A';
-      INSERT INTO kepra_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local,
-        codigo_empenho, sequencial_especie_titulo, codigo_cliente, numero_titulo, data_emissao, data_vencimento,
-        valor, multa, mora_diaria, codigo_banco, sequencial_conta_corrente, id_especie_cobranca, situacao_aprovacao)
-      VALUES (41008, 41001, 41001, 41001, 41001, 41001, '7008/1', DATE '2025-10-01', current_date + 25, 310, 2, 0.1,
-              237, 41001, 41001, 'A');
-    )");
     lista_->B_PesquisaClick(nullptr);
     lista_->SetSelecionado(41001, false);
     seleciona({41008, 41002});
@@ -343,6 +352,70 @@ TEST_F(BoletoLoteTest, ADivergentTitleIsRefusedAsItsInconsistencyAndTheReportFol
     EXPECT_EQ(scalar("SELECT string_agg(campo_alterado || '=' || valor_antigo || '>' || valor_novo, ',') "
                      "FROM kepra_fin.divergencia_homologacao_boleto"),
               "Dias Protesto=5>7");
+}
+
+// The action starts by emptying this session's divergence rows, so its
+// report never shows an earlier action's: neither when no title reaches the
+// approval check (a refused species, an account without approval row, whose
+// report follows) nor when one diverges. Another session's rows stay.
+TEST_F(BoletoLoteTest, TheActionEmptiesTheSessionsOlderDivergencesAndKeepsAnotherSessions)
+{
+    QStringList relatorio; // the report's rows when it was printed
+    impressaoDivergencias() = [&] {
+        ++relatorios_;
+        boleto_issuing::TF_Rel_DivergenciaHomologacao r;
+        db::Query& q = r.Q_DivergenciaHomologacaoBoleto();
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            relatorio << q.FieldByName(QStringLiteral("CAMPO_ALTERADO")).AsString();
+    };
+    const auto divergente = [&] {
+        ASSERT_NO_FATAL_FAILURE(tituloDivergente());
+        lista_->SetSelecionado(41001, false);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        int titulo;
+        int relatorios;       // reports printed by the action
+        const char* mostrado; // the report's and the session's rows afterwards
+    };
+    const Caso casos[] = {
+        {"species not of collection", [] {}, 41006, 0, ""},
+        {"account without approval row",
+         [&] { exec("DELETE FROM kepra_fin.homologacao_boleto WHERE sequencial_conta_corrente = 41002"); }, 41002, 1,
+         ""},
+        {"divergent title", divergente, 41008, 1, "Dias Protesto"},
+    };
+    for (const Caso& c : casos) {
+        c.prepara();
+        // Rows an earlier check left: this session's (with a real account
+        // and title, so the report's joins would show it) and another's.
+        exec(R"(
+          DELETE FROM kepra_fin.divergencia_homologacao_row;
+          INSERT INTO kepra_fin.divergencia_homologacao_boleto (sequencial_conta_corrente, id_especie_cobranca,
+            sequencial_titulo_receber, campo_alterado, valor_antigo, valor_novo)
+            VALUES (41001, 41001, 41001, 'Carteira', 'D41A', 'D41X');
+          INSERT INTO kepra_fin.divergencia_homologacao_row (session_key, sequencial_conta_corrente, id_especie_cobranca,
+            sequencial_titulo_receber, campo_alterado) VALUES ('outra', 41001, 41001, 41001, 'Outra sessão');
+        )");
+        relatorios_ = 0;
+        relatorio.clear();
+        lista_->B_PesquisaClick(nullptr);
+        seleciona({c.titulo});
+        BoletoLista(*lista_);
+        EXPECT_EQ(registros(c.titulo), 0) << c.nome;
+        EXPECT_NE(inconsistencias(c.titulo), "") << c.nome;
+        EXPECT_EQ(relatorios_, c.relatorios) << c.nome;
+        EXPECT_EQ(relatorio.join(QLatin1Char(',')).toStdString(), c.mostrado) << c.nome;
+        EXPECT_EQ(scalar("SELECT coalesce(string_agg(campo_alterado, ','), '') "
+                         "FROM kepra_fin.divergencia_homologacao_boleto"),
+                  c.mostrado)
+            << c.nome;
+        EXPECT_EQ(scalar("SELECT count(*) FROM kepra_fin.divergencia_homologacao_row WHERE session_key = 'outra'"), "1")
+            << c.nome;
+        lista_->SetSelecionado(c.titulo, false);
+    }
 }
 
 class BoletoPefinTest : public BoletoLoteTest {
