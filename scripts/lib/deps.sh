@@ -6,7 +6,7 @@ kf_packages=(
   qt6-base-dev libqt6sql6-psql qt6-serialport-dev
   libqpdf-dev libxlsxwriter-dev libgtest-dev libgmock-dev libpq-dev
   postgresql-15 postgresql-15-orafce
-  poppler-utils unzip fontconfig fonts-liberation2 fonts-dejavu-core
+  poppler-utils unzip fontconfig fonts-liberation2 fonts-dejavu-core tzdata
   zbar-tools
   clang libclang-rt-14-dev
 )

@@ -1,5 +1,7 @@
 // A QApplication exists while the tests run, but not while gtest only lists
 // them (test discovery runs without the offscreen platform setting).
+#include "fuso_sessao.h"
+
 #include <QApplication>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
             listing = true;
+    kf::test::RelogioNoFusoDaSessao();
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QApplication> app;
     if (!listing) {
