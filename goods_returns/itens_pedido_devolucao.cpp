@@ -14,6 +14,7 @@
 #include "core/forms/grid.h"
 #include "core/routines/database_routines.h"
 #include "core/util/conversion_error.h"
+#include "core/util/string_utils.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "receivables/titulo_receber_regras.h"
 
@@ -75,20 +76,9 @@ QString sqlNovoItem(bool comPrecoTabela)
              comPrecoTabela ? QStringLiteral(", :VALOR_UNITARIO_TABELA") : QString());
 }
 
-// Cents as decimal text with the given decimal separator.
-QString textoCentavos(qint64 centavos, QChar separador)
-{
-    const qint64 a = centavos < 0 ? -centavos : centavos;
-    return QStringLiteral("%1%2%3%4")
-        .arg(centavos < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(separador)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString mensagemMinimo(qint64 centavos)
 {
-    return QStringLiteral("Valor unitário não pode ser menor que %1 !").arg(textoCentavos(centavos, QLatin1Char(',')));
+    return QStringLiteral("Valor unitário não pode ser menor que %1 !").arg(TextoCentavos(centavos, QLatin1Char(',')));
 }
 
 // The exact product of decimal texts (an empty one counts as 0), as decimal
@@ -394,7 +384,7 @@ void TF_DevolucaoDigitacaoPedido::SaiItem()
     const QString total = porUnidade ? produtoExato({texto("QUANTIDADE"), texto("PESO_BRUTO"), texto("VALOR_UNITARIO")})
                                      : produtoExato({texto("QUANTIDADE"), texto("VALOR_UNITARIO")});
     // Shown only until the post, when the query's own total replaces it.
-    Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(textoCentavos(CentavosR2(total), QLatin1Char('.')));
+    Q_Item_Pedido.FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(TextoCentavos(CentavosR2(total)));
 }
 
 // Posts the current item, applies it, reopens the list on it, back in edit.

@@ -8,6 +8,7 @@
 #include "core/db/database.h"
 #include "core/db/transaction.h"
 #include "core/forms/grid.h"
+#include "core/util/string_utils.h"
 #include "goods_returns/devolucao_assistente.h"
 #include "receivables/instrucao_regras.h"
 
@@ -65,13 +66,6 @@ const char* const kItemDoPedido =
     "  LEFT JOIN KEPRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
     "  CROSS JOIN (SELECT CAST(:QUANTIDADE AS NUMERIC(15,3)) QUANTIDADE FROM DUAL) Q\n"
     " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND I.SEQUENCIAL_PRODUTO = :PRODUTO";
-
-QString textoDeCentavos(qint64 centavos)
-{
-    const QString sinal = centavos < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = centavos < 0 ? -centavos : centavos;
-    return sinal + QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
-}
 
 QString textoDeDecimosMilesimos(qint64 v)
 {
@@ -142,7 +136,7 @@ void TF_DevolucaoMercadoria::AdicionaItem(qint64 produto, const QString& quantid
     workItemPedido_.Append();
     workItemPedido_.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto);
     workItemPedido_.FieldByName(QStringLiteral("QUANTIDADE")).SetValue(quantidade);
-    workItemPedido_.FieldByName(QStringLiteral("DESCONTO")).SetValue(textoDeCentavos(descontoCentavos));
+    workItemPedido_.FieldByName(QStringLiteral("DESCONTO")).SetValue(kf::TextoCentavos(descontoCentavos));
     workItemPedido_.FieldByName(QStringLiteral("VALOR_UNITARIO")).SetValue(preco);
     for (const char* campo : {"QUANTIDADE_CAIXAS", "TIPO_UNIDADE_MEDIDA", "UNIDADE_MEDIDA_FATURAMENTO",
                               "VALOR_UNITARIO_FATURAMENTO", "VALOR_UNITARIO_TABELA", "VALOR_ITEM", "SOBREPRECO_ITEM"})
@@ -169,13 +163,13 @@ void TF_DevolucaoMercadoria::AtualizaTotais()
                           .value_or(0);
     }
     const qint64 icmsSt = 0;
-    const QString total = textoDeCentavos(valor);
+    const QString total = kf::TextoCentavos(valor);
     for (itens.First(); !itens.Eof(); itens.Next()) {
         itens.Edit();
         itens.FieldByName(QStringLiteral("TOTAL_GERAL")).SetValue(total);
         itens.FieldByName(QStringLiteral("TOTAL_DESCONTO_2")).SetValue(total);
-        itens.FieldByName(QStringLiteral("TOTAL_VALOR_ICMS_ST")).SetValue(textoDeCentavos(icmsSt));
-        itens.FieldByName(QStringLiteral("TOTAL_DESCONTO")).SetValue(textoDeCentavos(valor + icmsSt));
+        itens.FieldByName(QStringLiteral("TOTAL_VALOR_ICMS_ST")).SetValue(kf::TextoCentavos(icmsSt));
+        itens.FieldByName(QStringLiteral("TOTAL_DESCONTO")).SetValue(kf::TextoCentavos(valor + icmsSt));
         itens.FieldByName(QStringLiteral("DESCONTO_SOBREPRECO")).SetValue(textoDeDecimosMilesimos(sobrepreco));
         itens.Post();
     }

@@ -8,6 +8,7 @@
 #include "core/forms/data_controls.h"
 #include "core/forms/form.h"
 #include "core/forms/grid.h"
+#include "core/util/string_utils.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
@@ -172,7 +173,7 @@ void AbaModalidadePagar::AbreModalidades()
         if (f && (f->IsNull() || f->AsCents() != carteira)) {
             if (t->State() == db::DataSetState::Browse)
                 t->Edit();
-            f->SetValue(TextoDecimal(carteira));
+            f->SetValue(TextoCentavos(carteira));
             if (auto* lista = qobject_cast<TF_Titulo_Pagar*>(detalhe_.parent()); lista && lista->Regras)
                 lista->Regras->Calcula_Valor_Liquido();
             gravaTitulo();

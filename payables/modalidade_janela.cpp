@@ -7,6 +7,7 @@
 #include "core/db/dataset.h"
 #include "core/db/query.h"
 #include "core/forms/data_controls.h"
+#include "core/util/string_utils.h"
 #include "payables/codigo_barras_leiaute.h"
 #include "payables/modalidade_consultas.h"
 #include "payables/modality/banco_nome.h"
@@ -239,13 +240,6 @@ bool e(const QString& valor, std::initializer_list<const char*> codigos)
     return false;
 }
 } // namespace
-
-QString TextoDecimal(qint64 centavos)
-{
-    const qint64 a = centavos < 0 ? -centavos : centavos;
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + u'.'
-           + QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
-}
 
 struct TF_Titulo_Pagar_Detalhe_Modalidade::AbaBanco {
     const AbaDeBanco& def;
@@ -1098,7 +1092,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto()
     for (const QString& coluna : s.limpas)
         MainTable->FieldByName(coluna).Clear();
     for (const auto& v : s.valores)
-        MainTable->FieldByName(v.coluna).SetValue(v.centavos ? QVariant(TextoDecimal(v.valorCentavos)) : QVariant(v.texto));
+        MainTable->FieldByName(v.coluna).SetValue(v.centavos ? QVariant(TextoCentavos(v.valorCentavos)) : QVariant(v.texto));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGridCamposBoleto()

@@ -317,7 +317,4 @@ private:
     modality::LeitorCodBar* leitor_ = nullptr;  // owned by the window
 };
 
-// "123.45": cents as a plain decimal, which a numeric column takes exactly.
-QString TextoDecimal(qint64 centavos);
-
 } // namespace kf::payables

@@ -20,6 +20,7 @@
 #include "core/app/messages.h"
 #include "core/db/dataset.h"
 #include "core/forms/data_controls.h"
+#include "core/util/string_utils.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -213,9 +214,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::leCodigoTributo(int banco, const QStrin
     for (int i = 0; i < 4; ++i)
         escreve(nome(kColunasBloco[i]), blocos[i]);
     escreve(QStringLiteral("LINHA_DIGITAVEL_BOLETO"), c.linhaDigitavel());
-    escreve(QStringLiteral("VALOR"), TextoDecimal(c.valorCentavos));
+    escreve(QStringLiteral("VALOR"), TextoCentavos(c.valorCentavos));
     if (subAba(banco)->valorDocumento)
-        escreve(QStringLiteral("VALOR_DOCUMENTO"), TextoDecimal(c.valorCentavos));
+        escreve(QStringLiteral("VALOR_DOCUMENTO"), TextoCentavos(c.valorCentavos));
     if (QLineEdit* vencimento = vencimentoTributo(banco))
         vencimento->setReadOnly(c.DataVencimento.isValid());
 }

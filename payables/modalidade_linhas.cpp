@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/app/errors.h"
 #include "core/routines/database_routines.h"
+#include "core/util/string_utils.h"
 #include "payables/historico_abas.h"
 #include "payables/modalidade_janela.h"
 #include "payables/titulo_pagar_regras.h"
@@ -200,7 +201,7 @@ void LinhasModalidade::padroes()
     escreve("VALOR_OUTRAS_ENTIDADES", 0);
     escreve("CODIGO_INDICE", 1);
     const qint64 resto = titulo.atualizado - (t.valorTotal() - t.baixado);
-    escreve("VALOR", TextoDecimal(resto));
+    escreve("VALOR", TextoCentavos(resto));
     // The supplier's account type: "2" savings, anything else current.
     db::Query conta;
     conta.SetSQLText(QStringLiteral("SELECT TIPO_CONTA FROM KEPRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR"));

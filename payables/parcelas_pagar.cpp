@@ -14,7 +14,8 @@
 #include "core/forms/tecla_consulta.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
-#include "payables/modalidade_janela.h" // TextoDecimal
+#include "core/util/string_utils.h"
+#include "payables/modalidade_janela.h"
 #include "payables/rateio_regras.h"
 
 #include <QCoreApplication>
@@ -130,7 +131,7 @@ void insereParcela(const PedidoParcelasPagar& pedido, const ParcelaPagarGerada& 
     q.SetSQLText(sqlInsereParcela(pedido.previsao));
     q.ParamByName(QStringLiteral("nova")).SetAsInteger(parcela.chave);
     q.ParamByName(QStringLiteral("vencimento")).SetAsDate(parcela.vencimento);
-    q.ParamByName(QStringLiteral("valor")).SetAsString(TextoDecimal(parcela.valorCentavos));
+    q.ParamByName(QStringLiteral("valor")).SetAsString(TextoCentavos(parcela.valorCentavos));
     q.ParamByName(QStringLiteral("numero")).SetAsString(parcela.numero);
     q.ParamByName(QStringLiteral("origem")).SetAsString(origem);
     q.ParamByName(QStringLiteral("usuario")).SetAsInteger(CodigoUsuarioBanco());
@@ -238,7 +239,7 @@ void CopiaCustoParcela(qint64 totalCentavos, qint64 novaChave, qint64 chaveOrige
         "(SELECT SUM(S.VALOR) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR S WHERE S.SEQUENCIAL_TITULO_PAGAR = :nova)) "
         "WHERE ID_CUSTO_TITULO_PAGAR = (SELECT MAX(M.ID_CUSTO_TITULO_PAGAR) FROM KEPRA_FIN.CUSTO_TITULO_PAGAR M "
         "WHERE M.SEQUENCIAL_TITULO_PAGAR = :nova)"));
-    ajuste.ParamByName(QStringLiteral("total")).SetAsString(TextoDecimal(totalCentavos));
+    ajuste.ParamByName(QStringLiteral("total")).SetAsString(TextoCentavos(totalCentavos));
     ajuste.ParamByName(QStringLiteral("nova")).SetAsInteger(novaChave);
     ajuste.ExecSQL();
 }

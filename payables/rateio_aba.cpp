@@ -14,8 +14,9 @@
 #include "core/forms/pesquisa_global.h"
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
+#include "core/util/string_utils.h"
 #include "payables/gera_custo.h"
-#include "payables/modalidade_janela.h" // TextoDecimal
+#include "payables/modalidade_janela.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_checagens.h"
 #include "payables/rateio_regras.h"
@@ -506,7 +507,7 @@ AbaDistribuicao::AbaDistribuicao(TF_Titulo_Pagar_Detalhe& detalhe, TF_Titulo_Pag
         d.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(ChaveTitulo());
         AbreTotais();
         const qint64 proposto = ADistribuirCentavos();
-        d.FieldByName(QStringLiteral("VALOR")).SetAsString(TextoDecimal(proposto));
+        d.FieldByName(QStringLiteral("VALOR")).SetAsString(TextoCentavos(proposto));
     };
     Q_Custo_Titulo_Pagar->BeforePost = [this](db::Dataset& d) { antesDeGravar(d); };
     Q_Custo_Titulo_Pagar->AfterPost = [this](db::Dataset& d) {
@@ -822,7 +823,7 @@ void AbaDistribuicao::GeraCustoTituloPagar()
     if (AbaDoTitulo::Editando(t)) {
         db::Query valorTitulo;
         valorTitulo.SetSQLText(QStringLiteral("UPDATE KEPRA_FIN.TITULO_PAGAR SET VALOR = :valor WHERE SEQUENCIAL_TITULO_PAGAR = :chave"));
-        valorTitulo.ParamByName(QStringLiteral("valor")).SetAsString(TextoDecimal(ValorTituloCentavos()));
+        valorTitulo.ParamByName(QStringLiteral("valor")).SetAsString(TextoCentavos(ValorTituloCentavos()));
         valorTitulo.ParamByName(QStringLiteral("chave")).SetAsInteger(ChaveTitulo());
         valorTitulo.ExecSQL();
         lista_.Regras->Gravar();

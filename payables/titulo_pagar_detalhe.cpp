@@ -14,6 +14,7 @@
 #include "payables/historico_abas.h"
 #include "payables/rateio_aba.h"
 #include "core/util/extenso.h"
+#include "core/util/string_utils.h"
 #include "payables/titulo_pagar_lista.h"
 #include "payables/titulo_pagar_regras.h"
 
@@ -570,7 +571,7 @@ void TF_Titulo_Pagar_Detalhe::valoresDaDevolucao()
         .SetValue(BuscaValor(QStringLiteral("KEPRA_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
                              QStringLiteral("CODIGO_FORNECEDOR"), fornecedor));
     // The wizard's value is cents: written as exact decimal text.
-    q->FieldByName(QStringLiteral("VALOR")).SetAsString(decimalDeCentavos(lista_.v_ValorDevolucao));
+    q->FieldByName(QStringLiteral("VALOR")).SetAsString(TextoCentavos(lista_.v_ValorDevolucao));
     q->FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(DataHoraServidor());
     B_Novo->setEnabled(false);
     if (auto* w = findChild<QWidget*>(QStringLiteral("DBEdit1")); w && PodeFocar(w))

@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/unit_of_work.h"
 #include "core/routines/database_routines.h"
+#include "core/util/string_utils.h"
 #include "payables/titulo_pagar_colunas.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
@@ -138,11 +139,6 @@ constexpr const char* kColunasCCE[] = {"CODIGO_BANCO_FAVORECIDO_CCE", "TIPO_PESS
 const QString kOrigens = QStringLiteral("MTADPCOL");
 
 } // namespace
-
-QString decimalDeCentavos(qint64 c)
-{
-    return QStringLiteral("%1%2.%3").arg(c < 0 ? QStringLiteral("-") : QString()).arg(qAbs(c) / 100).arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
-}
 
 QString NormalizaNumeroTitulo(const QString& digitado)
 {
@@ -684,7 +680,7 @@ void RegrasTituloPagar::SaiMultaPercentual()
     db::Query& q = *lista_.Q_TituloPagar;
     if (!editando(q) || unidades(texto(q, "JUROS_MULTA"), 4) <= 0)
         return;
-    campo(q, "MULTA").SetValue(decimalDeCentavos(percentualDe(centavos(q, "VALOR"), texto(q, "JUROS_MULTA"))));
+    campo(q, "MULTA").SetValue(TextoCentavos(percentualDe(centavos(q, "VALOR"), texto(q, "JUROS_MULTA"))));
     Calcula_Valor_Liquido();
 }
 
@@ -694,7 +690,7 @@ void RegrasTituloPagar::SaiMoraPercentual()
     if (!editando(q))
         return;
     if (unidades(texto(q, "JUROS_MORA"), 4) > 0)
-        campo(q, "MORA_DIARIA").SetValue(decimalDeCentavos(percentualDe(centavos(q, "VALOR"), texto(q, "JUROS_MORA"))));
+        campo(q, "MORA_DIARIA").SetValue(TextoCentavos(percentualDe(centavos(q, "VALOR"), texto(q, "JUROS_MORA"))));
     if (centavos(q, "MORA_DIARIA") != 0 && centavos(q, "VALOR_JUROS") != 0)
         campo(q, "VALOR_JUROS").SetValue(0);
     Calcula_Valor_Liquido();
@@ -750,7 +746,7 @@ void RegrasTituloPagar::Calcula_Valor_Liquido()
     atualizado.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(campo(q, "SEQUENCIAL_TITULO_PAGAR").AsFloat());
     atualizado.Open();
     campo(q, "VALOR_ATUALIZADO").SetValue(atualizado.Fields(0).Value());
-    campo(q, "VALOR_LIQUIDO").SetValue(decimalDeCentavos(ValorLiquidoTitulo(ValoresDoRegistro(q), Hoje())));
+    campo(q, "VALOR_LIQUIDO").SetValue(TextoCentavos(ValorLiquidoTitulo(ValoresDoRegistro(q), Hoje())));
 }
 
 // ---------------------------------------------------------------- origin and links

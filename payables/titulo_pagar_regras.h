@@ -46,9 +46,6 @@ class TF_Titulo_Pagar;
 // "Título nº 5" → "Titulo n. 5": the number as NUMERO_TITULO stores it.
 QString NormalizaNumeroTitulo(const QString& digitado);
 
-// Cents as the exact decimal text a numeric field takes ("-12.05").
-QString decimalDeCentavos(qint64 centavos);
-
 // The amounts of the dataset's current row, for ValorLiquidoTitulo.
 ValoresTitulo ValoresDoRegistro(db::Dataset& ds);
 

@@ -265,4 +265,12 @@ QStringList DivideLinhas(const QString& text, const QString& separators)
     return pieces;
 }
 
+QString TextoCentavos(qint64 centavos, QChar separador)
+{
+    // The magnitude as unsigned, so the most negative amount has one too.
+    const quint64 a = centavos < 0 ? quint64(-(centavos + 1)) + 1 : quint64(centavos);
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + separador
+           + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+}
+
 } // namespace kf

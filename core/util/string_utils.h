@@ -68,5 +68,8 @@ QString TrocaCaracteresEspeciais(const QString& text);
 // separators give n + 1 pieces. A text that is empty, or becomes empty once its
 // line breaks are gone, gives no pieces.
 QStringList DivideLinhas(const QString& text, const QString& separators);
+// Whole cents as exact decimal text with two decimals: 123456 -> "1234.56",
+// -5 -> "-0.05"; the separator "." is what a numeric field or parameter takes.
+QString TextoCentavos(qint64 centavos, QChar separador = QLatin1Char('.'));
 
 } // namespace kf

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -210,3 +211,25 @@ TEST(StringUtils, DivideLinhas)
 }
 
 } // namespace
+
+TEST(StringUtils, TextoCentavos)
+{
+    const struct {
+        qint64 centavos;
+        char separador;
+        const char* texto;
+    } casos[] = {
+        {0, '.', "0.00"},
+        {5, '.', "0.05"},
+        {-5, '.', "-0.05"},
+        {-99, '.', "-0.99"},
+        {123456, '.', "1234.56"},
+        {-123400, ',', "-1234,00"},
+        {std::numeric_limits<qint64>::max(), '.', "92233720368547758.07"},
+        {std::numeric_limits<qint64>::min(), '.', "-92233720368547758.08"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(kf::TextoCentavos(c.centavos, QLatin1Char(c.separador)), QString::fromLatin1(c.texto)) << c.centavos;
+    EXPECT_EQ(kf::TextoCentavos(1), QStringLiteral("0.01")) << "the point by default";
+}
+
