@@ -26,6 +26,8 @@ DELETE FROM kepra_ger.objeto_custo WHERE codigo_objeto_custo BETWEEN 5101 AND 51
 DELETE FROM kepra_ger.empenho WHERE codigo_empenho BETWEEN 5101 AND 5199;
 DELETE FROM kepra_ger.grupo_empenho WHERE codigo_grupo_empenho BETWEEN 5101 AND 5199;
 DELETE FROM kepra_mat.nota_entrada_custo WHERE id_nota_entrada_custo BETWEEN 5101 AND 5199;
+-- Occurrences the demo steps recorded with these types (title 6801 among them).
+DELETE FROM kepra_fin.historico_ocorrencia WHERE codigo_ocorrencia BETWEEN 5101 AND 5199;
 DELETE FROM kepra_fin.ocorrencia_pagar WHERE codigo_ocorrencia BETWEEN 5101 AND 5199;
 DELETE FROM kepra_fis.historico WHERE id_historico BETWEEN 5101 AND 5199;
 DELETE FROM kepra_fin.especie_titulo_usuario WHERE id_especie_titulo BETWEEN 5101 AND 5199;
