@@ -43,6 +43,10 @@ namespace kf::boleto_issuing {
 // opens with AbreArquivo and prints with ImprimeArquivo; tests record.
 using LancadorArquivo = std::function<bool(const QString& acao, const QString& caminho)>;
 
+// Hands the file over ("open" when `ver`, else "print"): empty when it was,
+// else the message that says it was not.
+QString FalhaEntrega(const LancadorArquivo& lancador, bool ver, const QString& caminho);
+
 class TF_eDocImpressaoBoleto : public forms::TFilter {
     Q_OBJECT
 public:

@@ -45,15 +45,6 @@ QString PreferenciaUsuario()
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("MODO_EMISSAO_DOCUMENTO_EDOC")).AsString();
 }
 
-// The file handed to the user; empty when it was, else why not.
-QString FalhaEntrega(const LancadorArquivo& lancador, bool ver, const QString& caminho)
-{
-    if (lancador(ver ? QStringLiteral("open") : QStringLiteral("print"), caminho))
-        return {};
-    return (ver ? QStringLiteral("Não foi possível abrir o arquivo %1.") : QStringLiteral("Não foi possível imprimir o arquivo %1."))
-        .arg(caminho);
-}
-
 // The file handed to the user; a failed launch says so and answers false.
 bool Entrega(const LancadorArquivo& lancador, bool ver, const QString& caminho)
 {
@@ -65,6 +56,14 @@ bool Entrega(const LancadorArquivo& lancador, bool ver, const QString& caminho)
 }
 
 } // namespace
+
+QString FalhaEntrega(const LancadorArquivo& lancador, bool ver, const QString& caminho)
+{
+    if (lancador(ver ? QStringLiteral("open") : QStringLiteral("print"), caminho))
+        return {};
+    return (ver ? QStringLiteral("Não foi possível abrir o arquivo %1.") : QStringLiteral("Não foi possível imprimir o arquivo %1."))
+        .arg(caminho);
+}
 
 QString TF_eDocImpressaoBoleto::NomeArquivoBoletoTemp(double SequencialTitulo) const
 {

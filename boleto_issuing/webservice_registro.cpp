@@ -293,11 +293,9 @@ QString imprimeLote(ClientePlugBoleto& cliente, const QStringList& imprimiveis, 
     salva(destino, pdf);
     // A print that did not reach the user is a failed print: its caller keeps
     // no record of it.
-    const QString acao = visualiza ? QStringLiteral("open") : QStringLiteral("print");
-    if (lancador && !lancador(acao, destino))
-        throw Error((visualiza ? QStringLiteral("Não foi possível abrir o arquivo %1.")
-                               : QStringLiteral("Não foi possível imprimir o arquivo %1."))
-                        .arg(destino));
+    if (lancador)
+        if (const QString falha = FalhaEntrega(lancador, visualiza, destino); !falha.isEmpty())
+            throw Error(falha);
     return destino;
 }
 
