@@ -236,21 +236,11 @@ QString TextoAscii(const QString& texto)
 
 namespace {
 
-// Whole cents as "<inteiros>,<dd>", the whole part grouped by thousands or not.
-QString textoCentavos(qint64 centavos, bool milhares)
-{
-    const qint64 absoluto = centavos < 0 ? -centavos : centavos;
-    QString inteiros = QString::number(absoluto / 100);
-    if (milhares)
-        for (qsizetype pos = inteiros.size() - 3; pos > 0; pos -= 3)
-            inteiros.insert(pos, QLatin1Char('.'));
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',')
-           + QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
-}
+// Whole cents as "####0.00" with the decimal comma: FormataCentavos without
+// its thousands points (the only points it writes).
+QString centavosSemMilhares(qint64 centavos) { return FormataCentavos(centavos).remove(QLatin1Char('.')); }
 
 } // namespace
-
-QString FormataCentavos(qint64 centavos) { return textoCentavos(centavos, true); }
 
 QString FormataMoeda(double valor) { return FormataCentavos(qRound64(valor * 100)); }
 
@@ -266,7 +256,7 @@ QString SubstituiMarcadores(QString observacao, const DadosObservacao& dados)
                                                           + FormataCentavos(dados.centavosAbatimento)
                                                           + QStringLiteral(" sobre o Valor do Título")
                                                     : QString());
-    observacao.replace(QStringLiteral("<valor_multa>"), textoCentavos(dados.centavosMulta, false));
+    observacao.replace(QStringLiteral("<valor_multa>"), centavosSemMilhares(dados.centavosMulta));
     observacao.replace(QStringLiteral("<dias protesto>"),
                        dados.diasProtesto > 0 ? QStringLiteral("Sujeito a Protesto após %1 dias do Vencimento")
                                                     .arg(dados.diasProtesto)

@@ -30,6 +30,7 @@
 
 #include "core/app/errors.h"
 #include "core/util/dados_json.h"
+#include "core/util/extenso.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -77,8 +78,9 @@ QString TrocaEscapesUnicode(const QString& texto);
 // Accented letters lose their accents; other non-ASCII characters are dropped.
 QString TextoAscii(const QString& texto);
 
-// "#,##0.00" with "." for thousands and "," for decimals ("1.234,50").
-QString FormataCentavos(qint64 centavos);
+// "#,##0.00" with "." for thousands and "," for decimals ("1.234,50"): the
+// library's one writer of cents.
+using kf::FormataCentavos;
 // The same for an amount rounded once to whole cents.
 QString FormataMoeda(double valor);
 
