@@ -560,11 +560,6 @@ bool TF_Titulo_Receber_Novo::Selecionado() const
     return q->Active() && !q->IsEmpty() && q->FieldByName(kCampoSelecao).AsString() == kMarcado;
 }
 
-bool TF_Titulo_Receber_Novo::selecionadoNaLinha(int linha) const
-{
-    return Q_Titulo_Receber->valueAt(linha, Q_Titulo_Receber->FieldByName(kCampoSelecao).Index()).toString() == kMarcado;
-}
-
 void TF_Titulo_Receber_Novo::SetSelecionado(qint64 chave, bool sim)
 {
     if (Q_Titulo_Receber->Active() && Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), {chave}))
@@ -591,28 +586,23 @@ void TF_Titulo_Receber_Novo::InverteSelecao()
     q->First();
 }
 
-int TF_Titulo_Receber_Novo::QtdeSelecionados() const
+int TF_Titulo_Receber_Novo::contaSelecionados(bool semBoleto) const
 {
     db::Query* q = Q_Titulo_Receber;
     if (!q->Active())
         return 0;
+    const int selecao = q->FieldByName(kCampoSelecao).Index();
+    const int boletos = semBoleto ? q->FieldByName(QStringLiteral("QTDE_BOLETOS")).Index() : -1;
     int n = 0;
     for (int linha = 0; linha < q->RecordCount(); ++linha)
-        n += selecionadoNaLinha(linha) ? 1 : 0;
-    return n;
-}
-
-int TF_Titulo_Receber_Novo::QtdeBoletosNovos() const
-{
-    db::Query* q = Q_Titulo_Receber;
-    if (!q->Active())
-        return 0;
-    const int boletos = q->FieldByName(QStringLiteral("QTDE_BOLETOS")).Index();
-    int n = 0;
-    for (int linha = 0; linha < q->RecordCount(); ++linha)
-        if (selecionadoNaLinha(linha) && q->valueAt(linha, boletos).toLongLong() == 0)
+        if (q->valueAt(linha, selecao).toString() == kMarcado
+            && (!semBoleto || q->valueAt(linha, boletos).toLongLong() == 0))
             ++n;
     return n;
 }
+
+int TF_Titulo_Receber_Novo::QtdeSelecionados() const { return contaSelecionados(false); }
+
+int TF_Titulo_Receber_Novo::QtdeBoletosNovos() const { return contaSelecionados(true); }
 
 } // namespace kf::receivables

@@ -163,7 +163,8 @@ private:
 
     // The current row takes the selection value, posted as a selection.
     void marcaLinha(const QString& valor);
-    bool selecionadoNaLinha(int linha) const;
+    // The selected rows of the view; only those without a boleto when `semBoleto`.
+    int contaSelecionados(bool semBoleto) const;
     // The operator put in place of each block's "==" since the designed text
     // was restored.
     QHash<QString, QString> operadoresAplicados_;
