@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDir>
 #include <QMap>
+#include <QSet>
 
 #include <optional>
 
@@ -74,15 +75,20 @@ bool leOpcoes(const QStringList& args, Opcoes& o)
     return !o.titulos.isEmpty() && botoes == 1 && ok && o.opcao >= 0 && o.opcao <= 2 && (!o.data || o.data->isValid());
 }
 
-// The boleto records of each title before the run.
-QMap<qint64, qint64> boletosAntes(PGconn* conn, const QList<qint64>& titulos)
+// The titles that held a boleto record before the run, read in one statement.
+QSet<qint64> comBoletoAntes(PGconn* conn, const QList<qint64>& titulos)
 {
-    QMap<qint64, qint64> antes;
+    QStringList chaves;
     for (qint64 t : titulos)
-        antes.insert(t, std::stoll(scalar(conn,
-                                          "SELECT count(*) FROM kepra_fin.titulo_receber_boleto "
-                                          "WHERE sequencial_titulo_receber = $1",
-                                          {std::to_string(t)})));
+        chaves << QString::number(t);
+    const std::string com = scalar(conn,
+                                   "SELECT coalesce(string_agg(DISTINCT sequencial_titulo_receber::text, ','), '') "
+                                   "FROM kepra_fin.titulo_receber_boleto "
+                                   "WHERE sequencial_titulo_receber = ANY(string_to_array($1, ',')::numeric[])",
+                                   {chaves.join(QLatin1Char(',')).toStdString()});
+    QSet<qint64> antes;
+    for (const QString& t : QString::fromStdString(com).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        antes.insert(t.toLongLong());
     return antes;
 }
 
@@ -193,7 +199,7 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
     database.attachHandle(conn.get());
     const qint64 antes =
         std::stoll(scalar(conn.get(), "SELECT coalesce(max(id_titulo_receber_boleto), 0) FROM kepra_fin.titulo_receber_boleto"));
-    const QMap<qint64, qint64> registrosAntes = boletosAntes(conn.get(), o.titulos);
+    const QSet<qint64> comBoleto = comBoletoAntes(conn.get(), o.titulos);
     QStringList entregues; // the files handed to the user, printed at the end
     RelatoriosEmPdf relatorios;
     DialogoPelaLinha dialogo(o, entregues);
@@ -215,7 +221,7 @@ int runBoletoListaCommand(const QStringList& args, QTextStream& out, QTextStream
         rc = 1;
     }
     for (qint64 t : o.titulos)
-        if (!relataTitulo(conn.get(), t, antes, registrosAntes.value(t) > 0, out))
+        if (!relataTitulo(conn.get(), t, antes, comBoleto.contains(t), out))
             rc = 1;
     for (const QString& arquivo : entregues)
         out << "arquivo " << arquivo << Qt::endl;
