@@ -1105,8 +1105,7 @@ void TF_DevolucaoDigitacaoPedido::SaiCliente()
     if (q.IsEmpty())
         recusa(QStringLiteral("Esse Cliente não é desse Representante!"), MsgType::Error);
     abre(q,
-         QStringLiteral("SELECT C.CODIGO_CLIENTE, E.NOME, C.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO,\n"
-                        "       (SELECT COUNT(*) FROM KEPRA_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO\n"
+         QStringLiteral("SELECT C.CODIGO_CLIENTE, E.NOME, C.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO\n"
                         "  FROM KEPRA_VEN.ENTIDADE E JOIN KEPRA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
                         "  LEFT JOIN KEPRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO AND NVL(T.CANCELADO, 0) <> 1\n"
                         " WHERE E.CODIGO_ENTIDADE = :ENTIDADE"),

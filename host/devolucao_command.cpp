@@ -149,6 +149,7 @@ const std::map<QString, std::map<int, const char*>>& botoesDosPassos()
         {QStringLiteral("titulo-pagar"), {{0, "SpeedButton2"}, {9, "SpeedButton37"}, {11, "SpeedButton42"}}},
         {QStringLiteral("titulo-receber"), {{7, "SpeedButton20"}}},
         {QStringLiteral("manual"), {{8, "b_ExpManual"}}},
+        {QStringLiteral("abatimento"), {{10, "SpeedButton38"}}},
     };
     return t;
 }
@@ -317,21 +318,21 @@ void jogaTituloReceber(const goods_returns::TelaDevolucao& tela, const QString& 
 // The abatement order is read-only: the user picks it in its lookup. The
 // order's row is chosen there, or the lookup cancelled when it is not listed
 // (another client's or representative's, or without an open title). The
-// lookup is the run's global dialog, as F3 would open it.
-void escolhePedidoAbatimento(goods_returns::TF_DevolucaoMercadoriaAssistente& w, const QString& pedido)
+// lookup is the run's global dialog, as F3 would open it; falha stays set
+// unless the order was chosen.
+void jogaPedidoAbatimento(const QString& pedido, QString& falha)
 {
     if (!F_PesquisaGlobal2)
         throw Error(QStringLiteral("A pesquisa global não está disponível"));
-    bool listado = false;
+    falha = QStringLiteral("Pedido %1 não listado para abatimento").arg(pedido);
     TF_PesquisaGlobal2* dialogo = F_PesquisaGlobal2;
-    QTimer::singleShot(0, dialogo, [dialogo, &pedido, &listado] {
-        listado = dialogo->Query && dialogo->Query->Active() &&
-                  dialogo->Query->Locate(QStringLiteral("Pedido"), {pedido.toLongLong()});
+    QTimer::singleShot(0, dialogo, [dialogo, &pedido, &falha] {
+        const bool listado = dialogo->Query && dialogo->Query->Active() &&
+                             dialogo->Query->Locate(QStringLiteral("Pedido"), {pedido.toLongLong()});
+        if (listado)
+            falha.clear();
         (listado ? dialogo->B_OK : dialogo->B_Cancela)->click();
     });
-    w.Pressiona(QStringLiteral("SpeedButton38"));
-    if (!listado)
-        throw Error(QStringLiteral("Pedido %1 não listado para abatimento").arg(pedido));
 }
 
 // Clicks the item of a radio group that has the caption.
@@ -353,12 +354,6 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
     if (nome == QLatin1String("motivo")) {
         w.CurrencyEdit1->setText(valor);
         w.SaiMotivo();
-        return;
-    }
-    if (nome == QLatin1String("abatimento")) {
-        if (w.Pagina() != 10)
-            throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
-        escolhePedidoAbatimento(w, valor);
         return;
     }
     if (nome == QLatin1String("manual")) {
@@ -413,6 +408,8 @@ void passo(goods_returns::TF_DevolucaoMercadoriaAssistente& w, Passos& passos)
     if (botao == passoDaTabela->second.end())
         throw Error(QStringLiteral("Passo %1 não disponível na página %2").arg(texto).arg(w.Pagina()));
     QString falha;
+    if (nome == QLatin1String("abatimento"))
+        jogaPedidoAbatimento(valor, falha);
     if (nome == QLatin1String("titulo-pagar")) {
         const QString numero = valor.section(QLatin1Char(':'), 0, 0);
         const QString data = valor.section(QLatin1Char(':'), 1);
