@@ -15,6 +15,7 @@
 #include "host/digitacao.h"
 #include "core/util/conversion_error.h"
 #include "core/util/extenso.h"
+#include "core/util/string_utils.h"
 #include "host/host_connection.h"
 #include "host/texto_opcoes.h"
 #include "core/report/renderer.h"
@@ -265,7 +266,7 @@ int rateioPorLinhas(qint64 chave, const QStringList& linhas, QTextStream& out, Q
                 std::exception_ptr falha;
                 payables::TF_Titulo_Pagar_Detalhe_Custo& d = *aba->F_Custo;
                 tocaDialogo(&d, [&] {
-                    digitaNoControle(d.DBEdit1, QString::number(double(CentavosDaOpcao(l.valor)) / 100.0, 'f', 2));
+                    digitaNoControle(d.DBEdit1, TextoCentavos(CentavosDaOpcao(l.valor)));
                     digitaNoControle(d.DBEdit3, l.empenho);
                     if (!l.objeto.isEmpty())
                         digitaNoControle(d.DBEdit2, l.objeto);

@@ -15,7 +15,6 @@
 #include "core/routines/database_routines.h"
 #include "core/util/extenso.h"
 #include "core/util/string_utils.h"
-#include "payables/modalidade_janela.h"
 #include "payables/rateio_regras.h"
 
 #include <QCoreApplication>

@@ -16,7 +16,6 @@
 #include "core/util/extenso.h"
 #include "core/util/string_utils.h"
 #include "payables/gera_custo.h"
-#include "payables/modalidade_janela.h"
 #include "payables/parcelas_pagar.h"
 #include "payables/rateio_checagens.h"
 #include "payables/rateio_regras.h"

@@ -119,7 +119,6 @@ qint64 unidades(const QString& decimal, int casas)
     return negativo ? -v : v;
 }
 
-
 // The percentage (four decimals) of a value in cents, half up.
 qint64 percentualDe(qint64 valor, const QString& percentual)
 {

@@ -12,7 +12,6 @@ namespace {
 
 QString tr(const char* texto) { return QCoreApplication::translate("kf::payables::Modalidade", texto); }
 
-
 // Runs a lookup; variant A ignores its database errors (nothing: the label
 // keeps what it had), variant B lets them reach the caller.
 template <class F> std::optional<QString> consulta(VarianteBancoBoleto variante, F&& f)

@@ -25,7 +25,6 @@ const std::array<ConsultaBanco, 4> kConsultas{{
      nullptr},
 }};
 
-
 void bancoFornecedor(ColunasModalidade& l, const EstadoBancoPagador& e)
 {
     if (!e.inserindo && !e.editando)
